@@ -68,7 +68,8 @@ TEST(VerificationGeometrie, ChaqueDefautPlanteEstNommeParSonGenreEtSonControle) 
        geometrie::TexteCoupe, "LabelCoupe"},
       {"a button too narrow for its caption",
        [](TForm *f) {
-         Controle<TButton>(f, u"BtnEtroit"_s, 10, 220, 40, 25, u"Chercher une meilleure configuration"_s);
+         Controle<TButton>(f, u"BtnEtroit"_s, 10, 220, 40, 25,
+                           u"Chercher une meilleure configuration"_s);
        },
        geometrie::TexteCoupe, "BtnEtroit"},
       {"a label far from any field",

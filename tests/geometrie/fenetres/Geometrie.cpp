@@ -45,10 +45,9 @@ QString NomClasse(const TControl *AControle) {
 
 // A control's rectangle in screen coordinates.
 TRect RectEcran(const TControl *AControle) {
-  const TPoint o = AControle->GetParent()
-                       ? AControle->GetParent()->ClientToScreen(
-                             TPoint(AControle->GetLeft(), AControle->GetTop()))
-                       : TPoint(AControle->GetLeft(), AControle->GetTop());
+  const TPoint o = AControle->GetParent() ? AControle->GetParent()->ClientToScreen(
+                                                TPoint(AControle->GetLeft(), AControle->GetTop()))
+                                          : TPoint(AControle->GetLeft(), AControle->GetTop());
   return Bounds(o.X, o.Y, AControle->GetWidth(), AControle->GetHeight());
 }
 
@@ -96,8 +95,7 @@ class TVerificateur {
   bool Superposes(const TControl *A, const TControl *B) const {
     const QString a = CheminControle(A), b = CheminControle(B);
     for (const TSuperposition &s : attentes_.Superpositions)
-      if ((a.endsWith(s.A) && b.endsWith(s.B)) || (a.endsWith(s.B) && b.endsWith(s.A)))
-        return true;
+      if ((a.endsWith(s.A) && b.endsWith(s.B)) || (a.endsWith(s.B) && b.endsWith(s.A))) return true;
     return false;
   }
 
@@ -159,10 +157,10 @@ class TVerificateur {
       const TRect r = c->GetBoundsRect();
       if (!defile && (r.Left < client.Left || r.Top < client.Top || r.Right > client.Right ||
                       r.Bottom > client.Bottom))
-        Ajouter(HorsParent, c,
-                QStringLiteral("%1 hors de %2").arg(Texte(r), Texte(client)));
+        Ajouter(HorsParent, c, QStringLiteral("%1 hors de %2").arg(Texte(r), Texte(client)));
       for (size_t j = i + 1; j < enfants.size(); ++j)
-        if (const int aire = Aire(r, enfants[j]->GetBoundsRect()); aire > 0 && !Superposes(c, enfants[j]))
+        if (const int aire = Aire(r, enfants[j]->GetBoundsRect());
+            aire > 0 && !Superposes(c, enfants[j]))
           Ajouter(Chevauchement, c,
                   QStringLiteral("%1 sur %2 %3 (%4 px²)")
                       .arg(Texte(r), CheminControle(enfants[j]), Texte(enfants[j]->GetBoundsRect()))
@@ -287,9 +285,8 @@ class TVerificateur {
   // A group's content lies below its title.
   void Titre(TWinControl *AGroupe) {
     if (!dynamic_cast<TCustomGroupBox *>(AGroupe) || AGroupe->GetCaption().isEmpty()) return;
-    const TRect t =
-        CalculerTexteEcran(*AGroupe->GetFont(), SansAccelerateur(AGroupe->GetCaption()),
-                           Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX);
+    const TRect t = CalculerTexteEcran(*AGroupe->GetFont(), SansAccelerateur(AGroupe->GetCaption()),
+                                       Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX);
     for (int i = 0; i < AGroupe->GetControlCount(); ++i)
       if (TControl *c = AGroupe->GetControls(i); Montre(c) && c->GetTop() < t.Height())
         Ajouter(TitreSousContenu, c,

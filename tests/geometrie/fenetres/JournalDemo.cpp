@@ -40,12 +40,14 @@ class TJournalDemo final : public TObjetInterfacable, public ISourceJournalEvene
     const QDateTime origine(QDate(2026, 11, 2), QTime(7, 45, 12));
     QString xml = u"<ROOT><EVENTS>"_s;
     for (int i = debut; i < fin; ++i)
-      xml += u"<EVENT><DATE>%1</DATE><STATUT>%2</STATUT><CATEGORIE>%3</CATEGORIE>"
-             u"<MESSAGE>%4</MESSAGE></EVENT>"_s.arg(
-                 origine.addSecs(qint64(i) * 3 * 3600 + i * 37).toString(Qt::ISODate))
-                 .arg(i % 7 == 3 ? 2 : i % 5 == 1 ? 1 : 0)
-                 .arg(Categories[i % Categories.size()],
-                      Echappe(Messages[i % Messages.size()]));
+      xml +=
+          u"<EVENT><DATE>%1</DATE><STATUT>%2</STATUT><CATEGORIE>%3</CATEGORIE>"
+          u"<MESSAGE>%4</MESSAGE></EVENT>"_s
+              .arg(origine.addSecs(qint64(i) * 3 * 3600 + i * 37).toString(Qt::ISODate))
+              .arg(i % 7 == 3   ? 2
+                   : i % 5 == 1 ? 1
+                                : 0)
+              .arg(Categories[i % Categories.size()], Echappe(Messages[i % Messages.size()]));
     xml += u"</EVENTS>"_s;
     if (APartie == 0) xml += u"<JOURNALSUIVANT>true</JOURNALSUIVANT>"_s;
     return TDomDocument::ChargerXml(xml + u"</ROOT>"_s);

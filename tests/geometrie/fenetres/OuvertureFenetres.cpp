@@ -41,7 +41,8 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     if (AFenetre.DansLaPrincipale) return &AContexte.Principale;
     for (int i = 0; i < Screen().GetFormCount(); ++i)
       if (TCustomForm *f = Screen().GetForms(i);
-          f->GetVisible() && !avant.count(f) && (!AFenetre.EstLaFenetre || AFenetre.EstLaFenetre(f)))
+          f->GetVisible() && !avant.count(f) &&
+          (!AFenetre.EstLaFenetre || AFenetre.EstLaFenetre(f)))
         return f;
     return nullptr;
   };
@@ -60,7 +61,8 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     }
     vue = true;
     guet.stop();
-    AppelSansException([&] { AVoir(*f, proprietaire); }, [] { TraiterExceptionEnCoursApplication(); });
+    AppelSansException([&] { AVoir(*f, proprietaire); },
+                       [] { TraiterExceptionEnCoursApplication(); });
     if (AFermer && f->GetFormState().Contains(fsModal)) f->SetModalResult(mrCancel);
   });
   guet.start();
@@ -85,13 +87,12 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
 
 bool ExecuterDansLanceur(const std::function<void(TContexte &)> &AChemin) {
   TPiloteLanceur pilote(CreerInterface<IGestionMessageSimple, TGestionMessageSimpleSkin>(true));
-  return pilote.Executer(
-      CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
-                                                                              true, FRANCE),
-      [&] {
-        TContexte contexte{pilote, *pilote.Fiche()};
-        AChemin(contexte);
-      });
+  return pilote.Executer(CreerInterface<IInformationApplication, TInformationApplicationLanceur>(
+                             PQV_DOZOREVIZAQO, true, FRANCE),
+                         [&] {
+                           TContexte contexte{pilote, *pilote.Fiche()};
+                           AChemin(contexte);
+                         });
 }
 
 }  // namespace fenetres

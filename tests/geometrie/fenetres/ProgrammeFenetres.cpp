@@ -28,7 +28,8 @@ int main(int argc, char **argv) {
   TLigneDeCommande::DefinirArguments(argc, argv);
   const std::string argument = argc > 1 ? argv[1] : "";
   if (argument == "--liste") {
-    for (const fenetres::TFenetre &f : fenetres::Fenetres()) std::printf("%s\t%s\n", f.Nom, f.Chemin);
+    for (const fenetres::TFenetre &f : fenetres::Fenetres())
+      std::printf("%s\t%s\n", f.Nom, f.Chemin);
     return 0;
   }
   const fenetres::TFenetre *fenetre = fenetres::FenetreNommee(argument);

@@ -152,10 +152,9 @@ void CourrierAssistance() {
   TypePiecesJointesCourrierAssistance pieces;
   pieces.push_back(CreerInterface<IPieceJointeCourrierAssistance, TPieceJointeJournalEvenement>(
       CreerJournalDemo()));
-  TCourrierAssistanceUtile::Lancer(ServiceLanceur<IInformationApplication>(),
-                                   ServiceLanceur<ISessionsClientsHttp>(),
-                                   ServiceLanceur<IAttente>(), nullptr, nullptr, pieces,
-                                   TypeOptionBaseJointe{});
+  TCourrierAssistanceUtile::Lancer(
+      ServiceLanceur<IInformationApplication>(), ServiceLanceur<ISessionsClientsHttp>(),
+      ServiceLanceur<IAttente>(), nullptr, nullptr, pieces, TypeOptionBaseJointe{});
 }
 
 std::vector<TFenetre> Construire() {
