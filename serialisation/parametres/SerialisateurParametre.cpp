@@ -896,15 +896,25 @@ void TSerialisateurParametreTableauOuvert::CopierValeur(const void *ASource, voi
   Ouvert(ADestination) = Ouvert(ASource);
 }
 
-void TSerialisateurParametreTableauOuvert::LibererValeur(void *AValeur, bool ALiberer) {
-  TTableauOuvertNatif &v = Ouvert(AValeur);
-  if (ALiberer && v.PtrValeurs) {
+void TSerialisateurParametreTableauOuvert::LibererValeur(void *AValeur, bool) {
+  // An open array only looks at elements it does not own: the caller's (a call passes its array
+  // as it stands). Releasing them here emptied the caller's array after its first call.
+  Ouvert(AValeur) = TTableauOuvertNatif();
+}
+
+void TSerialisateurParametreTableauOuvert::DetruireConteneur(TConteneurParametre *AConteneur,
+                                                             bool ALibererValeur) {
+  if (!AConteneur) return;
+  // Elements read into the container's own storage are the container's: released with it.
+  const TTableauOuvertNatif &v = Ouvert(AConteneur->FAdresseValeur);
+  if (ALibererValeur && v.PtrValeurs && AConteneur->FStockage &&
+      v.PtrValeurs == AConteneur->FStockage->Debut()) {
     ISerialisateurParametre *element = SerialisateurElements().get();
     const std::size_t pas = PasElements();
     for (std::size_t i = 0; i < v.Nombre; ++i)
       element->LibererValeur(A(v.PtrValeurs, i * pas), true);
   }
-  v = TTableauOuvertNatif();
+  TSerialisateurParametreTableau::DetruireConteneur(AConteneur, ALibererValeur);
 }
 
 void TSerialisateurParametreTableauOuvert::Ecrire(const void *AValeur,

@@ -354,7 +354,10 @@ class TSerialisateurParametreTableauOuvert : public TSerialisateurParametreTable
   static ComPtr<ISerialisateurParametre> Creer(const ComPtr<ISerialisateurParametre> &AElements);
 
   void CopierValeur(const void *ASource, void *ADestination, bool ALibererAncienne) override;
+  // Leaves the elements alone: they are the caller's, or the container's storage's.
   void LibererValeur(void *AValeur, bool ALiberer) override;
+  // Releases the elements read into the container's storage, never a caller's.
+  void DetruireConteneur(TConteneurParametre *AConteneur, bool ALibererValeur) override;
   void Ecrire(const void *AValeur, const ComPtr<IFormatter> &AFormateur, bool AContenuSeulement,
               TypeClasseFormatSerialisation AFormat) override;
   void Lire(void *AValeur, TConteneurParametre *AConteneur, const ComPtr<IFormatter> &AFormateur,

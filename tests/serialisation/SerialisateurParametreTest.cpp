@@ -546,6 +546,29 @@ TEST_F(SerialisateurParametre, UnTableauOuvertSeLitDansLeStockageDeSonConteneur)
   EXPECT_EQ(lu.data(), cible.c->FStockage->Debut());
 }
 
+// A call passes the caller's array as it stands: releasing the parameter after the call leaves
+// the caller's elements alone, so the same array can be passed again.
+TEST_F(SerialisateurParametre, LibererUnTableauOuvertLaisseLesElementsDeLAppelant) {
+  auto s = SerialiserTableauOuvert(TypeInfo<QString>());
+  const std::vector<QString> valeurs{u"HIST"_s, u"MAJ"_s};
+  const std::span<const QString> span(valeurs);
+  for (int appel = 0; appel < 2; ++appel) {
+    Binaire b;
+    {
+      Conteneur source(s);
+      s->CopierValeur(&span, source.Valeur(), false);
+      s->SerialiserValeur(source.c, b.formateur, false, TFSTout::Classe());
+    }
+    EXPECT_EQ(valeurs, (std::vector<QString>{u"HIST"_s, u"MAJ"_s})) << appel;
+    b.tampon.seek(0);
+    Conteneur cible(s);
+    s->DeserialiserValeur(cible.c, b.formateur, false, TFSTout::Classe());
+    std::span<const QString> lu;
+    s->CopierValeur(cible.Valeur(), &lu, false);
+    EXPECT_EQ(std::vector<QString>(lu.begin(), lu.end()), valeurs) << appel;
+  }
+}
+
 TEST_F(SerialisateurParametre, LeContenuSeulRemplitLObjetEnPlace) {
   auto s = Fabriquer(TypeInfo<IQuelconque>());
   auto *objet = Creer<TObjetQuelconque>(true);
