@@ -487,7 +487,9 @@ void TQvEditDateCalendar::AjouterJourInterdit(TbsDaysOfWeek AJour) {
 
 void TQvEditDateCalendar::SetDateMin(TDateTime ADate) {
   FRestrictions.DateMin = std::floor(ADate);
-  if (FRestrictions.DateMax != 0 && FRestrictions.DateMax < FRestrictions.DateMin)
+  // 0 is no bound: clearing one bound leaves the other where it was.
+  if (FRestrictions.DateMin != 0 && FRestrictions.DateMax != 0 &&
+      FRestrictions.DateMax < FRestrictions.DateMin)
     FRestrictions.DateMax = FRestrictions.DateMin;
   // Moved inside without telling OnDateChange: the owner changed the range itself.
   if (FDate != 0 && FRestrictions.HorsPlage(JourEntier(FDate))) {
@@ -498,7 +500,8 @@ void TQvEditDateCalendar::SetDateMin(TDateTime ADate) {
 
 void TQvEditDateCalendar::SetDateMax(TDateTime ADate) {
   FRestrictions.DateMax = std::floor(ADate);
-  if (FRestrictions.DateMin != 0 && FRestrictions.DateMin > FRestrictions.DateMax)
+  if (FRestrictions.DateMax != 0 && FRestrictions.DateMin != 0 &&
+      FRestrictions.DateMin > FRestrictions.DateMax)
     FRestrictions.DateMin = FRestrictions.DateMax;
   if (FDate != 0 && FRestrictions.HorsPlage(JourEntier(FDate))) {
     FDate = FRestrictions.Borner(FDate);

@@ -1,6 +1,7 @@
 #include "controls/telephones/QvTelephones.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
@@ -44,7 +45,7 @@ TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTele
   FEditIndicatif->SetEditMask(QString::fromUtf16(MasqueIndicatifTelephone));
   Aligner(FEditIndicatif, MettreALEchelle(20) + MargeLigne);
   FEditIndicatif->SetWidth(MesurerTexte(GetFont(), QStringLiteral("_____"), DPIEcran()).cx +
-                           MettreALEchelle(4));
+                           MettreALEchelle(4));  // "+ " and three digits
   FEditIndicatif->SetTabOrder(1);
   FEditIndicatif->OnChange = [this](TComponent *) {
     FIndicatif = FEditIndicatif->GetText();
@@ -111,6 +112,18 @@ void TPanelTelephoneEdition::SetNumero(const QString &AValeur) {
 
 void TPanelTelephoneEdition::SetIndicatif(const QString &AValeur) {
   FIndicatif = AValeur;
+  // The edit holds every digit of the code given: a three-digit mask would cut the rest off, and
+  // the cut text would come back as the new value.
+  const qsizetype chiffres = std::max<qsizetype>(3, ExtraireChiffres(AValeur).size());
+  const QString masque = MasqueIndicatif(chiffres);
+  if (FEditIndicatif->GetEditMask() != masque) {
+    // The mask's change empties the edit for a moment: no value to report for it.
+    const auto surChange = std::exchange(FEditIndicatif->OnChange, nullptr);
+    FEditIndicatif->SetEditMask(masque);
+    FEditIndicatif->OnChange = surChange;
+    FEditIndicatif->SetWidth(
+        MesurerTexte(GetFont(), QString(chiffres + 2, u'_'), DPIEcran()).cx + MettreALEchelle(4));
+  }
   FEditIndicatif->SetText(AValeur);
 }
 

@@ -58,7 +58,15 @@ QString TypeTelephone::NumeroFormate() const {
   return FormaterSelonMasque(QString::fromUtf16(MasqueTelephone), FNumero).trimmed();
 }
 
+QString MasqueIndicatif(qsizetype AChiffres) {
+  const QString masque = QString::fromUtf16(MasqueIndicatifTelephone);
+  if (AChiffres <= 3) return masque;
+  QString large = masque;
+  large.replace(QStringLiteral("999;"), QString(AChiffres, u'9') + u';');
+  return large;
+}
+
 QString TypeTelephone::IndicatifFormate() const {
   return Format(QStringLiteral("(%s)"),
-                FormaterSelonMasque(QString::fromUtf16(MasqueIndicatifTelephone), FIndicatif));
+                FormaterSelonMasque(MasqueIndicatif(FIndicatif.size()), FIndicatif));
 }

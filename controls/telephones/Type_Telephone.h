@@ -19,6 +19,9 @@ using TypeGenresTelephones = TSet<TypeGenreTelephone>;
 inline constexpr char16_t MasqueTelephone[] = u"!99 99 99 99 99 99;0;\u2013";
 // The display mask of country codes: a plus sign and a blank, then three digits.
 inline constexpr char16_t MasqueIndicatifTelephone[] = u"!\\+\\ 999;0; ";
+// The same mask with room for AChiffres digits, never fewer than three: a code kept with more
+// digits than the usual mask holds is shown whole, never cut to its first three.
+QString MasqueIndicatif(qsizetype AChiffres);
 // The most digits a number keeps.
 inline constexpr int NombreMaxChiffresTelephone = 12;
 
@@ -41,7 +44,7 @@ struct TypeTelephone {
   const QString &GetIndicatif() const { return FIndicatif; }
   // The number through the display mask, trimmed ("" for no number).
   QString NumeroFormate() const;
-  // The country code through its mask, in parentheses.
+  // The country code through its mask (widened to every digit kept), in parentheses.
   QString IndicatifFormate() const;
 
   bool operator==(const TypeTelephone &) const = default;

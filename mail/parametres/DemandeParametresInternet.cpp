@@ -8,8 +8,12 @@
 
 RESOURCESTRING(DemandeParametresInternet_RS_EchecActualisationJetons,
                u"L'actualisation des jetons OAuth pour l'envoi des e-mails a échoué.");
+// Shown when no parameters editor is attached (none is in this program): what the user can
+// still do.
 RESOURCESTRING(DemandeParametresInternet_RS_EditeurAbsent,
-               u"the mail parameters cannot be edited in this build");
+               u"Les paramètres d'envoi des e-mails ne peuvent pas être modifiés dans ce "
+               u"programme. Demandez à votre administrateur de les renseigner, puis recommencez "
+               u"l'envoi.");
 
 namespace {
 // The keep-a-copy settings hidden.

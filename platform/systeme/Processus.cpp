@@ -101,16 +101,53 @@ int Lancer(const QString &AProgramme, const QStringList &AArguments, const QStri
   posix_spawn_file_actions_destroy(&actions);
   return r;
 }
+// The settings of the environment the elevated copy may still read. pkexec clears the
+// environment because the user chooses it: a variable naming a program, a folder or a server
+// would let an unprivileged user choose what root runs, which files it writes or whom it trusts
+// (the desktop opener, the machine and store roots, the mutex folder, the service bus, the DNS
+// server and domain). Only settings that can do none of that pass, each with the form it must
+// have: today only VELMO_WINHTTP_BOUCLE_LOCALE (digits), which can only forbid destinations.
+struct TReglageEleve {
+  const char *Nom;
+  bool (*Valide)(const QByteArray &);
+};
+
+bool Chiffres(const QByteArray &AValeur) {
+  if (AValeur.isEmpty() || AValeur.size() > 9) return false;
+  for (const char c : AValeur)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+constexpr TReglageEleve ReglagesEleves[] = {{"VELMO_WINHTTP_BOUCLE_LOCALE", Chiffres}};
+
+// The user's runtime folder, only when it is one: a real folder of this user's own, which no one
+// else may write into, so that it cannot lead root's files anywhere else.
+bool DossierExecutionDeLUtilisateur(const QByteArray &AChemin) {
+  if (!AChemin.startsWith('/')) return false;
+  struct stat st;
+  return ::lstat(AChemin.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The elevated copy runs under pkexec, which clears the environment: it gets back what reaches
-// the user's display and every VELMO_ setting (the stand-ins' roots), through env.
+// the user's display and the settings above, through env.
 QStringList CommandeEleveeParPkexec(const QString &AProgramme, const QStringList &AArguments) {
-  QStringList commande{QStringLiteral("env")};
+  // pkexec looks a bare name up on the user's PATH: env is named from the system's folders.
+  QString env = QStandardPaths::findExecutable(QStringLiteral("env"),
+                                               {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+  if (env.isEmpty()) env = QStringLiteral("/usr/bin/env");
+  QStringList commande{env};
   for (const char *nom : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-    if (qEnvironmentVariableIsSet(nom))
-      commande << QString::fromLatin1(nom) + u'=' + qEnvironmentVariable(nom);
+    if (!qEnvironmentVariableIsSet(nom)) continue;
+    const QByteArray valeur = qgetenv(nom);
+    if (qstrcmp(nom, "XDG_RUNTIME_DIR") == 0 && !DossierExecutionDeLUtilisateur(valeur)) continue;
+    commande << QString::fromLatin1(nom) + u'=' + QFile::decodeName(valeur);
   }
-  for (char **e = environ; *e; ++e) {
-    if (qstrncmp(*e, "VELMO_", 6) == 0) commande << QString::fromLocal8Bit(*e);
+  for (const TReglageEleve &r : ReglagesEleves) {
+    const QByteArray valeur = qgetenv(r.Nom);
+    if (qEnvironmentVariableIsSet(r.Nom) && r.Valide(valeur))
+      commande << QString::fromLatin1(r.Nom) + u'=' + QString::fromLatin1(valeur);
   }
   commande << AProgramme << AArguments;
   return commande;

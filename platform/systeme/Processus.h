@@ -26,10 +26,13 @@ struct TShellExecuteInfo {
 
 // False with the last error: 2 for a missing file, 5 when it may not be run, 50 for a verb or
 // an address scheme that is not handled. "runas" elevates a program through polkit: it runs
-// `pkexec env DISPLAY=… XAUTHORITY=… WAYLAND_DISPLAY=… XDG_RUNTIME_DIR=… VELMO_…=… <program>
-// <parameters>`, so the elevated copy reaches the user's display and the same stand-in roots;
-// no pkexec on PATH gives 1223 (the elevation refused). pkexec itself ends with 126 or 127 when
-// the user dismissed or was not granted the elevation.
+// `pkexec /usr/bin/env DISPLAY=… XAUTHORITY=… WAYLAND_DISPLAY=… XDG_RUNTIME_DIR=… <program>
+// <parameters>`, so the elevated copy reaches the user's display (the runtime folder only when
+// it is the user's own, not writable by others). Of the program's own settings only those that
+// cannot name a program, a folder or a server pass (VELMO_WINHTTP_BOUCLE_LOCALE, digits): the
+// desktop opener, the machine and store roots and every other VELMO_ variable stay behind, and
+// root uses the machine's real folders. No pkexec on PATH gives 1223 (the elevation refused).
+// pkexec itself ends with 126 or 127 when the user dismissed or was not granted the elevation.
 [[nodiscard]] bool ShellExecuteEx(TShellExecuteInfo &AInfo);
 // Whether a process started with "runas" ended without running: pkexec's 126 (the user
 // dismissed the prompt) or 127 (not granted, or no agent to ask).

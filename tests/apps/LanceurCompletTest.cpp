@@ -350,18 +350,33 @@ TEST_F(LanceurComplet, ChaqueCommandeDeLaFicheOuvreSaFenetre) {
   EXPECT_EQ(rapport.size(), std::size(commandes));
 }
 
-// The executable keeps no text of a function it lacks. The strings are looked for as the
-// program stores them: UTF-8 (plain literals) and UTF-16 (its resource strings and Qt literals).
+// The executable keeps no placeholder text of a function it lacks, in English or as a note left
+// for later. The strings are looked for as the program stores them: UTF-8 (plain literals) and
+// UTF-16 (its resource strings and Qt literals), the English words in any case.
 TEST(LanceurSansTexteDAttente, LExecutableNeContientAucunTexteDAttente) {
   QFile programme(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
   ASSERT_TRUE(programme.open(QIODevice::ReadOnly));
   const QByteArray octets = programme.readAll();
   ASSERT_FALSE(octets.isEmpty());
-  const QStringList textes = {u"not available in this build"_s};
-  for (const QString &t : textes) {
-    SCOPED_TRACE(t.toStdString());
-    const QByteArray utf16(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
-    EXPECT_FALSE(octets.contains(t.toUtf8()) || octets.contains(utf16));
+  const QByteArray minuscules = octets.toLower();
+  const struct {
+    QString texte;
+    bool casse;  // looked for with its case only
+  } textes[] = {{u"in this build"_s, false},
+                {u"not available"_s, false},
+                {u"not implemented"_s, false},
+                {u"TODO"_s, true}};
+  for (const auto &t : textes) {
+    SCOPED_TRACE(t.texte.toStdString());
+    const QByteArray &dans = t.casse ? octets : minuscules;
+    const QString cherche = t.casse ? t.texte : t.texte.toLower();
+    const QByteArray utf16(reinterpret_cast<const char *>(cherche.utf16()), cherche.size() * 2);
+    for (const QByteArray &forme : {cherche.toUtf8(), utf16}) {
+      const qsizetype i = dans.indexOf(forme);
+      EXPECT_LT(i, 0) << "found at " << i << ": "
+                      << QString::fromLatin1(octets.mid(std::max<qsizetype>(0, i - 60), 160))
+                             .toStdString();
+    }
   }
 }
 

@@ -254,6 +254,40 @@ TEST_F(QvCalendar, UneDateMaxSousLaDateMinDeplaceLaDateMin) {
   EXPECT_EQ(changements, 0) << "without OnDateChange";
 }
 
+// 0 is no bound: clearing one bound keeps the other, for the values and for what typing accepts.
+TEST_F(QvCalendar, EffacerUneBorneGardeLAutre) {
+  struct Cas {
+    const char *nom;
+    bool effacerMax;
+    TDateTime min, max;
+    QString accepte, refuse;
+  };
+  const Cas cas[] = {
+      {"max effacée", true, EncodeDate(2024, 1, 1), 0, u"01022025"_s, u"01012020"_s},
+      {"min effacée", false, 0, EncodeDate(2024, 12, 31), u"01011990"_s, u"01022025"_s},
+  };
+  TQvEditDateCalendar *e = Edit();
+  e->SetFocus();
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    e->SetDateMin(EncodeDate(2024, 1, 1));
+    e->SetDateMax(EncodeDate(2024, 12, 31));
+    if (c.effacerMax)
+      e->SetDateMax(0);
+    else
+      e->SetDateMin(0);
+    EXPECT_EQ(e->GetDateMin(), c.min);
+    EXPECT_EQ(e->GetDateMax(), c.max);
+    e->SelectAll();
+    Taper(c.accepte);
+    EXPECT_EQ(e->GetErreur(), QString()) << e->GetText().toStdString();
+    e->SelectAll();
+    Taper(c.refuse);
+    EXPECT_TRUE(e->GetErreur().startsWith(u"La date doit être comprise entre"_s))
+        << e->GetErreur().toStdString();
+  }
+}
+
 TEST_F(QvCalendar, AvecTodayDefaultEtUneDateMinFutureLeCalendrierSOuvreSurLaDateMin) {
   TQvEditDateCalendar *e = Edit();
   e->SetDateMin(EncodeDate(2024, 3, 4));

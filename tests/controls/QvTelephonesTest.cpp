@@ -10,6 +10,8 @@
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/saisies/QvComCtrls.h"
+#include "drawing/QvDPI.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -45,6 +47,23 @@ TEST(TypeTelephone, LIndicatifGardeTousSesChiffresEtSAfficheEntreParentheses) {
   t.SetIndicatif(u"0044 1234"_s);
   EXPECT_EQ(t.GetIndicatif(), u"00441234"_s) << "a country code has no length limit";
   EXPECT_EQ(ExtraireChiffres(QString()), QString());
+}
+
+// Every digit kept is shown: a code longer than the usual three is never cut to its first three.
+TEST(TypeTelephone, UnIndicatifLongSAfficheEnEntier) {
+  const struct {
+    QString saisi, formate;
+  } cas[] = {
+      {u"1"_s, u"(+   1)"_s},
+      {u"+1 (264)"_s, u"(+ 1264)"_s},
+      {u"0044 1234"_s, u"(+ 00441234)"_s},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.saisi.toStdString());
+    TypeTelephone t;
+    t.SetIndicatif(c.saisi);
+    EXPECT_EQ(t.IndicatifFormate(), c.formate);
+  }
 }
 
 // Counts the layouts.
@@ -146,6 +165,21 @@ TEST_F(QvTelephones, EcrireLesMemesChiffresNeRemetRienEnPage) {
   edit_->SetIndicatif(TGTBureau, u"+33"_s);
   EXPECT_EQ(edit_->misesEnPage, apres + 1);
   EXPECT_EQ(edit_->GetIndicatif(TGTBureau), u"33"_s);
+}
+
+// A four-digit code given to the panel shows whole in its row's edit, and the edit's text does
+// not come back cut as a new value.
+TEST_F(QvTelephones, UnIndicatifDeQuatreChiffresResteEntier) {
+  QStringList changements;
+  edit_->IndicatifDuGenreChanged = [&](TypeGenreTelephone, const QString &v) {
+    changements << ExtraireChiffres(v);
+  };
+  edit_->SetIndicatif(TGTBureau, u"+1 (264)"_s);
+  TQvEditMask *code = edit_->GetLigne(TGTBureau)->GetEditIndicatif();
+  EXPECT_EQ(ExtraireChiffres(code->GetText()), u"1264"_s);
+  EXPECT_EQ(edit_->GetIndicatif(TGTBureau), u"1264"_s);
+  EXPECT_FALSE(changements.contains(u"126"_s)) << changements.join(u'|').toStdString();
+  EXPECT_GE(code->GetWidth(), MesurerTexte(code->GetFont(), u"+ 1264"_s, DPIEcran()).cx);
 }
 
 TEST_F(QvTelephones, UnGenreNiMontreNiRempliNAPasDeLigneEtEnPrendUneEnOrdre) {

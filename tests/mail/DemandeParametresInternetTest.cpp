@@ -138,7 +138,8 @@ TEST(ObtenirParametresEmail, LEditeurNeSOuvreQuAvecUnMotifEtLAbandonPorteCeMotif
        MajJetonsUtilisables,
        -1,
        incomplets,
-       {u"the mail parameters cannot be edited in this build"_s},
+       {u"Les paramètres d'envoi des e-mails ne peuvent pas être modifiés dans ce programme. "
+        u"Demandez à votre administrateur de les renseigner, puis recommencez l'envoi."_s},
        0},
   };
   TServiceInstalle<IServiceVelmoActualisationJetonsOAuthSmtp> actualisation(

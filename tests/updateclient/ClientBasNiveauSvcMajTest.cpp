@@ -489,28 +489,37 @@ TEST_F(DemarrageSansBibliothequesClientSvcMaj, LaVerificationDuDemarrageNeCharge
   for (const char *b : bibliotheques) EXPECT_FALSE(Chargee(b)) << b;
 }
 
-TEST_F(ClientBasNiveauSvcMaj, UnElementDeParametresAbimeFaitEchouerLaConstruction) {
+// A damaged element never stops the client's construction (and with it the program): each
+// attribute that cannot be read takes its default, the others keep their values, and the file is
+// left as it is for whoever edited it.
+TEST_F(ClientBasNiveauSvcMaj, UnElementDeParametresAbimePrendLesValeursParDefautSansRecrireLeFichier) {
   struct Cas {
     const char *attributs;
-    const char *message;
+    TypeParamClientSvcMajV1 lus;
   };
   const Cas cas[] = {
-      {R"(MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="0" MajDemarrage="0")",
-       "'' n'est pas une valeur booléenne"},
-      {R"(MajAutomatique="-1" MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="midi" MajDemarrage="0")",
-       "'midi' n'est pas une valeur entière correcte"},
-      {R"(MajAutomatique="-1" MajHeureFixe="peut-être" MajDerniereVersion="0" HeureMaj="0" MajDemarrage="0")",
-       "'peut-être' n'est pas une valeur booléenne"},
+      {R"(MajHeureFixe="-1" MajDerniereVersion="0" HeureMaj="60" MajDemarrage="0")",
+       {{osmMajAutomatique, osmMajHeureFixe}, 60, false}},
+      {R"(MajAutomatique="0" MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="midi" MajDemarrage="0")",
+       {{}, 0, false}},
+      {R"(MajAutomatique="0" MajHeureFixe="peut-être" MajDerniereVersion="-1" HeureMaj="1500" MajDemarrage="oui")",
+       {{osmDerniereVersion}, 0, true}},
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.attributs);
     QFile f(fichier_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray("<?xml version=\"1.0\"?><ROOT VERSION=\"1\"><TypeParamClientSvcMajV1 ") +
-            c.attributs + "/></ROOT>");
+    const QByteArray contenu =
+        QByteArray("<?xml version=\"1.0\"?><ROOT VERSION=\"1\"><TypeParamClientSvcMajV1 ") +
+        c.attributs + "/></ROOT>";
+    f.write(contenu);
     f.close();
-    EXPECT_EQ(ErreurDe([&] { Client(); }),
-              (Erreur{QStringLiteral("EConvertError"), QString::fromUtf8(c.message)}));
+    TypeParamClientSvcMajV1 lus;
+    EXPECT_EQ(ErreurDe([&] { Client()->GetParametres(lus); }), (Erreur{"aucune", {}}));
+    EXPECT_EQ(lus, c.lus);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), contenu);
+    f.close();
   }
 }
 

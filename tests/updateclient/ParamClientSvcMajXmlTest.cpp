@@ -88,3 +88,40 @@ TEST(ParamClientSvcMajXml, SansMiseAJourAutomatiqueLeServiceNeRecoitNiOptionNiHe
   };
   for (const Cas &c : cas) EXPECT_EQ(OptionsEffectivesSvcMaj(c.parametres), c.effectives);
 }
+
+// At the program's start a damaged attribute takes its default and is told, the others keep
+// their values; an hour outside the day's minutes is damaged too.
+TEST(ParamClientSvcMajXml, AuDemarrageUnAttributIllisiblePrendSaValeurParDefaut) {
+  const TypeParamClientSvcMajV1 defauts{{osmMajAutomatique, osmDerniereVersion}, 0, true};
+  struct Cas {
+    const char *element;
+    TypeParamClientSvcMajV1 attendu;
+    QStringList refus;
+  };
+  const Cas cas[] = {
+      {R"(<TypeParamClientSvcMajV1 MajAutomatique="0" MajHeureFixe="-1" MajDerniereVersion="0" HeureMaj="600" MajDemarrage="oui"/>)",
+       {{osmMajHeureFixe}, 600, true},
+       {"MajDemarrage=oui"}},
+      {R"(<TypeParamClientSvcMajV1 MajAutomatique="0" MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="1440" MajDemarrage="0"/>)",
+       {{}, 0, false},
+       {"HeureMaj=1440"}},
+      {R"(<TypeParamClientSvcMajV1 MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="-1" MajDemarrage="0"/>)",
+       {{osmMajAutomatique}, 0, false},
+       {"MajAutomatique=", "HeureMaj=-1"}},
+      {R"(<TypeParamClientSvcMajV1 MajAutomatique="True" MajHeureFixe="0" MajDerniereVersion="0" HeureMaj="1439" MajDemarrage="0"/>)",
+       {{osmMajAutomatique}, 1439, false},
+       {}},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.element);
+    const TDomDocument doc = Fichier(QString::fromUtf8(c.element));
+    TypeParamClientSvcMajV1 p;
+    QStringList refus;
+    ASSERT_TRUE(LireParamClientSvcMaj(doc.DocumentElement(), p, defauts,
+                                      [&](const QString &AAttribut, const QString &AValeur) {
+                                        refus << AAttribut + u'=' + AValeur;
+                                      }));
+    EXPECT_EQ(p, c.attendu);
+    EXPECT_EQ(refus, c.refus);
+  }
+}

@@ -1,8 +1,10 @@
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 
 #include "core/communication/PointDAttacheTubesNommes.h"
+#include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/parametres/UtilitairesSysteme.h"
 #include "core/systeme/OptionsCommunProduits.h"
 #include "core/texte/LigneDeCommande.h"
@@ -36,6 +38,8 @@ RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_SvcMajSansCapaciteMiseAJourMajeure,
                u"majeures.");
 RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_DossierInaccessible_S,
                u"Le service de mise à jour ne parvient pas à écrire dans le dossier %s.");
+
+Q_LOGGING_CATEGORY(lcParamClientSvcMaj, "velmo.majclient.parametres", QtWarningMsg)
 
 namespace {
 
@@ -353,19 +357,33 @@ void TClientBasNiveauSvcMaj::GetParametres(TypeParamClientSvcMajV1 &AParametres)
 }
 
 bool TClientBasNiveauSvcMaj::LireParametresStockes() {
+  // A damaged or hand-edited value takes the default and says so; the file is left as it is, so
+  // that whoever edited it can see and mend their text.
+  const TypeParamClientSvcMajV1 defauts = FParametres;
+  const auto *fichier =
+      dynamic_cast<const TPersistanceParametresApplicatif *>(FParametresPartages.get());
+  const QString nomFichier = fichier ? fichier->GetNomFichier() : QString();
+  const TRefusParamClientSvcMaj refus = [&nomFichier](const QString &AAttribut,
+                                                      const QString &AValeur) {
+    qCWarning(lcParamClientSvcMaj,
+              "%s : l'attribut %s de l'élément %s a la valeur \"%s\", illisible ; sa valeur "
+              "par défaut est prise, le fichier n'est pas modifié",
+              qUtf8Printable(nomFichier), qUtf8Printable(AAttribut),
+              qUtf8Printable(NomElementParamClientSvcMaj), qUtf8Printable(AValeur));
+  };
   // Read from the file's bytes when they allow it: the start-up check runs before the first
   // window, and building the parameter file's document would load the XML library for it.
   TAttributsXml attributs;
   switch (FParametresPartages->LireElementSansDocument(NomElementParamClientSvcMaj, attributs)) {
     case TLectureSansDocument::Trouve:
-      LireParamClientSvcMaj(attributs, FParametres);
+      LireParamClientSvcMaj(attributs, FParametres, defauts, refus);
       return true;
     case TLectureSansDocument::Absent:
       return false;
     case TLectureSansDocument::Incertain:
       break;
   }
-  return LireParamClientSvcMaj(FParametresPartages->GetRacine(), FParametres);
+  return LireParamClientSvcMaj(FParametresPartages->GetRacine(), FParametres, defauts, refus);
 }
 
 void TClientBasNiveauSvcMaj::EcrireParametres() {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/donnees/SauvegardeurXML.h"
+#include "platform/base/Exceptions.h"
 
 namespace {
 
@@ -23,10 +24,27 @@ TDomNode Element(const TDomNode &ARacine) {
   return {};
 }
 
-// AAttribut(name) gives an attribute's value, empty when absent.
+// The last minute of a day: the hour of the scheduled update is a minute of the day.
+constexpr int64_t DerniereMinute = 24 * 60 - 1;
+
+// AAttribut(name) gives an attribute's value, empty when absent. Without ADefauts a damaged
+// attribute raises; with them it takes its default and is told to ARefus.
 template <class F>
-void LireAttributs(const F &AAttribut, TypeParamClientSvcMajV1 &AParametres) {
+void LireAttributs(const F &AAttribut, TypeParamClientSvcMajV1 &AParametres,
+                   const TypeParamClientSvcMajV1 *ADefauts = nullptr,
+                   const TRefusParamClientSvcMaj &ARefus = {}) {
   TypeParamClientSvcMajV1 lus;
+  // The value read, or the default when the reading fails and a default is given.
+  const auto lire = [&](const QString &ANom, auto ALecture, auto ADefaut) {
+    const QString valeur = AAttribut(ANom);
+    if (!ADefauts) return ALecture(valeur);
+    try {
+      return ALecture(valeur);
+    } catch (const EConvertError &) {
+      if (ARefus) ARefus(ANom, valeur);
+      return ADefaut;
+    }
+  };
   const struct {
     const QString &attribut;
     TypeOptionSvcMaj option;
@@ -34,11 +52,17 @@ void LireAttributs(const F &AAttribut, TypeParamClientSvcMajV1 &AParametres) {
                  {MajHeureFixe, osmMajHeureFixe},
                  {MajDerniereVersion, osmDerniereVersion}};
   for (const auto &o : options)
-    if (LireBooleen(AAttribut(o.attribut))) lus.Options.Include(o.option);
-  lus.HeureMaj =
-      static_cast<int32_t>(LireEntier(AAttribut(HeureMaj), std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<int32_t>::max()));
-  lus.MajDemarrage = LireBooleen(AAttribut(MajDemarrage));
+    if (lire(o.attribut, LireBooleen, ADefauts && ADefauts->Options.Contains(o.option)))
+      lus.Options.Include(o.option);
+  lus.HeureMaj = static_cast<int32_t>(lire(
+      HeureMaj,
+      [&](const QString &AValeur) {
+        return ADefauts ? LireEntier(AValeur, 0, DerniereMinute)
+                        : LireEntier(AValeur, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max());
+      },
+      int64_t(ADefauts ? ADefauts->HeureMaj : 0)));
+  lus.MajDemarrage = lire(MajDemarrage, LireBooleen, ADefauts && ADefauts->MajDemarrage);
   AParametres = lus;
 }
 
@@ -53,6 +77,23 @@ bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &APa
 
 void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres) {
   LireAttributs([&](const QString &ANom) { return ValeurAttribut(AAttributs, ANom); }, AParametres);
+}
+
+bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres,
+                           const TypeParamClientSvcMajV1 &ADefauts,
+                           const TRefusParamClientSvcMaj &ARefus) {
+  const TDomNode e = Element(ARacine);
+  if (e.EstNul()) return false;
+  LireAttributs([&](const QString &ANom) { return e.GetAttribute(ANom); }, AParametres, &ADefauts,
+                ARefus);
+  return true;
+}
+
+void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres,
+                           const TypeParamClientSvcMajV1 &ADefauts,
+                           const TRefusParamClientSvcMaj &ARefus) {
+  LireAttributs([&](const QString &ANom) { return ValeurAttribut(AAttributs, ANom); },
+                AParametres, &ADefauts, ARefus);
 }
 
 void EcrireParamClientSvcMaj(TDomNode ARacine, const TypeParamClientSvcMajV1 &AParametres) {

@@ -4,6 +4,8 @@
 // a damaged element never passes for chosen options. And the options the update service is told
 // (the effective ones): nothing unless the automatic update is on.
 #pragma once
+#include <functional>
+
 #include <QString>
 
 #include "application/Type_ParamClientSvcMaj.h"
@@ -18,6 +20,18 @@ inline const QString NomElementParamClientSvcMaj = QStringLiteral("TypeParamClie
 bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres);
 // The same from the element's attributes read without document: the same values and errors.
 void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres);
+// Told of each attribute that cannot be read (AValeur empty when absent) as it takes its default.
+using TRefusParamClientSvcMaj =
+    std::function<void(const QString &AAttribut, const QString &AValeur)>;
+// The same readings for the program's start: a hand-edited or damaged attribute never makes the
+// program unstartable. Each one that cannot be read, and an "HeureMaj" outside 0-1439 (minutes of
+// a day), takes its value in ADefauts and is told to ARefus; nothing raises.
+bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &AParametres,
+                           const TypeParamClientSvcMajV1 &ADefauts,
+                           const TRefusParamClientSvcMaj &ARefus);
+void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres,
+                           const TypeParamClientSvcMajV1 &ADefauts,
+                           const TRefusParamClientSvcMaj &ARefus);
 // Writes the element under ARacine (created when missing, its attributes replaced).
 void EcrireParamClientSvcMaj(TDomNode ARacine, const TypeParamClientSvcMajV1 &AParametres);
 

@@ -738,9 +738,9 @@ class LancementConfigAdminEleve : public LancementConfigAdmin {
 
 }  // namespace
 
-// Without elevation the program runs itself again under pkexec, handing over the display and the
-// stand-ins' roots, and the parameter's text as the second argument; the start request carries
-// the caller's update-client flag. Nothing opens here.
+// Without elevation the program runs itself again under pkexec, handing over the display (never
+// the stand-ins' roots, which the user chooses), and the parameter's text as the second argument;
+// the start request carries the caller's update-client flag. Nothing opens here.
 TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   Pkexec(0);
   qputenv("XAUTHORITY", "/tmp/velmo-xauthority");
@@ -753,11 +753,10 @@ TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   qunsetenv("VELMO_RACINE_ESSAI");
   const QStringList appel = Appel();
   ASSERT_FALSE(appel.isEmpty());
-  EXPECT_EQ(appel.first(), u"env"_s);
+  EXPECT_TRUE(appel.first().endsWith(u"/env"_s)) << appel.first().toStdString();
   EXPECT_TRUE(appel.contains(u"XAUTHORITY=/tmp/velmo-xauthority"_s))
       << appel.join(u'|').toStdString();
-  EXPECT_TRUE(appel.contains(u"VELMO_RACINE_ESSAI=/tmp/racine essai"_s))
-      << appel.join(u'|').toStdString();
+  EXPECT_TRUE(appel.filter(u"VELMO_RACINE_ESSAI"_s).isEmpty()) << appel.join(u'|').toStdString();
   const qsizetype i = appel.indexOf(u"CONFIG_ADMIN_WINDOWS"_s);
   ASSERT_GT(i, 0);
   EXPECT_EQ(appel[i - 1], CheminModule());

@@ -199,6 +199,101 @@ TEST(Processus, ElevationSansPkexecRefusee) {
   EXPECT_EQ(info.hProcess, INVALID_HANDLE_VALUE);
 }
 
+// The elevated copy gets the display and nothing the user could use to choose what root runs,
+// which files it writes or whom it trusts: a recording pkexec (and a false env) first on PATH,
+// hostile values in every setting the program reads.
+TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
+  const QString dossier = testenv::NouveauDossier();
+  const QString appel = dossier + QStringLiteral("/appel");
+  for (const QString &nom : {QStringLiteral("pkexec"), QStringLiteral("env")}) {
+    const QString script = Ecrire(
+        dossier + u'/' + nom,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+            QFile::encodeName(nom == QStringLiteral("env") ? appel + QStringLiteral(".env") : appel) +
+            "'\n");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+  }
+  const QString execution = dossier + QStringLiteral("/execution");
+  ASSERT_TRUE(QDir().mkpath(execution));
+  ASSERT_TRUE(QFile::setPermissions(execution, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner));
+  const QString ouvert = dossier + QStringLiteral("/ouvert");  // writable by others
+  ASSERT_TRUE(QDir().mkpath(ouvert));
+  ASSERT_EQ(::chmod(QFile::encodeName(ouvert).constData(), 01777), 0);
+  const struct {
+    const char *nom;
+    QByteArray valeur;
+    bool transmis;
+  } variables[] = {
+      {"DISPLAY", ":7", true},
+      {"XAUTHORITY", "/tmp/velmo-xauthority", true},
+      {"VELMO_OUVREUR_BUREAU", "/tmp/ouvreur-hostile", false},
+      {"VELMO_MACHINE_ROOT", "/tmp/racine-hostile", false},
+      {"VELMO_REGISTRY_MACHINE_DIR", "/tmp/registre-hostile", false},
+      {"VELMO_CERTSTORE_MACHINE_DIR", "/tmp/magasin-hostile", false},
+      {"VELMO_COMMON_APPDATA_DIR", "/tmp/donnees-hostiles", false},
+      {"VELMO_MUTEX_DIR", "/tmp/verrous-hostiles", false},
+      {"VELMO_SCM_BUS", "unix:path=/tmp/bus-hostile", false},
+      {"VELMO_DNS_SERVEUR", "127.0.0.1:5353", false},
+      {"VELMO_DNS_DOMAINE", "hostile.example", false},
+      {"VELMO_QUELCONQUE", "/bin/sh", false},
+      {"VELMO_WINHTTP_BOUCLE_LOCALE", "1", true},
+  };
+  struct TCas {
+    const char *nom;
+    QByteArray execution, boucle;
+    bool executionTransmise, boucleTransmise;
+  };
+  const TCas cas[] = {
+      {"le dossier de l'utilisateur", QFile::encodeName(execution), "1", true, true},
+      {"un dossier ouvert a tous", QFile::encodeName(ouvert), "1;/bin/sh", false, false},
+      {"un lien", "/proc/self/cwd", "", false, false},
+  };
+  const QByteArray chemin = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dossier) + ':' + chemin);
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (const auto &v : variables) qputenv(v.nom, v.valeur);
+    qputenv("XDG_RUNTIME_DIR", c.execution);
+    qputenv("VELMO_WINHTTP_BOUCLE_LOCALE", c.boucle);
+    QFile::remove(appel);
+    TShellExecuteInfo info;
+    info.lpFile = QStringLiteral("/bin/sh");
+    info.lpParameters = QStringLiteral("-c true");
+    info.lpVerb = QStringLiteral("runas");
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    const bool lance = ShellExecuteEx(info);
+    for (const auto &v : variables) qunsetenv(v.nom);
+    qunsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(lance);
+    EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    QFile f(appel);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList recu = QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(recu.size(), 4);
+    EXPECT_TRUE(recu.first().startsWith(u'/') && recu.first().endsWith(QStringLiteral("/env")) &&
+                !recu.first().startsWith(dossier))
+        << recu.first().toStdString();
+    EXPECT_EQ(recu.mid(recu.size() - 3),
+              (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("true")}));
+    const QStringList affectations = recu.mid(1, recu.size() - 4);
+    QStringList attendues;
+    for (const auto &v : variables)
+      if (v.transmis && (qstrcmp(v.nom, "VELMO_WINHTTP_BOUCLE_LOCALE") != 0 || c.boucleTransmise))
+        attendues << QString::fromLatin1(v.nom) + u'=' + QString::fromLocal8Bit(v.valeur);
+    if (c.executionTransmise)
+      attendues << QStringLiteral("XDG_RUNTIME_DIR=") + QFile::decodeName(c.execution);
+    QStringList triees = affectations;
+    triees.sort();
+    attendues.sort();
+    EXPECT_EQ(triees, attendues) << affectations.join(u'|').toStdString();
+  }
+  qunsetenv("VELMO_WINHTTP_BOUCLE_LOCALE");
+  qputenv("PATH", chemin);
+  EXPECT_FALSE(QFile::exists(appel + QStringLiteral(".env"))) << "the env of PATH was run";
+}
+
 // What stands under a file's name but is no file is refused at once, never waited on.
 TEST(EtatFichier, LectureRefuseeAuxNonFichiers) {
   const QString dossier = testenv::NouveauDossier();
