@@ -115,10 +115,10 @@ class TFiltreFiche final : public QObject {
               r = true;
               break;
             case QEvent::WindowBlocked:
-              bloquee_ = true;
-              break;
             case QEvent::WindowUnblocked:
-              bloquee_ = false;
+              bloquee_ = e->type() == QEvent::WindowBlocked;
+              // Drawn again: what shows it takes input (a lit tool button) follows.
+              form_->GetWidget()->update();
               break;
             case QEvent::WindowActivate:
               // The desktop activated a window a modal box keeps from input (a click on its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QWidget>
 
 #include "platform/vcl/controles/AidesControles.h"
@@ -11,6 +12,18 @@
 
 namespace {
 constexpr int LargeurSeparateur = 8;
+
+// Whether the bar takes input: its window is enabled and no modal window keeps it from input (a
+// box opened over it; one opened from the bar's own window as its child leaves the child free).
+bool BarreActive(QWidget *ABarre) {
+  if (!ABarre->isEnabled()) return false;
+  QWidget *fenetre = ABarre->window();
+  QWidget *modale = QApplication::activeModalWidget();
+  if (!modale || modale == fenetre) return true;
+  for (QWidget *p = fenetre->parentWidget(); p; p = p->parentWidget())
+    if (p == modale) return true;
+  return false;
+}
 // Room around a caption.
 constexpr int MargeLibelle = 16;
 }  // namespace
@@ -337,7 +350,7 @@ void TToolBar::DessinerBouton(TToolButton *AButton, TCanvas &ACanvas) {
     ACanvas.LineTo(x + 1, r.Bottom - 2);
     return;
   }
-  const bool actif = GetWidget()->isEnabled();
+  const bool actif = BarreActive(GetWidget());
   const bool enfonce = (actif && AButton->EstEnfonce()) || AButton->GetDown();
   if (enfonce || (actif && AButton->EstChaud()) || !FFlat) {
     if (enfonce)
@@ -365,7 +378,7 @@ void TToolBar::Paint() {
   const TRect clip = c.GetClipRect();
   // A window kept from input (a box over it) shows no button lit or pressed: the pointer that
   // lit one is on the box, and the bar hears nothing of it until the box closes.
-  const bool actif = GetWidget()->isEnabled();
+  const bool actif = BarreActive(GetWidget());
   for (TToolButton *b : FBoutons) {
     if (!b->GetVisible()) continue;
     const TRect r = b->GetBoundsRect();
