@@ -5,10 +5,15 @@
 #include <QStringList>
 
 #include "controls/boutons/QvLabel.h"
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/fiches/Fiche_APropos_Qo.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "platform/vcl/graphique/Graphics.h"
 #include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/images/Images.h"
@@ -103,6 +108,31 @@ TEST(MentionsLegales, LaBoiteAProposMeneAuxMentions) {
   EXPECT_EQ(fiche.LabelMentionsLegales->GetCaption(), u"Mentions légales"_s);
   EXPECT_TRUE(static_cast<bool>(fiche.LabelMentionsLegales->OnClick));
   EXPECT_EQ(fiche.LabelMentionsLegales->GetCursor(), crHandPoint);
+}
+
+// The notices opened from the box name the product as the user reads it everywhere else, never
+// by its internal code.
+TEST(MentionsLegales, LesMentionsDeLaBoiteNommentLeProduitCommeLUtilisateur) {
+  TApplication application;
+  const ComPtr<IInformationApplication> information =
+      CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                              false, FRANCE);
+  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  services.Ajouter<IInformationApplication>(information);
+  TFicheAProposQo fiche(nullptr);
+  QString explication;
+  outils::PendantBoucle([&explication] {
+    auto *mentions = dynamic_cast<TFicheMentionsLegales *>(Screen().GetActiveForm());
+    ASSERT_NE(mentions, nullptr);
+    explication = mentions->LabelExplication->GetCaption();
+    mentions->SetModalResult(mrCancel);
+  });
+  fiche.LabelMentionsLegalesClick();
+  services.SupprimerExtension(IInformationApplication::IID);
+  EXPECT_EQ(explication, u"Dans "_s + information->GetNomApplication() + u" - "_s +
+                             QString::number(information->GetVersion().VersionMajeure()) +
+                             u", Velmo utilise les composants suivants :"_s);
+  EXPECT_FALSE(explication.contains(u"DOZOREVIZAQO"_s, Qt::CaseInsensitive));
 }
 
 // The product picture is a resource of the program: it loads as a JPEG the size of the box's

@@ -651,6 +651,10 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
        },
        rien, obligatoire,
        [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * { return f.PanelTelephone; }},
+      // Left empty, the address is a mandatory field, not a malformed one.
+      {"adresse vide", objSansBaseJointe,
+       [](TCourrierAssistanceUtile &l) { l.SetAdresseExpediteur({}); }, rien, obligatoire,
+       [](TFicheEnvoiCourrierAssistance &f) -> TWinControl * { return f.EditEmail; }},
       {"adresse mal formée", objSansBaseJointe,
        [](TCourrierAssistanceUtile &l) { l.SetAdresseExpediteur(u"jeanne@ecole"_s); }, rien,
        u"Le format de votre adresse e-mail est incorrect."_s,

@@ -25,7 +25,9 @@
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvPanelTitre.h"
 #include "controls/panneaux/QvGridPanel.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/AttenteBloquante.h"
@@ -220,6 +222,79 @@ TEST_F(FicheConfigHttp, LaCreationPoseLibellesTextesParDefautCouleursEtBouclier)
     EXPECT_EQ(static_cast<TBoutonBouclier *>(f.btnNetsh)->GetBouclier(), !eleve);
     fiches_.clear();
   }
+}
+
+// The dialog reads from top to bottom as its groups follow one another: each title over its
+// content, each option over its fields, nothing overlapping and everything inside the form; in
+// the fields' grids each row holds its label, its edit and its button side by side.
+TEST_F(FicheConfigHttp, LaFicheSeLitDeHautEnBasTitresEtOptionsAuDessusDeLeurContenu) {
+  TFicheConfigClientsHttp &f = Ouvrir();
+  const std::vector<TControl *> ordre = {f.ptChoixProxy,
+                                         f.rbConfigSysteme,
+                                         f.gpConfigSysteme,
+                                         f.rbConfigVelmo,
+                                         f.gpConfigVelmo,
+                                         f.btnCopierConfigVelmoVersConfigSysteme,
+                                         f.rbUrlConfigProxies,
+                                         f.gpUrlConfigProxies,
+                                         f.rbWpad,
+                                         f.ptAuthentification,
+                                         f.lstProxiesAvecInfoAuth,
+                                         f.ptAnciennesVersionsTLS,
+                                         f.cbAnciennesVersionsTLS,
+                                         f.pnlBoutons};
+  int bas = 0;
+  for (TControl *c : ordre) {
+    SCOPED_TRACE(c->GetName().toStdString());
+    EXPECT_TRUE(c->GetVisible());
+    EXPECT_GT(c->GetHeight(), 0);
+    EXPECT_GE(c->GetTop(), bas) << "over the control before it";
+    bas = c->GetTop() + c->GetHeight();
+    EXPECT_GE(c->GetLeft(), 0);
+    EXPECT_LE(c->GetLeft() + c->GetWidth(), f.GetClientWidth());
+  }
+  EXPECT_LE(bas, f.GetClientHeight());
+
+  const struct {
+    TQvGridPanel *grille;
+    std::vector<std::vector<TControl *>> lignes;
+  } grilles[] = {
+      {f.gpConfigSysteme,
+       {{f.lbProxyHttpSysteme, f.edProxyHttpSysteme},
+        {f.lbProxyHttpsSysteme, f.edProxyHttpsSysteme},
+        {f.lbTabExceptionsProxiesSysteme, f.edTabExceptionsProxiesSysteme}}},
+      {f.gpConfigVelmo,
+       {{f.lbProxyHttpVelmo, f.edProxyHttpVelmo, f.btnProxyHttpVelmo},
+        {f.lbProxyHttpsVelmo, f.edProxyHttpsVelmo, f.btnProxyHttpsVelmo},
+        {f.lbTabExceptionsProxiesVelmo, f.edTabExceptionsProxiesVelmo,
+         f.btnTabExceptionsProxiesVelmo}}},
+      {f.gpUrlConfigProxies, {{f.edUrlConfigProxies, f.btnUrlConfigProxies}}},
+  };
+  for (const auto &g : grilles) {
+    SCOPED_TRACE(g.grille->GetName().toStdString());
+    int basLigne = 0;
+    for (const auto &ligne : g.lignes) {
+      int droite = 0, hautCommun = 0, basCommun = g.grille->GetHeight(), basCourant = 0;
+      for (TControl *c : ligne) {
+        SCOPED_TRACE(c->GetName().toStdString());
+        EXPECT_GE(c->GetTop(), basLigne) << "over the row before";
+        EXPECT_GE(c->GetLeft(), droite) << "over the control on its left";
+        EXPECT_GT(c->GetWidth(), 0);
+        EXPECT_LE(c->GetTop() + c->GetHeight(), g.grille->GetHeight());
+        EXPECT_LE(c->GetLeft() + c->GetWidth(), g.grille->GetClientWidth());
+        droite = c->GetLeft() + c->GetWidth();
+        hautCommun = std::max(hautCommun, c->GetTop());
+        basCommun = std::min(basCommun, c->GetTop() + c->GetHeight());
+        basCourant = std::max(basCourant, c->GetTop() + c->GetHeight());
+      }
+      // Side by side: the row's controls share a band.
+      EXPECT_LT(hautCommun, basCommun);
+      basLigne = basCourant;
+    }
+  }
+  // The edit takes what the label and the button leave: the address is as wide as the others.
+  EXPECT_EQ(f.edUrlConfigProxies->GetLeft() + f.edUrlConfigProxies->GetWidth(),
+            f.edProxyHttpVelmo->GetLeft() + f.edProxyHttpVelmo->GetWidth());
 }
 
 TEST_F(FicheConfigHttp, ChaqueRadioEcritSonGenreQueMontreUneSecondeFiche) {

@@ -19,6 +19,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvCheckBoxGroupBox.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/crypto/GroupesProcessus.h"
@@ -85,6 +86,16 @@ class ConfigMaj : public ::testing::Test {
   QTemporaryDir dossier_;
   std::optional<TBusInjoignable> sansGestionnaire_;
 };
+
+// A status line is read whole: as wide as the frame's content, as tall as its text, inside the
+// frame.
+void VerifierLigneLisible(TFrameConfigMaj *AFrame, TQvLabel *ALigne) {
+  SCOPED_TRACE(ALigne->GetCaption().toStdString());
+  EXPECT_GE(ALigne->GetWidth(), AFrame->GetClientWidth() * 3 / 4);
+  EXPECT_GE(ALigne->GetHeight(),
+            MesurerTexte(ALigne->GetFont(), ALigne->GetCaption(), AFrame->GetCurrentPPI()).cy);
+  EXPECT_LE(ALigne->GetTop() + ALigne->GetHeight(), AFrame->GetClientHeight());
+}
 
 TEST_F(ConfigMaj, LaPresentationSimpleMontreEtReecritLesOptions) {
   const struct Cas {
@@ -161,6 +172,7 @@ TEST_F(ConfigMaj, LaLigneDeVersionNeParaitQuePourUneVersionPlusRecente) {
     client->SetVersionCible(c.cible);
     TFrameConfigMaj *frame = Frame(monde, client);
     EXPECT_EQ(frame->LabelMeilleureVersion->GetCaption(), c.ligne);
+    if (!c.ligne.isEmpty()) VerifierLigneLisible(frame, frame->LabelMeilleureVersion);
     delete frame;
   }
 }
@@ -195,7 +207,11 @@ TEST_F(ConfigMaj, LaLigneDeConnexionSelonLeService) {
     if (!texte.isEmpty()) {
       EXPECT_EQ(frame->LabelConnecte->GetCaption(), texte);
       EXPECT_EQ(frame->LabelConnecte->GetFont()->GetColor(), c.couleur);
+      VerifierLigneLisible(frame, frame->LabelConnecte);
     }
+    // Automatic as soon as possible, simple presentation: the one box says what it turns on.
+    EXPECT_TRUE(frame->cbMajDesQuePossible->GetVisible());
+    EXPECT_EQ(frame->cbMajDesQuePossible->GetCaption(), u"Activer la mise à jour automatique"_s);
     EXPECT_FALSE(frame->hlAction->GetVisible());
     EXPECT_EQ(frame->btnJournal->GetEnabled(), c.boutons);
     EXPECT_EQ(frame->btnRechercherMaj->GetEnabled(), c.boutons);
@@ -220,6 +236,7 @@ TEST_F(ConfigMaj, UnServiceArreteSeDemarreDepuisLeLien) {
   TFrameConfigMaj *frame = Frame(monde, client);
   EXPECT_EQ(frame->LabelConnecte->GetCaption(), u"Le service de mise à jour est arrêté."_s);
   EXPECT_EQ(frame->LabelConnecte->GetFont()->GetColor(), clRed);
+  VerifierLigneLisible(frame, frame->LabelConnecte);
   ASSERT_TRUE(frame->hlAction->GetVisible());
   EXPECT_EQ(frame->hlAction->GetCaption(), u"Démarrer le service de mise à jour"_s);
 

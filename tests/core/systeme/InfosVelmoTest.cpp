@@ -140,6 +140,27 @@ TEST_F(InfosVelmoMachine, UnFichierMalFormeEstRefuseClairement) {
   }
 }
 
+TEST(InfosVelmo, LesAdressesDuTestInternetSontCellesDuFichierSIlEnDonne) {
+  const struct {
+    const char *json;
+    QString hote;
+    std::optional<QStringList> adresses;
+  } cas[] = {
+      {"{}", {}, std::nullopt},
+      {"{\"HoteTestInternet\": \"127.0.0.1:8443\", \"AdressesTestInternet\": []}",
+       u"127.0.0.1:8443"_s, QStringList{}},
+      {"{\"AdressesTestInternet\": [\"https://un.test/\", \"http://127.0.0.1:8080/p\"]}",
+       {},
+       QStringList{u"https://un.test/"_s, u"http://127.0.0.1:8080/p"_s}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.json);
+    const TypeFichierInfosVelmo f = LireFichierInfosVelmo(QByteArray(c.json));
+    EXPECT_EQ(f.HoteTestInternet, c.hote);
+    EXPECT_EQ(f.AdressesTestInternet, c.adresses);
+  }
+}
+
 TEST(InfosVelmo, UnFichierHostileEstRefuse) {
   const char *const hostiles[] = {
       "",
@@ -152,6 +173,13 @@ TEST(InfosVelmo, UnFichierHostileEstRefuse) {
       "{\"Pays\": {\"FRANCE\": {\"Telephone\": \"01\\r\\nX-Faux: 1\"}}}",
       "{\"AdresseRapportsErreurs\": \"http://en-clair.test\"}",
       "{\"Pays\": {\"FRANCE\": {\"Nom\": [\"a\"]}}}",
+      "{\"HoteTestInternet\": \"evil.test/trs.html?\"}",
+      "{\"AdressesTestInternet\": \"https://un.test/\"}",
+      "{\"AdressesTestInternet\": [3]}",
+      "{\"AdressesTestInternet\": [\"ftp://un.test/\"]}",
+      "{\"AdressesTestInternet\": [\"https://moi@un.test/\"]}",
+      "{\"AdressesTestInternet\": [\"https://un.test/\\r\\nX: 1\"]}",
+      "{\"AdressesTestInternet\": [\"/trs.html\"]}",
   };
   for (const char *h : hostiles) {
     SCOPED_TRACE(h);

@@ -1,6 +1,7 @@
 // The launcher in this process with the update client the program gives it, against the
 // simulator program: a newer downloaded version installed at start ends the launcher as its loop
-// begins; without a service the launcher goes on at once.
+// begins, its stop question in front of every window (no wait form over it however long the
+// installation's call lasts); without a service the launcher goes on at once.
 #include <gtest/gtest.h>
 
 #include "apps/ClientSvcMajLanceur.h"
@@ -9,7 +10,12 @@
 #include "apps/StockageParametresInternetLanceur.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
+#include "controls/messages/QvMessagesNCheckBox.h"
+#include "controls/patience/PatienceInterlocuteur.h"
+#include "controls/patience/QvMerePatience.h"
+#include "core/application/ServiceVelmo.h"
 #include "launcher/application/ApplicationLanceurDozorevIzaergement.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
@@ -78,8 +84,23 @@ TEST_F(LanceurSvcMaj, UneMiseAJourInstalleeAuDemarrageTermineLeLanceurDesSaBoucl
       dossier_.filePath(u"scenario.json"_s),
       QByteArray(R"({"DerniereVersion": ")") + suivante.EnChaine().toUtf8() + "\"}");
   auto vue = std::make_shared<bool>(false);
+  QString texte;
+  QStringList devant;
+  bool patience = false;
   QuandBoite<TQvConfirmationNCheckBoxAvecDelai>(
-      [](TQvConfirmationNCheckBoxAvecDelai *b) {
+      [&](TQvConfirmationNCheckBoxAvecDelai *b) {
+        // The installation's call has now waited past the delay of its wait form, and the watch
+        // has had its idle step: the question stays in front of every window.
+        horloge_.Avancer(TPatienceInterlocuteur::DelaiAffichageMs + 1);
+        TServicesApplication::Invoquer(dsiIdle);
+        Application->ProcessMessages();
+        for (int i = 0; i < Screen().GetFormCount() && Screen().GetForms(i) != b; ++i)
+          if (Screen().GetForms(i)->GetShowing())
+            devant.push_back(Screen().GetForms(i)->GetCaption());
+        for (int i = 0; i < Screen().GetFormCount(); ++i)
+          if (auto *f = dynamic_cast<TQvMerePatience *>(Screen().GetForms(i)))
+            patience = patience || f->GetShowing();
+        texte = NCheckBoxDe(b)->GetTexteMessage();
         TQvButton *ok = b->GetBouton(QvBOK);
         ASSERT_NE(ok, nullptr);
         outils::Clic(ok, TPoint(ok->GetWidth() / 2, ok->GetHeight() / 2));
@@ -88,6 +109,12 @@ TEST_F(LanceurSvcMaj, UneMiseAJourInstalleeAuDemarrageTermineLeLanceurDesSaBoucl
   TLanceurSvcMaj app(Information());
   app.Execute();
   EXPECT_TRUE(*vue);
+  EXPECT_TRUE(devant.isEmpty()) << "in front of the question: " << devant.join(u", ").toStdString();
+  EXPECT_FALSE(patience) << "no wait form over the question while the user is asked";
+  EXPECT_EQ(texte,
+            u"Le service de mise à jour demande l'arrêt de l'application pour installer une "
+            u"version plus récente. Cliquez sur \"Annuler\" si vous souhaitez annuler cette "
+            u"installation."_s);
   EXPECT_NE(app.Fiche, nullptr);
   EXPECT_TRUE(app.TermineeApresFiches);
   EXPECT_FALSE(app.BoucleTournee);
