@@ -51,8 +51,8 @@ class TEncodageEnteteMime {
   static int64_t Cout(const TypeMorceauxEnteteMime &AMorceaux, const TypeMarquageMime &AMarquage);
   // The marking the search over the gaps ends with: of all markings reachable by filling gaps
   // (a gap holding a quote bringing the quote rule), the cheapest, and among equally cheap ones
-  // the first that a depth-first walk of the gaps from left to right meets. Polynomial in the
-  // number of gaps.
+  // the first that a depth-first walk of the gaps from left to right meets. Linear in the length
+  // of the line.
   static TypeMarquageMime MarquageOptimal(const TypeMorceauxEnteteMime &AMorceaux,
                                           const TypeMarquageMime &ADepart);
   // The marking fills gap AIndice (runs [debut, fin) between two marked runs).
