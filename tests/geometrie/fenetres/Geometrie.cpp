@@ -199,7 +199,8 @@ class TVerificateur {
                     .arg(client.Height()));
       if (TWinControl *champ = l->GetFocusControl(); champ && champ->GetShowing())
         Voisin(l, {champ});
-      else if (l->GetCaption().trimmed().endsWith(u':'))
+      else if (!l->GetWordWrap() && l->GetCaption().size() <= 48 &&
+               l->GetCaption().trimmed().endsWith(u':'))
         Voisin(l, champs_);
       return;
     }

@@ -54,6 +54,10 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   QObject::connect(&guet, &QTimer::timeout, [&] {
     if (vue) return;
     TCustomForm *f = chercher();
+    // The owner is the form active just before the window showed (a window opened from another
+    // window of the opening is owned by that one).
+    if (!f && !AFenetre.DansLaPrincipale)
+      if (TCustomForm *active = Screen().GetActiveForm()) proprietaire = active;
     // Looked at one turn after it was first found shown: its layout and DPI change are done.
     if (!f || f != trouvee) {
       trouvee = f;
