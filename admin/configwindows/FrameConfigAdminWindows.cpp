@@ -335,22 +335,34 @@ int TFrameConfigAdminWindows::LigneDonnee(const TQvSkinListe *AListe, int ARow) 
 // ---- Pending message ----
 
 void TFrameConfigAdminWindows::PosterMessage(const QString &ATexte, Byte AGenre) {
-  if (!FMessageEnAttente.isEmpty()) return;
-  FMessageEnAttente = ATexte;
-  FGenreMessageEnAttente = AGenre;
-  PostMessage(GetHandle(), WM_MESSAGE_EN_ATTENTE_CONFIG_ADMIN, 0, 0);
+  if (FMessageEnAttente.isEmpty()) {
+    FMessageEnAttente = ATexte;
+    FGenreMessageEnAttente = AGenre;
+    PostMessage(GetHandle(), WM_MESSAGE_EN_ATTENTE_CONFIG_ADMIN, 0, 0);
+    return;
+  }
+  // A failure is never hidden behind a success told before it: it comes first, and the success
+  // after it.
+  if (AGenre == GenreMessageErreur && FGenreMessageEnAttente != GenreMessageErreur) {
+    if (ATexte != FMessageEnAttente) FInformationApresErreur = FMessageEnAttente;
+    FMessageEnAttente = ATexte;
+    FGenreMessageEnAttente = AGenre;
+  }
 }
 
 void TFrameConfigAdminWindows::AfficherMessageEnAttente() {
   const QString texte = FMessageEnAttente;
   const Byte genre = FGenreMessageEnAttente;
+  const QString ensuite = FInformationApresErreur;
   if (texte.isEmpty()) return;
   // Cleared first: the box turns the main loop, and a message posted meanwhile is a new one.
   FMessageEnAttente.clear();
+  FInformationApresErreur.clear();
   if (genre == GenreMessageErreur)
     MessageSimpleErreur(texte, QString());
   else
     MessageSimpleInformation(texte);
+  if (!ensuite.isEmpty()) MessageSimpleInformation(ensuite);
 }
 
 void TFrameConfigAdminWindows::WndProc(TMessage &Message) {

@@ -234,8 +234,9 @@ class TFrameConfigAdminWindows : public TQvSkinFrame {
   void CreerColonnes();
   void CreerActionsServices();
   void AppliquerDroits();
-  // Keeps AGenre's message unless one is pending already; the frame posts itself the message
-  // that shows it.
+  // Keeps AGenre's message unless one is pending already, except that a failure goes ahead of a
+  // pending information, which is then shown after it; the frame posts itself the message that
+  // shows them.
   void PosterMessage(const QString &ATexte, Byte AGenre);
   void AfficherMessageEnAttente();
   void ChargerHttp();
@@ -271,6 +272,7 @@ class TFrameConfigAdminWindows : public TQvSkinFrame {
   std::vector<TypeInfosServiceNT> FServices;
   QString FMessageEnAttente;
   Byte FGenreMessageEnAttente = 0;
+  QString FInformationApresErreur;  // shown after the pending failure
   bool FMessageDejaPoste = false;
   std::vector<std::unique_ptr<TActionService>> FActionsServices;
 };

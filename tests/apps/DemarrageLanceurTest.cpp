@@ -6,8 +6,11 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "application/ApplicationVelmo.h"
 #include "apps/ApplicationSelonLigneDeCommande.h"
@@ -257,6 +260,81 @@ TEST(DemarrageLanceur, LeCrochetDeMesureSignaleLaPremierePeintureEtTermine) {
   EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(programme.exitCode(), 0);
   EXPECT_EQ(QString::fromUtf8(programme.readAllStandardOutput()), u"identification affichée\n"_s);
+}
+
+namespace {
+// The program run up to its first painted frame; its exit code, standard output and errors.
+struct TDemarrage {
+  int code = -1;
+  QString sortie, erreurs;
+};
+TDemarrage DemarrerJusquALaPremiereImage() {
+  QProcess programme;
+  programme.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
+  QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+  environnement.insert(u"VELMO_MESURE_DEMARRAGE"_s, u"1"_s);
+  programme.setProcessEnvironment(environnement);
+  programme.start();
+  TDemarrage d;
+  if (!programme.waitForFinished(60000) || programme.exitStatus() != QProcess::NormalExit)
+    return d;
+  d.code = programme.exitCode();
+  d.sortie = QString::fromUtf8(programme.readAllStandardOutput());
+  d.erreurs = QString::fromUtf8(programme.readAllStandardError());
+  return d;
+}
+
+// The shared parameter file holding the update client's element, under the machine root.
+QString FichierParametresClientSvcMaj() {
+  QDirIterator it(qEnvironmentVariable("VELMO_MACHINE_ROOT"), {u"config.xcfg"_s}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    QFile fichier(f);
+    if (fichier.open(QIODevice::ReadOnly) && fichier.readAll().contains("TypeParamClientSvcMajV1"))
+      return f;
+  }
+  return {};
+}
+}  // namespace
+
+// One hand-edited or damaged update setting never stops the program: the value is read as its
+// default, a line names the file, the attribute and the value, and the file stays as it was.
+TEST(DemarrageLanceur, UnParametreDeMiseAJourIllisibleNEmpechePasLeDemarrage) {
+  const TDemarrage premier = DemarrerJusquALaPremiereImage();
+  ASSERT_EQ(premier.code, 0) << premier.erreurs.toStdString();
+  const QString fichier = FichierParametresClientSvcMaj();
+  ASSERT_FALSE(fichier.isEmpty()) << "the first start writes the defaults";
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray sain = f.readAll();
+  f.close();
+  const struct {
+    QByteArray attribut, valeur;
+  } cas[] = {{"MajDemarrage", "oui"}, {"HeureMaj", "1440"}, {"HeureMaj", "-5"}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.attribut.toStdString() + "=" + c.valeur.toStdString());
+    QByteArray abime = sain;
+    const QRegularExpression attribut(QString::fromLatin1(c.attribut + "=\"[^\"]*\""));
+    abime = QString::fromUtf8(abime)
+                .replace(attribut, QString::fromLatin1(c.attribut + "=\"" + c.valeur + "\""))
+                .toUtf8();
+    ASSERT_NE(abime, sain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(abime);
+    f.close();
+    const TDemarrage d = DemarrerJusquALaPremiereImage();
+    EXPECT_EQ(d.code, 0) << d.erreurs.toStdString();
+    EXPECT_EQ(d.sortie, u"identification affichée\n"_s);
+    const QStringList lignes = d.erreurs.split(u'\n').filter(QString::fromLatin1(c.attribut));
+    ASSERT_EQ(lignes.size(), 1) << d.erreurs.toStdString();
+    EXPECT_TRUE(lignes[0].contains(fichier)) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains(u'"' + QString::fromLatin1(c.valeur) + u'"'))
+        << lignes[0].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), abime) << "the file is kept as it is";
+    f.close();
+  }
 }
 
 TEST(DemarrageLanceur, LaFabriqueDesRapportsDErreurDonneLeGestionnaireDeLApplication) {

@@ -276,6 +276,25 @@ TEST_F(FrameConfigAdmin, SansOngletLesDemandesSontFaitesEtSeulLePremierMessageEs
   EXPECT_TRUE(frame_->Reservations().empty()) << "hidden tabs show no rows";
 }
 
+// A failure is never dropped for a success posted before it: the rights on the folder were
+// changed, then the reservation failed; the failure is shown first, the success after it.
+TEST_F(FrameConfigAdmin, UnEchecApresUnSuccesEstMontreEnPremier) {
+  const QString dossier = testenv::NouveauDossier(u"config"_s) + u"/a"_s;
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = dossier;
+  p.UrlAReserver = u"ftp://+:21/velmo/"_s;  // no prefix the HTTP server can reserve
+  // The failed reservation brings the reservations into view: there is something to show.
+  EXPECT_TRUE(Ouvrir(p));
+  const QString succes =
+      u"Les droits sur le dossier \""_s + dossier + u"\" ont été modifiés avec succès"_s;
+  const QStringList textes = messages_->Textes();
+  ASSERT_EQ(textes.size(), 2) << textes.join(u'|').toStdString();
+  EXPECT_NE(textes[0], succes);
+  EXPECT_EQ(messages_->Messages[0].Genre, GenreMessageErreur) << textes[0].toStdString();
+  EXPECT_EQ(textes[1], succes);
+  EXPECT_TRUE(frame_->MessageEnAttente().isEmpty());
+}
+
 // The whole life of a reservation: typed on the creation row and validated by Enter, its rights
 // widened in the editor, then deleted after the question.
 TEST_F(FrameConfigAdmin, UneReservationCreeeEditeePuisSupprimee) {
