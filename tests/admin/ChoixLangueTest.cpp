@@ -19,16 +19,13 @@
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
 
 namespace choix_langue_test {
 
 using namespace Qt::StringLiterals;
-
-struct TMessage {
-  QString Texte, Titre;
-  unsigned Drapeaux = 0;
-};
+using testmessages::TGestionMessageEnregistree;
 
 TypeDefinitionLangue Langue(uint16_t AId, const QString &ADescription, bool AActif) {
   TypeDefinitionLangue d;
@@ -41,10 +38,17 @@ TypeDefinitionLangue Langue(uint16_t AId, const QString &ADescription, bool AAct
 class ChoixLangue : public outils::TestFiches {
  protected:
   void SetUp() override {
-    app.FonctionMessageBox = [this](const QString &ATexte, const QString &ATitre, unsigned AD) {
-      messages_.push_back({ATexte, ATitre, AD});
+    // The boxes go through the program's simple messages; the toolkit's own box would be a
+    // fault, which this records too.
+    app.FonctionMessageBox = [this](const QString &ATexte, const QString &, unsigned) {
+      boitesToolkit_ << ATexte;
       return IDOK;
     };
+    messages_ = ComPtr<TGestionMessageEnregistree>(Creer<TGestionMessageEnregistree>());
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                ComPtr<IGestionMessageSimple>(messages_.get())));
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IInformationApplication>(
         CreerInterface<IInformationApplication, TInformationApplication>(
             u"ABC"_s, Byte(0), FRANCE, Byte(1), TypeVersion{1, 0, 0, 1}, GAI_Monoposte,
@@ -52,6 +56,9 @@ class ChoixLangue : public outils::TestFiches {
     Effacer();
   }
   void TearDown() override {
+    EXPECT_TRUE(boitesToolkit_.isEmpty()) << boitesToolkit_.join(u'\n').toStdString();
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IInformationApplication::IID);
     Effacer();
@@ -77,7 +84,8 @@ class ChoixLangue : public outils::TestFiches {
   const TypeDefinitionsLangues langues_{Langue(1036, u"Français"_s, false),
                                         Langue(1033, u"English"_s, true),
                                         Langue(1031, u"Deutsch"_s, false)};
-  std::vector<TMessage> messages_;
+  ComPtr<TGestionMessageEnregistree> messages_;
+  QStringList boitesToolkit_;
 };
 
 TEST_F(ChoixLangue, LaListeMontreLaLangueActiveEtValiderSuitLaSelection) {
@@ -127,7 +135,7 @@ TEST_F(ChoixLangue, ValiderEnregistrePourLeProchainDemarrageEtAnnulerRien) {
     TFicheChoixLangue fiche(nullptr, langues_);
     EXPECT_EQ(Montrer(fiche, [&] { fiche.BtnAnnuler->Click(); }), mrCancel);
     EXPECT_EQ(Enregistree(), 0);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(messages_->Messages.empty());
   }
   {
     TFicheChoixLangue fiche(nullptr, langues_);
@@ -138,12 +146,14 @@ TEST_F(ChoixLangue, ValiderEnregistrePourLeProchainDemarrageEtAnnulerRien) {
                       }),
               mrOk);
     EXPECT_EQ(Enregistree(), 1031);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].Texte,
+    ASSERT_EQ(messages_->Messages.size(), 1u);
+    const TGestionMessageEnregistree::TMessage &m = messages_->Messages[0];
+    EXPECT_EQ(m.Texte,
               u"La langue \"Deutsch\" sera prise en compte au prochain démarrage de "
               u"l'application."_s);
-    EXPECT_TRUE(messages_[0].Titre.isEmpty());
-    EXPECT_EQ(messages_[0].Drapeaux & 0xF0u, MB_ICONINFORMATION);
+    EXPECT_TRUE(m.Titre.isEmpty());
+    EXPECT_EQ(m.Genre, GenreMessageInformation);
+    EXPECT_TRUE(m.Afficher);
   }
   // The running language does not change: the list still marks the one given as active.
   TFicheChoixLangue fiche(nullptr, langues_);
@@ -168,10 +178,11 @@ TEST_F(ChoixLangue, UneRucheNonInscriptibleNeFaitPasCroireAuChangement) {
   else
     qunsetenv("VELMO_REGISTRY_USER_DIR");
   EXPECT_EQ(resultat, mrOk);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_TRUE(messages_[0].Texte.startsWith(u"La langue \"English\" n'a pas pu être enregistrée"_s))
-      << messages_[0].Texte.toStdString();
-  EXPECT_EQ(messages_[0].Drapeaux & 0xF0u, MB_ICONWARNING);
+  ASSERT_EQ(messages_->Messages.size(), 1u);
+  const TGestionMessageEnregistree::TMessage &m = messages_->Messages[0];
+  EXPECT_TRUE(m.Texte.startsWith(u"La langue \"English\" n'a pas pu être enregistrée"_s))
+      << m.Texte.toStdString();
+  EXPECT_EQ(m.Genre, GenreMessageErreur);
   EXPECT_EQ(Enregistree(), 0);
 }
 

@@ -92,6 +92,7 @@ TEST(ChoixLangueLanceur, LeChoixDeChaqueCopieSAfficheASonDemarrageSuivant) {
   EXPECT_EQ(s.value(u"message"_s), u"La langue \""_s + anglais +
                                        u"\" sera prise en compte au prochain démarrage de "
                                        u"l'application."_s);
+  EXPECT_FALSE(s.contains(u"boite-toolkit"_s)) << "the program's own box, as every other";
   EXPECT_EQ(a.Enregistree(), 1033);
   EXPECT_EQ(b.Enregistree(), 0);
   s = b.Executer(francais);

@@ -314,6 +314,52 @@ TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
   }
 }
 
+// A box is centred on the form it shows over at the size it shows with (its text, buttons and
+// width fit came after it was made).
+TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
+  QString lignes;
+  for (int i = 0; i < 12; ++i) lignes += u"Ligne %1 du compte rendu de l'opération\n"_s.arg(i);
+  struct TCas {
+    const char *Nom;
+    Byte Genre;
+    Word Boutons;
+    QString Texte;
+    bool AjusterLargeur;
+  } const cas[] = {
+      {"information courte", GenreMessageInformation, BoutonMessageFermer, u"Fait."_s, false},
+      {"confirmation élargie à son texte", GenreMessageConfirmation,
+       BoutonMessageOui | BoutonMessageNon,
+       u"Voulez-vous vraiment démarrer le service Velmo - Service de mise à jour des postes de "
+       u"travail de l'établissement ?"_s,
+       true},
+      {"erreur de douze lignes", GenreMessageErreur, BoutonMessageFermer, lignes, false},
+  };
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}}) {
+    for (const TCas &c : cas) {
+      SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
+      TForm principale(nullptr);
+      principale.SetBounds(gauche + 120, 90, 900, 640);
+      app.SetMainForm(&principale);
+      principale.Show();
+      TRect boite, fiche;
+      int ppi = 0;
+      QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+        boite = b->GetBoundsRect();
+        fiche = principale.GetBoundsRect();
+        ppi = b->GetCurrentPPI();
+        outils::Touche(b, Qt::Key_Escape);
+      });
+      AfficherMessageSimple(true, c.Texte, u"Titre"_s, c.Genre, c.Boutons, nullptr,
+                            c.AjusterLargeur, true, false, 0);
+      app.SetMainForm(nullptr);
+      EXPECT_EQ(ppi, dpi);
+      ASSERT_FALSE(boite.IsEmpty());
+      EXPECT_NEAR(boite.Left + boite.Width() / 2, fiche.Left + fiche.Width() / 2, 1);
+      EXPECT_NEAR(boite.Top + boite.Height() / 2, fiche.Top + fiche.Height() / 2, 1);
+    }
+  }
+}
+
 TEST_F(MessagesSimplesSkin, LesInformationsEmpileesPendantUneConfirmationSuiventDansLOrdre) {
   std::vector<QString> vus;
   int32_t reponsesImmediates = -1;

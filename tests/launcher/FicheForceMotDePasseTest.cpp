@@ -1,6 +1,10 @@
-// The password rules form on its own: its frame and size limits, and its place right of the form
-// it stands beside, moved back inside the work area at its first show as after it.
+// The password rules form on its own: its frame and size limits, and its place beside the form
+// it stands by (right of it, else left of it), moved back inside the work area at its first show
+// as after it, transient for that form and shown without taking the focus.
 #include <gtest/gtest.h>
+
+#include <QWidget>
+#include <QWindow>
 
 #include "launcher/etats/Fiche_ForceMotDePasse.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
@@ -38,10 +42,12 @@ TEST_F(FicheForceMotDePasse, ADroiteDeLaReferenceEtDansLaZoneDeTravail) {
   } cas[] = {
       {"la place à droite", Bounds(zone.Left + 10, zone.Top + 20, 200, 150),
        TPoint(zone.Left + 210, zone.Top + 20)},
-      {"au bord droit", Bounds(zone.Right - 200, zone.Top + 30, 200, 150),
-       TPoint(zone.Right - l, zone.Top + 30)},
+      {"au bord droit: à gauche", Bounds(zone.Right - 200, zone.Top + 30, 200, 150),
+       TPoint(zone.Right - 200 - l, zone.Top + 30)},
       {"en bas", Bounds(zone.Left + 10, zone.Bottom - 150, 200, 150),
        TPoint(zone.Left + 210, zone.Bottom - h)},
+      {"aucune place de côté", Bounds(zone.Left + 10, zone.Top + 40, zone.Width() - 20, 150),
+       TPoint(zone.Right - l, zone.Top + 40)},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -55,6 +61,12 @@ TEST_F(FicheForceMotDePasse, ADroiteDeLaReferenceEtDansLaZoneDeTravail) {
       SCOPED_TRACE(f == deja ? "shown before" : "first show");
       EXPECT_EQ(f->GetLeft(), c.attendu.X);
       EXPECT_EQ(f->GetTop(), c.attendu.Y);
+      // The window manager keeps it above the form it stands beside, and gives it no focus.
+      QWindow *fenetre = f->GetWidget()->windowHandle();
+      ASSERT_NE(fenetre, nullptr);
+      EXPECT_EQ(fenetre->transientParent(), reference->GetWidget()->windowHandle());
+      EXPECT_EQ(fenetre->type(), Qt::Dialog);
+      EXPECT_TRUE(f->GetWidget()->testAttribute(Qt::WA_ShowWithoutActivating));
       f->Hide();
     }
     delete nouvelle;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +17,7 @@
 #include <functional>
 
 #include "controls/images/ImplGestionCacheImages.h"
+#include "controls/skin/ImplGestionSkin.h"
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "core/objets/DictionnaireExtensions.h"
@@ -219,6 +223,55 @@ TEST_F(FicheLanceur, F10OuvreLaConfigurationEtLeBoutonSEteintQuandLeMenuSeFerme)
   EXPECT_FALSE(configuration->EstChaud());
   EXPECT_FALSE(configuration->EstEnfonce());
   EXPECT_EQ(fond(), eteint) << "drawn as before the pointer came";
+}
+
+// The tool bar as the program shows it, whose skin has chosen no colour set yet: the button is
+// filled with a colour of the skin and keeps its caption readable, off, under the pointer and
+// pressed (never a caption the colour of its fill).
+TEST_F(FicheLanceur, LeBoutonDeLaBarreResteLisible) {
+  Distribuer(FRANCE);
+  auto &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  services.Ajouter<IGestionSkin>(CreerInterface<IGestionSkin, TGestionSkin>());
+  TFicheLanceurDozorevIzaergementQo fiche(nullptr);
+  fiche.Show();
+  TToolBar *barre = fiche.itlbrMenuPrincipal;
+  TToolButton *configuration = BoutonDe(barre, fiche.CmdConfiguration);
+  ASSERT_NE(configuration, nullptr);
+  const TRect r = configuration->GetBoundsRect();
+  const TPoint centre((r.Left + r.Right) / 2, r.Height() / 2);
+  // The fill at the button's top edge, and how many pixels of the button stand out of it (the
+  // caption's).
+  const auto releve = [&] {
+    const QImage image = barre->GetWidget()->grab().toImage();
+    const QColor fond(image.pixel(centre.X, 2));
+    int encre = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const QColor c(image.pixel(x, y));
+        if (std::abs(c.red() - fond.red()) + std::abs(c.green() - fond.green()) +
+                std::abs(c.blue() - fond.blue()) >
+            150)
+          ++encre;
+      }
+    return std::pair{fond, encre};
+  };
+  const auto eteint = releve();
+  struct TCas {
+    const char *Nom;
+    QEvent::Type Evenement;
+  } const cas[] = {{"sous le pointeur", QEvent::MouseMove}, {"enfoncé", QEvent::MouseButtonPress}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    outils::Souris(barre, c.Evenement, centre);
+    const auto [fond, encre] = releve();
+    EXPECT_NE(fond.rgb(), eteint.first.rgb()) << "the state shows";
+    EXPECT_GT(fond.lightness(), 40) << "never black";
+    EXPECT_GE(encre, eteint.second / 2) << "the caption stays readable";
+  }
+  EXPECT_GE(eteint.second, 20);
+  outils::Souris(barre, QEvent::MouseButtonRelease, TPoint(-5, -5));
+  services.SupprimerExtension(IGestionSkin::IID);
+  EXPECT_TRUE(exceptions_.isEmpty()) << exceptions_.join(u'\n').toStdString();
 }
 
 TEST_F(FicheLanceur, LaBarreReprendLeMenuSansLeMenuInterne) {

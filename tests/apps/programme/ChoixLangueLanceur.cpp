@@ -1,9 +1,10 @@
 // A test program: the launcher's main form with the program's commands, whose "Langues ..." it
 // clicks. On the language choice it prints the form's texts, one "name:text" line each (titre,
 // explication, valider, annuler, langues joined by "|", selection), then picks the language whose
-// name is its one argument and validates, or cancels without an argument. The message boxes are
-// printed ("message:<text>") instead of shown. The tests copy it next to a language configuration
-// and module of their own, and start it again to see the choice.
+// name is its one argument and validates, or cancels without an argument. The program's message
+// boxes are printed ("message:<text>") instead of shown; the toolkit's own box, which the choice
+// must not use, is printed as "boite-toolkit:<text>". The tests copy it next to a language
+// configuration and module of their own, and start it again to see the choice.
 #include <cstdio>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/saisies/QvComCtrls.h"
+#include "core/application/I_MessageSimple.h"
 #include "core/objets/ClasseFinalisable.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -33,6 +35,25 @@ void Ecrire(const char *ANom, const QString &ATexte) {
   std::printf("%s:%s\n", ANom, ATexte.toUtf8().constData());
   std::fflush(stdout);
 }
+
+// The program's simple messages, printed.
+class TMessagesEcrits final : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES_OBJET(TMessagesEcrits, TObjetInterfacable, IGestionMessageSimple);
+
+ public:
+  TMessagesEcrits() : TObjetInterfacable(true) {}
+  int32_t AfficherMessage(bool, const QString &ATexte, const QString &, Byte, Word, TForm *, bool,
+                          bool, bool, Byte) override {
+    Ecrire("message", ATexte);
+    return ResultatMessageOui;
+  }
+  int32_t AfficherMessageAvecCase(bool, const QString &ATexte, const QString &, Byte, Word, TForm *,
+                                  bool, bool, bool, Byte, bool &) override {
+    Ecrire("message", ATexte);
+    return ResultatMessageOui;
+  }
+  bool GetDrapeau() override { return false; }
+};
 
 // Acts on the language choice once it is the active form; gives up after many turns.
 void SurLeChoix(const QString &ALangue, int AEssais) {
@@ -70,9 +91,13 @@ int main(int argc, char **argv) {
   {
     TApplication application;
     application.FonctionMessageBox = [](const QString &ATexte, const QString &, unsigned) {
-      Ecrire("message", ATexte);
+      Ecrire("boite-toolkit", ATexte);
       return IDOK;
     };
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
+        .Ajouter<IPileGestionMessageSimple>(
+            CreerInterface<IPileGestionMessageSimple, TPileGestionMessageSimple>(
+                CreerInterface<IGestionMessageSimple, TMessagesEcrits>()));
     application.OnException = [](const std::exception &e) { Ecrire("erreur", MessageOf(e)); };
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IInformationApplication>(
         CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
@@ -90,6 +115,8 @@ int main(int argc, char **argv) {
     TFicheLanceurDozorevIzaergement::CommandesExternes() = {};
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IInformationApplication::IID);
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
+        IPileGestionMessageSimple::IID);
   }
   TClasseFinalisable::TerminerFinalisations();
   return 0;
