@@ -55,19 +55,25 @@ std::vector<TDomNode> EvenementsPartie(const TDomNode &ARacine) {
 
 }  // namespace
 
-QString TexteDateEvenement(const TDomNode &AEvenement) {
+QDateTime DateEvenement(const TDomNode &AEvenement) {
   const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
   const QString texte = d ? d.Text().trimmed() : QString();
-  if (texte.isEmpty()) return QString();
-  static const QString Inconnue = QStringLiteral("???");
   // A dateTime always has its time part; a date alone is not one.
-  if (!texte.contains(u'T')) return Inconnue;
+  if (texte.isEmpty() || !texte.contains(u'T')) return QDateTime();
   QDateTime moment = QDateTime::fromString(texte, Qt::ISODateWithMs);
-  if (!moment.isValid()) return Inconnue;
+  if (!moment.isValid()) return QDateTime();
   // A time given with its zone is shown in the user's; one without is local already.
   if (moment.timeSpec() != Qt::LocalTime) moment = moment.toLocalTime();
   const QDate jour = moment.date();
-  if (jour.year() < 1 || jour.year() > 9999) return Inconnue;
+  if (jour.year() < 1 || jour.year() > 9999) return QDateTime();
+  return moment;
+}
+
+QString TexteDateEvenement(const TDomNode &AEvenement) {
+  const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
+  if (!d || d.Text().trimmed().isEmpty()) return QString();
+  const QDateTime moment = DateEvenement(AEvenement);
+  if (!moment.isValid()) return QStringLiteral("???");
   return FormatDateTime(FormatSettings().ShortDateFormat + QStringLiteral(" hh:nn:ss"),
                         QDateTimeToDateTime(moment));
 }

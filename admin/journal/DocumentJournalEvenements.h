@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include <QDateTime>
 #include <QString>
 
 #include "application/I_SourceJournalEvenements.h"
@@ -26,6 +27,8 @@ inline constexpr int NbMaxEvenementsPage = 500;
 // DATE as local date and time in the user's short date format and a long time: "" when DATE is
 // absent or empty, "???" when it is not a dateTime.
 QString TexteDateEvenement(const TDomNode &AEvenement);
+// DATE as a local date and time; invalid when absent, empty or not a dateTime.
+QDateTime DateEvenement(const TDomNode &AEvenement);
 // STATUT "0", "1" or "2"; neAucun for any other text.
 TypeNiveauEvenement NiveauEvenement(const TDomNode &AEvenement);
 // The text of the last CATEGORIE child.

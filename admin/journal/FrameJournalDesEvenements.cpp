@@ -1,16 +1,21 @@
 #include "admin/journal/FrameJournalDesEvenements.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "controls/outils/ChainesStd.h"
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/patience/QvFichePatience.h"
+#include "core/texte/ComparaisonLocale.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Exceptions.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
+#include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
@@ -216,6 +221,41 @@ void TFrameJournalDesEvenements::CreerControles() {
   ListeEvenements->SurForcerHint = [](TComponent *, int, const QString &ANomCol) {
     return ANomCol == QLatin1StringView("Niveau") || ANomCol == QLatin1StringView("Message");
   };
+  // A click on a title sorts the page by that column; the user widens a column by its border.
+  TListOptions options = ListeEvenements->GetOptions();
+  options.Include(goColSizing);
+  ListeEvenements->SetOptions(options);
+  ListeEvenements->SetNombreTris(1);
+  ListeEvenements->CriteresTri()[0].FNumeroColonne = 0;
+  ListeEvenements->SurTrierColonnes = [this](TComponent *, const std::vector<int> &) {
+    Trier();
+    ListeEvenements->GetGrille()->Invalidate();
+  };
+  // The grid sorts by a newly clicked title only; a click on the title the page is sorted by
+  // turns the order round here.
+  ListeEvenements->OnMouseDown = [this](TComponent *, TMouseButton AButton, TShiftState, int X,
+                                        int Y) {
+    FAppuiTitre = AButton == mbLeft ? ColonneTitreEn(X, Y) : 0;
+  };
+  ListeEvenements->OnMouseUp = [this](TComponent *, TMouseButton AButton, TShiftState, int X,
+                                      int Y) {
+    const int colonne = std::exchange(FAppuiTitre, 0);
+    if (AButton != mbLeft || colonne <= 0 || ColonneTitreEn(X, Y) != colonne) return;
+    TCurseurTri &critere = ListeEvenements->CriteresTri()[0];
+    if (critere.FNumeroColonne != colonne) return;
+    critere.FSensTri = critere.FSensTri < 0 ? 1 : -1;
+    Trier();
+    ListeEvenements->GetGrille()->Invalidate();
+  };
+}
+
+int TFrameJournalDesEvenements::ColonneTitreEn(int X, int Y) const {
+  TVelmoListe *g = ListeEvenements->GetGrille();
+  const TPoint p = g->ScreenToClient(ListeEvenements->ClientToScreen(Point(X, Y)));
+  const TListCoord c = g->MouseCoord(p.X, p.Y);
+  if (c.X < 0 || c.Y < 0 || c.Y >= g->GetFixedRows()) return 0;
+  const TAbstractInfoColonne *colonne = g->ColonneEnX(p.X);
+  return colonne ? g->GetNumeroColonneParNom(colonne->Nom) : 0;
 }
 
 void TFrameJournalDesEvenements::Initialiser(
@@ -249,9 +289,71 @@ void TFrameJournalDesEvenements::Charger() {
   ListeEvenements->GetZoneLibre()->SetVisible(!FSource || !FPage.Document);
 }
 
+void TFrameJournalDesEvenements::Trier() {
+  const int n = int(FPage.Evenements.size());
+  FOrdre.resize(size_t(n));
+  // Without a sort the page's last event comes first.
+  for (int r = 0; r < n; ++r) FOrdre[size_t(r)] = n - 1 - r;
+  const QString nom = ListeEvenements->NombreTris() > 0 ? ListeEvenements->GetNomColonneTri(1)
+                                                        : QString();
+  int genre = -1;
+  for (auto t : {clevDate, clevNiveau, clevCategorie, clevMessage})
+    if (nom == QLatin1StringView(Colonnes[t].Nom)) genre = t;
+  if (genre < 0 || n < 2) return;
+  const bool decroissant = ListeEvenements->CriteresTri()[0].FSensTri < 0;
+  // The keys are read once per event; equal keys keep the unsorted order whatever the direction.
+  std::vector<QDateTime> dates;
+  std::vector<int> niveaux;
+  std::vector<QString> textes;
+  switch (genre) {
+    case clevDate:
+      for (const TDomNode &e : FPage.Evenements) dates.push_back(DateEvenement(e));
+      break;
+    case clevNiveau:
+      for (const TDomNode &e : FPage.Evenements) niveaux.push_back(int(NiveauEvenement(e)));
+      break;
+    case clevCategorie:
+      for (const TDomNode &e : FPage.Evenements) textes.push_back(CategorieEvenement(e));
+      break;
+    default:
+      for (int i = 0; i < n; ++i) textes.push_back(MessageSurUneLigne(MessageEvenementNumero(i)));
+      break;
+  }
+  const auto comparer = [&](int A, int B) {
+    switch (genre) {
+      case clevDate: {
+        const QDateTime &a = dates[size_t(A)], &b = dates[size_t(B)];
+        // An unreadable date sorts before every readable one.
+        if (a.isValid() != b.isValid()) return a.isValid() ? 1 : -1;
+        return a < b ? -1 : b < a ? 1 : 0;
+      }
+      case clevNiveau:
+        return niveaux[size_t(A)] - niveaux[size_t(B)];
+      default:
+        return ComparerChainesLocale(textes[size_t(A)], textes[size_t(B)], NORM_IGNORECASE);
+    }
+  };
+  std::stable_sort(FOrdre.begin(), FOrdre.end(), [&](int A, int B) {
+    const int c = comparer(A, B);
+    return decroissant ? c > 0 : c < 0;
+  });
+}
+
+const QString &TFrameJournalDesEvenements::MessageEvenementNumero(int AIndice) {
+  static const QString Aucun;
+  if (AIndice < 0 || AIndice >= int(FMessages.size())) return Aucun;
+  std::optional<QString> &m = FMessages[size_t(AIndice)];
+  if (!m) {
+    m = MessageEvenement(FPage.Evenements[size_t(AIndice)]);
+    ++FMessagesLus;
+  }
+  return *m;
+}
+
 void TFrameJournalDesEvenements::Remplir() {
   FMessages.assign(FPage.Evenements.size(), std::nullopt);
   FMessagesLus = 0;
+  Trier();
   const bool lue = static_cast<bool>(FPage.Document);
   ListeEvenements->SetNbLignes(lue ? int(FPage.Evenements.size()) : 0, 0, 0);
   LabelIndex->SetCaption(lue ? QString::number(FNumeroPage + 1) : QString());
@@ -285,21 +387,19 @@ void TFrameJournalDesEvenements::BtnAssistanceClick() {
   LanceurCourrierAssistance()(FInformationApplication, FSessionsHttp, FAttente, pieces);
 }
 
+int TFrameJournalDesEvenements::IndiceDeLigne(int ALigne) const {
+  if (ALigne < 0 || ALigne >= int(FOrdre.size())) return -1;
+  return FOrdre[size_t(ALigne)];
+}
+
 TDomNode TFrameJournalDesEvenements::EvenementDeLigne(int ALigne) const {
-  const int n = int(FPage.Evenements.size());
-  if (ALigne < 0 || ALigne >= n) return {};
-  return FPage.Evenements[size_t(n - 1 - ALigne)];
+  const int i = IndiceDeLigne(ALigne);
+  if (i < 0 || i >= int(FPage.Evenements.size())) return {};
+  return FPage.Evenements[size_t(i)];
 }
 
 const QString &TFrameJournalDesEvenements::MessageLigne(int ALigne) {
-  static const QString Aucun;
-  if (ALigne < 0 || ALigne >= int(FMessages.size())) return Aucun;
-  std::optional<QString> &m = FMessages[size_t(ALigne)];
-  if (!m) {
-    m = MessageEvenement(EvenementDeLigne(ALigne));
-    ++FMessagesLus;
-  }
-  return *m;
+  return MessageEvenementNumero(IndiceDeLigne(ALigne));
 }
 
 QString TFrameJournalDesEvenements::TexteCellule(TypeColListeEvenements AType, int ALigne) {
@@ -344,6 +444,8 @@ TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent *AOwner)
   SetCaption(FicheModaleJournalEvenements_RS_Titre);
   SetBorderStyle(bsSizeable);
   SetBounds(0, 0, 760, 460);
+  // Over the window it is opened from (the update settings), else in the middle of the screen.
+  SetPosition(poOwnerFormCenter);
   GetConstraints().SetMinWidth(600);
   GetConstraints().SetMinHeight(230);
   PanelBas = new TQvSkinPanel(this);

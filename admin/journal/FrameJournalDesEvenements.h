@@ -82,7 +82,8 @@ class TFrameJournalDesEvenements : public TQvSkinFrame, public IActualisable {
   void BtnRafraichirClick();
   void BtnAssistanceClick();
 
-  // The event a data row (from 0) shows: the page's last event first; nil outside the page.
+  // The event a data row (from 0) shows: the page's last event first, or the order of the
+  // column the list is sorted by; nil outside the page.
   TDomNode EvenementDeLigne(int ALigne) const;
   // The text of a cell of a data row; the level column's text is its hint.
   QString TexteCellule(TypeColListeEvenements AType, int ALigne);
@@ -116,6 +117,15 @@ class TFrameJournalDesEvenements : public TQvSkinFrame, public IActualisable {
  private:
   void CreerControles();
   void Remplir();
+  // The rows' order: the list's sort criterion (a column and its direction), else the page's
+  // last event first.
+  void Trier();
+  // The page's event (in document order) a data row shows; -1 outside the page.
+  int IndiceDeLigne(int ALigne) const;
+  // The number of the column whose title is at the list's point; 0 elsewhere.
+  int ColonneTitreEn(int X, int Y) const;
+  // The message of the page's event AIndice (document order), read once per page.
+  const QString &MessageEvenementNumero(int AIndice);
   TypeColListeEvenements TypeDeColonne(int ACol) const;
 
   ComPtr<ISourceJournalEvenements> FSource;
@@ -130,6 +140,10 @@ class TFrameJournalDesEvenements : public TQvSkinFrame, public IActualisable {
   ComPtr<IAttente> FAttente;
   // The messages of the page's rows, read when a row is first drawn or hinted.
   std::vector<std::optional<QString>> FMessages;
+  // The page's event (document order) each data row shows.
+  std::vector<int> FOrdre;
+  // The column whose title the left button pressed (0: none).
+  int FAppuiTitre = 0;
   int FMessagesLus = 0;
 };
 

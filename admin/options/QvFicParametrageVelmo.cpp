@@ -11,6 +11,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "platform/base/Format.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/standards/Cadres.h"
@@ -35,8 +36,11 @@ RESOURCESTRING(QvFicParametrageVelmo_RS_Valeur, u"Valeur");
 RESOURCESTRING(QvFicParametrageVelmo_RS_Defaut, u"Défaut");
 
 namespace {
-// The widths of the columns in characters, by kind.
-constexpr int LargeursColonnes[NombreColonnesOptions] = {5, 250, 500, 15, 100, 10};
+// The most characters a column widens to when it fits its content, by kind.
+constexpr int MaxCaracteresColonnes[NombreColonnesOptions] = {5, 250, 500, 15, 100, 10};
+// The width each column starts with, in characters, before it fits its content.
+constexpr int LargeursInitiales[NombreColonnesOptions] = {4, 24, 40, 10, 16, 6};
+constexpr Word ToucheF2 = VK_F1 + 1;
 
 QString TitreColonne(int AGenre) {
   switch (AGenre) {
@@ -77,10 +81,20 @@ class TSaisiesFiche : public TObjetInterfacable, public IOptionSaisiesDiverses {
 TInfoColonneOption::TInfoColonneOption(int AGenre, TTableAffOptions *ATable,
                                        TQvFicheParametrageVelmo *AFiche)
     : TInfoColonne(NomColonneOption(AGenre), TitreColonne(AGenre), TitreColonne(AGenre),
-                   TNombreCaracteres{LargeursColonnes[AGenre]}, QString(), false, nullptr),
+                   TNombreCaracteres{LargeursInitiales[AGenre]}, QString(), false, nullptr),
       FGenre(AGenre),
       FTable(ATable),
-      FFiche(AFiche) {}
+      FFiche(AFiche) {
+  // A bound and not a width: a width of several hundred characters made every column as wide
+  // as the list, and a name was never seen beside its value.
+  NombreMaxChar = MaxCaracteresColonnes[AGenre];
+  // The default column shows a picture: its width is its bold title's, not a measure of its
+  // cells.
+  if (AGenre == coDefault) {
+    ChaineTypeCol.RemplirStd(TitreColonne(AGenre), taCenter, QString());
+    ChaineTypeCol.FFontStyle.Include(fsBold);
+  }
+}
 
 bool TInfoColonneOption::GetInfosCell(uint32_t ANumero, TListEdTDrawState &,
                                       TypeInfosCell &AInfosCell) {
@@ -155,7 +169,18 @@ TQvFicheParametrageVelmo::TQvFicheParametrageVelmo(TComponent *AOwner, bool ADif
   ListeParam = new TQvSkinListe(this);
   ListeParam->SetParent(this);
   ListeParam->SetAlign(alClient);
-  ListeParam->SetEdTOptions(TEdTOptions{AvecMultiSelec});
+  // A value is edited in place: a double click on its cell, or Enter, F2 or Space on its row.
+  ListeParam->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecModification});
+  ListeParam->SurRequeteModification = [this](TComponent *, TListCoord ACellule) {
+    TypeOption ligne;
+    const int32_t n = ArticleDeLigne(ACellule.Y - ListeParam->GetGrille()->GetFixedRows() + 1);
+    return FTable->LireArticle(n, &ligne) && !ligne.EstRacine();
+  };
+  ListeParam->OnKeyDown = [this](TComponent *, Word &AKey, TShiftState AShift) {
+    if (AShift.Contains(ssCtrl) || AShift.Contains(ssAlt) || AShift.Contains(ssShift)) return;
+    if (AKey != VK_RETURN && AKey != ToucheF2 && AKey != VK_SPACE) return;
+    if (EditerLigneCourante()) AKey = 0;
+  };
   for (int genre = 0; genre < NombreColonnesOptions; ++genre)
     ListeParam->AjouterColonne(std::make_unique<TInfoColonneOption>(genre, FTable.get(), this));
   ListeParam->SetNombreTris(1);
@@ -191,7 +216,10 @@ TQvFicheParametrageVelmo::TQvFicheParametrageVelmo(TComponent *AOwner, bool ADif
   OnClose = [this](TComponent *, TCloseAction &AAction) {
     if (FImmediat) AAction = caFree;
   };
-  OnPostResize = [this](TComponent *) { ListeParam->Realigner(); };
+  OnPostResize = [this](TComponent *) {
+    ListeParam->Realigner();
+    ListeParam->AjusterLargeursColonnes();
+  };
 }
 
 TQvFicheParametrageVelmo::~TQvFicheParametrageVelmo() {
@@ -220,6 +248,18 @@ void TQvFicheParametrageVelmo::Remplir() {
   if (ListeParam->BoutonExiste(bDeploiement))
     ListeParam->GetBoutonInterne(bDeploiement)->SetEnfonce(true);
   Actualiser();
+  // The columns share the list's width by what their cells hold, each within its bounds.
+  ListeParam->AjusterLargeursColonnes();
+}
+
+bool TQvFicheParametrageVelmo::EditerLigneCourante() {
+  TVelmoListe *g = ListeParam->GetGrille();
+  const TListCoord courante = g->GetCourante();
+  TypeOption ligne;
+  const int32_t n = ArticleDeLigne(courante.Y - g->GetFixedRows() + 1);
+  if (!FTable->LireArticle(n, &ligne) || ligne.EstRacine()) return false;
+  EditerLigne(n, coVal);
+  return true;
 }
 
 void TQvFicheParametrageVelmo::Actualiser() {

@@ -79,6 +79,8 @@ class TQvFicheParametrageVelmo : public TQvSkinForm {
   // The option of row ANumero edited (kind 5: back to its default when it is not); a change is
   // applied at once when FImmediat. Root rows are ignored.
   void EditerLigne(int32_t ANumero, int AGenreColonne);
+  // The value of the current row edited (Enter, F2 or Space); false on a group row or none.
+  bool EditerLigneCourante();
   // "Valeur par défaut" on the selected rows.
   void ValeurParDefautSelection();
   // "Réinitialiser les valeurs par defaut [DEPLOYES]": every option shown back to its default.

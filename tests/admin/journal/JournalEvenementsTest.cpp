@@ -30,7 +30,9 @@
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
+#include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Fiches.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
 #include "updateclient/evenements/EvenementsSvcMaj.h"
@@ -520,6 +522,82 @@ TEST_F(FrameJournal, ActualiserRelitLaPageCourante) {
   EXPECT_EQ(objet_->demandees, std::vector<int>{2}) << "the second page starts at part 2";
   EXPECT_EQ(frame_->NumeroPage(), 1);
   EXPECT_EQ(Lignes(), 7) << "what the source holds now";
+}
+
+// The list as a user handles it: a click on a title sorts the page by that column (a second click
+// on the same title the other way), a column widens by its border, and Ctrl+C and Ctrl+Shift+C
+// copy the selected rows and the whole page as they are shown.
+TEST_F(FrameJournal, LaPageSeTrieSeRedimensionneEtSeCopie) {
+  Ouvrir({1});
+  // In document order; shown the other way round until a title is clicked.
+  objet_->textes[0] =
+      u"<ROOT><EVENTS>"
+      u"<EVENT><DATE>2026-12-03T08:00:00</DATE><STATUT>1</STATUT><CATEGORIE>maj</CATEGORIE>"
+      u"<MESSAGE>bravo</MESSAGE></EVENT>"
+      u"<EVENT><DATE>2026-12-01T09:00:00</DATE><STATUT>2</STATUT><CATEGORIE>HIST</CATEGORIE>"
+      u"<MESSAGE>Delta</MESSAGE></EVENT>"
+      u"<EVENT><DATE>pas une date</DATE><STATUT>0</STATUT><CATEGORIE>zeta</CATEGORIE>"
+      u"<MESSAGE>alpha</MESSAGE></EVENT>"
+      u"<EVENT><DATE>2026-12-02T10:00:00</DATE><STATUT>0</STATUT><CATEGORIE>HIST</CATEGORIE>"
+      u"<MESSAGE>charlie</MESSAGE></EVENT>"
+      u"</EVENTS></ROOT>"_s;
+  frame_->BtnRafraichir->Click();
+  ASSERT_EQ(Lignes(), 4);
+  TQvSkinListe *liste = frame_->ListeEvenements;
+  TVelmoListe *g = liste->GetGrille();
+  fiche_->Repaint();
+  const auto messages = [&] {
+    QStringList m;
+    for (int l = 0; l < Lignes(); ++l) m << frame_->TexteCellule(clevMessage, l);
+    return m;
+  };
+  EXPECT_EQ(messages(), (QStringList{u"charlie"_s, u"alpha"_s, u"Delta"_s, u"bravo"_s}));
+  const auto titre = [&](const QString &ANom) {
+    const TRect r = g->CellRect(liste->GetNumeroColonne(ANom) - 1, 0, false);
+    return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  struct TCas {
+    const char *Colonne;
+    QStringList Attendus;
+  };
+  const TCas cas[] = {
+      // An unreadable date first, then by time.
+      {"Date", {u"alpha"_s, u"Delta"_s, u"charlie"_s, u"bravo"_s}},
+      {"Date", {u"bravo"_s, u"charlie"_s, u"Delta"_s, u"alpha"_s}},
+      // Equal levels keep the unsorted order.
+      {"Niveau", {u"charlie"_s, u"alpha"_s, u"bravo"_s, u"Delta"_s}},
+      {"Message", {u"alpha"_s, u"bravo"_s, u"charlie"_s, u"Delta"_s}},
+      {"Categorie", {u"charlie"_s, u"Delta"_s, u"bravo"_s, u"alpha"_s}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Colonne);
+    outils::Clic(g, titre(QString::fromLatin1(c.Colonne)));
+    EXPECT_EQ(messages(), c.Attendus);
+  }
+
+  // The border of the date column dragged 40 pixels to the right.
+  const int avant = g->LargeurColonne(0);
+  const TRect r = g->CellRect(0, 0, false);
+  const TPoint bord = Point(r.Right, (r.Top + r.Bottom) / 2);
+  outils::Souris(g, QEvent::MouseButtonPress, bord);
+  outils::Souris(g, QEvent::MouseMove, Point(bord.X + 40, bord.Y), Qt::LeftButton);
+  outils::Souris(g, QEvent::MouseButtonRelease, Point(bord.X + 40, bord.Y));
+  EXPECT_NEAR(g->LargeurColonne(0), avant + 40, 2);
+
+  // The first two rows shown (by category) selected, then copied.
+  outils::Clic(g, Point(titre(u"Message"_s).X, (g->CellRect(0, 1, false).Top + g->CellRect(0, 1, false).Bottom) / 2));
+  Clipboard()->SetAsText(u"avant"_s);
+  outils::Touche(g, Qt::Key_C, Qt::ControlModifier);
+  const QString selection = Clipboard()->GetAsText();
+  EXPECT_TRUE(selection.contains(u"charlie"_s)) << selection.toStdString();
+  EXPECT_FALSE(selection.contains(u"bravo"_s)) << selection.toStdString();
+  outils::Touche(g, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  const QStringList tout = Clipboard()->GetAsText().split(u"\r\n"_s, Qt::SkipEmptyParts);
+  ASSERT_GE(tout.size(), 4) << Clipboard()->GetAsText().toStdString();
+  // The rows in the order shown, after the titles.
+  const QStringList attendus{u"charlie"_s, u"Delta"_s, u"bravo"_s, u"alpha"_s};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(tout[tout.size() - 4 + i].contains(attendus[i])) << tout.join(u'|').toStdString();
 }
 
 }  // namespace journal_evenements_test

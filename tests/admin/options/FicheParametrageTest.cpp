@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 using namespace Qt::StringLiterals;
@@ -376,4 +379,92 @@ TEST_F(FicheParametrage, LesColonnesDecriventLaCelluleDUneOption) {
       EXPECT_EQ(cellule.FFontStyle.Contains(fsBold), !parDefaut);
     }
   }
+}
+
+// The editor as a user meets it: shown, its columns share the list's width (a name and its value
+// side by side, each column at least its title's width), and a value is edited from its row by
+// F2, Enter or Space, or by a double click on its cell; a group row edits nothing.
+TEST_F(FicheParametrage, UneValeurSEditeAuClavierEtAuDoubleClic) {
+  TWrapperEssai w(u"Clavier"_s, 3, true);
+  auto f = Fiche({&w});
+  f->SetBounds(40, 40, 900, 500);
+  f->Show();
+  TVelmoListe *g = f->ListeParam->GetGrille();
+  int total = 0;
+  for (int c = 0; c < g->GetColCount(); ++c) {
+    SCOPED_TRACE(c);
+    const int largeur = g->LargeurColonne(c);
+    total += largeur;
+    EXPECT_LT(largeur, g->GetClientWidth() / 2) << "no column takes the whole list";
+  }
+  EXPECT_LE(total, g->GetClientWidth()) << "every column within the list";
+  const auto ligne = [&](const QString &AIdentifiant) {
+    return g->GetFixedRows() - 1 +
+           f->GetTable()->GetIndexAffichage()->RangDuNumero(Article(*f, AIdentifiant));
+  };
+  const auto centre = [&](int ALigne, const QString &AColonne) {
+    const TRect r = g->CellRect(f->ListeParam->GetNumeroColonne(AColonne) - 1, ALigne, false);
+    return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  struct TCas {
+    const char *Nom;
+    QString Identifiant;
+    std::function<void(int)> Geste;  // on the row's grid line
+    bool Dialogue;
+  };
+  const std::vector<TCas> cas = {
+      {"F2", u"Clavier_0"_s, [&](int) { outils::Touche(g, Qt::Key_F2); }, true},
+      {"Entrée", u"Clavier_1"_s, [&](int) { outils::Touche(g, Qt::Key_Return); }, true},
+      {"double clic sur la valeur", u"Clavier_2"_s,
+       [&](int L) { outils::DoubleClic(g, centre(L, u"colVal"_s)); }, true},
+      {"Espace sur un booléen", u"Clavier_Drapeau"_s,
+       [&](int) { outils::Touche(g, Qt::Key_Space, Qt::NoModifier, u" "_s); }, false},
+      {"F2 sur la ligne du groupe", u"Clavier"_s, [&](int) { outils::Touche(g, Qt::Key_F2); },
+       false},
+  };
+  // The form is modal: an accepted value goes to the wrapper (and its row), the program's
+  // variables wait for "Ok".
+  const auto texte = [&](const QString &AIdentifiant) {
+    return f->GetTable()->Contenu(Article(*f, AIdentifiant)).FInfos[4];
+  };
+  const QStringList identifiants{u"Clavier_0"_s, u"Clavier_1"_s, u"Clavier_2"_s,
+                                 u"Clavier_Drapeau"_s};
+  int valeur = 100;
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const int L = ligne(c.Identifiant);
+    ASSERT_GE(L, g->GetFixedRows());
+    outils::Clic(g, centre(L, u"colProp"_s));
+    // A group row cannot be selected: the current row stays the last option's.
+    g->DeplacerCourante(g->GetCourante().X, L, true);
+    std::map<QString, QString> attendus;
+    for (const QString &id : identifiants) attendus[id] = texte(id);
+    bool dialogue = false, passe = false;
+    ++valeur;
+    // Whatever dialog opens is answered; one that should not have opened is noted and cancelled.
+    outils::PendantBoucle([&] {
+      passe = true;
+      auto *d = dynamic_cast<TQvBoiteDeDialogueGenerale *>(Screen().GetActiveForm());
+      if (!d) return;
+      dialogue = true;
+      auto *frame = dynamic_cast<TFrameDeSaisieDiverse *>(d->GetContenu());
+      ASSERT_NE(frame, nullptr);
+      frame->EditNumerique->SetValue(valeur);
+      d->GetBouton(c.Dialogue ? QvBOK : QvBCancel)->Click();
+    });
+    c.Geste(L);
+    ASSERT_TRUE(TournerJusqua([&] { return passe; }));
+    EXPECT_EQ(dialogue, c.Dialogue);
+    if (c.Dialogue) attendus[c.Identifiant] = QString::number(valeur);
+    const bool bascule = c.Identifiant == u"Clavier_Drapeau"_s;
+    for (const QString &id : identifiants) {
+      SCOPED_TRACE(id.toStdString());
+      if (bascule && id == c.Identifiant) {
+        EXPECT_NE(texte(id), attendus[id]) << "Space toggles the Boolean";
+      } else {
+        EXPECT_EQ(texte(id), attendus[id]);
+      }
+    }
+  }
+  f->Hide();
 }
