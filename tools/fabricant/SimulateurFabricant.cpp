@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include "platform/base/AnalyseThreads.h"
 
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
@@ -134,7 +135,7 @@ class TSimulateurFabricant::TEtat {
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     scenario_ = AScenario;
     journal_ = QJsonArray();
     demandes_ = QJsonArray();
@@ -144,15 +145,15 @@ class TSimulateurFabricant::TEtat {
   }
 
   QByteArray Journal() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(journal_).toJson(QJsonDocument::Compact);
   }
   QByteArray Demandes() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(demandes_).toJson(QJsonDocument::Compact);
   }
   QByteArray Rapports() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(rapports_).toJson(QJsonDocument::Compact);
   }
 
@@ -194,12 +195,12 @@ class TSimulateurFabricant::TEtat {
               TOperation AFaire, bool AAvecCle = true) {
     int delai = 0;
     {
-      std::lock_guard<std::mutex> verrou(verrou_);
+      TVerrou verrou(verrou_);
       const auto it = scenario_.Operations.find(AOperation);
       if (it != scenario_.Operations.end()) delai = it->second.DelaiMs;
     }
     if (delai > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delai));
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     QJsonObject entree{{u"Operation"_s, AOperation},
                        {u"ContentType"_s, En(q, "Content-Type")},
                        {u"Cookie"_s, En(q, "Cookie")},
@@ -214,7 +215,8 @@ class TSimulateurFabricant::TEtat {
     journal_.append(entree);
   }
 
-  void Upload(const httplib::Request &q, httplib::Response &r, QJsonObject &AEntree) {
+  void Upload(const httplib::Request &q, httplib::Response &r, QJsonObject &AEntree)
+      VELMO_REQUIRES(verrou_) {
     const QString nom = En(q, "X-Upload-Content-Name");
     const QString plage = En(q, "Content-Range");
     AEntree.insert(u"Nom"_s, nom);
@@ -260,7 +262,7 @@ class TSimulateurFabricant::TEtat {
 
   // The final answer of a whole file, as the scenario gives it for its name.
   void Terminer(const QString &ANom, const QByteArray &AOctets, httplib::Response &r,
-                QJsonObject &AEntree) {
+                QJsonObject &AEntree) VELMO_REQUIRES(verrou_) {
     TPieceJointeScenario p;
     const auto it = scenario_.PiecesJointes.find(ANom);
     if (it != scenario_.PiecesJointes.end()) p = it->second;
@@ -293,7 +295,8 @@ class TSimulateurFabricant::TEtat {
   }
 
   // A request that is not the one the client builds is answered with "Statut" 1 and the reason.
-  void Demande(const httplib::Request &q, httplib::Response &r, QJsonObject &AEntree) {
+  void Demande(const httplib::Request &q, httplib::Response &r, QJsonObject &AEntree)
+      VELMO_REQUIRES(verrou_) {
     const auto refuser = [&](const QString &ARaison) {
       AEntree.insert(u"Refus"_s, ARaison);
       RepondreJson(r, 400, {{u"Statut"_s, 1}, {u"Exception"_s, ARaison}});
@@ -344,7 +347,8 @@ class TSimulateurFabricant::TEtat {
   }
 
   // Every report is kept, whatever the answer the scenario then gives.
-  void RapportErreur(const httplib::Request &q, httplib::Response &r, QJsonObject &) {
+  void RapportErreur(const httplib::Request &q, httplib::Response &r, QJsonObject &)
+      VELMO_REQUIRES(verrou_) {
     rapports_.append(QJsonObject{
         {u"ContentType"_s, En(q, "Content-Type")},
         {u"Corps"_s, QString::fromLatin1(QByteArray::fromStdString(q.body).toBase64())}});
@@ -363,12 +367,13 @@ class TSimulateurFabricant::TEtat {
   TOptionsSimulateur options_;
   testpki::TAutorite autorite_;
   testpki::TCertificat serveurCert_;
-  mutable std::mutex verrou_;
-  TScenario scenario_;
-  QJsonArray journal_, demandes_, rapports_;
-  std::map<QString, TAssemblage> assemblages_;
-  std::map<QString, TFichierRecu> fichiers_;  // by identifier
-  int compteur_ = 0;
+  mutable TMutex verrou_;
+  TScenario scenario_ VELMO_GUARDED_BY(verrou_);
+  QJsonArray journal_ VELMO_GUARDED_BY(verrou_), demandes_ VELMO_GUARDED_BY(verrou_),
+      rapports_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TAssemblage> assemblages_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TFichierRecu> fichiers_ VELMO_GUARDED_BY(verrou_);  // by identifier
+  int compteur_ VELMO_GUARDED_BY(verrou_) = 0;
   std::unique_ptr<httplib::SSLServer> srvService_;
   std::unique_ptr<httplib::Server> srvControle_;
   int portService_ = 0, portControle_ = 0;
