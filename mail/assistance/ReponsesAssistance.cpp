@@ -61,28 +61,30 @@ TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps
 
 void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStatut,
                                       const QByteArray &ACorps) {
-  // Whatever the body says, a status other than 2xx is a failure: an error page may be a JSON
-  // object too ({"message":"Internal Server Error"}), and the request is then lost.
+  // The service's own refusal names its reason: it goes first, whatever the status.
+  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
+  int32_t statut = 0;
+  if (o && Entier(o.get(), "Statut", statut)) {
+    switch (statut) {
+      case 1:
+        throw Exception(Texte(o.get(), "Exception"));
+      case 2:
+        throw Exception(
+            LoadResString(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible));
+      case 3:
+      case 4:
+      case 5:
+        throw Exception(
+            Format(GestionContactAssistance_RS_EnvoiMailImpossible_S, Texte(o.get(), "Adresse")));
+      default:
+        break;
+    }
+  }
+  // Otherwise a status other than 2xx is a failure whatever the body: an error page may be a
+  // JSON object too ({"message":"Internal Server Error"}), and the request is then lost.
   if (!StatutHttpReussi(AStatutHttp))
     throw Exception(
         QStringLiteral("HTTP %1 %2").arg(AStatutHttp).arg(ATexteStatut.left(200)).trimmed());
-  const std::unique_ptr<TJSONObject> o = Objet(ACorps);
-  if (!o) return;
-  int32_t statut = 0;
-  if (!Entier(o.get(), "Statut", statut)) return;
-  switch (statut) {
-    case 1:
-      throw Exception(Texte(o.get(), "Exception"));
-    case 2:
-      throw Exception(LoadResString(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible));
-    case 3:
-    case 4:
-    case 5:
-      throw Exception(
-          Format(GestionContactAssistance_RS_EnvoiMailImpossible_S, Texte(o.get(), "Adresse")));
-    default:
-      return;
-  }
 }
 
 QString CookieAssistance(const QString &ASetCookie) {
