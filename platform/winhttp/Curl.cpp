@@ -73,14 +73,17 @@ CURLSH *TPartageCurl::Get(DWORD &erreur) const {
   return partage_.get();
 }
 
+// libcurl pairs each lock call with its unlock across two callbacks, which the analysis cannot
+// follow: the pairing is libcurl's contract.
 void TPartageCurl::Verrouiller(CURL *, curl_lock_data donnee, curl_lock_access,
-                               void *moi) noexcept {
+                               void *moi) noexcept VELMO_NO_THREAD_SAFETY_ANALYSIS {
   // Kinds of data outside libcurl's list share the last lock.
   auto *p = static_cast<TPartageCurl *>(moi);
   p->verrous_[std::min<int>(donnee, CURL_LOCK_DATA_LAST - 1)].lock();
 }
 
-void TPartageCurl::Deverrouiller(CURL *, curl_lock_data donnee, void *moi) noexcept {
+void TPartageCurl::Deverrouiller(CURL *, curl_lock_data donnee,
+                                 void *moi) noexcept VELMO_NO_THREAD_SAFETY_ANALYSIS {
   auto *p = static_cast<TPartageCurl *>(moi);
   p->verrous_[std::min<int>(donnee, CURL_LOCK_DATA_LAST - 1)].unlock();
 }
