@@ -250,8 +250,13 @@ TCanvas *TVelmoListe::GetCanvasDessin() {
   if (FCanevasExport) return FCanevasExport;
   if (FCanevasPeinture) return FCanevasPeinture;
   TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
-  // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell.
-  if (!FEnPeinture) canvas->GetFont()->Assign(*GetFont());
+  // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell; outside a
+  // paint the canvas gets that same font, so that what is measured or drawn then has the paint's
+  // size (the control's own font, scaled with the window, can be a pixel taller).
+  if (!FEnPeinture) {
+    canvas->GetFont()->Assign(*GetFont());
+    canvas->GetFont()->SetSize(TaillePoliceNiveau(GetNiveauTaillePolice()) + FZoom - 1);
+  }
   return canvas;
 }
 
