@@ -10,6 +10,7 @@
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/EnregistrementsListes.h"
 #include "listgrid/QvListeSelec.h"
 #include "listgrid/QvSelec.h"
@@ -289,6 +290,31 @@ TEST_F(DialogueSelec, LActionPersonnaliseeRechargeOuLaisseLaListe) {
     if (k.Reponse == cActionNeutre) {
       EXPECT_EQ(lignesApres, lignesAvant) << "list unchanged";
     }
+  }
+}
+
+// The custom button shows its whole caption, however long, and the dialog keeps every button
+// inside it.
+TEST_F(DialogueSelec, LeBoutonPersonnaliseMontreToutSonLibelle) {
+  for (const QString &libelle :
+       {QStringLiteral("Actualiser"), QStringLiteral("Chercher une meilleure configuration")}) {
+    SCOPED_TRACE(libelle.toStdString());
+    auto d = Nouveau();
+    d->DefinirActionCustom(libelle, [](const TRect &) { return cActionNeutre; });
+    int texte = 0, largeur = 0, droite = 0, gaucheBoutons = 0, client = 0;
+    Executer(*d, 0, [&] {
+      TQvButton *b = d->BoutonCustom;
+      texte = MesurerTexte(b->GetFont(), libelle, b->GetCurrentPPI()).cx;
+      largeur = b->GetWidth();
+      gaucheBoutons = b->ClientToScreen(TPoint(0, 0)).X - d->ClientToScreen(TPoint(0, 0)).X;
+      droite = d->BoutonFermer->ClientToScreen(TPoint(d->BoutonFermer->GetWidth(), 0)).X -
+               d->ClientToScreen(TPoint(0, 0)).X;
+      client = d->GetClientWidth();
+      d->Terminer(mrOk);
+    });
+    EXPECT_GE(largeur, texte + 8) << "the caption and a margin on each side";
+    EXPECT_GE(gaucheBoutons, 0);
+    EXPECT_LE(droite, client);
   }
 }
 
