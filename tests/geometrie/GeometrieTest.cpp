@@ -26,6 +26,12 @@ using namespace Qt::StringLiterals;
 
 namespace geometrie_test {
 
+// VELMO_GEOMETRIE_FENETRES="a,b" looks at those windows of the table only (while mending them).
+bool Choisie(const char *ANom) {
+  const QByteArray choix = qgetenv("VELMO_GEOMETRIE_FENETRES");
+  return choix.isEmpty() || choix.split(',').contains(QByteArray(ANom));
+}
+
 int DpiEssai() {
   const QByteArray dpi = qgetenv("VELMO_GEOMETRIE_DPI");
   return dpi == "144" || dpi == "192" ? dpi.toInt() : 96;
@@ -81,6 +87,7 @@ TEST_F(Geometrie, ChaqueFenetreTientEntiereEtLisibleALEcran) {
       u"LanceurDozorevIzaergementQo"_s, u"BoiteDeDialogue"_s, u"velmo-fenetres"_s};
   const bool parcouru = fenetres::ExecuterDansLanceur([&](fenetres::TContexte &c) {
     for (const fenetres::TFenetre &f : fenetres::Fenetres()) {
+      if (!Choisie(f.Nom)) continue;
       SCOPED_TRACE(f.Nom);
       std::vector<geometrie::TDefaut> defauts;
       const bool vue = fenetres::OuvrirEtVoir(f, c, [&](TCustomForm &w, TCustomForm *p) {
