@@ -68,7 +68,11 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
           f->SetModalResult(mrCancel);
       }
   };
+  QElapsedTimer garde;
+  garde.start();
   QObject::connect(&guet, &QTimer::timeout, [&] {
+    // A box shown instead of the window (the window refused to open) would wait for ever.
+    if (!vue && garde.elapsed() >= 30000) fermerLesAutres();
     if (vue) {
       if (!AFermer) return;
       fermerLesAutres();
@@ -98,8 +102,6 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   AFenetre.Ouvrir(AContexte);
   // A window shown without a loop of its own: the loop turns until it is seen. The bound only
   // ends a window that never shows.
-  QElapsedTimer garde;
-  garde.start();
   while (!vue && garde.elapsed() < 30000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   guet.stop();
