@@ -225,6 +225,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   using namespace fiche_config_http;
   SetClientWidth(600);
   SetResizeable(true);
+  SetPosition(poOwnerFormCenter);
 
   pnlBoutons = Nouveau<TQvSkinPanel>(this, this, QStringLiteral("pnlBoutons"));
   pnlBoutons->SetAlign(alBottom);

@@ -121,8 +121,16 @@ void TQvCustomForm::CentrerSur(TCustomForm *AForm) {
     }
     AForm = principale;
   }
-  PlacerEn(TPoint(AForm->GetLeft() + (AForm->GetWidth() - GetWidth()) / 2,
-                  AForm->GetTop() + (AForm->GetHeight() - GetHeight()) / 2));
+  // Kept inside the work area of the form's monitor: a corner off it (a form wider than the one
+  // it is centred on, near the monitor's edge) would name the neighbouring monitor.
+  const TRect zone = AForm->GetMonitor().WorkareaRect;
+  const auto dansZone = [](int AValeur, int ADebut, int AFin, int ATaille) {
+    return std::max(ADebut, std::min(AValeur, AFin - ATaille));
+  };
+  PlacerEn(TPoint(dansZone(AForm->GetLeft() + (AForm->GetWidth() - GetWidth()) / 2, zone.Left,
+                           zone.Right, GetWidth()),
+                  dansZone(AForm->GetTop() + (AForm->GetHeight() - GetHeight()) / 2, zone.Top,
+                           zone.Bottom, GetHeight())));
 }
 
 void TQvCustomForm::PlacerDansZone(int X, int Y) {
@@ -178,6 +186,13 @@ void TQvCustomForm::PeutAjusterTaille(bool &AAutorise) {
 void TQvCustomForm::VisibleChanging() {
   TForm::VisibleChanging();
   if (GetVisible()) return;
+  // A corner asked for before the first show names the monitor the form opens on: its DPI comes
+  // before the form's preparation, so that a form centred then is centred at the size it shows
+  // with.
+  if (!GetParent() && !FPremierAffichageFait && FPlacementDemande) {
+    const TMonitor moniteur = Screen().MonitorFromPoint(FPointPlacement);
+    if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
+    }
   const TPoint avant(GetLeft(), GetTop());
   AvantAffichage();
   if (GetParent()) return;

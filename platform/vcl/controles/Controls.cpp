@@ -131,7 +131,14 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     MettreAJourAncrage();
     if (ALeft != ancien.Left || ATop != ancien.Top) {
       FPlaceDonnee = true;
-      if (FParent && FAlign != alNone) FParent->ReclasserDansOrdreAlignes(this);
+      // Only a move across its edge gives an aligned control a new rank: a button of a top row
+      // that widens to the left keeps its row.
+      const bool verticale = FAlign == alTop || FAlign == alBottom;
+      const bool horizontale = FAlign == alLeft || FAlign == alRight;
+      if (FParent && FAlign != alNone &&
+          ((!verticale && !horizontale) || (verticale && ATop != ancien.Top) ||
+           (horizontale && ALeft != ancien.Left)))
+        FParent->ReclasserDansOrdreAlignes(this);
     }
   }
   AppliquerBornes();
