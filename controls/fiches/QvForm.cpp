@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QMargins>
+#include <QWidget>
+#include <QWindow>
+
 #include "controls/outils/OutilsControles.h"
 #include "drawing/QvDPI.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -192,12 +196,27 @@ void TQvCustomForm::VisibleChanging() {
   if (!GetParent() && !FPremierAffichageFait && FPlacementDemande) {
     const TMonitor moniteur = Screen().MonitorFromPoint(FPointPlacement);
     if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
-    }
+  }
   const TPoint avant(GetLeft(), GetTop());
   AvantAffichage();
   if (GetParent()) return;
   if (!FPremierAffichageFait && (GetLeft() != avant.X || GetTop() != avant.Y))
     PlacerEn(TPoint(GetLeft(), GetTop()));
+  // A form its user may resize lays itself out at any size: larger than the work area (its
+  // sizes at a high DPI on a small screen), it takes the area's size rather than scroll bars, so
+  // that its lists and bars stay whole in view. The desktop's frame, when already known, lies
+  // around the form's bounds and fits too.
+  if (FResizeable && GetWindowState() != wsMaximized) {
+    TRect zone = ZoneTravailReference(GetBoundsRect());
+    if (const QWindow *fenetre = GetWidget()->windowHandle()) {
+      const QMargins cadre = fenetre->frameMargins();
+      zone = TRect(zone.Left + cadre.left(), zone.Top + cadre.top(), zone.Right - cadre.right(),
+                   zone.Bottom - cadre.bottom());
+    }
+    if (GetWidth() > zone.Width() || GetHeight() > zone.Height())
+      SetBounds(GetLeft(), GetTop(), std::min(GetWidth(), zone.Width()),
+                std::min(GetHeight(), zone.Height()));
+  }
   ContraindreAuMoniteur();
 }
 

@@ -335,8 +335,7 @@ TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
        true},
       {"erreur de douze lignes", GenreMessageErreur, BoutonMessageFermer, lignes, false},
   };
-  for (const auto &[gauche, dpi] :
-       {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
     for (const TCas &c : cas) {
       SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
       TForm principale(nullptr);
