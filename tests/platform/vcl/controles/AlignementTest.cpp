@@ -321,4 +321,36 @@ TEST(Alignement, UnControleCacheNePrendPasDePlace) {
   // The widgets follow: the client's widget lies under the parent's client area.
   EXPECT_EQ(client->GetWidget()->geometry(), QRect(0, 0, 200, 100));
 }
+// Scaled from different origins, a panel a few pixels from its parent's edge and the picture
+// filling it round apart (47 at 5 gives 70, at 0 gives 71 at 144 DPI): a child that reached
+// its parent's edge reaches it again, never a pixel past it; one short of it is left alone.
+TEST(Alignement, UnEnfantQuiAtteignaitLeBordDeSonParentLAtteintApresLaMiseALEchelle) {
+  struct TCas {
+    const char *nom;
+    TRect enfant;  // in a 47 x 47 panel at (5, 5)
+    int M, D;
+    TRect attendu;
+  } const cas[] = {
+      {"remplit le panneau a 144", Bounds(0, 0, 47, 47), 144, 96, Bounds(0, 0, 70, 70)},
+      {"remplit le panneau a 192", Bounds(0, 0, 47, 47), 192, 96, Bounds(0, 0, 94, 94)},
+      {"touche le bord droit seulement", Bounds(0, 0, 47, 20), 144, 96, Bounds(0, 0, 70, 30)},
+      {"un pixel avant le bord", Bounds(0, 0, 46, 46), 144, 96, Bounds(0, 0, 69, 69)},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TWinControl fenetre(nullptr);
+    fenetre.SetBounds(0, 0, 200, 200);
+    auto *panneau = new TWinControl(&fenetre);
+    panneau->SetBounds(5, 5, 47, 47);
+    panneau->SetParent(&fenetre);
+    auto *image = new TGraphicControl(&fenetre);
+    image->SetBounds(c.enfant.Left, c.enfant.Top, c.enfant.Width(), c.enfant.Height());
+    image->SetParent(panneau);
+    fenetre.ChangeScale(c.M, c.D);
+    EXPECT_EQ(image->GetBoundsRect(), c.attendu);
+    EXPECT_LE(image->GetLeft() + image->GetWidth(), panneau->GetClientWidth());
+    EXPECT_LE(image->GetTop() + image->GetHeight(), panneau->GetClientHeight());
+  }
+}
+
 }  // namespace
