@@ -55,6 +55,48 @@ TEST(Defilement, LaBoiteDefilanteSuitSesEnfantsEtLesCodesDeDefilement) {
   EXPECT_EQ(boite->GetClientRect(), Rect(0, 0, 100, 100));
 }
 
+// Content taller than its box (a form cut to its monitor): the aligned children take the
+// scrolled area, the bottom one after the others, and they scroll with the bar.
+TEST(Defilement, LesEnfantsAlignesOccupentLaZoneDefileeEtDefilent) {
+  struct TCas {
+    const char *nom;
+    bool autoScroll;  // the range from a 300-pixel child, else set by hand
+  };
+  for (const TCas c : {TCas{"etendue a la main", false}, TCas{"etendue des enfants", true}}) {
+    SCOPED_TRACE(c.nom);
+    auto f = NouvelleFenetre();
+    auto *boite = new TScrollBox(f.get());
+    boite->SetBounds(0, 0, 100, 100);
+    boite->SetAutoScroll(c.autoScroll);
+    boite->SetParent(f.get());
+    auto aligne = [&](TAlign AAlign, int AHauteur) {
+      auto *e = new TWinControl(f.get());
+      e->SetHeight(AHauteur);
+      e->SetParent(boite);
+      e->SetAlign(AAlign);
+      return e;
+    };
+    TWinControl *haut = aligne(alTop, 100);
+    TWinControl *bas = aligne(alBottom, 50);
+    TWinControl *milieu = aligne(alClient, 0);
+    if (c.autoScroll) {
+      auto *contenu = new TWinControl(f.get());
+      contenu->SetBounds(0, 0, 10, 300);
+      contenu->SetParent(boite);
+    } else {
+      boite->GetVertScrollBar().SetRange(300);
+    }
+    const int largeur = boite->GetClientWidth();
+    EXPECT_EQ(haut->GetBoundsRect(), Bounds(0, 0, largeur, 100));
+    EXPECT_EQ(bas->GetBoundsRect(), Bounds(0, 250, largeur, 50));
+    EXPECT_EQ(milieu->GetBoundsRect(), Bounds(0, 100, largeur, 150));
+    boite->GetVertScrollBar().SetPosition(120);
+    EXPECT_EQ(haut->GetTop(), -120);
+    EXPECT_EQ(bas->GetTop(), 130);
+    EXPECT_EQ(milieu->GetTop(), -20);
+  }
+}
+
 TEST(Defilement, LaBarreSeTesteEnZoneNonClienteEtLaMoletteFaitDefiler) {
   auto f = NouvelleFenetre();
   auto *boite = new TScrollBox(f.get());
