@@ -111,6 +111,56 @@ TEST_F(SkinListe, LaBarreVerticaleSuitLaDerniereColonne) {
   }
 }
 
+// The two bars meet without covering each other, whether the side bar follows the last column or
+// stands at the list's edge, at every resolution the list is scaled to.
+TEST_F(SkinListe, LesDeuxBarresSeTouchentSansSeChevaucher) {
+  const struct {
+    int Dpi;
+    int Colonnes;
+  } cas[] = {{96, 3}, {96, 20}, {144, 3}, {144, 20}, {192, 3}, {192, 20}};
+  liste_->SetRowCount(101);
+  liste_->SetDefaultColWidth(50);
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.Dpi << " dpi, " << c.Colonnes << " colonnes");
+    if (c.Dpi != liste_->GetCurrentPPI()) liste_->ChangeScale(c.Dpi, liste_->GetCurrentPPI());
+    liste_->SetBounds(0, 0, 480, 380);
+    liste_->SetColCount(c.Colonnes);
+    liste_->Realigner();
+    const TRect v = liste_->GetAscenseurV().GetBoundsRect();
+    const TRect h = liste_->GetAscenseurH().GetBoundsRect();
+    ASSERT_TRUE(liste_->EstAscenseurVVisible());
+    ASSERT_TRUE(liste_->GetAscenseurH().GetVisible());
+    EXPECT_FALSE(v.Left < h.Right && h.Left < v.Right && v.Top < h.Bottom && h.Top < v.Bottom)
+        << "V " << v.Left << "," << v.Top << "-" << v.Right << "," << v.Bottom << " H " << h.Left
+        << "," << h.Top << "-" << h.Right << "," << h.Bottom;
+    EXPECT_EQ(h.Right, v.Left) << "nothing between the bars";
+    EXPECT_GE(v.Bottom, h.Top) << "the side bar reaches the bottom bar";
+    // The bottom bar's scroll bar runs on to the side bar.
+    EXPECT_EQ(liste_->GetBarreHorizontale()->GetBoundsRect().Right, h.Width());
+  }
+}
+
+// The side bar's scroll bar comes when the rows overflow and goes when they fit, without the
+// list changing size: it always starts under the last button, never over one.
+TEST_F(SkinListe, LaBarreDeDefilementQuiVientSePlaceSousLesBoutons) {
+  liste_->SetAvecBoutonRecherche(true);
+  liste_->SetAvecBoutonExportCSV(true);
+  TQvAscenseurVListe &v = liste_->GetAscenseurV();
+  TQvScrollBar *barre = liste_->GetBarreVerticale();
+  for (int lignes : {3, 200, 3, 200}) {
+    SCOPED_TRACE(lignes);
+    liste_->BeginUpdate();
+    liste_->SetRowCount(lignes);
+    liste_->EndUpdate();
+    EXPECT_EQ(barre->GetVisible(), lignes > 3);
+    if (!barre->GetVisible()) continue;
+    const TRect exporter = liste_->GetBoutonInterne(bExport)->GetBoundsRect();
+    EXPECT_GE(barre->GetTop(), exporter.Bottom) << "under the export button";
+    EXPECT_EQ(barre->GetTop(), v.HautBarre());
+    EXPECT_EQ(barre->GetBoundsRect().Bottom, v.GetHeight() - 1) << "down to the bar's frame";
+  }
+}
+
 TEST_F(SkinListe, UneColonneDeLargeurNulleGardeSonTraitDansLEtendue) {
   liste_->SetColCount(30);
   liste_->SetFixedCols(1);
