@@ -111,6 +111,31 @@ TEST_F(SkinListe, LaBarreVerticaleSuitLaDerniereColonne) {
   }
 }
 
+// Each bottom caption is as wide as its text at the resolution the list is scaled to, so that a
+// long extraction caption or a count is never cut.
+TEST_F(SkinListe, LesLibellesDuBasTiennentLeurTexteAChaqueResolution) {
+  TQvAscenseurHListe &h = liste_->GetAscenseurH();
+  liste_->SetColCount(30);
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != liste_->GetCurrentPPI()) liste_->ChangeScale(dpi, liste_->GetCurrentPPI());
+    liste_->SetBounds(0, 0, 900, 300);
+    for (const QString &texte : {QStringLiteral("Options Console Hebergement"),
+                                 QStringLiteral("200"), QStringLiteral("0 / 13")}) {
+      for (TInfosLibelle *i : {liste_->GetLibelleExtraction(), liste_->GetLibelleSelection()}) {
+        i->Automatique = false;
+        i->SetCaption(texte);
+        TQvLabel *l = i->GetLabel();
+        ASSERT_TRUE(l->GetVisible());
+        EXPECT_GE(l->GetWidth(), MesurerTexte(l->GetFont(), texte, dpi).cx + dpi / 96)
+            << texte.toStdString();
+        EXPECT_GE(l->GetHeight(), MesurerTexte(l->GetFont(), texte, dpi).cy) << texte.toStdString();
+      }
+    }
+    EXPECT_LE(h.GetLabelExtraction()->GetBoundsRect().Right, h.GetWidth());
+  }
+}
+
 // The two bars meet without covering each other, whether the side bar follows the last column or
 // stands at the list's edge, at every resolution the list is scaled to.
 TEST_F(SkinListe, LesDeuxBarresSeTouchentSansSeChevaucher) {
