@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/vcl/controles/Defilement.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
@@ -139,5 +141,34 @@ TEST(Defilement, LaBarreDeDefilementBorneSaPositionEtSignaleSesChangements) {
   EXPECT_EQ(barre->GetPosition(), 0);
   EXPECT_EQ(codes, std::vector<TScrollCode>({scLineUp, scTop}));
   EXPECT_EQ(changements, 4);
+}
+// The thumb stands out from its track, whichever way the bar lies: a person sees where the
+// content is and how much of it shows.
+TEST(Defilement, LeCurseurSeDistingueDeSaPiste) {
+  const auto luminance = [](QRgb p) {
+    return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+  };
+  const struct {
+    TScrollBarKind Sens;
+    TRect Bornes;
+    TPoint Piste, Curseur;
+  } cas[] = {
+      {sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110)},
+      {sbHorizontal, Rect(10, 10, 210, 27), Point(15, 18), Point(110, 18)},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Sens == sbVertical ? "vertical" : "horizontal");
+    auto f = NouvelleFenetre();
+    auto *barre = new TScrollBar(f.get());
+    barre->SetKind(c.Sens);
+    barre->SetBoundsRect(c.Bornes);
+    barre->SetParent(f.get());
+    barre->SetParams(45, 0, 100);
+    barre->SetPageSize(10);
+    const QImage image = f->GetWidget()->grab().toImage();
+    const int piste = luminance(image.pixel(c.Piste.X, c.Piste.Y));
+    const int curseur = luminance(image.pixel(c.Curseur.X, c.Curseur.Y));
+    EXPECT_GE(piste - curseur, 64) << "track " << piste << ", thumb " << curseur;
+  }
 }
 }  // namespace
