@@ -301,6 +301,8 @@ void TScrollBar::Paint() {
   // flat without the raised edges of a button, would hardly stand out as a light face on grey.
   c->GetBrush()->SetColor(clBtnFace);
   c->FillRect(GetClientRect());
+  // Nothing to scroll, no thumb: a thumb the whole track long would read as a grey bar.
+  if (!GetEnabled() || FPageSize > FMax - FMin) return;
   c->GetBrush()->SetColor(clBtnShadow);
   c->FillRect(Curseur());
 }
