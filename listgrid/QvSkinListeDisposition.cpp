@@ -98,11 +98,14 @@ void TQvSkinListe::Disposer() {
   const bool barreV = visible;
   int c = std::max(0, l - droite - (barreV ? FLargeurAscenseurV + 1 : 2));
   g->CalculerInfosDessinXY(infos, c, e);
-  // The side bar follows the last column unless the columns overflow the list.
-  const bool colle =
-      droite > 0 || bas > 0 ||
-      !(barreH && GetBarreHorizontale()->GetVisible() &&
-        (infos.DerniereColComplete < g->GetColCount() - 1 || g->GetLeftCol() > g->GetFixedCols()));
+  // The side bar follows the last column unless the columns overflow the list. Columns of no
+  // width left of the first one shown (hidden ones) are no scrolling.
+  bool defileeH = false;
+  for (int i = g->GetFixedCols(); i < g->GetLeftCol() && !defileeH; ++i)
+    defileeH = g->LargeurColonne(i) > 0;
+  const bool colle = droite > 0 || bas > 0 ||
+                     !(barreH && GetBarreHorizontale()->GetVisible() &&
+                       (infos.DerniereColComplete < g->GetColCount() - 1 || defileeH));
   if (barreV) {
     const int trait = infos.LargeurTraitV;
     int limite = infos.LimiteGrilleX;

@@ -186,6 +186,29 @@ TEST_F(SkinListe, LaBarreDeDefilementQuiVientSePlaceSousLesBoutons) {
   }
 }
 
+// A hidden first column the grid starts after is no scrolling: the side bar still follows the
+// last column, while a real scroll to the right takes it to the list's edge.
+TEST_F(SkinListe, UneColonneCacheeAGaucheNEcartePasLaBarreLaterale) {
+  liste_->SetBounds(0, 0, 400, 300);
+  liste_->SetFixedCols(0);
+  liste_->SetDefaultMinColWidth(0);
+  liste_->SetColCount(4);
+  liste_->SetDefaultColWidth(50);
+  liste_->SetColWidth(0, 0);
+  const struct {
+    const char *Nom;
+    int Gauche;
+  } cas[] = {{"cachee a gauche", 1}, {"premiere colonne montree", 0}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Grille()->SetLeftCol(c.Gauche);
+    liste_->Realigner();
+    const int x = liste_->GetAscenseurV().GetLeft();
+    EXPECT_LT(x, liste_->GetClientWidth() - liste_->GetLargeurAscenseurV());
+    EXPECT_EQ(Grille()->GetBoundsRect().Right, x);
+  }
+}
+
 TEST_F(SkinListe, UneColonneDeLargeurNulleGardeSonTraitDansLEtendue) {
   liste_->SetColCount(30);
   liste_->SetFixedCols(1);
