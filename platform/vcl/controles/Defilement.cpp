@@ -315,9 +315,13 @@ TRect TScrollBar::Curseur() const {
 
 void TScrollBar::Paint() {
   TCanvas *c = GetCanvas();
-  c->GetBrush()->SetColor(clScrollBar);
-  c->FillRect(GetClientRect());
+  // A light track and a thumb darker than it, as desktop scroll bars show them: the thumb, drawn
+  // flat without the raised edges of a button, would hardly stand out as a light face on grey.
   c->GetBrush()->SetColor(clBtnFace);
+  c->FillRect(GetClientRect());
+  // Nothing to scroll, no thumb: a thumb the whole track long would read as a grey bar.
+  if (!GetEnabled() || FPageSize > FMax - FMin) return;
+  c->GetBrush()->SetColor(clBtnShadow);
   c->FillRect(Curseur());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/vcl/controles/Defilement.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
@@ -181,5 +183,49 @@ TEST(Defilement, LaBarreDeDefilementBorneSaPositionEtSignaleSesChangements) {
   EXPECT_EQ(barre->GetPosition(), 0);
   EXPECT_EQ(codes, std::vector<TScrollCode>({scLineUp, scTop}));
   EXPECT_EQ(changements, 4);
+}
+// The thumb stands out from its track, whichever way the bar lies: a person sees where the
+// content is and how much of it shows. With nothing to scroll (disabled, or the page as long as
+// the range) the track shows alone.
+TEST(Defilement, LeCurseurSeDistingueDeSaPisteEtManqueSansRienADefiler) {
+  const auto luminance = [](QRgb p) {
+    return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+  };
+  const struct {
+    const char *Nom;
+    TScrollBarKind Sens;
+    TRect Bornes;
+    TPoint Piste, Milieu;
+    int Page;
+    bool Active;
+    bool Curseur;
+  } cas[] = {
+      {"vertical", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 10, true,
+       true},
+      {"horizontal", sbHorizontal, Rect(10, 10, 210, 27), Point(15, 18), Point(110, 18), 10, true,
+       true},
+      {"inactive", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 10, false,
+       false},
+      {"page entiere", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 101, true,
+       false},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    auto f = NouvelleFenetre();
+    auto *barre = new TScrollBar(f.get());
+    barre->SetKind(c.Sens);
+    barre->SetBoundsRect(c.Bornes);
+    barre->SetParent(f.get());
+    barre->SetParams(45, 0, 100);
+    barre->SetPageSize(c.Page);
+    barre->SetEnabled(c.Active);
+    const QImage image = f->GetWidget()->grab().toImage();
+    const int piste = luminance(image.pixel(c.Piste.X, c.Piste.Y));
+    const int milieu = luminance(image.pixel(c.Milieu.X, c.Milieu.Y));
+    if (c.Curseur)
+      EXPECT_GE(piste - milieu, 64) << "track " << piste << ", thumb " << milieu;
+    else
+      EXPECT_EQ(milieu, piste);
+  }
 }
 }  // namespace
