@@ -42,8 +42,8 @@ TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTele
   FEditIndicatif->SetParent(this);
   FEditIndicatif->SetEditMask(QString::fromUtf16(MasqueIndicatifTelephone));
   Aligner(FEditIndicatif, Echelle(20) + MargeLigne);
-  FEditIndicatif->SetWidth(LargeurSaisie(FEditIndicatif, QStringLiteral("_____")));  // "+ " and
-                                                                                     // 3 digits
+  // "+ " and three digits.
+  FEditIndicatif->SetWidth(LargeurSaisie(FEditIndicatif, QStringLiteral("_____")));
   FEditIndicatif->SetTabOrder(1);
   FEditIndicatif->OnChange = [this](TComponent *) {
     FIndicatif = FEditIndicatif->GetText();
@@ -164,11 +164,11 @@ void TPanelTelephoneEdition::MettreAJourSMS() {
 
 int TPanelTelephoneEdition::LargeurNecessaire() const {
   // The margins are at the row's DPI, as the edits are.
-  int largeur = FEditNumero->GetLeft() + FEditNumero->GetWidth() +
-                FEditNumero->GetMargins().GetRight();
+  int largeur =
+      FEditNumero->GetLeft() + FEditNumero->GetWidth() + FEditNumero->GetMargins().GetRight();
   if (FSMSAffiche)
-    largeur += FCaseSMS->GetWidth() + FCaseSMS->GetMargins().GetLeft() +
-               FCaseSMS->GetMargins().GetRight();
+    largeur +=
+        FCaseSMS->GetWidth() + FCaseSMS->GetMargins().GetLeft() + FCaseSMS->GetMargins().GetRight();
   return largeur;
 }
 

@@ -47,8 +47,8 @@ int DisposerColonnes(TFicheAPropos &AFiche) {
   const int ppi = AFiche.GetCurrentPPI();
   TQvLabel *const noms[] = {AFiche.LabelTelephone, AFiche.LabelFax, AFiche.LabelSiteWeb,
                             AFiche.LabelEMail};
-  TQvLabel *const valeurs[] = {AFiche.LabelNumeroTelephone, AFiche.LabelNumeroFax,
-                               AFiche.LabelWeb, AFiche.LabelAdresseEMail};
+  TQvLabel *const valeurs[] = {AFiche.LabelNumeroTelephone, AFiche.LabelNumeroFax, AFiche.LabelWeb,
+                               AFiche.LabelAdresseEMail};
   int largeurNoms = 0, largeurValeurs = 0;
   for (TQvLabel *n : noms) largeurNoms = std::max(largeurNoms, LargeurTexte(n, ppi));
   for (TQvLabel *v : valeurs) {
@@ -176,7 +176,7 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   LabelAdresseEMail->GetMargins().SetBounds(MargeAdresseEMail, 0, MargeAdresseEMail, 0);
 
   FLargeur = std::max(DisposerColonnes(*this), LargeurTexte(LabelNomProduit, GetCurrentPPI()) +
-                                                  2 * (MargeNomProduit + MargePanelPrincipal));
+                                                   2 * (MargeNomProduit + MargePanelPrincipal));
   AppliquerLargeur();
   SetClientHeight(120 + 84 + 150 + PanelBoutons->GetHeight());
 }

@@ -274,8 +274,8 @@ TEST_F(QvTelephonesAvantAffichage, ChaqueLigneTientSesSaisiesEntieresATousLesDpi
     int dpi;
     bool lignesAvantDpi;  // else made once the form is at its DPI
   };
-  for (const Cas &c : {Cas{96, false}, Cas{144, true}, Cas{144, false}, Cas{192, true},
-                       Cas{192, false}}) {
+  for (const Cas &c :
+       {Cas{96, false}, Cas{144, true}, Cas{144, false}, Cas{192, true}, Cas{192, false}}) {
     SCOPED_TRACE(testing::Message() << c.dpi << (c.lignesAvantDpi ? " before" : " after"));
     TFicheADpi fiche(nullptr);
     fiche.SetBounds(40, 40, 600, 300);
@@ -303,8 +303,7 @@ TEST_F(QvTelephonesAvantAffichage, ChaqueLigneTientSesSaisiesEntieresATousLesDpi
         SCOPED_TRACE(s.texte.toStdString());
         EXPECT_GE(s.saisie->GetTop(), 0);
         EXPECT_LE(s.saisie->GetTop() + s.saisie->GetHeight(), ligne->GetHeight());
-        EXPECT_GE(s.saisie->GetClientWidth(),
-                  MesurerTexte(s.saisie->GetFont(), s.texte, c.dpi).cx);
+        EXPECT_GE(s.saisie->GetClientWidth(), MesurerTexte(s.saisie->GetFont(), s.texte, c.dpi).cx);
       }
       // The glyph's room left of the code edit is 20 pixels at 96 DPI, at the row's DPI; the
       // number edit right of the code edit, and the row's need right of both.

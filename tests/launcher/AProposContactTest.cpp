@@ -238,8 +238,8 @@ TEST_F(AProposContact, ChaquePaysDonneSesLignesSesColonnesEtSesLiens) {
 // The box at a monitor's DPI, as the toolkit brings a form there before it shows.
 class TAProposADpi : public TFicheAPropos {
  public:
-  using TFicheAPropos::TFicheAPropos;
   using TFicheAPropos::AppliquerLargeur;
+  using TFicheAPropos::TFicheAPropos;
   using TWinControl::AdopterDpi;
 };
 
@@ -264,16 +264,16 @@ TEST_F(AProposContact, ChaqueLigneTientEntiereEtSeuleATousLesDpi) {
         SCOPED_TRACE(l->GetCaption().toStdString());
         const TSize texte = MesurerTexte(l->GetFont(), l->GetCaption(), dpi);
         const TMargins &marges = l->GetMargins();
-        EXPECT_GE(l->GetWidth(), texte.cx + (l == fiche.LabelAdresseEMail
-                                                 ? marges.GetLeft() + marges.GetRight()
-                                                 : 0));
+        EXPECT_GE(
+            l->GetWidth(),
+            texte.cx + (l == fiche.LabelAdresseEMail ? marges.GetLeft() + marges.GetRight() : 0));
         EXPECT_GE(l->GetHeight(), texte.cy);
         EXPECT_LE(l->GetLeft() + l->GetWidth(), fiche.GetClientWidth());
         for (TQvLabel *autre : lignes) {
           if (autre == l) continue;
           const TRect a = l->GetBoundsRect(), b = autre->GetBoundsRect();
-          const bool chevauche = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom &&
-                                 b.Top < a.Bottom;
+          const bool chevauche =
+              a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
           EXPECT_FALSE(chevauche) << "over " << autre->GetCaption().toStdString();
         }
       }
