@@ -180,7 +180,8 @@ void TFrameConfigMaj::Initialiser(const ComPtr<IClientSvcMaj> &AClient) {
   FClient->GetVersionCible(meilleure);
   const bool sansRecherche = !FDerniereVersion && meilleure == TypeVersion();
   btnRechercherMaj->SetVisible(!sansRecherche);
-  btnJournal->SetLeft(sansRecherche ? btnRechercherMaj->GetLeft() : 236);
+  btnJournal->SetLeft(sansRecherche ? btnRechercherMaj->GetLeft()
+                                    : MulDiv(236, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI));
   AfficherMeilleureVersion();
   Disposer();
 }
@@ -298,14 +299,25 @@ void TFrameConfigMaj::BtnJournalClick() {
                      Service<IAttente>());
 }
 
+void TFrameConfigMaj::ChangeScale(int M, int D) {
+  TQvSkinFrame::ChangeScale(M, D);
+  // The wrapped lines took the height of their text at the new DPI: the rows follow them.
+  if (FClient) Disposer();
+}
+
 void TFrameConfigMaj::Disposer() {
   // The controls shown follow one another from the top; the hour sits 5 pixels right of the
   // fixed-hour control of the presentation, centred on it.
-  int y = 8;
-  const auto placer = [&y](TControl *AControle) {
+  // The gaps are 96-DPI pixels at the frame's DPI: the frame may be laid out again at its
+  // monitor's, where a wrapped line is not exactly as tall as at 96 DPI scaled.
+  const auto echelle = [this](int AValeur) {
+    return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
+  };
+  int y = echelle(8);
+  const auto placer = [&y, &echelle](TControl *AControle) {
     if (!AControle->GetVisible()) return;
     AControle->SetTop(y);
-    y += AControle->GetHeight() + 4;
+    y += AControle->GetHeight() + echelle(4);
   };
   for (TControl *c : std::vector<TControl *>{LabelConnecte, hlAction, gbMajAutomatique,
                                              PanelMajHeureFixe, cbMajDesQuePossible, cbMajDemarrage,
@@ -316,7 +328,7 @@ void TFrameConfigMaj::Disposer() {
   TControl *repere =
       FComplet ? static_cast<TControl *>(rbMajHeureFixe) : static_cast<TControl *>(cbMajHeureFixe);
   edHeureMaj->SetParent(parent);
-  edHeureMaj->SetLeft(repere->GetLeft() + repere->GetWidth() + EcartHeure);
+  edHeureMaj->SetLeft(repere->GetLeft() + repere->GetWidth() + echelle(EcartHeure));
   edHeureMaj->SetTop(repere->GetTop() + (repere->GetHeight() - edHeureMaj->GetHeight()) / 2);
   SetHeight(LabelMeilleureVersion->GetTop() + LabelMeilleureVersion->GetHeight());
 }

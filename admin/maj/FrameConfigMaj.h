@@ -56,6 +56,9 @@ class TFrameConfigMaj : public TQvSkinFrame {
   // Opens the update service's event log. Turns the main loop.
   void BtnJournalClick();
 
+  // Scaled to another DPI, the rows are placed again under their lines' new heights.
+  void ChangeScale(int M, int D) override;
+
   bool EstComplet() const { return FComplet; }
   int HeureMaj() const { return FHeureMaj; }
 

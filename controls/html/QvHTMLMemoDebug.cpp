@@ -65,8 +65,8 @@ void PlacerFicheDebug(TRect &ARect, TQvCustomForm *AForm) {
     return;
   }
   AForm->SetPosition(poMainFormCenter);
-  AForm->SetBounds(AForm->GetLeft(), AForm->GetTop(), MettreALEchelle(LargeurFicheDebug),
-                   MettreALEchelle(HauteurFicheDebug));
+  // At 96 DPI: the form takes its monitor's DPI as it shows, and its size with it.
+  AForm->SetBounds(AForm->GetLeft(), AForm->GetTop(), LargeurFicheDebug, HauteurFicheDebug);
 }
 
 namespace {

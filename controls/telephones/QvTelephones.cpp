@@ -7,7 +7,6 @@
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "drawing/PoliceGlyvon.h"
-#include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/ResourceString.h"
 
@@ -37,15 +36,14 @@ int HauteurOccupee(TControl *AControle) {
 TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTelephone AGenre)
     : TQvSkinPanel(AOwner), FGenre(AGenre) {
   GetFont()->SetStyle({fsBold});
-  SetHeight(MettreALEchelle(20));
   SetTabStop(false);
 
   FEditIndicatif = new TQvEditMask(this);
   FEditIndicatif->SetParent(this);
   FEditIndicatif->SetEditMask(QString::fromUtf16(MasqueIndicatifTelephone));
-  Aligner(FEditIndicatif, MettreALEchelle(20) + MargeLigne);
-  FEditIndicatif->SetWidth(MesurerTexte(GetFont(), QStringLiteral("_____"), DPIEcran()).cx +
-                           MettreALEchelle(4));  // "+ " and three digits
+  Aligner(FEditIndicatif, Echelle(20) + MargeLigne);
+  // "+ " and three digits.
+  FEditIndicatif->SetWidth(LargeurSaisie(FEditIndicatif, QStringLiteral("_____")));
   FEditIndicatif->SetTabOrder(1);
   FEditIndicatif->OnChange = [this](TComponent *) {
     FIndicatif = FEditIndicatif->GetText();
@@ -56,16 +54,29 @@ TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent *AOwner, TypeGenreTele
   FEditNumero->SetParent(this);
   FEditNumero->SetEditMask(QString::fromUtf16(MasqueTelephone));
   Aligner(FEditNumero, MargeLigne);
-  FEditNumero->SetWidth(6 * MesurerTexte(GetFont(), QStringLiteral("–– "), DPIEcran()).cx +
-                        MettreALEchelle(4));
+  FEditNumero->SetWidth(LargeurSaisie(FEditNumero, QStringLiteral("–– ").repeated(6)));
   FEditNumero->SetTabOrder(2);
   FEditNumero->OnChange = [this](TComponent *) {
     FNumero = FEditNumero->GetText();
     MettreAJourSMS();
     if (SurNumeroChange) SurNumeroChange(FGenre, FNumero);
   };
+  // At least its 20 pixels, and as high as its edits with their margins: a shorter row would
+  // cut their text.
+  SetHeight(std::max(Echelle(20), FEditNumero->GetHeight() + 2 * MargeLigne));
 
   MettreAJourSMS();
+}
+
+int TPanelTelephoneEdition::Echelle(int AValeur) const {
+  return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
+}
+
+int TPanelTelephoneEdition::LargeurSaisie(TQvEditMask *ASaisie, const QString &ATexte) const {
+  // The text at the row's DPI (the row may be at its monitor's by now), the 4 pixels and the
+  // edit's own frame around its text.
+  return MesurerTexte(ASaisie->GetFont(), ATexte, GetCurrentPPI()).cx + Echelle(4) +
+         (ASaisie->GetWidth() - ASaisie->GetClientWidth());
 }
 
 TQvCheckBox *TPanelTelephoneEdition::GetCaseSMS() {
@@ -121,8 +132,7 @@ void TPanelTelephoneEdition::SetIndicatif(const QString &AValeur) {
     const auto surChange = std::exchange(FEditIndicatif->OnChange, nullptr);
     FEditIndicatif->SetEditMask(masque);
     FEditIndicatif->OnChange = surChange;
-    FEditIndicatif->SetWidth(
-        MesurerTexte(GetFont(), QString(chiffres + 2, u'_'), DPIEcran()).cx + MettreALEchelle(4));
+    FEditIndicatif->SetWidth(LargeurSaisie(FEditIndicatif, QString(chiffres + 2, u'_')));
   }
   FEditIndicatif->SetText(AValeur);
 }
@@ -153,23 +163,30 @@ void TPanelTelephoneEdition::MettreAJourSMS() {
 }
 
 int TPanelTelephoneEdition::LargeurNecessaire() const {
-  int largeur = FEditNumero->GetLeft() + FEditNumero->GetWidth() + MargeLigne;
-  if (FSMSAffiche) largeur += FCaseSMS->GetWidth() + 2 * MargeLigne;
+  // The margins are at the row's DPI, as the edits are.
+  int largeur =
+      FEditNumero->GetLeft() + FEditNumero->GetWidth() + FEditNumero->GetMargins().GetRight();
+  if (FSMSAffiche)
+    largeur +=
+        FCaseSMS->GetWidth() + FCaseSMS->GetMargins().GetLeft() + FCaseSMS->GetMargins().GetRight();
   return largeur;
 }
 
 void TPanelTelephoneEdition::Paint() {
   TQvSkinPanel::Paint();
   // The kind's glyph centred in the room left of the code edit.
+  // It names the row: as tall as most of the edit beside it, whatever the DPI.
   TCanvas *canvas = GetCanvas();
   TFont ancienne;
   ancienne.Assign(*canvas->GetFont());
+  canvas->GetFont()->Assign(*GetFont());
   canvas->GetFont()->SetName(QString::fromUtf16(NomPoliceGlyvon));
-  canvas->GetFont()->SetColor(GetFont()->GetColor());
+  canvas->GetFont()->SetStyle({});
+  canvas->GetFont()->SetHeight(-(FEditIndicatif->GetHeight() * 7 / 10));
   canvas->GetBrush()->SetStyle(bsClear);
   const QString glyphe(Glyphe(FGenre));
   const TSize taille = canvas->TextExtent(glyphe);
-  const int largeur = FEditIndicatif->GetLeft() - MargeLigne;
+  const int largeur = FEditIndicatif->GetLeft() - FEditIndicatif->GetMargins().GetRight();
   canvas->TextOut((largeur - taille.cx) / 2, (GetHeight() - taille.cy) / 2, glyphe);
   canvas->SetFont(ancienne);
 }
@@ -318,7 +335,8 @@ void TQvTelephonesEdit::AjusterTaille() {
     hauteur += HauteurOccupee(ligne);
     largeur = std::max(largeur, ligne->LargeurNecessaire());
   }
-  if (!uneLigne) largeur = MesurerTexte(FTitre->GetFont(), FTitre->GetCaption(), DPIEcran()).cx;
+  if (!uneLigne)
+    largeur = MesurerTexte(FTitre->GetFont(), FTitre->GetCaption(), GetCurrentPPI()).cx;
   switch (GetAlign()) {
     case alTop:
     case alBottom:

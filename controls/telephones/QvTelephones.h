@@ -16,7 +16,8 @@ class TQvCheckBox;
 class TQvEditMask;
 class TQvLabel;
 
-// One row: a skinned panel in a bold font, 20 pixels high scaled to the screen.
+// One row: a skinned panel in a bold font, 20 pixels high at 96 DPI or as high as its edits with
+// their margins; its sizes follow the DPI the row is at.
 class TPanelTelephoneEdition : public TQvSkinPanel {
  public:
   using TChangementTexte = std::function<void(TypeGenreTelephone AGenre, const QString &ATexte)>;
@@ -55,6 +56,10 @@ class TPanelTelephoneEdition : public TQvSkinPanel {
  private:
   void MettreAJourSMS();
   void CreerCaseSMS();
+  // A 96-DPI length at the row's DPI.
+  int Echelle(int AValeur) const;
+  // The width an edit needs to show ATexte whole at the row's DPI.
+  int LargeurSaisie(TQvEditMask *ASaisie, const QString &ATexte) const;
 
   const TypeGenreTelephone FGenre;
   TQvEditMask *FEditIndicatif;

@@ -32,8 +32,38 @@ constexpr int MargeAdresseEMail = 4;
 constexpr int MargeNomProduit = 10;
 constexpr int MargePanelPrincipal = 10;
 
-int LargeurTexte(TQvLabel *ALabel) {
-  return static_cast<int>(MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), 96).cx);
+int LargeurTexte(TQvLabel *ALabel, int APpi) {
+  return static_cast<int>(MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), APpi).cx);
+}
+
+int Echelle(int AValeur, int APpi) {
+  return MulDiv(AValeur, APpi, USER_DEFAULT_SCREEN_DPI);
+}
+
+// The names' column as wide as its widest name, the values' as its widest value (the mail with
+// its margins), measured as they are drawn at the form's DPI; answers the block's width with its
+// margins. Each line keeps its top and height.
+int DisposerColonnes(TFicheAPropos &AFiche) {
+  const int ppi = AFiche.GetCurrentPPI();
+  TQvLabel *const noms[] = {AFiche.LabelTelephone, AFiche.LabelFax, AFiche.LabelSiteWeb,
+                            AFiche.LabelEMail};
+  TQvLabel *const valeurs[] = {AFiche.LabelNumeroTelephone, AFiche.LabelNumeroFax, AFiche.LabelWeb,
+                               AFiche.LabelAdresseEMail};
+  int largeurNoms = 0, largeurValeurs = 0;
+  for (TQvLabel *n : noms) largeurNoms = std::max(largeurNoms, LargeurTexte(n, ppi));
+  for (TQvLabel *v : valeurs) {
+    int largeur = LargeurTexte(v, ppi);
+    if (v == AFiche.LabelAdresseEMail)
+      largeur += v->GetMargins().GetLeft() + v->GetMargins().GetRight();
+    largeurValeurs = std::max(largeurValeurs, largeur);
+  }
+  const int marge = Echelle(MargeBloc, ppi);
+  const int gauche = marge + largeurNoms + Echelle(EcartColonnes, ppi);
+  for (int i = 0; i < 4; ++i) {
+    noms[i]->SetBounds(marge, noms[i]->GetTop(), largeurNoms, noms[i]->GetHeight());
+    valeurs[i]->SetBounds(gauche, valeurs[i]->GetTop(), largeurValeurs, valeurs[i]->GetHeight());
+  }
+  return gauche + largeurValeurs + marge;
 }
 
 TQvLabel *LigneAPropos(TComponent *AOwner, TWinControl *AParent, const QString &ATexte, int ATop) {
@@ -119,7 +149,7 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
                    QString::fromUtf8("Pour toute information, veuillez contacter :"), 0);
   LabelSociete = LigneAPropos(this, PanelInformations, infos.Nom, 20);
   LabelSociete->GetFont()->SetStyle({fsBold});
-  LabelVille = LigneAPropos(this, PanelInformations, infos.Adresse2, 38);
+  LabelVille = LigneAPropos(this, PanelInformations, infos.Adresse2, 40);
   const QString noms[] = {QString::fromUtf8("Tél. :"), QStringLiteral("Fax :"),
                           QStringLiteral("Site web :"), QStringLiteral("E-mail :")};
   const TypeProduitVelmo produit = information ? information->GetTypeProduit() : PQV_NONASSIGNE;
@@ -145,40 +175,30 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   LabelAdresseEMail->OnClick = [this](TComponent *) { LabelAdresseEMailClick(); };
   LabelAdresseEMail->GetMargins().SetBounds(MargeAdresseEMail, 0, MargeAdresseEMail, 0);
 
-  // The names' column as wide as its widest name, the values' as its widest value (the mail
-  // with its margins), the form as the two with the block's margins, or as the product line.
-  int largeurNoms = 0, largeurValeurs = 0;
-  for (TQvLabel **n : lignesNoms) largeurNoms = std::max(largeurNoms, LargeurTexte(*n));
-  for (TQvLabel **v : lignesValeurs) {
-    int largeur = LargeurTexte(*v);
-    if (*v == LabelAdresseEMail)
-      largeur +=
-          LabelAdresseEMail->GetMargins().GetLeft() + LabelAdresseEMail->GetMargins().GetRight();
-    largeurValeurs = std::max(largeurValeurs, largeur);
-  }
-  for (int i = 0; i < 4; ++i) {
-    (*lignesNoms[i])->SetBounds(MargeBloc, 62 + 20 * i, largeurNoms, 20);
-    (*lignesValeurs[i])
-        ->SetBounds(MargeBloc + largeurNoms + EcartColonnes, 62 + 20 * i, largeurValeurs, 20);
-  }
-  FLargeur = std::max(MargeBloc + largeurNoms + EcartColonnes + largeurValeurs + MargeBloc,
-                      LargeurTexte(LabelNomProduit) + 2 * (MargeNomProduit + MargePanelPrincipal));
+  FLargeur = std::max(DisposerColonnes(*this), LargeurTexte(LabelNomProduit, GetCurrentPPI()) +
+                                                   2 * (MargeNomProduit + MargePanelPrincipal));
   AppliquerLargeur();
   SetClientHeight(120 + 84 + 150 + PanelBoutons->GetHeight());
 }
 
 void TFicheAPropos::AppliquerLargeur() {
-  // The width was measured at 96 DPI; the form may be at its monitor's by now.
-  auto echelle = [this](int AValeur) {
-    return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
-  };
-  const int largeur = echelle(FLargeur);
-  const int marges = echelle(MargeNomProduit + MargePanelPrincipal);
+  // The width was measured at 96 DPI; the form may be at its monitor's by now, where the texts
+  // are measured again (a text does not grow exactly with the DPI).
+  const int ppi = GetCurrentPPI();
+  const int marges = Echelle(MargeNomProduit + MargePanelPrincipal, ppi);
+  const int largeur = std::max({Echelle(FLargeur, ppi), DisposerColonnes(*this),
+                                LargeurTexte(LabelNomProduit, ppi) + 2 * marges});
   SetClientWidth(largeur);
   PanelInformations->SetWidth(largeur);
   LabelNomProduit->SetBounds(marges, LabelNomProduit->GetTop(), largeur - 2 * marges,
                              LabelNomProduit->GetHeight());
-  btnFermer->SetLeft(largeur - btnFermer->GetWidth() - echelle(10));
+  // The single lines span the block, inside the form whatever its width.
+  const int marge = Echelle(MargeBloc, ppi);
+  for (TQvLabel *ligne : {LabelCopyright, LabelCommentaires, LabelSociete, LabelVille})
+    ligne->SetWidth(largeur - 2 * marge);
+  // The link reacts on its text only.
+  LabelMentionsLegales->SetWidth(LargeurTexte(LabelMentionsLegales, ppi));
+  btnFermer->SetLeft(largeur - btnFermer->GetWidth() - Echelle(10, ppi));
 }
 
 void TFicheAPropos::DoShow() {

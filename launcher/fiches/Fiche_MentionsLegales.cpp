@@ -226,19 +226,24 @@ void TFicheMentionsLegales::Disposer() {
   else
     explication = S("Dans %1, Velmo utilise les composants suivants :").arg(FNomProduit);
   LabelExplication->SetCaption(explication);
-  const auto placer = [](TQvLabel *ALabel, int AGauche, int AHaut, TSize &ATaille) {
-    const TSize mesure = MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), 96);
+  // The gaps are 96-DPI pixels and the texts are measured as they are drawn: the form may be at
+  // its monitor's DPI by now (the labels' positions and fonts already are).
+  const int ppi = GetCurrentPPI();
+  const auto echelle = [ppi](int AValeur) { return MulDiv(AValeur, ppi, USER_DEFAULT_SCREEN_DPI); };
+  const int ecart = echelle(4);
+  const auto placer = [ppi, ecart](TQvLabel *ALabel, int AGauche, int AHaut, TSize &ATaille) {
+    const TSize mesure = MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), ppi);
     ALabel->SetBounds(AGauche, AHaut, mesure.cx, mesure.cy);
-    ATaille.cx = std::max<int>(ATaille.cx, ALabel->GetLeft() + ALabel->GetWidth() + 4);
-    ATaille.cy = std::max<int>(ATaille.cy, ALabel->GetTop() + ALabel->GetHeight() + 4);
+    ATaille.cx = std::max<int>(ATaille.cx, ALabel->GetLeft() + ALabel->GetWidth() + ecart);
+    ATaille.cy = std::max<int>(ATaille.cy, ALabel->GetTop() + ALabel->GetHeight() + ecart);
   };
   TSize taille{0, 0}, credits{0, 0};
   placer(LabelExplication, LabelExplication->GetLeft(), LabelExplication->GetTop(), taille);
   int haut = LabelModele->GetTop();
   for (TypeCredit &c : FCredits) {
     placer(c.FLabel, 0, haut, credits);
-    placer(c.FLabelInfo, c.FLabel->GetLeft() + c.FLabel->GetWidth() + 4, haut, credits);
-    haut = c.FLabel->GetTop() + c.FLabel->GetHeight() + 4;
+    placer(c.FLabelInfo, c.FLabel->GetLeft() + c.FLabel->GetWidth() + ecart, haut, credits);
+    haut = c.FLabel->GetTop() + c.FLabel->GetHeight() + ecart;
   }
   for (TypeCredit &c : FCredits) {
     // The lines start at the model's left edge.
@@ -246,12 +251,12 @@ void TFicheMentionsLegales::Disposer() {
     c.FLabelInfo->SetLeft(c.FLabelInfo->GetLeft() + LabelModele->GetLeft());
   }
   credits.cx += LabelModele->GetLeft();
-  credits.cy += PanelFermer->GetHeight() + 16;
+  credits.cy += PanelFermer->GetHeight() + echelle(16);
   taille.cx = std::max(taille.cx, credits.cx);
   taille.cy = std::max(taille.cy, credits.cy);
-  SetClientWidth(taille.cx + 20);
-  SetClientHeight(taille.cy + 5);
-  BtnFermer->SetLeft(PanelFermer->GetWidth() - BtnFermer->GetWidth() - 10);
+  SetClientWidth(taille.cx + echelle(20));
+  SetClientHeight(taille.cy + echelle(5));
+  BtnFermer->SetLeft(PanelFermer->GetWidth() - BtnFermer->GetWidth() - echelle(10));
   SetBorderStyle(bsDialog);
 }
 

@@ -157,6 +157,12 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   LabelAsterisqueEmail = Asterisque(PanelExpediteur, 364, 62);
   PanelTelephone = Controle<TQvTelephonesEdit>(PanelExpediteur, 380, 6, 200, 80);
   LabelAsterisqueTel = Asterisque(PanelExpediteur, 584, 6);
+  // The phones' marker stays right of their panel, which takes the width of its rows when it
+  // paints.
+  PanelTelephone->OnResize = [this](TComponent *) {
+    LabelAsterisqueTel->SetLeft(PanelTelephone->GetLeft() + PanelTelephone->GetWidth() +
+                                MulDiv(4, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI));
+  };
 
   PanelDestinataire = Panneau(this, 60);
   LabelNomContact = Libelle(PanelDestinataire, FicheCourrierAssistance_RS_NomTechnicien, Marge, 6);
@@ -390,10 +396,18 @@ void TFicheEnvoiCourrierAssistance::MettreAJourLibelleDestinataire() {
 
 void TFicheEnvoiCourrierAssistance::FormShow() {
   if (!FCourrier) return;
-  // The three sender edits start after the widest of their labels.
+  // The three sender edits start after the widest of their labels, each mandatory marker right
+  // after its edit; the gaps are 96-DPI pixels at the form's DPI (it may be at its monitor's by
+  // now).
+  const auto echelle = [this](int AValeur) {
+    return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
+  };
   const int largeur =
       std::max({LabelNom->GetWidth(), LabelEmail->GetWidth(), LabelEtablissement->GetWidth()});
-  for (TQvEdit *e : {EditNom, EditEmail, EditEtablissement}) e->SetLeft(Marge + largeur + 6);
+  for (TQvEdit *e : {EditNom, EditEmail, EditEtablissement})
+    e->SetLeft(LabelNom->GetLeft() + largeur + echelle(6));
+  LabelAsterisqueNom->SetLeft(EditNom->GetLeft() + EditNom->GetWidth() + echelle(4));
+  LabelAsterisqueEmail->SetLeft(EditEmail->GetLeft() + EditEmail->GetWidth() + echelle(4));
 
   EditNom->SetText(FCourrier->GetNomExpediteur());
   EditEtablissement->SetText(FCourrier->GetNomEtablissement());

@@ -7,6 +7,7 @@
 #include "controls/boutons/QvLabel.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/fiches/Fiche_APropos_Qo.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
@@ -149,4 +150,48 @@ TEST(MentionsLegales, LaBoiteAProposMontreSonImageProduit) {
   EXPECT_EQ(fiche.ImageProduit->GetHeight(), image->GetHeight());
   EXPECT_LE(image->GetWidth(), fiche.GetClientWidth());
   EXPECT_FALSE(image->GetGrayscale());
+}
+
+namespace {
+// The notices at a monitor's DPI, as the toolkit brings a form there before it shows.
+class TMentionsADpi : public TFicheMentionsLegales {
+ public:
+  using TFicheMentionsLegales::TFicheMentionsLegales;
+  using TWinControl::AdopterDpi;
+};
+
+// A label holds its text as it is drawn at the form's DPI.
+void VerifierTexteEntier(TQvLabel *ALabel, int ADpi) {
+  SCOPED_TRACE(ALabel->GetCaption().toStdString());
+  const TSize texte = MesurerTexte(ALabel->GetFont(), ALabel->GetCaption(), ADpi);
+  EXPECT_GE(ALabel->GetWidth(), texte.cx);
+  EXPECT_GE(ALabel->GetHeight(), texte.cy);
+}
+}  // namespace
+
+// Laid out once the form is at its monitor's DPI, every line shows its text whole at that DPI,
+// the lines follow one another without overlapping, and the form holds them all above its
+// button panel.
+TEST(MentionsLegales, LesLignesTiennentEntieresEtSeSuiventATousLesDpi) {
+  TApplication application;
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    TMentionsADpi fiche(nullptr);
+    fiche.Preparer(0, u"Console hébergement 2026"_s);
+    fiche.AdopterDpi(dpi);
+    ASSERT_EQ(fiche.GetCurrentPPI(), dpi);
+    fiche.Disposer();
+    VerifierTexteEntier(fiche.LabelExplication, dpi);
+    int bas = fiche.LabelExplication->GetTop() + fiche.LabelExplication->GetHeight();
+    for (const TypeCredit &credit : fiche.GetCredits()) {
+      for (TQvLabel *l : {credit.FLabel, credit.FLabelInfo}) {
+        VerifierTexteEntier(l, dpi);
+        EXPECT_GE(l->GetTop(), bas) << l->GetCaption().toStdString();
+        EXPECT_LE(l->GetLeft() + l->GetWidth(), fiche.GetClientWidth());
+      }
+      EXPECT_GT(credit.FLabelInfo->GetLeft(), credit.FLabel->GetLeft() + credit.FLabel->GetWidth());
+      bas = credit.FLabel->GetTop() + credit.FLabel->GetHeight();
+    }
+    EXPECT_LE(bas, fiche.PanelFermer->GetTop());
+  }
 }

@@ -286,4 +286,32 @@ TEST_F(HTMLMemoDebug, LeDemarrageInstalleLaBulleHtmlEtLeSourceDuViewer) {
   EXPECT_EQ(RectangleFicheDebug().Width(), 800) << "the window's bounds are kept for the next";
   EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join(u'\n').toStdString();
 }
+// On a main form at 144 or 192 DPI the window is its 800 x 600 scaled once to that DPI: scaled by
+// the code and again by the toolkit, it would outgrow the screen.
+TEST_F(HTMLMemoDebug, ALaResolutionDeLaFicheLaFenetreEstMiseALEchelleUneFois) {
+  for (const auto &[gauche, dpi] : {std::pair{1280, 144}, std::pair{3200, 192}}) {
+    SCOPED_TRACE(dpi);
+    TForm *principale = nullptr;
+    app.CreateForm(principale);
+    principale->SetBounds(gauche + 100, 100, 600, 400);
+    principale->Show();
+    ASSERT_EQ(principale->GetCurrentPPI(), dpi);
+    TRect rectangle, bornesVues;
+    int ppi = 0;
+    outils::PendantBoucle([&] {
+      auto *f = dynamic_cast<TShowSourceForm *>(Screen().GetActiveForm());
+      ASSERT_NE(f, nullptr);
+      bornesVues = f->GetBoundsRect();
+      ppi = f->GetCurrentPPI();
+      outils::Touche(f->Memo, Qt::Key_Escape);
+    });
+    EditerSourceHtml(QStringLiteral("<p>a</p>"), rectangle, [](const QString &) {});
+    EXPECT_EQ(ppi, dpi);
+    EXPECT_EQ(bornesVues.Width(), MulDiv(800, dpi, 96));
+    EXPECT_EQ(bornesVues.Height(), MulDiv(600, dpi, 96));
+    app.SetMainForm(nullptr);
+    principale->Hide();
+  }
+}
+
 }  // namespace html_memo_debug_test

@@ -259,4 +259,61 @@ TEST_F(QvTelephonesAvantAffichage, CeQuiEstDonneAvantSeMontreAvecLesLignes) {
     EXPECT_FALSE(fixe->GetCaseSMS()->GetVisible());
   }
 }
+// A form at a monitor's DPI, as the toolkit brings it there when it shows.
+class TFicheADpi : public TForm {
+ public:
+  using TForm::TForm;
+  using TWinControl::AdopterDpi;
+};
+
+// At every DPI, whether the rows were made before the form took its DPI or inside it, each
+// row holds its edits whole (no edit runs out of its row) and each edit is wide enough for its
+// whole mask at that DPI: a row sized for another DPI cuts the edits or leaves them narrow.
+TEST_F(QvTelephonesAvantAffichage, ChaqueLigneTientSesSaisiesEntieresATousLesDpi) {
+  struct Cas {
+    int dpi;
+    bool lignesAvantDpi;  // else made once the form is at its DPI
+  };
+  for (const Cas &c :
+       {Cas{96, false}, Cas{144, true}, Cas{144, false}, Cas{192, true}, Cas{192, false}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << (c.lignesAvantDpi ? " before" : " after"));
+    TFicheADpi fiche(nullptr);
+    fiche.SetBounds(40, 40, 600, 300);
+    auto *edit = new TQvTelephonesEdit(&fiche);
+    edit->SetParent(&fiche);
+    edit->SetBounds(10, 10, 200, 80);
+    edit->SetGenreTelephones({TGTFixe, TGTMobile});
+    if (c.lignesAvantDpi)
+      for (auto g : {TGTFixe, TGTMobile}) (void)edit->GetLigne(g);
+    fiche.AdopterDpi(c.dpi);
+    ASSERT_EQ(fiche.GetCurrentPPI(), c.dpi);
+    edit->SetIndicatif(TGTMobile, u"+33"_s);
+    edit->SetNumero(TGTMobile, u"06 12 34 56 78"_s);
+    for (auto g : {TGTFixe, TGTMobile}) {
+      SCOPED_TRACE(int(g));
+      TPanelTelephoneEdition *ligne = edit->GetLigne(g);
+      ASSERT_EQ(ligne->GetCurrentPPI(), c.dpi);
+      EXPECT_GE(ligne->GetHeight(), MulDiv(20, c.dpi, 96));
+      const struct {
+        TQvEditMask *saisie;
+        QString texte;
+      } saisies[] = {{ligne->GetEditIndicatif(), u"+ 33"_s},
+                     {ligne->GetEditNumero(), u"–– –– –– –– –– ––"_s}};
+      for (const auto &s : saisies) {
+        SCOPED_TRACE(s.texte.toStdString());
+        EXPECT_GE(s.saisie->GetTop(), 0);
+        EXPECT_LE(s.saisie->GetTop() + s.saisie->GetHeight(), ligne->GetHeight());
+        EXPECT_GE(s.saisie->GetClientWidth(), MesurerTexte(s.saisie->GetFont(), s.texte, c.dpi).cx);
+      }
+      // The glyph's room left of the code edit is 20 pixels at 96 DPI, at the row's DPI; the
+      // number edit right of the code edit, and the row's need right of both.
+      TQvEditMask *indicatif = ligne->GetEditIndicatif(), *numero = ligne->GetEditNumero();
+      EXPECT_GE(indicatif->GetLeft(), MulDiv(20, c.dpi, 96));
+      EXPECT_LE(indicatif->GetLeft(), MulDiv(24, c.dpi, 96));
+      EXPECT_GT(numero->GetLeft(), indicatif->GetLeft() + indicatif->GetWidth());
+      EXPECT_GE(ligne->LargeurNecessaire(), numero->GetLeft() + numero->GetWidth());
+    }
+  }
+}
+
 }  // namespace qv_telephones_test

@@ -3,6 +3,8 @@
 // desktop opener (web site, and a mail to the support address).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +17,7 @@
 #include "launcher/fiches/Fiche_APropos.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/support/TestEnv.h"
 
 namespace testaproposcontact {
@@ -229,6 +232,52 @@ TEST_F(AProposContact, ChaquePaysDonneSesLignesSesColonnesEtSesLiens) {
     EXPECT_EQ(ouverts, c.ouverts);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IInformationApplication::IID);
+  }
+}
+
+// The box at a monitor's DPI, as the toolkit brings a form there before it shows.
+class TAProposADpi : public TFicheAPropos {
+ public:
+  using TFicheAPropos::AppliquerLargeur;
+  using TFicheAPropos::TFicheAPropos;
+  using TWinControl::AdopterDpi;
+};
+
+// Widened as it shows at its monitor's DPI, the box shows every line of its text whole at that
+// DPI (a text does not grow exactly with the DPI), inside the form, and no two lines of a panel
+// over one another: the names' column right of the values', the address under the company.
+TEST_F(AProposContact, ChaqueLigneTientEntiereEtSeuleATousLesDpi) {
+  Ecrire(ContactsPays);
+  Installer(BELGIQUE, PQV_DOZOREVIZAQO);
+  TApplication application;
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    TAProposADpi fiche(nullptr);
+    fiche.AdopterDpi(dpi);
+    ASSERT_EQ(fiche.GetCurrentPPI(), dpi);
+    fiche.AppliquerLargeur();
+    for (TPanel *panneau : {fiche.PanelPrincipal, fiche.PanelInformations}) {
+      std::vector<TQvLabel *> lignes;
+      for (int i = 0; i < panneau->GetControlCount(); ++i)
+        if (auto *l = dynamic_cast<TQvLabel *>(panneau->GetControls(i))) lignes.push_back(l);
+      for (TQvLabel *l : lignes) {
+        SCOPED_TRACE(l->GetCaption().toStdString());
+        const TSize texte = MesurerTexte(l->GetFont(), l->GetCaption(), dpi);
+        const TMargins &marges = l->GetMargins();
+        EXPECT_GE(
+            l->GetWidth(),
+            texte.cx + (l == fiche.LabelAdresseEMail ? marges.GetLeft() + marges.GetRight() : 0));
+        EXPECT_GE(l->GetHeight(), texte.cy);
+        EXPECT_LE(l->GetLeft() + l->GetWidth(), fiche.GetClientWidth());
+        for (TQvLabel *autre : lignes) {
+          if (autre == l) continue;
+          const TRect a = l->GetBoundsRect(), b = autre->GetBoundsRect();
+          const bool chevauche =
+              a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+          EXPECT_FALSE(chevauche) << "over " << autre->GetCaption().toStdString();
+        }
+      }
+    }
   }
 }
 

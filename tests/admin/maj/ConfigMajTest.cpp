@@ -371,4 +371,46 @@ TEST_F(ConfigMaj, LeLanceurOuvreLeDialogueSurLeClientEnregistre) {
   d.SupprimerExtension(IClientSvcMaj::IID);
 }
 
+// A form at a monitor's DPI, as the toolkit brings the dialog there when it shows.
+class TFicheADpi : public TQvSkinForm {
+ public:
+  using TQvSkinForm::TQvSkinForm;
+  using TWinControl::AdopterDpi;
+};
+
+// Laid out at 96 DPI and then scaled to its monitor's, the frame still holds its rows one under
+// the other inside it: no scroll bar appears for a wrapped line a pixel taller than at 96 DPI,
+// and the rows keep their gaps at that DPI.
+TEST_F(ConfigMaj, AUnAutreDpiLesLignesTiennentDansLeCadreSansBarre) {
+  std::unique_ptr<TSimulateur> simulateur = Simulateur();
+  TMonde monde(dossier_.path());
+  const ComPtr<IClientSvcMaj> client(
+      monde.Client(Propre, {{osmMajAutomatique, osmDerniereVersion}, 0, false}));
+  client->SetVersionCible(TypeVersion{26, 2});
+  for (const int dpi : {144, 192}) {
+    SCOPED_TRACE(dpi);
+    TFicheADpi fiche(nullptr);
+    fiche.SetBounds(10, 10, 600, 400);
+    auto *frame = CreerSkinFrame<TFrameConfigMaj>(&fiche);
+    frame->SetParent(&fiche);
+    frame->Initialiser(client);
+    ASSERT_TRUE(frame->LabelMeilleureVersion->GetVisible());
+    fiche.AdopterDpi(dpi);
+    ASSERT_EQ(frame->GetCurrentPPI(), dpi);
+    EXPECT_FALSE(frame->GetVertScrollBar().IsScrollBarVisible());
+    EXPECT_FALSE(frame->GetHorzScrollBar().IsScrollBarVisible());
+    int bas = 0;
+    for (TControl *c : std::vector<TControl *>{frame->LabelConnecte, frame->cbMajDesQuePossible,
+                                               frame->PanelMajHeureFixe, frame->cbMajDemarrage,
+                                               frame->PanelBoutons, frame->LabelMeilleureVersion}) {
+      if (!c->GetVisible()) continue;
+      SCOPED_TRACE(c->GetName().toStdString());
+      EXPECT_GE(c->GetTop(), bas + MulDiv(4, dpi, 96) - 1);
+      bas = c->GetTop() + c->GetHeight();
+      EXPECT_LE(c->GetLeft() + c->GetWidth(), frame->GetClientWidth());
+    }
+    EXPECT_LE(bas, frame->GetClientHeight());
+  }
+}
+
 }  // namespace config_maj_test
