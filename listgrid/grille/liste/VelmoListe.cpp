@@ -49,7 +49,7 @@ TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
   SetColor(fond);
   FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking};
   // The owner's size setting gives the real row height once it made the grid.
-  FDefaultRowHeight = MettreALEchelle(24);
+  FDefaultRowHeight = MettreALEchelleDPI(24, GetCurrentPPI());
   SetTabStop(true);
   FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
   FCouleurs = RemplirCouleursListe(FJeuCouleurs, ModeSombre(), FCouleurFond);

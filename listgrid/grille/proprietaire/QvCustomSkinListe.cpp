@@ -96,9 +96,12 @@ QString TQvCustomSkinListe::GetNomColonneTri(int ACritere) const {
 
 void TQvCustomSkinListe::SetTaille(TTailleListe AValeur) {
   FTaille = AValeur;
-  FGrille->FHauteurTitre = MettreALEchelle(30);
-  FGrille->FHauteurTitreGroupe = MettreALEchelle(16);
-  FGrille->SetDefaultRowHeight(MettreALEchelle(HauteursLignes[AValeur]));
+  // At the list's own resolution: one made at 96 DPI is scaled where it shows, whatever the
+  // main form's monitor.
+  const int dpi = GetCurrentPPI();
+  FGrille->FHauteurTitre = MettreALEchelleDPI(30, dpi);
+  FGrille->FHauteurTitreGroupe = MettreALEchelleDPI(16, dpi);
+  FGrille->SetDefaultRowHeight(MettreALEchelleDPI(HauteursLignes[AValeur], dpi));
 }
 
 void TQvCustomSkinListe::Resize() {

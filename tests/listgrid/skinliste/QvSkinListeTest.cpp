@@ -179,6 +179,40 @@ TEST_F(SkinListe, UneMiseAJourNeDisposeQuUneFois) {
   Grille()->FinMiseAJour();
 }
 
+// A list is made at 96 DPI and scaled where it shows: made while the main form stands on a 144 or
+// 192 DPI screen, its rows and titles still have their 96-DPI heights, or the scaling would double
+// them once more.
+TEST_F(SkinListe, UneListeNaitA96DpiQuelQueSoitLEcranDeLaFichePrincipale) {
+  struct Hauteurs {
+    int Ppi, Ligne, Titre, TitreGroupe;
+  };
+  // A bare list made while the main form stands on the screen at AGauche.
+  const auto creer = [this](int AGauche) {
+    TForm principale(nullptr);
+    principale.SetBounds(AGauche + 100, 100, 400, 300);
+    app.SetMainForm(&principale);
+    principale.Show();
+    TForm fiche(nullptr);
+    auto *liste = new TQvCustomSkinListe(&fiche);
+    app.SetMainForm(nullptr);
+    const TVelmoListe *g = liste->GetGrille();
+    return std::pair{principale.GetCurrentPPI(),
+                     Hauteurs{liste->GetCurrentPPI(), g->GetDefaultRowHeight(), g->FHauteurTitre,
+                              g->FHauteurTitreGroupe}};
+  };
+  const auto [dpiBase, base] = creer(0);
+  ASSERT_EQ(dpiBase, 96);
+  for (const auto &[gauche, dpi] : {std::pair{1280, 144}, std::pair{3200, 192}}) {
+    SCOPED_TRACE(dpi);
+    const auto [dpiPrincipale, h] = creer(gauche);
+    ASSERT_EQ(dpiPrincipale, dpi);
+    EXPECT_EQ(h.Ppi, 96);
+    EXPECT_EQ(h.Ligne, base.Ligne);
+    EXPECT_EQ(h.Titre, base.Titre);
+    EXPECT_EQ(h.TitreGroupe, base.TitreGroupe);
+  }
+}
+
 TEST_F(SkinListe, HauteurPourLignesMontreExactementCesLignes) {
   liste_->SetFixedRows(0);
   liste_->SetRowCount(40);
