@@ -11,6 +11,7 @@
 #include "controls/patience/QvFichePatience.h"
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/listes/QvListBox.h"
+#include "controls/orthographe/ImplSpellVelmo.h"
 #include "launcher/soap/I_SWInstallationHebergement.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
 #include "launcher/application/OptionsWrapperDozorevIzaergement.h"
@@ -30,6 +31,9 @@ const std::vector<TEtapeDemarrage> &EtapesDemarrageLanceur() {
       {"SourceHtml", &InscrireSourceHtml},
       {"CurseursProgramme", &ChargerCurseursProgramme},
       {"StyleListBox", &InscrireStyleListBox},
+      // The support letter's description is checked as it is typed, and its menu opens the
+      // personal dictionaries: both ask the spell checker service.
+      {"CorrecteurOrthographe", &InscrireCorrecteurOrthographe},
       {"ProgressionPatience", [] { DefinirCreateurProgressionLanceur(&CreerProgressionPatience); }},
       // The launcher's factories, in the order its first phase registers what they make.
       {"SessionsClientsHttp", &InscrireSessionsClientsHttpLanceur},

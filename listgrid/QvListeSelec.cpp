@@ -213,7 +213,7 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t> &AColonnes,
     if (largeur != 0 && std::abs(largeur) < FLargeurMinColonne)
       largeur = largeur < 0 ? -FLargeurMinColonne : FLargeurMinColonne;
     FLargeursDeclarees[AColonnes[i]] = largeur;
-    FLargeursCourantes[AColonnes[i]] = MettreALEchelle(largeur);
+    FLargeursCourantes[AColonnes[i]] = MettreALEchelleDPI(largeur, GetCurrentPPI());
     FNomsColonnes[AColonnes[i]] = !ATitres.isEmpty() && i < size_t(ATitres.size())
                                       ? ATitres[int(i)]
                                       : classe + u'_' + QString::number(AColonnes[i]);
@@ -255,8 +255,8 @@ void TListeSelec::CreerColonnes() {
         std::find(FColonnesEditables.begin(), FColonnesEditables.end(), id) !=
             FColonnesEditables.end() ||
         std::find(FChaineCreation.begin(), FChaineCreation.end(), id) != FChaineCreation.end();
-    auto *c =
-        new TInfoColonneListeSelec(this, nom, id, MettreALEchelle(largeur), QString(), editable);
+    auto *c = new TInfoColonneListeSelec(
+        this, nom, id, MettreALEchelleDPI(largeur, GetCurrentPPI()), QString(), editable);
     FGrille->InscrireColonne(c);
     if (FColonnesMasquees.Contains(id)) FGrille->SetColonneAffichee(c->Numero, false);
   }
@@ -267,7 +267,7 @@ void TListeSelec::AjouterColonneCoche() {
   ListeChoix->SetFixedCols(FColonnesFixesSup + 1);
   if (ListeChoix->GetColonneParNom(NomColonneCoche)) return;
   auto *c = new TInfoColonneListeSelec(this, NomColonneCoche, IdentifiantCoche,
-                                       MettreALEchelle(LargeurCoche));
+                                       MettreALEchelleDPI(LargeurCoche, GetCurrentPPI()));
   c->SetEditable(true);
   FGrille->InscrireColonne(c);
   FGrille->DeplacerColonne(c->Numero, 1);
@@ -354,7 +354,8 @@ void TListeSelec::AppliquerOptions() {
   if (!ChargerDisposition() && FOptions.Contains(olsLargeursLibres)) {
     for (int32_t id : FColonnesAffichees)
       if (const int c = GetColonneGrille(id); c >= 0 && c < ListeChoix->GetColCount())
-        ListeChoix->SetColWidth(c, std::abs(MettreALEchelle(GetLargeurDeclaree(id))));
+        ListeChoix->SetColWidth(
+            c, std::abs(MettreALEchelleDPI(GetLargeurDeclaree(id), GetCurrentPPI())));
   }
   if (FOptions.Contains(olsTriActif)) FContenu->Trier(this, FColonneTri1, FColonneTri2);
   if (FStockageDisposition) Actualiser();
@@ -500,7 +501,8 @@ void TListeSelec::SetRegroupements(const QStringList &AChoix, int32_t AIndex,
 
 void TListeSelec::SetLibelleRegroupement(const QString &ALibelle) {
   LabelPar->SetCaption(ALibelle);
-  ComboBoxTri->SetLeft(LabelPar->GetLeft() + LabelPar->GetWidth() + MettreALEchelle(3));
+  ComboBoxTri->SetLeft(LabelPar->GetLeft() + LabelPar->GetWidth() +
+                       MettreALEchelleDPI(3, GetCurrentPPI()));
 }
 
 void TListeSelec::ComboBoxTriChange() {

@@ -597,6 +597,8 @@ class TListeSelec : public TQvSkinFrame, public IListeSelec {
   // Column widths (QvListeSelecLargeurs.cpp): a resize spreads the new width over the columns
   // (shown, options set, not while Actualiser runs, not with olsLargeursLibres).
   void Resize() override;
+  // The widths and heights it keeps in pixels follow its resolution.
+  void ChangeScale(int M, int D) override;
   // The lazy controls' two messages (QvListeSelecParesseux.cpp).
   void WndProc(TMessage &Message) override;
   // Layout (QvListeSelecDisposition.cpp): shown again, the widths spread once more.

@@ -150,7 +150,8 @@ void TListeSelec::DebrancherDisposition() {
 }
 
 void TListeSelec::QvSkinFramePostInitSkinData() {
-  ComboBoxTri->SetLeft(LabelPar->GetLeft() + LabelPar->GetWidth() + MettreALEchelle(3));
+  ComboBoxTri->SetLeft(LabelPar->GetLeft() + LabelPar->GetWidth() +
+                       MettreALEchelleDPI(3, GetCurrentPPI()));
 }
 
 void TListeSelec::DoShowingChanged() {
@@ -232,10 +233,11 @@ bool TListeSelec::ListeChoixActionPersoColonne(TypeActionPersoColonne AAction) {
   }
   if (!FOptions.Contains(olsColonnesPersonnalisables) || AAction != pcParDefaut) return true;
   for (const auto &[id, declaree] : FLargeursDeclarees)
-    FLargeursCourantes[id] = MettreALEchelle(declaree);
+    FLargeursCourantes[id] = MettreALEchelleDPI(declaree, GetCurrentPPI());
   for (int32_t id : FColonnesAffichees)
     if (const int c = GetColonneGrille(id); c >= 0 && c < ListeChoix->GetColCount())
-      ListeChoix->SetColWidth(c, std::abs(MettreALEchelle(GetLargeurDeclaree(id))));
+      ListeChoix->SetColWidth(
+          c, std::abs(MettreALEchelleDPI(GetLargeurDeclaree(id), GetCurrentPPI())));
   return false;
 }
 

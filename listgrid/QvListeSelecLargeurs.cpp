@@ -45,7 +45,8 @@ void TListeSelec::RepartirLargeurs(int32_t ALargeur, bool ADejaNette, int32_t AL
     if (d > 0)
       proportionnel += personnalisables ? GetLargeurCourante(id) : d;
     else if (d < 0)
-      fixe += personnalisables ? std::abs(GetLargeurCourante(id)) : -MettreALEchelle(d);
+      fixe += personnalisables ? std::abs(GetLargeurCourante(id))
+                               : -MettreALEchelleDPI(d, GetCurrentPPI());
   }
   const int32_t dehors = LargeurHorsColonnes();
   int64_t disponible = ADejaNette ? ALargeur : ALargeur - dehors;
@@ -90,6 +91,14 @@ void TListeSelec::AppliquerHauteursTitres() {
     // A huge factor is cut to a height a row can have rather than overflowing.
     ListeChoix->SetRowHeight(int(i), int(std::min(std::floor(defaut * f + Epsilon), 30000.0)));
   }
+}
+
+void TListeSelec::ChangeScale(int M, int D) {
+  TQvSkinFrame::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  // The list scales its columns itself; the widths spread to them are kept here as well.
+  for (auto &[id, largeur] : FLargeursCourantes) largeur = MulDiv(largeur, M, D);
+  if (FHauteurMinimale > 0) FHauteurMinimale = MulDiv(FHauteurMinimale, M, D);
 }
 
 void TListeSelec::Resize() {

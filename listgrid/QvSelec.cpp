@@ -18,6 +18,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/graphique/Polices.h"
 #include "platform/vcl/standards/Cadres.h"
 
 RESOURCESTRING(QvSelec_RS_Annuler, u"Annuler");
@@ -146,6 +147,12 @@ void TQvSelec::DoCreate() {
 
 // --- Sizes -------------------------------------------------------------------------------------
 
+void TQvSelec::ChangeScale(int M, int D) {
+  TQvSkinForm::ChangeScale(M, D);
+  // Asked at the resolution the dialog was made at, the frame's width is shown at its monitor's.
+  if (M != D && D != 0) FDerniereLargeur = MulDiv(FDerniereLargeur, M, D);
+}
+
 int TQvSelec::LargeurBoutons() {
   int l =
       BoutonFermer->GetWidth() + BoutonValider->GetWidth() + BoutonValider->GetMargins().GetLeft();
@@ -247,6 +254,8 @@ void TQvSelec::DoShow() {
   const int hauteur =
       Option(OptionSelecHauteurFixe) ? FListe->GetHeight() : FListe->GetHauteurSouhaitee();
   DimensionnerPourCadre(largeur, hauteur);
+  // Scaled to its monitor on the way, the frame may no longer have the size it asks for now.
+  FListe->SetBounds(FListe->GetLeft(), FListe->GetTop(), largeur, hauteur);
   PlacerContreAncre();
   try {
     DonnerLeFocus(FListe->ListeChoix->GetGrille());

@@ -125,6 +125,8 @@ class TQvSelec : public TQvSkinForm, public IContainerListeSelec {
   void Activate() override;
   void Deactivate() override;
   void Resize() override;
+  // The frame's last asked width follows the dialog's resolution, as the frame does.
+  void ChangeScale(int M, int D) override;
   bool CanResize(int &NewWidth, int &NewHeight) override;
   void ConstrainedResize(int &MinWidth, int &MinHeight, int &MaxWidth, int &MaxHeight) override;
 

@@ -10,6 +10,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
@@ -382,7 +383,10 @@ void TQvAscenseurHListe::DisposerControles() {
   int x = 1;
   for (TQvLabel *label : {FLabelSelection, FLabelExtraction}) {
     if (!label->GetVisible()) continue;
-    const int largeur = label->GetCanvas()->TextWidth(label->GetCaption()) + 10;
+    // Measured at the label's resolution: its canvas may still hold the font it was made with.
+    const int ppi = label->GetCurrentPPI();
+    const int largeur =
+        MesurerTexte(label->GetFont(), label->GetCaption(), ppi).cx + MettreALEchelleDPI(10, ppi);
     label->SetBounds(x, 1, largeur, h - 2);
     x += largeur;
   }

@@ -98,11 +98,14 @@ void TQvSkinListe::Disposer() {
   const bool barreV = visible;
   int c = std::max(0, l - droite - (barreV ? FLargeurAscenseurV + 1 : 2));
   g->CalculerInfosDessinXY(infos, c, e);
-  // The side bar follows the last column unless the columns overflow the list.
-  const bool colle =
-      droite > 0 || bas > 0 ||
-      !(barreH && GetBarreHorizontale()->GetVisible() &&
-        (infos.DerniereColComplete < g->GetColCount() - 1 || g->GetLeftCol() > g->GetFixedCols()));
+  // The side bar follows the last column unless the columns overflow the list. Columns of no
+  // width left of the first one shown (hidden ones) are no scrolling.
+  bool defileeH = false;
+  for (int i = g->GetFixedCols(); i < g->GetLeftCol() && !defileeH; ++i)
+    defileeH = g->LargeurColonne(i) > 0;
+  const bool colle = droite > 0 || bas > 0 ||
+                     !(barreH && GetBarreHorizontale()->GetVisible() &&
+                       (infos.DerniereColComplete < g->GetColCount() - 1 || defileeH));
   if (barreV) {
     const int trait = infos.LargeurTraitV;
     int limite = infos.LimiteGrilleX;
@@ -138,14 +141,21 @@ void TQvSkinListe::Disposer() {
     y = 1 + e + bas;
   }
   const int x = colle ? droite + c + 1 : l - FLargeurAscenseurV;
-  if (barreV) FAscenseurV->SetBounds(x, 0, FLargeurAscenseurV, hauteurV);
+  if (barreV) {
+    FAscenseurV->SetBounds(x, 0, FLargeurAscenseurV, hauteurV);
+    // Its scroll bar may have come or gone above at an unchanged size, which lays nothing out.
+    FAscenseurV->DisposerControles();
+  }
   if (barreH) {
     FAscenseurH->BordGaucheMinimal =
         g->GetFixedCols() == 0
             ? 0
             : g->CellRect(g->GetFixedCols() - 1, 0, false).Right + infos.LargeurTraitV + 1;
-    FAscenseurH->UnPixelEnMoins = colle;
-    FAscenseurH->SetBounds(0, y, colle ? c + 2 : (barreV ? x : l), FHauteurAscenseurH);
+    // Beside the side bar, the bottom bar stops where it starts: the side bar's left line closes
+    // both (the list paints it on down the corner). Alone, the bar keeps its own last line.
+    FAscenseurH->UnPixelEnMoins = colle && !barreV;
+    FAscenseurH->SetBounds(0, y, colle ? c + (barreV ? 1 : 2) : (barreV ? x : l),
+                           FHauteurAscenseurH);
     FAscenseurH->DisposerControles();
   }
   // The spreadsheet headers take their room out of the grid's.

@@ -59,8 +59,9 @@ void TTesteurUrlConfig::AfficherResultatsLigne(
 }
 
 void CentrerSurProprietaire(TQvSelec &ASelec) {
-  if (auto *proprietaire = dynamic_cast<TCustomForm *>(ASelec.GetOwner()))
-    ASelec.CentrerSur(proprietaire);
+  // Centred when it shows, at the size its content gives it then (a corner computed now would
+  // be the one of its size before its list is loaded and before its monitor's DPI).
+  if (dynamic_cast<TCustomForm *>(ASelec.GetOwner())) ASelec.SetPosition(poOwnerFormCenter);
 }
 
 namespace {
@@ -75,6 +76,7 @@ bool ChoisirProxy(const ComPtr<IConfigClientsHttp> &AConfigHttp, bool AHttps,
                   const ComPtr<IAttente> &AAttente) {
   TContenuSelecProxy contenu(AConfigHttp, AHttps, AAttente);
   TQvSelec selec(DialoguesConfigHttp_RS_ServeursProxy, static_cast<TControl *>(nullptr));
+  CentrerSurProprietaire(selec);
   PreparerColonneEditable(selec, 0);
   TTesteurProxy testeur(AConfigHttp, AAttente, &selec, &contenu);
   selec.DefinirActionCustom(DialoguesConfigHttp_RS_Tester,
@@ -87,6 +89,7 @@ bool ChoisirProxy(const ComPtr<IConfigClientsHttp> &AConfigHttp, bool AHttps,
 bool ChoisirServeursAccesDirect(const ComPtr<IConfigClientsHttp> &AConfigHttp) {
   TContenuSelecException contenu(AConfigHttp);
   TQvSelec selec(DialoguesConfigHttp_RS_ServeursAccesDirect, static_cast<TControl *>(nullptr));
+  CentrerSurProprietaire(selec);
   PreparerColonneEditable(selec, 0);
   return selec.Executer(&contenu, OptionsDialoguesConfigHttp,
                         {olsAvecCoches, olsAvecCreation, olsModification, olsBoutonPoubelle,
@@ -97,6 +100,7 @@ bool ChoisirUrlConfigProxies(const ComPtr<IConfigClientsHttp> &AConfigHttp,
                              const ComPtr<IAttente> &AAttente) {
   TContenuSelecUrlConfig contenu(AConfigHttp, AAttente);
   TQvSelec selec(DialoguesConfigHttp_RS_AdressesConfigAuto, static_cast<TControl *>(nullptr));
+  CentrerSurProprietaire(selec);
   PreparerColonneEditable(selec, 300);
   TTesteurUrlConfig testeur(AConfigHttp, AAttente, &selec, &contenu);
   selec.DefinirActionCustom(DialoguesConfigHttp_RS_Tester,

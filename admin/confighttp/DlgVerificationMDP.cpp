@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "admin/confighttp/AlignementEnHaut.h"
 #include "admin/securite/Libelles.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/ElementsFiche.h"
@@ -37,7 +36,7 @@ TLabel *Libelle(TWinControl *AParent, const QString &ANom) {
   l->SetParent(AParent);
   l->SetAlignWithMargins(true);
   l->SetAutoSize(true);
-  AlignerEnHautSousLesAutres(l);
+  l->SetAlign(alTop);
   return l;
 }
 
@@ -47,7 +46,7 @@ TEdit *Champ(TWinControl *AParent, const QString &ANom) {
   e->SetName(ANom);
   e->SetParent(AParent);
   e->SetAlignWithMargins(true);
-  AlignerEnHautSousLesAutres(e);
+  e->SetAlign(alTop);
   return e;
 }
 

@@ -1,7 +1,6 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 
 #include "admin/configwindows/LancementConfigAdminWindows.h"
-#include "admin/confighttp/AlignementEnHaut.h"
 #include "admin/confighttp/BoutonBouclier.h"
 #include "admin/confighttp/ContenuSelecConfigHttp.h"
 #include "admin/confighttp/ContenuSelecProposition.h"
@@ -27,6 +26,7 @@
 #include "platform/crypto/GroupesProcessus.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/controles/Defilement.h"
 #include "platform/vcl/graphique/Polices.h"
 
 RESOURCESTRING(FicheConfigClientsHttp_RS_Titre, u"Configuration HTTP");
@@ -88,7 +88,7 @@ template <class T>
 T *EnHaut(TComponent *AOwner, TWinControl *AParent, const QString &ANom, int AHauteur) {
   T *c = Nouveau<T>(AOwner, AParent, ANom);
   c->SetHeight(AHauteur);
-  AlignerEnHautSousLesAutres(c);
+  c->SetAlign(alTop);
   return c;
 }
 
@@ -183,7 +183,7 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
                      const QString &ATexte) {
   auto *t = Nouveau<TQvPanelTitre>(AOwner, AParent, ANom);
   t->SetNiveauTitre(TT_Secondaire);
-  AlignerEnHautSousLesAutres(t);
+  t->SetAlign(alTop);
   t->SetCaption(ATexte);
   t->SetAlignWithMargins(true);
   return t;
@@ -225,6 +225,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   using namespace fiche_config_http;
   SetClientWidth(600);
   SetResizeable(true);
+  SetPosition(poOwnerFormCenter);
 
   pnlBoutons = Nouveau<TQvSkinPanel>(this, this, QStringLiteral("pnlBoutons"));
   pnlBoutons->SetAlign(alBottom);
@@ -242,14 +243,20 @@ void TFicheConfigClientsHttp::CreerControles() {
   btnTester->SetAlignWithMargins(true);
   btnTester->OnClick = [this](TComponent *) { btnTesterClick(); };
 
+  sbContenu = Nouveau<TScrollBox>(this, this, QStringLiteral("sbContenu"));
+  sbContenu->SetAlign(alClient);
+  // Its range is the groups' height (Disposer): aligned, they give no extent of their own.
+  sbContenu->SetAutoScroll(false);
+  TScrollBox *const contenu = sbContenu;
+
   // The top-aligned controls stack in creation order, the title of each group over its content.
   ptChoixProxy =
-      Titre(this, this, QStringLiteral("ptChoixProxy"), FicheConfigClientsHttp_RS_ChoixProxy);
+      Titre(this, contenu, QStringLiteral("ptChoixProxy"), FicheConfigClientsHttp_RS_ChoixProxy);
 
-  rbConfigSysteme =
-      Radio(this, this, QStringLiteral("rbConfigSysteme"), FicheConfigClientsHttp_RS_ConfigSysteme);
+  rbConfigSysteme = Radio(this, contenu, QStringLiteral("rbConfigSysteme"),
+                          FicheConfigClientsHttp_RS_ConfigSysteme);
   rbConfigSysteme->OnClick = [this](TComponent *) { rbConfigSystemeClick(); };
-  gpConfigSysteme = Grille(this, this, QStringLiteral("gpConfigSysteme"), 3);
+  gpConfigSysteme = Grille(this, contenu, QStringLiteral("gpConfigSysteme"), 3);
   lbProxyHttpSysteme = Libelle(this, gpConfigSysteme, QStringLiteral("lbProxyHttpSysteme"),
                                FicheConfigClientsHttp_RS_PourHttp, 0);
   edProxyHttpSysteme = Saisie(this, gpConfigSysteme, QStringLiteral("edProxyHttpSysteme"),
@@ -264,16 +271,16 @@ void TFicheConfigClientsHttp::CreerControles() {
   edTabExceptionsProxiesSysteme =
       Saisie(this, gpConfigSysteme, QStringLiteral("edTabExceptionsProxiesSysteme"),
              FicheConfigClientsHttp_RS_AucunServeur, 1, 2);
-  btnNetsh = EnHaut<TBoutonBouclier>(this, this, QStringLiteral("btnNetsh"), HauteurLigneFiche);
+  btnNetsh = EnHaut<TBoutonBouclier>(this, contenu, QStringLiteral("btnNetsh"), HauteurLigneFiche);
   btnNetsh->SetAlignWithMargins(true);
   btnNetsh->GetMargins().SetLeft(RetraitGrille);
   btnNetsh->SetVisible(false);
   btnNetsh->OnClick = [this](TComponent *) { btnNetshClick(); };
 
   rbConfigVelmo =
-      Radio(this, this, QStringLiteral("rbConfigVelmo"), FicheConfigClientsHttp_RS_ConfigVelmo);
+      Radio(this, contenu, QStringLiteral("rbConfigVelmo"), FicheConfigClientsHttp_RS_ConfigVelmo);
   rbConfigVelmo->OnClick = [this](TComponent *) { rbConfigVelmoClick(); };
-  gpConfigVelmo = Grille(this, this, QStringLiteral("gpConfigVelmo"), 3);
+  gpConfigVelmo = Grille(this, contenu, QStringLiteral("gpConfigVelmo"), 3);
   lbProxyHttpVelmo = Libelle(this, gpConfigVelmo, QStringLiteral("lbProxyHttpVelmo"),
                              FicheConfigClientsHttp_RS_PourHttp, 0);
   edProxyHttpVelmo = Saisie(this, gpConfigVelmo, QStringLiteral("edProxyHttpVelmo"),
@@ -303,7 +310,7 @@ void TFicheConfigClientsHttp::CreerControles() {
     btnTabExceptionsProxiesVelmoClick();
   };
   btnCopierConfigVelmoVersConfigSysteme = EnHaut<TBoutonBouclier>(
-      this, this, QStringLiteral("btnCopierConfigVelmoVersConfigSysteme"), HauteurLigneFiche);
+      this, contenu, QStringLiteral("btnCopierConfigVelmoVersConfigSysteme"), HauteurLigneFiche);
   btnCopierConfigVelmoVersConfigSysteme->SetCaption(FicheConfigClientsHttp_RS_CopierVersSysteme);
   btnCopierConfigVelmoVersConfigSysteme->SetAlignWithMargins(true);
   btnCopierConfigVelmoVersConfigSysteme->GetMargins().SetLeft(RetraitGrille);
@@ -312,10 +319,10 @@ void TFicheConfigClientsHttp::CreerControles() {
     btnCopierConfigVelmoVersConfigSystemeClick();
   };
 
-  rbUrlConfigProxies =
-      Radio(this, this, QStringLiteral("rbUrlConfigProxies"), FicheConfigClientsHttp_RS_UrlConfig);
+  rbUrlConfigProxies = Radio(this, contenu, QStringLiteral("rbUrlConfigProxies"),
+                             FicheConfigClientsHttp_RS_UrlConfig);
   rbUrlConfigProxies->OnClick = [this](TComponent *) { rbUrlConfigProxiesClick(); };
-  gpUrlConfigProxies = Grille(this, this, QStringLiteral("gpUrlConfigProxies"), 1);
+  gpUrlConfigProxies = Grille(this, contenu, QStringLiteral("gpUrlConfigProxies"), 1);
   edUrlConfigProxies = Saisie(this, gpUrlConfigProxies, QStringLiteral("edUrlConfigProxies"),
                               FicheConfigClientsHttp_RS_AdresseADefinir, 1, 0);
   btnUrlConfigProxies =
@@ -323,15 +330,15 @@ void TFicheConfigClientsHttp::CreerControles() {
   btnUrlConfigProxies->OnClick = [this](TComponent *) { btnUrlConfigProxiesClick(); };
   edUrlConfigProxies->OnDblClick = [this](TComponent *) { btnUrlConfigProxiesClick(); };
 
-  rbWpad = Radio(this, this, QStringLiteral("rbWpad"), FicheConfigClientsHttp_RS_Wpad);
+  rbWpad = Radio(this, contenu, QStringLiteral("rbWpad"), FicheConfigClientsHttp_RS_Wpad);
   rbWpad->OnClick = [this](TComponent *) { rbWpadClick(); };
 
-  ptAuthentification = Titre(this, this, QStringLiteral("ptAuthentification"),
+  ptAuthentification = Titre(this, contenu, QStringLiteral("ptAuthentification"),
                              FicheConfigClientsHttp_RS_Authentification);
   lstProxiesAvecInfoAuth =
-      Nouveau<TQvSkinListe>(this, this, QStringLiteral("lstProxiesAvecInfoAuth"));
+      Nouveau<TQvSkinListe>(this, contenu, QStringLiteral("lstProxiesAvecInfoAuth"));
   lstProxiesAvecInfoAuth->SetAlignWithMargins(true);
-  AlignerEnHautSousLesAutres(lstProxiesAvecInfoAuth);
+  lstProxiesAvecInfoAuth->SetAlign(alTop);
   lstProxiesAvecInfoAuth->SetFixedCols(0);
   lstProxiesAvecInfoAuth->SetFixedRows(1);
   lstProxiesAvecInfoAuth->SetAvecBoutonExportCSV(false);
@@ -351,23 +358,27 @@ void TFicheConfigClientsHttp::CreerControles() {
   lstProxiesAvecInfoAuth->SetHeight(
       (1 + LignesVisiblesProxies) * lstProxiesAvecInfoAuth->GetDefaultRowHeight() + 4);
 
-  ptAnciennesVersionsTLS = Titre(this, this, QStringLiteral("ptAnciennesVersionsTLS"),
+  ptAnciennesVersionsTLS = Titre(this, contenu, QStringLiteral("ptAnciennesVersionsTLS"),
                                  FicheConfigClientsHttp_RS_SecuriteHttps);
-  cbAnciennesVersionsTLS =
-      EnHaut<TQvCheckBox>(this, this, QStringLiteral("cbAnciennesVersionsTLS"), HauteurLigneFiche);
+  cbAnciennesVersionsTLS = EnHaut<TQvCheckBox>(
+      this, contenu, QStringLiteral("cbAnciennesVersionsTLS"), HauteurLigneFiche);
   cbAnciennesVersionsTLS->SetCaption(FicheConfigClientsHttp_RS_AnciennesVersionsTLS);
   cbAnciennesVersionsTLS->SetAlignWithMargins(true);
   cbAnciennesVersionsTLS->GetMargins().SetLeft(MargeFiche);
   cbAnciennesVersionsTLS->OnClick = [this](TComponent *) { cbAnciennesVersionsTLSClick(); };
 
-  int hauteur = pnlBoutons->GetHeight() + MargeFiche;
-  for (int i = 0; i < GetControlCount(); ++i) {
-    TControl *c = GetControls(i);
-    if (c->GetAlign() != alTop) continue;
+  SetClientHeight(pnlBoutons->GetHeight() + HauteurContenu());
+}
+
+int TFicheConfigClientsHttp::HauteurContenu() const {
+  int hauteur = MulDiv(fiche_config_http::MargeFiche, GetCurrentPPI(), 96);
+  for (int i = 0; i < sbContenu->GetControlCount(); ++i) {
+    TControl *c = sbContenu->GetControls(i);
+    if (c->GetAlign() != alTop || !c->GetVisible()) continue;
     hauteur += c->GetHeight();
     if (c->GetAlignWithMargins()) hauteur += c->GetMargins().GetTop() + c->GetMargins().GetBottom();
   }
-  SetClientHeight(hauteur);
+  return hauteur;
 }
 
 void TFicheConfigClientsHttp::QvSkinFormCreate() {
@@ -404,6 +415,8 @@ void TFicheConfigClientsHttp::Resize() {
 
 void TFicheConfigClientsHttp::Disposer() {
   if (!lstProxiesAvecInfoAuth) return;
+  // The groups' whole height, which the box scrolls through when it is shorter.
+  sbContenu->GetVertScrollBar().SetRange(HauteurContenu());
   // The one column takes the list's whole width.
   const int largeur = lstProxiesAvecInfoAuth->GetGrille()->GetClientWidth();
   if (largeur > 0 && lstProxiesAvecInfoAuth->GetColCount() > 0)
@@ -431,6 +444,7 @@ void TFicheConfigClientsHttp::Redessiner() {
     // A hidden control keeps its place in no stack: it goes back under the system settings.
     btnNetsh->SetTop(gpConfigSysteme->GetTop() + gpConfigSysteme->GetHeight());
     btnNetsh->SetVisible(parPlateforme);
+    Disposer();
   }
 
   const TypeGenreConfigProxyClientsHttp genre = c.GetGenreConfigProxy();
@@ -471,8 +485,8 @@ void TFicheConfigClientsHttp::Redessiner() {
   // The rows and the user's selection stay while the proxies are the same.
   const QStringList proxies = c.GetTabProxiesAvecInfoAuth();
   if (proxies != FColonneProxies->GetTabProxiesAvecInfoAuth() ||
-      lstProxiesAvecInfoAuth->GetRowCount() != lstProxiesAvecInfoAuth->GetFixedRows() +
-                                                   int(proxies.size())) {
+      lstProxiesAvecInfoAuth->GetRowCount() !=
+          lstProxiesAvecInfoAuth->GetFixedRows() + int(proxies.size())) {
     FColonneProxies->SetTabProxiesAvecInfoAuth(proxies);
     lstProxiesAvecInfoAuth->ViderSelection();
     lstProxiesAvecInfoAuth->SetNbLignes(int(proxies.size()), 0, 0);

@@ -26,6 +26,7 @@ class TQvPanelTitre;
 class TQvRadioButton;
 class TQvSkinListe;
 class TQvSkinPanel;
+class TScrollBox;
 
 DECLARE_RESOURCESTRING(FicheConfigClientsHttp_RS_Titre);
 DECLARE_RESOURCESTRING(FicheConfigClientsHttp_RS_ConfigSysteme);
@@ -121,6 +122,9 @@ class TFicheConfigClientsHttp : public TQvSkinForm, public IAbonneChangementConf
   TQvSkinListe *lstProxiesAvecInfoAuth = nullptr;
   TQvPanelTitre *ptAnciennesVersionsTLS = nullptr;
   TQvCheckBox *cbAnciennesVersionsTLS = nullptr;
+  // The groups, top to bottom; they scroll under the buttons when the form is cut to its
+  // monitor (a small screen at a high DPI).
+  TScrollBox *sbContenu = nullptr;
   TQvSkinPanel *pnlBoutons = nullptr;
   TQvButton *btnTester = nullptr;
   TQvButton *btnFermer = nullptr;
@@ -134,6 +138,8 @@ class TFicheConfigClientsHttp : public TQvSkinForm, public IAbonneChangementConf
   void CreerControles();
   void QvSkinFormCreate();
   void Disposer();
+  // The height of the groups, one under the other.
+  int HauteurContenu() const;
   // Greyed or in the window colour, with its button, as the kind allows.
   void ActiverSaisie(TQvEdit *ASaisie, TQvButton *ABouton, bool AActive);
   void SetGenre(TypeGenreConfigProxyClientsHttp AGenre);

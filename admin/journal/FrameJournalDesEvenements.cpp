@@ -10,6 +10,7 @@
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/patience/QvFichePatience.h"
 #include "core/texte/ComparaisonLocale.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Exceptions.h"
@@ -198,6 +199,8 @@ void TFrameJournalDesEvenements::CreerControles() {
   } catch (const Exception &) {
     // Without the image cache (a program that registered none) the button stays without picture.
   }
+  // The button keeps the place the bar gives it at every resolution, whatever its picture's size.
+  BtnAssistance->SetAutoSize(false);
   BtnAssistance->SetBoundsRect(Rect(684, 5, 716, 29));
   BtnAssistance->SetShowHint(true);
   BtnAssistance->SetAnchors({akTop, akRight});
@@ -212,6 +215,9 @@ void TFrameJournalDesEvenements::CreerControles() {
   ListeEvenements->SetShowHint(true);
   ListeEvenements->SetShowHintTitre(true);
   ListeEvenements->SetAvecBoutonRecherche(true);
+  // The pages are counted under the list: its own row and selection counts stay hidden.
+  ListeEvenements->GetLibelleExtraction()->SetVisible(false);
+  ListeEvenements->GetLibelleSelection()->SetVisible(false);
   ListeEvenements->SurAccederHint = [this](TComponent *, int, int ALigne, const QString &ANomCol,
                                            int &) {
     for (auto t : {clevNiveau, clevMessage})
@@ -294,8 +300,8 @@ void TFrameJournalDesEvenements::Trier() {
   FOrdre.resize(size_t(n));
   // Without a sort the page's last event comes first.
   for (int r = 0; r < n; ++r) FOrdre[size_t(r)] = n - 1 - r;
-  const QString nom = ListeEvenements->NombreTris() > 0 ? ListeEvenements->GetNomColonneTri(1)
-                                                        : QString();
+  const QString nom =
+      ListeEvenements->NombreTris() > 0 ? ListeEvenements->GetNomColonneTri(1) : QString();
   int genre = -1;
   for (auto t : {clevDate, clevNiveau, clevCategorie, clevMessage})
     if (nom == QLatin1StringView(Colonnes[t].Nom)) genre = t;
@@ -431,10 +437,14 @@ QString TFrameJournalDesEvenements::HintCellule(TypeColListeEvenements AType, in
 
 void TFrameJournalDesEvenements::QvSkinFramePostResize() {
   PanelNavigation->SetLeft((PanelBoutons->GetWidth() - PanelNavigation->GetWidth()) / 2);
-  ListeEvenements->SetLargeurColonne(QStringLiteral("Message"), Colonnes[clevMessage].Largeur);
-  const int libre =
-      ListeEvenements->GetGrille()->GetClientWidth() - ListeEvenements->GetLargeurTotaleColonnes();
+  ListeEvenements->SetLargeurColonne(
+      QStringLiteral("Message"),
+      MettreALEchelleDPI(Colonnes[clevMessage].Largeur, ListeEvenements->GetCurrentPPI()));
+  // The spare width is the list's: its grid ends at the last column, with the side bar after it.
+  const int libre = ListeEvenements->GetClientWidth() - ListeEvenements->GetLargeurTotaleColonnes();
   if (libre > 0) FElargissements.Elargir(ListeEvenements->GetGrille(), libre);
+  // The grid and the side bar follow the widened column.
+  ListeEvenements->Realigner();
 }
 
 // ---- Modal form ----

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QMargins>
+#include <QWidget>
+#include <QWindow>
+
 #include "controls/outils/OutilsControles.h"
 #include "drawing/QvDPI.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -121,8 +125,16 @@ void TQvCustomForm::CentrerSur(TCustomForm *AForm) {
     }
     AForm = principale;
   }
-  PlacerEn(TPoint(AForm->GetLeft() + (AForm->GetWidth() - GetWidth()) / 2,
-                  AForm->GetTop() + (AForm->GetHeight() - GetHeight()) / 2));
+  // Kept inside the work area of the form's monitor: a corner off it (a form wider than the one
+  // it is centred on, near the monitor's edge) would name the neighbouring monitor.
+  const TRect zone = AForm->GetMonitor().WorkareaRect;
+  const auto dansZone = [](int AValeur, int ADebut, int AFin, int ATaille) {
+    return std::max(ADebut, std::min(AValeur, AFin - ATaille));
+  };
+  PlacerEn(TPoint(dansZone(AForm->GetLeft() + (AForm->GetWidth() - GetWidth()) / 2, zone.Left,
+                           zone.Right, GetWidth()),
+                  dansZone(AForm->GetTop() + (AForm->GetHeight() - GetHeight()) / 2, zone.Top,
+                           zone.Bottom, GetHeight())));
 }
 
 void TQvCustomForm::PlacerDansZone(int X, int Y) {
@@ -178,11 +190,33 @@ void TQvCustomForm::PeutAjusterTaille(bool &AAutorise) {
 void TQvCustomForm::VisibleChanging() {
   TForm::VisibleChanging();
   if (GetVisible()) return;
+  // A corner asked for before the first show names the monitor the form opens on: its DPI comes
+  // before the form's preparation, so that a form centred then is centred at the size it shows
+  // with.
+  if (!GetParent() && !FPremierAffichageFait && FPlacementDemande) {
+    const TMonitor moniteur = Screen().MonitorFromPoint(FPointPlacement);
+    if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
+  }
   const TPoint avant(GetLeft(), GetTop());
   AvantAffichage();
   if (GetParent()) return;
   if (!FPremierAffichageFait && (GetLeft() != avant.X || GetTop() != avant.Y))
     PlacerEn(TPoint(GetLeft(), GetTop()));
+  // A form its user may resize lays itself out at any size: larger than the work area (its
+  // sizes at a high DPI on a small screen), it takes the area's size rather than scroll bars, so
+  // that its lists and bars stay whole in view. The desktop's frame, when already known, lies
+  // around the form's bounds and fits too.
+  if (FResizeable && GetWindowState() != wsMaximized) {
+    TRect zone = ZoneTravailReference(GetBoundsRect());
+    if (const QWindow *fenetre = GetWidget()->windowHandle()) {
+      const QMargins cadre = fenetre->frameMargins();
+      zone = TRect(zone.Left + cadre.left(), zone.Top + cadre.top(), zone.Right - cadre.right(),
+                   zone.Bottom - cadre.bottom());
+    }
+    if (GetWidth() > zone.Width() || GetHeight() > zone.Height())
+      SetBounds(GetLeft(), GetTop(), std::min(GetWidth(), zone.Width()),
+                std::min(GetHeight(), zone.Height()));
+  }
   ContraindreAuMoniteur();
 }
 

@@ -59,8 +59,24 @@ void TFrameEtapeLanceur::AlignerEnHaut(std::initializer_list<TControl *> AContro
 }
 
 void TFrameEtapeLanceur::AjusterColonneLibelles(TQvSkinPanel *APanel,
-                                                std::initializer_list<TQvLabel *> ALibelles) {
+                                                std::initializer_list<TQvLabel *> ALibelles,
+                                                std::initializer_list<TControl *> AChamps) {
   APanel->SetWidth(LargeurLibelles(ALibelles));
+  // A label row as high as its field's row, the label centred on the field: fixed margins drift
+  // the second label above its field by the difference of the heights.
+  auto champ = AChamps.begin();
+  for (TQvLabel *l : ALibelles) {
+    if (champ == AChamps.end()) break;
+    TControl *c = *champ++;
+    int haut = 0, bas = 0;
+    if (c->GetAlignWithMargins()) {
+      haut = c->GetMargins().GetTop();
+      bas = c->GetMargins().GetBottom();
+    }
+    const int ecart = c->GetHeight() - l->GetHeight();
+    l->GetMargins().SetTop(std::max(0, haut + ecart / 2));
+    l->GetMargins().SetBottom(std::max(0, bas + ecart - ecart / 2));
+  }
   AlignerDansLOrdre(ALibelles);
 }
 

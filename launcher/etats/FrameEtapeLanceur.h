@@ -35,9 +35,12 @@ class TFrameEtapeLanceur : public TQvSkinFrame, public IFormulaireARenseigner {
   static int LargeurLibelles(std::initializer_list<TQvLabel *> ALibelles);
   // The controls (labels or edits) realigned to the top of their column in this order.
   static void AlignerEnHaut(std::initializer_list<TControl *> AControles);
-  // The column as wide as its widest caption, its labels realigned to the top in their order.
+  // The column as wide as its widest caption, its labels realigned to the top in their order;
+  // given the fields they name (in the same order, stacked from the same top), each label takes
+  // its field's row, centred on it, at whatever size the DPI gives both.
   static void AjusterColonneLibelles(TQvSkinPanel *APanel,
-                                     std::initializer_list<TQvLabel *> ALibelles);
+                                     std::initializer_list<TQvLabel *> ALibelles,
+                                     std::initializer_list<TControl *> AChamps = {});
   static void DonnerFocus(TWinControl *AControle);
   // Whether the application is ending: no box is shown then.
   static bool ApplicationEnArret();

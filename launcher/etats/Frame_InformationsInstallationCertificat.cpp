@@ -114,7 +114,8 @@ void TFrameInformationsInstallationCertificat::DoShowingChanged() {
 void TFrameInformationsInstallationCertificat::Resize() {
   TFrameEtapeLanceur::Resize();
   if (!LabelEMail) return;
-  AjusterColonneLibelles(pnlLabels, {LabelEMail, LabelCodeActivation});
+  AjusterColonneLibelles(pnlLabels, {LabelEMail, LabelCodeActivation},
+                         {EditEMail, EditCodeActivation});
   CentrerJauge();
 }
 

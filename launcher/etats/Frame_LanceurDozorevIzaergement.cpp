@@ -101,6 +101,10 @@ void TFrameLanceurDozorevIzaergement::SetFormulaire(TWinControl *AFrame) {
   AFrame->SetParent(PanelPrincipal);
   AFrame->SetTop(std::max(0, (PanelPrincipal->GetClientHeight() - AFrame->GetClientHeight()) / 2));
   AFrame->SetWidth(PanelPrincipal->GetClientWidth());
+  // Taller than the room it has, it keeps to it: its part past the panel's bottom could be
+  // neither seen nor reached (its fields end above it, its margin is what it gives up).
+  if (AFrame->GetTop() + AFrame->GetHeight() > PanelPrincipal->GetClientHeight())
+    AFrame->SetHeight(PanelPrincipal->GetClientHeight() - AFrame->GetTop());
 }
 
 void TFrameLanceurDozorevIzaergement::SetImage(const QString &ANom) {

@@ -78,7 +78,9 @@ void TFrameModificationMotDePasse::DoShowingChanged() {
 
 void TFrameModificationMotDePasse::Resize() {
   TFrameEtapeLanceur::Resize();
-  if (LabelNouveauMdp) AjusterColonneLibelles(pnlLabels, {LabelNouveauMdp, LabelConfirmationMdp});
+  if (LabelNouveauMdp)
+    AjusterColonneLibelles(pnlLabels, {LabelNouveauMdp, LabelConfirmationMdp},
+                           {EditNouveauMdp, EditConfirmationMdp});
 }
 
 void TFrameModificationMotDePasse::Notification(TComponent *AComponent, TOperation Operation) {

@@ -126,7 +126,7 @@ void TThreadClientSmtp::Execute() {
     ~TFin() {
       thread.FTracesGroupees = false;
       {
-        std::lock_guard verrou(thread.FSectionCritique);
+        TVerrou verrou(thread.FSectionCritique);
         thread.EmpilerTracesRetenues();
         thread.FSessionEnCours = false;
         thread.FSessionTerminee = true;
@@ -136,7 +136,7 @@ void TThreadClientSmtp::Execute() {
     }
   };
   {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     FSessionEnCours = true;
   }
   FTracesGroupees = true;
@@ -145,14 +145,14 @@ void TThreadClientSmtp::Execute() {
 }
 
 bool TThreadClientSmtp::GetSessionTerminee() const {
-  std::lock_guard verrou(FSectionCritique);
+  TVerrou verrou(FSectionCritique);
   return FSessionTerminee;
 }
 
 void TThreadClientSmtp::Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallBack) {
   const TypeCourriersSmtp lot = ACallBack->DemanderApprovisionement();
   if (lot.isEmpty()) return;
-  std::lock_guard verrou(FSectionCritique);
+  TVerrou verrou(FSectionCritique);
   FCourriers << lot;
   FNouveauLot = true;
 }
@@ -160,7 +160,7 @@ void TThreadClientSmtp::Approvisionner(const ComPtr<ICallBackClientSmtp> &ACallB
 TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis(bool &ANouveauLot) {
   TypeCourriersSmtp pris;
   {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     const qsizetype n = std::min<qsizetype>(FCourriers.size(), CourriersParPrise);
     ANouveauLot = n > 0 && std::exchange(FNouveauLot, false);
     if (n == FCourriers.size()) {
@@ -193,20 +193,20 @@ TypeCourrierSmtp TThreadClientSmtp::CourrierPourRapport(const TypeCourrierSmtp &
 }
 
 void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables &APileParam) {
-  std::lock_guard verrou(FSectionCritique);
+  TVerrou verrou(FSectionCritique);
   APileParam.TransfererDepuis(FPileParam);
   FReveilEnvoye = false;
   FRapportsRetenus = 0;
 }
 
 void TThreadClientSmtp::RendreParam(TPileObjetsEmpilables &APileParam) {
-  std::lock_guard verrou(FSectionCritique);
+  TVerrou verrou(FSectionCritique);
   FParamRendus.TransfererDepuis(APileParam);
 }
 
 void TThreadClientSmtp::DemanderInterruption(const QString &ARaison) {
   {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     if (FInterruptionDemandee) return;
     FInterruptionDemandee = true;
   }
@@ -214,7 +214,7 @@ void TThreadClientSmtp::DemanderInterruption(const QString &ARaison) {
 }
 
 bool TThreadClientSmtp::GetInterruptionDemandee() const {
-  std::lock_guard verrou(FSectionCritique);
+  TVerrou verrou(FSectionCritique);
   return FInterruptionDemandee;
 }
 
@@ -235,7 +235,7 @@ void TThreadClientSmtp::EmpilerTracesRetenues() {
 void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
   bool reveiller;
   {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     FParamALiberer.TransfererDepuis(FParamRendus);
     EmpilerTracesRetenues();
     FPileParam.Empiler(AParam);
@@ -256,7 +256,7 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp *AParam, bool AUrgent) {
 
 void TThreadClientSmtp::ReveillerPourRapportsRetenus() {
   {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     EmpilerTracesRetenues();
     if (FReveilEnvoye || FPileParam.EstVide()) return;
     FReveilEnvoye = true;
@@ -267,7 +267,7 @@ void TThreadClientSmtp::ReveillerPourRapportsRetenus() {
   try {
     ReveillerThreadControle();
   } catch (...) {
-    std::lock_guard verrou(FSectionCritique);
+    TVerrou verrou(FSectionCritique);
     FReveilEnvoye = false;
   }
 }

@@ -9,13 +9,13 @@
 #include <QString>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "core/objets/I_Attente.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "core/objets/QvThread.h"
 #include "mail/smtp/ClientSmtp.h"
+#include "platform/base/AnalyseThreads.h"
 #include "serialisation/invocateurs/PileObjetsEmpilables.h"
 
 class TThreadClientSmtp;
@@ -185,28 +185,28 @@ class TThreadClientSmtp final : public TQvThread {
   // SMTP thread, when the session is about to sleep: hands the held reports over.
   void ReveillerPourRapportsRetenus();
   // SMTP thread, under the lock: the traces gathered go to the queue.
-  void EmpilerTracesRetenues();
+  void EmpilerTracesRetenues() VELMO_REQUIRES(FSectionCritique);
 
-  mutable std::mutex FSectionCritique;
+  mutable TMutex FSectionCritique;
   // Handed over by the main thread, not yet taken; the session copies their texts as it takes
   // them (the main thread never changes them in place: they are shared, copy-on-write data).
-  TypeCourriersSmtp FCourriers;
-  bool FNouveauLot = false;
-  TPileObjetsEmpilables FPileParam;
+  TypeCourriersSmtp FCourriers VELMO_GUARDED_BY(FSectionCritique);
+  bool FNouveauLot VELMO_GUARDED_BY(FSectionCritique) = false;
+  TPileObjetsEmpilables FPileParam VELMO_GUARDED_BY(FSectionCritique);
   // Run by the main thread, not yet taken by the SMTP thread.
-  TPileObjetsEmpilables FParamRendus;
+  TPileObjetsEmpilables FParamRendus VELMO_GUARDED_BY(FSectionCritique);
   // SMTP thread only: taken from FParamRendus, freed a few at each report.
   TPileObjetsEmpilables FParamALiberer;
   bool FTracesVoulues = true;
-  bool FInterruptionDemandee = false;
-  bool FSessionTerminee = false;
+  bool FInterruptionDemandee VELMO_GUARDED_BY(FSectionCritique) = false;
+  bool FSessionTerminee VELMO_GUARDED_BY(FSectionCritique) = false;
   // While the session runs, reports are held until it sleeps: waking the controlling thread at
   // each report costs the session a system call per report and keeps both threads switching.
-  bool FSessionEnCours = false;
+  bool FSessionEnCours VELMO_GUARDED_BY(FSectionCritique) = false;
   // The controlling thread was woken and has not taken the queue since.
-  bool FReveilEnvoye = false;
+  bool FReveilEnvoye VELMO_GUARDED_BY(FSectionCritique) = false;
   // Reports queued since the controlling thread was woken or took the queue.
-  int FRapportsRetenus = 0;
+  int FRapportsRetenus VELMO_GUARDED_BY(FSectionCritique) = 0;
   // SMTP thread only: the mails taken and not yet reported, in the order taken, each the
   // session's copy with the mail it was made from.
   struct TCourrierPris {

@@ -32,6 +32,7 @@
 #include "network/soap/RegistreSoap.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/controles/Curseurs.h"
+#include "controls/orthographe/I_SpellVelmo.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/FenetreBulle.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -50,7 +51,7 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_EQ(noms, (std::vector<std::string>{
                       "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
                       "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                      "StyleListBox", "ProgressionPatience", "SessionsClientsHttp",
+                      "StyleListBox", "CorrecteurOrthographe", "ProgressionPatience", "SessionsClientsHttp",
                       "StockageParametresInternet", "GestionRapportErreur", "ClientSvcMaj",
                       "CommandesLanceur", "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
@@ -66,6 +67,8 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   const std::unique_ptr<THintWindow> bulle(application.HintWindowClass());
   EXPECT_NE(dynamic_cast<THintWindowHtml *>(bulle.get()), nullptr);
   EXPECT_TRUE(FabriqueSourceHtml());
+  ComPtr<IVelmoSpellChecker> correcteur;
+  EXPECT_TRUE(TSpellVelmo::TryGet(correcteur));
   EXPECT_TRUE(FabriquesServicesLanceur().ClientSvcMaj);
   // The graphical sessions serve the launcher and the administration kind alike.
   EXPECT_TRUE(FabriquesServicesLanceur().SessionsClientsHttp);

@@ -315,7 +315,8 @@ TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
 }
 
 // A box is centred on the form it shows over at the size it shows with (its text, buttons and
-// width fit came after it was made).
+// width fit came after it was made, and its monitor's DPI at its first show), at 96, 144 and 192
+// DPI.
 TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
   QString lignes;
   for (int i = 0; i < 12; ++i) lignes += u"Ligne %1 du compte rendu de l'opération\n"_s.arg(i);
@@ -334,7 +335,7 @@ TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
        true},
       {"erreur de douze lignes", GenreMessageErreur, BoutonMessageFermer, lignes, false},
   };
-  for (const auto &[gauche, dpi] : {std::pair{0, 96}}) {
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
     for (const TCas &c : cas) {
       SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
       TForm principale(nullptr);

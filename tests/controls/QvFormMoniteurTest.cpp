@@ -1,9 +1,11 @@
 // The base form inside the work areas of two screens: a form taller than its area cut to it
-// with a vertical bar over its former client height, a designed form over a modal one opening
-// right of the pointer, a corner asked before the first show keeping its monitor, the check of
-// the bars after a content change, and the wheel scrolling the form only once a style's border
-// was taken off.
+// with a vertical bar over its former client height (a resizeable one taking the area's size), a
+// designed form over a modal one opening right of the pointer, a corner asked before the first show
+// keeping its monitor, the check of the bars after a content change, and the wheel scrolling the
+// form only once a style's border was taken off.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 
@@ -44,6 +46,34 @@ TEST_F(QvFormMoniteur, UneFicheTropHauteSOuvreEnHautDeLaZoneAvecUneBarreVertical
     EXPECT_EQ(f->GetVertScrollBar().GetRange(), hauteurClient);
     EXPECT_FALSE(f->GetHorzScrollBar().IsScrollBarVisible());
     EXPECT_LE(f->GetLeft() + f->GetWidth(), zone.Right);
+    delete f;
+  }
+}
+
+// A form its user may resize lays itself out at any size: larger than its area, it takes the
+// area's size instead of scroll bars (with the frame the desktop draws around it, when known).
+TEST_F(QvFormMoniteur, UneFicheRedimensionnableTropGrandePrendLaTailleDeLaZone) {
+  const TRect zone = Screen().GetMonitors(0).WorkareaRect;
+  struct TCas {
+    const char *Nom;
+    int Largeur, Hauteur;
+  };
+  for (const TCas c : {TCas{"trop haute", 400, zone.Height() + 200},
+                       TCas{"trop large et trop haute", zone.Width() + 300, zone.Height() + 50}}) {
+    SCOPED_TRACE(c.Nom);
+    auto *f = new TQvForm(&app);
+    f->SetResizeable(true);
+    f->SetBounds(100, 100, c.Largeur, c.Hauteur);
+    f->Show();
+    LivrerMessagesPostes();
+    EXPECT_LE(f->GetHeight(), zone.Height());
+    EXPECT_GE(f->GetHeight(), zone.Height() - 10);
+    EXPECT_LE(f->GetWidth(), std::min(c.Largeur, zone.Width()));
+    EXPECT_GE(f->GetTop(), zone.Top);
+    EXPECT_LE(f->GetTop() + f->GetHeight(), zone.Bottom);
+    EXPECT_LE(f->GetLeft() + f->GetWidth(), zone.Right);
+    EXPECT_FALSE(f->GetVertScrollBar().IsScrollBarVisible());
+    EXPECT_FALSE(f->GetHorzScrollBar().IsScrollBarVisible());
     delete f;
   }
 }

@@ -338,6 +338,7 @@ TEST_F(EtapesLanceur, UneEtapePlusHauteQueLaPlaceEstEnHautUnePlusBasseCentree) {
     machine_->GetFrame()->SetFormulaire(f);
     EXPECT_EQ(f->GetTop(), hauteur > place ? 0 : 20);
     EXPECT_EQ(f->GetWidth(), Hote()->PanelPrincipal->GetClientWidth());
+    EXPECT_LE(f->GetTop() + f->GetHeight(), place) << "nothing of it below the room it has";
   }
 }
 
@@ -779,6 +780,34 @@ TEST_F(EtapesLanceur, LaConfirmationSeCompareExactement) {
     SaisirMotDePasse(c.Nouveau, c.Confirmation);
     EXPECT_EQ(BoutonActif(), c.Actif);
   }
+}
+
+// In the password and activation-code steps each label faces its own field: the label's middle
+// lies within its field's height, the second row as well as the first.
+TEST_F(EtapesLanceur, ChaqueLibelleDuMotDePasseEtDuCodeFaitFaceASonChamp) {
+  const auto enFace = [](const TControl *ALibelle, const TControl *AChamp) {
+    const int milieu =
+        ALibelle->GetParent()
+            ->ClientToScreen(TPoint(0, ALibelle->GetTop() + ALibelle->GetHeight() / 2))
+            .Y;
+    const int haut = AChamp->GetParent()->ClientToScreen(TPoint(0, AChamp->GetTop())).Y;
+    return milieu >= haut && milieu < haut + AChamp->GetHeight();
+  };
+  Simulateur().Scenario(R"({"EnvoiMail": {"InterrogationsAvantEnvoi": 2}})");
+  JusquAuMotDePasse();
+  auto *mdp = Etape<TFrameModificationMotDePasse>();
+  ASSERT_NE(mdp, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(enFace(mdp->LabelNouveauMdp, mdp->EditNouveauMdp));
+  EXPECT_TRUE(enFace(mdp->LabelConfirmationMdp, mdp->EditConfirmationMdp));
+  SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
+  Valider();
+  ASSERT_EQ(machine_->GetEtat(), 3);
+  auto *code = Etape<TFrameInformationsInstallationCertificat>();
+  ASSERT_NE(code, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(enFace(code->LabelEMail, code->EditEMail));
+  EXPECT_TRUE(enFace(code->LabelCodeActivation, code->EditCodeActivation));
 }
 
 TEST_F(EtapesLanceur, LeCodeDActivationAttendLeCourrierPuisInstalleLeCertificat) {

@@ -433,6 +433,31 @@ TEST_F(GestionContactAssistance, LAdresseDeTestRemplaceCelleDonneeALaCreation) {
   EXPECT_EQ(service.Posts.size(), 1u);
 }
 
+// The support letter's tests run on a machine of their own (VELMO_MACHINE_ROOT) and may be the
+// first to use the program's test authority: the service stays trusted on whichever machine a
+// test runs, in any order, the program's own one included once it is put back.
+TEST_F(GestionContactAssistance, LeServiceDuTestEstDeConfianceSurChaqueMachineDansToutOrdre) {
+  const QByteArray programme = qgetenv("VELMO_MACHINE_ROOT");
+  struct TRetablir {
+    QByteArray Valeur;
+    ~TRetablir() { qputenv("VELMO_MACHINE_ROOT", Valeur); }
+  } retablir{programme};
+  const QByteArray machines[] = {testenv::NouveauDossier(u"machine"_s).toUtf8(),
+                                 testenv::NouveauDossier(u"machine"_s).toUtf8(), programme};
+  for (const QByteArray &racine : machines) {
+    SCOPED_TRACE(racine.toStdString());
+    qputenv("VELMO_MACHINE_ROOT", racine);
+    bancsessions::PkiSessions();
+    auto client = Client(Base());
+    TMailAssistance m = Demande();
+    bool erreur = true;
+    EXPECT_EQ(Envoyer(*client, m, erreur), u"Votre demande a été envoyée avec succès."_s);
+    EXPECT_FALSE(erreur);
+  }
+  std::lock_guard l(service.M);
+  EXPECT_EQ(service.Posts.size(), std::size(machines));
+}
+
 TEST_F(GestionContactAssistance, UnServiceInjoignableDonneUnEchecSansExceptionPourLAppelant) {
   auto client = Client(u"https://127.0.0.1:%1/assistance/v1/"_s.arg(testhttp::PortLibre()));
   TMailAssistance m = Demande();

@@ -473,6 +473,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     OublierMiseEnPage();
     throw;
   }
+  if (FFixedCols < ancienFixedCols) DeplacerHautGauche(FFixedCols, FHautGauche.Y);
   ApresChangementTaille(APreserverSelection);
   Redessiner();
 }

@@ -170,6 +170,8 @@ void TVelmoListe::SetColCount(int N) {
     FFixedCols = ancienFixedCols;
     throw;
   }
+  // Fewer fixed columns: the first scrollable one comes along, as with a new fixed count.
+  if (FFixedCols < ancienFixedCols) DeplacerHautGauche(FFixedCols, FHautGauche.Y);
 }
 
 void TVelmoListe::SetRowCount(int N) {

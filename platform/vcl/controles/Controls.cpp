@@ -131,7 +131,14 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     MettreAJourAncrage();
     if (ALeft != ancien.Left || ATop != ancien.Top) {
       FPlaceDonnee = true;
-      if (FParent && FAlign != alNone) FParent->ReclasserDansOrdreAlignes(this);
+      // Only a move across its edge gives an aligned control a new rank: a button of a top row
+      // that widens to the left keeps its row.
+      const bool verticale = FAlign == alTop || FAlign == alBottom;
+      const bool horizontale = FAlign == alLeft || FAlign == alRight;
+      if (FParent && FAlign != alNone &&
+          ((!verticale && !horizontale) || (verticale && ATop != ancien.Top) ||
+           (horizontale && ALeft != ancien.Left)))
+        FParent->ReclasserDansOrdreAlignes(this);
     }
   }
   AppliquerBornes();
@@ -431,11 +438,19 @@ void TControl::ChangeScale(int M, int D) {
   const int gauche = FParent ? echelle(FLeft) : FLeft;
   const int haut = FParent ? echelle(FTop) : FTop;
   // The same places at another scale: neither a place of the program's nor a new order.
+  // Edges scale, so that neighbours stay side by side; but the place of a control aligned to an
+  // edge is its parent's to give, and its own size scales alone: a column is as wide at any
+  // place (47 at 5 would round to 70 where the picture filling it takes 71 at 144 DPI).
+  const int largeur = FParent && (FAlign == alLeft || FAlign == alRight)
+                          ? echelle(FWidth)
+                          : echelle(FLeft + FWidth) - echelle(FLeft);
+  const int hauteur = FParent && (FAlign == alTop || FAlign == alBottom)
+                          ? echelle(FHeight)
+                          : echelle(FTop + FHeight) - echelle(FTop);
   const bool ancrage = FAncrageEnCours;
   FAncrageEnCours = true;
   try {
-    SetBounds(gauche, haut, echelle(FLeft + FWidth) - echelle(FLeft),
-              echelle(FTop + FHeight) - echelle(FTop));
+    SetBounds(gauche, haut, largeur, hauteur);
   } catch (...) {
     FAncrageEnCours = ancrage;
     throw;

@@ -1,5 +1,7 @@
 #include "platform/vcl/controles/Defilement.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "platform/vcl/controles/Ecran.h"
@@ -117,21 +119,36 @@ void TScrollingWinControl::MettreAJourBarres() {
 }
 
 void TScrollingWinControl::AlignControls(TControl *AControl, TRect &Rect) {
-  TWinControl::AlignControls(AControl, Rect);
-  if (FAutoScroll) {
-    // The content's extent in unscrolled coordinates.
-    int droite = 0, bas = 0;
-    for (int i = 0; i < GetControlCount(); ++i) {
-      TControl *c = GetControls(i);
-      if (!c->GetVisible() || c->GetAlign() != alNone) continue;
-      droite = std::max(droite, c->GetLeft() + c->GetWidth() + FHorz.FPosition);
-      bas = std::max(bas, c->GetTop() + c->GetHeight() + FVert.FPosition);
+  // Aligned controls take the scrolled area, at least as large as the ranges: a control cut to
+  // less than its content (a form kept inside its monitor) scrolls its aligned children with the
+  // rest, and a bottom-aligned bar comes after them instead of over them.
+  const auto zoneDefilee = [this] {
+    const TRect c = GetClientRect();
+    return TRect(-FHorz.FPosition, -FVert.FPosition,
+                 -FHorz.FPosition + std::max(FHorz.FRange, c.Width()),
+                 -FVert.FPosition + std::max(FVert.FRange, c.Height()));
+  };
+  // Once more when the content's extent changed the area (a bar came or went).
+  for (int passe = 0; passe < 2; ++passe) {
+    const TRect zone = zoneDefilee();
+    Rect = zone;
+    TWinControl::AlignControls(AControl, Rect);
+    if (FAutoScroll) {
+      // The content's extent in unscrolled coordinates.
+      int droite = 0, bas = 0;
+      for (int i = 0; i < GetControlCount(); ++i) {
+        TControl *c = GetControls(i);
+        if (!c->GetVisible() || c->GetAlign() != alNone) continue;
+        droite = std::max(droite, c->GetLeft() + c->GetWidth() + FHorz.FPosition);
+        bas = std::max(bas, c->GetTop() + c->GetHeight() + FVert.FPosition);
+      }
+      FHorz.FRange = droite;
+      FVert.FRange = bas;
     }
-    FHorz.FRange = droite;
-    FVert.FRange = bas;
+    // Ranges set by hand show or hide their bars as the control's size changes too.
+    MettreAJourBarres();
+    if (zoneDefilee() == zone) break;
   }
-  // Ranges set by hand show or hide their bars as the control's size changes too.
-  MettreAJourBarres();
 }
 
 void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
@@ -140,7 +157,7 @@ void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
   try {
     for (int i = 0; i < GetControlCount(); ++i) {
       TControl *c = GetControls(i);
-      if (c->GetAlign() != alNone) continue;  // aligned controls stay where alignment puts them
+      if (c->GetAlign() != alNone) continue;  // aligned controls follow the scrolled area
       c->SetBounds(c->GetLeft() + DeltaX, c->GetTop() + DeltaY, c->GetWidth(), c->GetHeight());
     }
   } catch (...) {
@@ -148,6 +165,7 @@ void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
     throw;
   }
   EnableAlign();
+  Realign();
 }
 
 void TScrollingWinControl::ScrollInView(TControl *AControl) {
@@ -297,9 +315,13 @@ TRect TScrollBar::Curseur() const {
 
 void TScrollBar::Paint() {
   TCanvas *c = GetCanvas();
-  c->GetBrush()->SetColor(clScrollBar);
-  c->FillRect(GetClientRect());
+  // A light track and a thumb darker than it, as desktop scroll bars show them: the thumb, drawn
+  // flat without the raised edges of a button, would hardly stand out as a light face on grey.
   c->GetBrush()->SetColor(clBtnFace);
+  c->FillRect(GetClientRect());
+  // Nothing to scroll, no thumb: a thumb the whole track long would read as a grey bar.
+  if (!GetEnabled() || FPageSize > FMax - FMin) return;
+  c->GetBrush()->SetColor(clBtnShadow);
   c->FillRect(Curseur());
 }
 

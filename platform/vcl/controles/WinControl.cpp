@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <QWidget>
 
 #include "platform/base/Format.h"
@@ -231,12 +233,27 @@ void TWinControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
   DisableAlign();
   try {
+    const int largeur = GetClientWidth(), hauteur = GetClientHeight();
     TControl::ChangeScale(M, D);
     FPadding.SetBounds(MulDiv(FPadding.GetLeft(), M, D), MulDiv(FPadding.GetTop(), M, D),
                        MulDiv(FPadding.GetRight(), M, D), MulDiv(FPadding.GetBottom(), M, D));
     std::vector<TControl *> enfants(FControls.begin(), FControls.end());
     enfants.insert(enfants.end(), FWinControls.begin(), FWinControls.end());
-    for (TControl *c : enfants) c->ChangeScale(M, D);
+    for (TControl *c : enfants) {
+      const bool aDroite = c->GetLeft() + c->GetWidth() == largeur;
+      const bool enBas = c->GetTop() + c->GetHeight() == hauteur;
+      c->ChangeScale(M, D);
+      // A child that reached this control's edge still reaches it: the two sizes, scaled from
+      // different origins, may round a pixel apart (a picture filling its panel past it).
+      if (c->GetParent() != this || c->GetAlign() != alNone) continue;
+      const int l = aDroite && std::abs(c->GetLeft() + c->GetWidth() - GetClientWidth()) <= 1
+                        ? GetClientWidth() - c->GetLeft()
+                        : c->GetWidth();
+      const int h = enBas && std::abs(c->GetTop() + c->GetHeight() - GetClientHeight()) <= 1
+                        ? GetClientHeight() - c->GetTop()
+                        : c->GetHeight();
+      if (l != c->GetWidth() || h != c->GetHeight()) c->SetBounds(c->GetLeft(), c->GetTop(), l, h);
+    }
   } catch (...) {
     EnableAlign();
     throw;
@@ -380,10 +397,9 @@ void TWinControl::DefaultHandler(TMessage &Message) {
       return;
     }
     case CN_KEYDOWN:
-      Message.Result = TraiterToucheDialogue(static_cast<Word>(Message.WParam),
-                                             KeyboardStateToShiftState())
-                           ? 1
-                           : 0;
+      Message.Result =
+          TraiterToucheDialogue(static_cast<Word>(Message.WParam), KeyboardStateToShiftState()) ? 1
+                                                                                                : 0;
       return;
     case CM_DIALOGKEY:
       if (!GetParent()) {

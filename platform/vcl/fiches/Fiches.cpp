@@ -87,6 +87,56 @@ HWND FenetreLiberation() {
   });
   return fenetre;
 }
+
+// Where a form opens: the monitor it takes its DPI from and, for a centred form, the rectangle it
+// is centred in.
+struct TPlaceFiche {
+  TMonitor Moniteur;
+  TRect Zone;
+  bool Centree = false;
+};
+
+TPlaceFiche PlaceFiche(const TCustomForm &AFiche) {
+  TPlaceFiche place;
+  place.Moniteur = Screen().MonitorFromRect(AFiche.GetBoundsRect());
+  const TPosition position = AFiche.GetPosition();
+  switch (position) {
+    case poScreenCenter:
+    case poDesktopCenter: {
+      TMonitor m = Screen().GetPrimaryMonitor();
+      TCustomForm *reference = nullptr;
+      if (AFiche.GetDefaultMonitor() == dmMainForm && Application)
+        reference = Application->GetMainForm();
+      if (AFiche.GetDefaultMonitor() == dmActiveForm) reference = GFicheActive;
+      if (reference && reference != &AFiche) m = reference->GetMonitor();
+      place.Zone = position == poDesktopCenter || AFiche.GetDefaultMonitor() == dmDesktop
+                       ? Screen().GetDesktopRect()
+                       : m.WorkareaRect;
+      place.Moniteur = place.Zone == m.WorkareaRect ? m : Screen().MonitorFromRect(place.Zone);
+      place.Centree = true;
+      break;
+    }
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm *reference = position == poMainFormCenter && Application
+                                   ? Application->GetMainForm()
+                                   : dynamic_cast<TCustomForm *>(AFiche.GetOwner());
+      if (position == poOwnerFormCenter && !reference) reference = AFiche.GetPopupParent();
+      if (reference && reference != &AFiche && reference->GetVisible()) {
+        place.Zone = reference->GetBoundsRect();
+        place.Moniteur = reference->GetMonitor();
+      } else {
+        place.Moniteur = AFiche.GetMonitor();
+        place.Zone = place.Moniteur.WorkareaRect;
+      }
+      place.Centree = true;
+      break;
+    }
+    default:
+      break;
+  }
+  return place;
+}
 }  // namespace
 
 void ActiverFiche(TCustomForm *AForm) {
@@ -180,6 +230,12 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::SetVisible(bool AValeur) {
   if (AValeur == GetVisible()) return;
+  // The monitor's DPI first: what the showing computes (a form's own preparation and centring,
+  // OnShow) then sees the sizes the form shows with.
+  if (AValeur && !GetParent() && !FFormState.Contains(fsCreating)) {
+    const TMonitor moniteur = PlaceFiche(*this).Moniteur;
+    if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
+  }
   VisibleChanging();
   TControl::SetVisible(AValeur);
 }
@@ -254,47 +310,10 @@ void TCustomForm::VisibiliteChangee() {
 
 void TCustomForm::Placer() {
   FPlacee = true;
-  TRect zone;
-  // The monitor it opens on: its DPI comes before the centring, so that the form is centred
-  // with the size it shows with.
-  TMonitor moniteur = Screen().MonitorFromRect(GetBoundsRect());
-  auto adopterDpi = [&] {
-    if (moniteur.Ecran) AdopterDpi(moniteur.PixelsPerInch);
-  };
-  switch (FPosition) {
-    case poScreenCenter:
-    case poDesktopCenter: {
-      TMonitor m = Screen().GetPrimaryMonitor();
-      TCustomForm *reference = nullptr;
-      if (FDefaultMonitor == dmMainForm && Application) reference = Application->GetMainForm();
-      if (FDefaultMonitor == dmActiveForm) reference = GFicheActive;
-      if (reference && reference != this) m = reference->GetMonitor();
-      zone = FPosition == poDesktopCenter || FDefaultMonitor == dmDesktop
-                 ? Screen().GetDesktopRect()
-                 : m.WorkareaRect;
-      moniteur = zone == m.WorkareaRect ? m : Screen().MonitorFromRect(zone);
-      break;
-    }
-    case poMainFormCenter:
-    case poOwnerFormCenter: {
-      TCustomForm *reference = FPosition == poMainFormCenter && Application
-                                   ? Application->GetMainForm()
-                                   : dynamic_cast<TCustomForm *>(GetOwner());
-      if (FPosition == poOwnerFormCenter && !reference) reference = FPopupParent;
-      if (reference && reference != this && reference->GetVisible()) {
-        zone = reference->GetBoundsRect();
-        moniteur = reference->GetMonitor();
-      } else {
-        zone = GetMonitor().WorkareaRect;
-        moniteur = GetMonitor();
-      }
-      break;
-    }
-    default:
-      adopterDpi();
-      return;
-  }
-  adopterDpi();
+  const TPlaceFiche place = PlaceFiche(*this);
+  if (place.Moniteur.Ecran) AdopterDpi(place.Moniteur.PixelsPerInch);
+  if (!place.Centree) return;
+  const TRect &zone = place.Zone;
   SetBounds(zone.Left + (zone.Width() - GetWidth()) / 2,
             zone.Top + (zone.Height() - GetHeight()) / 2, GetWidth(), GetHeight());
 }

@@ -297,6 +297,36 @@ TEST_F(FicheConfigHttp, LaFicheSeLitDeHautEnBasTitresEtOptionsAuDessusDeLeurCont
             f.edProxyHttpVelmo->GetLeft() + f.edProxyHttpVelmo->GetWidth());
 }
 
+// Cut shorter than its groups (its monitor's work area at a high DPI), the dialog keeps its
+// buttons in view under the groups, and the groups scroll to their last control.
+TEST_F(FicheConfigHttp, RaccourcieLaFicheGardeSesBoutonsEtFaitDefilerSesGroupes) {
+  TFicheConfigClientsHttp &f = Ouvrir();
+  const int hauteurEntiere = f.GetClientHeight();
+  f.SetClientHeight(hauteurEntiere / 2);
+  // Seen whole: a button within the form, a group's control within the box it scrolls in.
+  const auto dedans = [&](TControl *c) {
+    TWinControl *zone = c->GetParent() == f.sbContenu ? static_cast<TWinControl *>(f.sbContenu)
+                                                      : static_cast<TWinControl *>(&f);
+    const int haut = c->ClientToScreen(TPoint(0, 0)).Y;
+    const int debut = zone->ClientToScreen(TPoint(0, 0)).Y;
+    return haut >= debut && haut + c->GetHeight() <= debut + zone->GetClientHeight();
+  };
+  EXPECT_TRUE(dedans(f.btnFermer));
+  EXPECT_TRUE(dedans(f.btnTester));
+  EXPECT_LE(f.sbContenu->GetTop() + f.sbContenu->GetHeight(), f.pnlBoutons->GetTop())
+      << "the groups end above the buttons";
+  EXPECT_FALSE(dedans(f.cbAnciennesVersionsTLS));
+  TControlScrollBar &barre = f.sbContenu->GetVertScrollBar();
+  barre.SetPosition(barre.GetMaxPosition());
+  EXPECT_TRUE(dedans(f.cbAnciennesVersionsTLS)) << "the last group scrolled into view";
+  EXPECT_TRUE(dedans(f.btnFermer));
+  // Back to its whole height, nothing is left to scroll.
+  f.SetClientHeight(hauteurEntiere);
+  EXPECT_EQ(barre.GetMaxPosition(), 0);
+  EXPECT_TRUE(dedans(f.ptChoixProxy));
+  EXPECT_TRUE(dedans(f.cbAnciennesVersionsTLS));
+}
+
 TEST_F(FicheConfigHttp, ChaqueRadioEcritSonGenreQueMontreUneSecondeFiche) {
   const struct {
     TQvRadioButton *TFicheConfigClientsHttp::*radio;

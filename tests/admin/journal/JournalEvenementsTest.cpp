@@ -332,6 +332,37 @@ TEST_F(FrameJournal, SansSourceSeuleLaZoneLibreParait) {
             u"Envoyer le journal d'évènements à l'assistance d'Velmo"_s);
 }
 
+// The list fills the frame at every width and resolution: the message column takes the spare
+// width and the side bar stands at the list's right edge; no bottom bar (vertical scrolling only,
+// no row counts); the support button inside its bar.
+TEST_F(FrameJournal, LaListeRemplitLaLargeurEtLaBarreDuBasResteCachee) {
+  Ouvrir({300});
+  TQvSkinListe *liste = frame_->ListeEvenements;
+  const struct {
+    int Dpi;
+    int Largeur;
+  } cas[] = {{96, 800}, {96, 1100}, {192, 1600}, {192, 2200}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.Dpi << " dpi, " << c.Largeur);
+    if (c.Dpi != fiche_->GetCurrentPPI()) fiche_->ChangeScale(c.Dpi, fiche_->GetCurrentPPI());
+    fiche_->SetBounds(20, 20, c.Largeur, MulDiv(500, c.Dpi, 96));
+    // The frame lays out after its resize, once the messages are through.
+    app.ProcessMessages();
+    ASSERT_TRUE(liste->EstAscenseurVVisible());
+    EXPECT_FALSE(liste->GetAscenseurH().GetVisible());
+    EXPECT_FALSE(liste->GetLibelleExtraction()->GetVisible());
+    EXPECT_FALSE(liste->GetLibelleSelection()->GetVisible());
+    const TRect barre = liste->GetAscenseurV().GetBoundsRect();
+    EXPECT_EQ(barre.Right, liste->GetClientWidth()) << "the side bar at the edge";
+    EXPECT_EQ(liste->GetGrille()->GetBoundsRect().Right, barre.Left) << "the grid up to it";
+    EXPECT_GE(liste->GetGrille()->LargeurColonne(liste->GetNumeroColonne(u"Message"_s) - 1),
+              MulDiv(500, c.Dpi, 96));
+    const TRect bouton = frame_->BtnAssistance->GetBoundsRect();
+    EXPECT_LE(bouton.Bottom, frame_->PanelBoutons->GetClientHeight());
+    EXPECT_LE(bouton.Right, frame_->PanelBoutons->GetClientWidth());
+  }
+}
+
 TEST_F(FrameJournal, LesPagesSeSuiventEtLaPremiereSeRefaitJusquAuDebutConnu) {
   Ouvrir({300, 150, 100});
   EXPECT_FALSE(frame_->ListeEvenements->GetZoneLibre()->GetVisible());
@@ -585,7 +616,8 @@ TEST_F(FrameJournal, LaPageSeTrieSeRedimensionneEtSeCopie) {
   EXPECT_NEAR(g->LargeurColonne(0), avant + 40, 2);
 
   // The first two rows shown (by category) selected, then copied.
-  outils::Clic(g, Point(titre(u"Message"_s).X, (g->CellRect(0, 1, false).Top + g->CellRect(0, 1, false).Bottom) / 2));
+  outils::Clic(g, Point(titre(u"Message"_s).X,
+                        (g->CellRect(0, 1, false).Top + g->CellRect(0, 1, false).Bottom) / 2));
   Clipboard()->SetAsText(u"avant"_s);
   outils::Touche(g, Qt::Key_C, Qt::ControlModifier);
   const QString selection = Clipboard()->GetAsText();

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvBoiteDeDialogue.h"
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/systeme/I_InformationApplication.h"
@@ -51,8 +53,35 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   AContexte.FenetreVue = &vue;
   QTimer guet;
   guet.setInterval(10);
+  // Every modal window the opening shows besides the one looked at (a box the window opens on
+  // itself, before or after it is seen) is answered once the window has been seen, as a person
+  // closing the window would: yes (an information box closes on any answer; "close anyway?"
+  // must be yes, or the window would ask again and again).
+  const auto fermerLesAutres = [&] {
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (TCustomForm *f = Screen().GetForms(i); f != trouvee && f->GetVisible() && !avant.count(f) &&
+                                                 f->GetFormState().Contains(fsModal)) {
+        auto *boite = dynamic_cast<TQvCustomBoiteDeDialogue *>(f);
+        if (boite && boite->GetBoutons().Contains(QvBYes) && boite->GetBouton(QvBYes))
+          boite->GetBouton(QvBYes)->Click();
+        else
+          f->SetModalResult(mrCancel);
+      }
+  };
+  QElapsedTimer garde;
+  garde.start();
   QObject::connect(&guet, &QTimer::timeout, [&] {
-    if (vue) return;
+    // A box shown instead of the window (the window refused to open) would wait for ever.
+    if (!vue && garde.elapsed() >= 30000) fermerLesAutres();
+    if (vue) {
+      if (!AFermer) return;
+      fermerLesAutres();
+      // Seen while it was being shown: the modal loop starts after the show, afresh.
+      if (trouvee && trouvee->GetVisible() && trouvee->GetFormState().Contains(fsModal) &&
+          trouvee->GetModalResult() == mrNone)
+        trouvee->SetModalResult(mrCancel);
+      return;
+    }
     TCustomForm *f = chercher();
     // The owner is the form active just before the window showed (a window opened from another
     // window of the opening is owned by that one).
@@ -64,17 +93,15 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
       return;
     }
     vue = true;
-    guet.stop();
     AppelSansException([&] { AVoir(*f, proprietaire); },
                        [] { TraiterExceptionEnCoursApplication(); });
     if (AFermer && f->GetFormState().Contains(fsModal)) f->SetModalResult(mrCancel);
+    if (AFermer) fermerLesAutres();
   });
   guet.start();
   AFenetre.Ouvrir(AContexte);
   // A window shown without a loop of its own: the loop turns until it is seen. The bound only
   // ends a window that never shows.
-  QElapsedTimer garde;
-  garde.start();
   while (!vue && garde.elapsed() < 30000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   guet.stop();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -29,6 +30,30 @@ class DefilementListe : public TestGrille {
   int avant_ = 0;
   int apres_ = 0;
 };
+
+// A column count that lowers the fixed columns takes the first scrollable column along, as a new
+// fixed-column count does: the first column the list shows is never scrolled out of sight by it
+// (a list of six columns made one by one from a new grid showed from its second one).
+TEST_F(DefilementListe, UnNombreDeColonnesQuiAbaisseLesFixesRameneLaPremiereColonne) {
+  const struct {
+    const char *Nom;
+    int Fixes;
+    std::vector<int> Nombres;
+  } cas[] = {
+      {"une colonne puis six", 1, {1, 6}},
+      {"aucune colonne puis six", 1, {0, 6}},
+      {"deux fixes puis une colonne", 2, {1, 4}},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Grille()->SetColCount(5);
+    Grille()->SetFixedCols(c.Fixes);
+    ASSERT_EQ(Grille()->GetLeftCol(), c.Fixes);
+    for (int n : c.Nombres) Grille()->SetColCount(n);
+    EXPECT_LT(Grille()->GetFixedCols(), c.Fixes);
+    EXPECT_EQ(Grille()->GetLeftCol(), Grille()->GetFixedCols());
+  }
+}
 
 TEST_F(DefilementListe, LaMoletteSArreteALOrigineLaPlusGrandeEtAuxLignesFixes) {
   TVelmoListe *g = Grille();

@@ -111,6 +111,104 @@ TEST_F(SkinListe, LaBarreVerticaleSuitLaDerniereColonne) {
   }
 }
 
+// Each bottom caption is as wide as its text at the resolution the list is scaled to, so that a
+// long extraction caption or a count is never cut.
+TEST_F(SkinListe, LesLibellesDuBasTiennentLeurTexteAChaqueResolution) {
+  TQvAscenseurHListe &h = liste_->GetAscenseurH();
+  liste_->SetColCount(30);
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != liste_->GetCurrentPPI()) liste_->ChangeScale(dpi, liste_->GetCurrentPPI());
+    liste_->SetBounds(0, 0, 900, 300);
+    for (const QString &texte : {QStringLiteral("Options Console Hebergement"),
+                                 QStringLiteral("200"), QStringLiteral("0 / 13")}) {
+      for (TInfosLibelle *i : {liste_->GetLibelleExtraction(), liste_->GetLibelleSelection()}) {
+        i->Automatique = false;
+        i->SetCaption(texte);
+        TQvLabel *l = i->GetLabel();
+        ASSERT_TRUE(l->GetVisible());
+        EXPECT_GE(l->GetWidth(), MesurerTexte(l->GetFont(), texte, dpi).cx + dpi / 96)
+            << texte.toStdString();
+        EXPECT_GE(l->GetHeight(), MesurerTexte(l->GetFont(), texte, dpi).cy) << texte.toStdString();
+      }
+    }
+    EXPECT_LE(h.GetLabelExtraction()->GetBoundsRect().Right, h.GetWidth());
+  }
+}
+
+// The two bars meet without covering each other, whether the side bar follows the last column or
+// stands at the list's edge, at every resolution the list is scaled to.
+TEST_F(SkinListe, LesDeuxBarresSeTouchentSansSeChevaucher) {
+  const struct {
+    int Dpi;
+    int Colonnes;
+  } cas[] = {{96, 3}, {96, 20}, {144, 3}, {144, 20}, {192, 3}, {192, 20}};
+  liste_->SetRowCount(101);
+  liste_->SetDefaultColWidth(50);
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.Dpi << " dpi, " << c.Colonnes << " colonnes");
+    if (c.Dpi != liste_->GetCurrentPPI()) liste_->ChangeScale(c.Dpi, liste_->GetCurrentPPI());
+    liste_->SetBounds(0, 0, 480, 380);
+    liste_->SetColCount(c.Colonnes);
+    liste_->Realigner();
+    const TRect v = liste_->GetAscenseurV().GetBoundsRect();
+    const TRect h = liste_->GetAscenseurH().GetBoundsRect();
+    ASSERT_TRUE(liste_->EstAscenseurVVisible());
+    ASSERT_TRUE(liste_->GetAscenseurH().GetVisible());
+    EXPECT_FALSE(v.Left < h.Right && h.Left < v.Right && v.Top < h.Bottom && h.Top < v.Bottom)
+        << "V " << v.Left << "," << v.Top << "-" << v.Right << "," << v.Bottom << " H " << h.Left
+        << "," << h.Top << "-" << h.Right << "," << h.Bottom;
+    EXPECT_EQ(h.Right, v.Left) << "nothing between the bars";
+    EXPECT_GE(v.Bottom, h.Top) << "the side bar reaches the bottom bar";
+    // The bottom bar's scroll bar runs on to the side bar.
+    EXPECT_EQ(liste_->GetBarreHorizontale()->GetBoundsRect().Right, h.Width());
+  }
+}
+
+// The side bar's scroll bar comes when the rows overflow and goes when they fit, without the
+// list changing size: it always starts under the last button, never over one.
+TEST_F(SkinListe, LaBarreDeDefilementQuiVientSePlaceSousLesBoutons) {
+  liste_->SetAvecBoutonRecherche(true);
+  liste_->SetAvecBoutonExportCSV(true);
+  TQvAscenseurVListe &v = liste_->GetAscenseurV();
+  TQvScrollBar *barre = liste_->GetBarreVerticale();
+  for (int lignes : {3, 200, 3, 200}) {
+    SCOPED_TRACE(lignes);
+    liste_->BeginUpdate();
+    liste_->SetRowCount(lignes);
+    liste_->EndUpdate();
+    EXPECT_EQ(barre->GetVisible(), lignes > 3);
+    if (!barre->GetVisible()) continue;
+    const TRect exporter = liste_->GetBoutonInterne(bExport)->GetBoundsRect();
+    EXPECT_GE(barre->GetTop(), exporter.Bottom) << "under the export button";
+    EXPECT_EQ(barre->GetTop(), v.HautBarre());
+    EXPECT_EQ(barre->GetBoundsRect().Bottom, v.GetHeight() - 1) << "down to the bar's frame";
+  }
+}
+
+// A hidden first column the grid starts after is no scrolling: the side bar still follows the
+// last column, while a real scroll to the right takes it to the list's edge.
+TEST_F(SkinListe, UneColonneCacheeAGaucheNEcartePasLaBarreLaterale) {
+  liste_->SetBounds(0, 0, 400, 300);
+  liste_->SetFixedCols(0);
+  liste_->SetDefaultMinColWidth(0);
+  liste_->SetColCount(4);
+  liste_->SetDefaultColWidth(50);
+  liste_->SetColWidth(0, 0);
+  const struct {
+    const char *Nom;
+    int Gauche;
+  } cas[] = {{"cachee a gauche", 1}, {"premiere colonne montree", 0}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Grille()->SetLeftCol(c.Gauche);
+    liste_->Realigner();
+    const int x = liste_->GetAscenseurV().GetLeft();
+    EXPECT_LT(x, liste_->GetClientWidth() - liste_->GetLargeurAscenseurV());
+    EXPECT_EQ(Grille()->GetBoundsRect().Right, x);
+  }
+}
+
 TEST_F(SkinListe, UneColonneDeLargeurNulleGardeSonTraitDansLEtendue) {
   liste_->SetColCount(30);
   liste_->SetFixedCols(1);

@@ -382,6 +382,43 @@ TEST_F(DialogueSelec, LaTailleSuitCelleQueDemandeLeCadre) {
   EXPECT_EQ(apresMoins, plusHaute) << "once loaded, a smaller asked height keeps the size";
 }
 
+// Made at 96 DPI and scaled as it shows on its anchor's monitor, the dialog shows its frame whole
+// inside the main panel, the frame and its columns at the monitor's DPI once (never twice).
+TEST_F(DialogueSelec, SurUnEcranHautDPILeCadreTientDansSonPanneau) {
+  struct Releve {
+    int Ppi = 0;
+    TRect Cadre, Panneau, Liste;
+    int Colonne = 0;
+  };
+  const auto relever = [this](int AGauche) {
+    Releve r;
+    auto d = Nouveau(Bounds(AGauche + 200, 150, 20, 20));
+    Executer(*d, 0, [&] {
+      TListeSelec *l = d->GetListe();
+      r.Ppi = d->GetCurrentPPI();
+      r.Cadre = l->GetBoundsRect();
+      r.Panneau = d->PanelPrincipal->GetClientRect();
+      r.Liste = l->ListeChoix->GetBoundsRect();
+      r.Colonne = l->GetLargeurCourante(0);
+      d->Terminer(mrOk);
+    });
+    return r;
+  };
+  const Releve base = relever(0);
+  ASSERT_EQ(base.Ppi, 96);
+  EXPECT_EQ(base.Colonne, -80) << "a fixed width";
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+    SCOPED_TRACE(dpi);
+    const Releve r = relever(gauche);
+    ASSERT_EQ(r.Ppi, dpi);
+    EXPECT_LE(r.Cadre.Right, r.Panneau.Right) << r.Cadre.Width() << " in " << r.Panneau.Width();
+    EXPECT_LE(r.Cadre.Bottom, r.Panneau.Bottom) << r.Cadre.Height() << " in " << r.Panneau.Height();
+    EXPECT_LE(r.Liste.Right, r.Cadre.Width());
+    EXPECT_EQ(r.Colonne, MulDiv(base.Colonne, dpi, 96));
+    EXPECT_NEAR(r.Cadre.Width(), MulDiv(base.Cadre.Width(), dpi, 96), 2 * dpi / 96 + 2);
+  }
+}
+
 TEST_F(DialogueSelec, RedimensionneParLUtilisateurIlGardeSaTailleAuRechargement) {
   contenu_.lignes = 20;
   auto d = Nouveau();

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/EnregistrementsListes.h"

@@ -127,7 +127,8 @@ TEST_F(RechercheListe, UnFiltreQuiVideLaSelectionEstVuParLaMiseEnPageSuivante) {
   EXPECT_EQ(gardee.LimiteGrilleY, neuve.LimiteGrilleY);
   EXPECT_EQ(gardee.BordLigneComplete, neuve.BordLigneComplete);
   const int fixes = g->GetFixedRows();
-  EXPECT_EQ(g->HauteurCumulee(fixes, g->GetRowCount(), neuve.LargeurTraitH), attendu - neuve.LimiteFixeY);
+  EXPECT_EQ(g->HauteurCumulee(fixes, g->GetRowCount(), neuve.LargeurTraitH),
+            attendu - neuve.LimiteFixeY);
 }
 
 TEST_F(RechercheListe, SousUneLigneDeCreationLaPremiereLigneGardeSonNumero) {
@@ -173,6 +174,30 @@ TEST_F(RechercheListe, LePanneauSePlaceEnHautADroite) {
       << "the side bar's buttons are held while searching";
   liste_->FermerRecherche(false);
   EXPECT_TRUE(liste_->GetBoutonInterne(bRecherche)->GetEnabled());
+}
+
+// A filter that leaves few rows takes the side bar's scroll bar away; once the search closes, the
+// side bar and its scroll bar are back where they were, under the buttons, and so is the grid.
+TEST_F(RechercheListe, ApresLaRechercheLaBarreLateraleRevientEnPlace) {
+  liste_->SetAvecBoutonRecherche(true);
+  liste_->SetAvecBoutonExportCSV(true);
+  liste_->SetBounds(0, 0, 480, liste_->GetHauteurPourLignes(3));
+  TQvAscenseurVListe &v = liste_->GetAscenseurV();
+  TQvScrollBar *barre = liste_->GetBarreVerticale();
+  ASSERT_TRUE(barre->GetVisible()) << "more rows than the list shows";
+  const TRect cote = v.GetBoundsRect(), defilement = barre->GetBoundsRect(),
+              grille = Grille()->GetBoundsRect();
+  for (const QString &texte : {QStringLiteral("zzz-aucune"), QStringLiteral("4")}) {
+    SCOPED_TRACE(texte.toStdString());
+    ASSERT_TRUE(liste_->LancerRecherche());
+    Chercher(texte);
+    liste_->FermerRecherche(true);
+    EXPECT_EQ(v.GetBoundsRect(), cote);
+    EXPECT_TRUE(barre->GetVisible());
+    EXPECT_EQ(barre->GetBoundsRect(), defilement);
+    EXPECT_EQ(barre->GetTop(), v.HautBarre()) << "under the buttons";
+    EXPECT_EQ(Grille()->GetBoundsRect(), grille);
+  }
 }
 
 }  // namespace recherche_liste_test

@@ -4,12 +4,15 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include <QDir>
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
+#include "platform/certstore/CertStore.h"
 #include <httplib.h>
 
 #include "tests/support/TestEnv.h"
@@ -76,10 +79,19 @@ struct TPkiSessions {
       QStringLiteral("CN=Velmo Test CA Sessions"), testpki::TTypeCle::EcP256);
   testpki::TCertificat Serveur =
       Autorite.EmettreServeur({}, -3600, 86400, testpki::TTypeCle::EcP256);
-  TPkiSessions() { testhttp::FaireConfianceMachine(Autorite.Certificat()); }
+  // The machine stores (their root folders) that trust Autorite.
+  std::mutex M;
+  std::set<QString> Confiantes;
 };
+// The program's one authority of the sessions' servers, trusted by the machine store that the
+// product reads at this call. A test may point VELMO_MACHINE_ROOT at a machine of its own and put
+// it back at its end: trusting only the store of the first call would leave the authority unknown
+// to every later test whenever that first call happened inside such a test.
 inline const TPkiSessions &PkiSessions() {
   static TPkiSessions pki;
+  std::lock_guard l(pki.M);
+  if (pki.Confiantes.insert(certstore::RacineMachine()).second)
+    testhttp::FaireConfianceMachine(pki.Autorite.Certificat());
   return pki;
 }
 

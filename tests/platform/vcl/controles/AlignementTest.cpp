@@ -103,6 +103,17 @@ TEST(Alignement, LeControleDeplaceVientAvantSesEgaux) {
   EXPECT_EQ(c->GetTop(), 20);
 }
 
+// Widens to the left when its scale changes, as a right-justified button fitting its caption
+// does, while its siblings are not scaled yet.
+class TElargiAGauche : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  void ChangeScale(int M, int D) override {
+    TGraphicControl::ChangeScale(M, D);
+    SetBounds(GetLeft() - 5, GetTop(), GetWidth() + 5, GetHeight());
+  }
+};
+
 // Forms built in code make a control, put it into its parent, then align it: each one goes
 // after those already at its edge, shown or hidden.
 TEST(Alignement, OrdreDesControlesAlignesConstruitsUnParUn) {
@@ -111,6 +122,7 @@ TEST(Alignement, OrdreDesControlesAlignesConstruitsUnParUn) {
     int taille;  // height for top and bottom, width for left and right
     std::optional<TPoint> place = std::nullopt;  // a place given before the alignment
     bool avecMarges = false;
+    bool elargiAGauche = false;  // a TElargiAGauche
   };
   struct TCas {
     const char *nom;
@@ -167,6 +179,10 @@ TEST(Alignement, OrdreDesControlesAlignesConstruitsUnParUn) {
        {{alLeft, 10}, {alLeft, 10}, {alLeft, 10}},
        [](auto &e) { e[0]->SetLeft(15); },
        {Bounds(10, 0, 10, 100), Bounds(0, 0, 10, 100), Bounds(20, 0, 10, 100)}},
+      {"un haut elargi vers la gauche pendant la mise a l'echelle garde son rang",
+       {{alTop, 10}, {alTop, 5, {}, false, true}, {alTop, 10}},
+       [](auto &e) { e[0]->GetParent()->ChangeScale(2, 1); },
+       {Bounds(0, 0, 400, 20), Bounds(0, 20, 400, 10), Bounds(0, 30, 400, 20)}},
       {"un haut devenu bas va au-dessus des bas",
        {{alBottom, 10}, {alTop, 10}, {alTop, 10}},
        [](auto &e) { e[1]->SetAlign(alBottom); },
@@ -178,7 +194,8 @@ TEST(Alignement, OrdreDesControlesAlignesConstruitsUnParUn) {
     parent.SetBounds(0, 0, 200, 100);
     std::vector<TGraphicControl *> enfants;
     for (const auto &n : c.enfants) {
-      auto *e = new TGraphicControl(&parent);
+      TGraphicControl *e =
+          n.elargiAGauche ? new TElargiAGauche(&parent) : new TGraphicControl(&parent);
       if (n.place)
         e->SetBounds(n.place->X, n.place->Y, n.taille, n.taille);
       else if (n.align == alTop || n.align == alBottom)
@@ -304,4 +321,36 @@ TEST(Alignement, UnControleCacheNePrendPasDePlace) {
   // The widgets follow: the client's widget lies under the parent's client area.
   EXPECT_EQ(client->GetWidget()->geometry(), QRect(0, 0, 200, 100));
 }
+// Scaled from different origins, a panel a few pixels from its parent's edge and the picture
+// filling it round apart (47 at 5 gives 70, at 0 gives 71 at 144 DPI): a child that reached
+// its parent's edge reaches it again, never a pixel past it; one short of it is left alone.
+TEST(Alignement, UnEnfantQuiAtteignaitLeBordDeSonParentLAtteintApresLaMiseALEchelle) {
+  struct TCas {
+    const char *nom;
+    TRect enfant;  // in a 47 x 47 panel at (5, 5)
+    int M, D;
+    TRect attendu;
+  } const cas[] = {
+      {"remplit le panneau a 144", Bounds(0, 0, 47, 47), 144, 96, Bounds(0, 0, 70, 70)},
+      {"remplit le panneau a 192", Bounds(0, 0, 47, 47), 192, 96, Bounds(0, 0, 94, 94)},
+      {"touche le bord droit seulement", Bounds(0, 0, 47, 20), 144, 96, Bounds(0, 0, 70, 30)},
+      {"un pixel avant le bord", Bounds(0, 0, 46, 46), 144, 96, Bounds(0, 0, 69, 69)},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TWinControl fenetre(nullptr);
+    fenetre.SetBounds(0, 0, 200, 200);
+    auto *panneau = new TWinControl(&fenetre);
+    panneau->SetBounds(5, 5, 47, 47);
+    panneau->SetParent(&fenetre);
+    auto *image = new TGraphicControl(&fenetre);
+    image->SetBounds(c.enfant.Left, c.enfant.Top, c.enfant.Width(), c.enfant.Height());
+    image->SetParent(panneau);
+    fenetre.ChangeScale(c.M, c.D);
+    EXPECT_EQ(image->GetBoundsRect(), c.attendu);
+    EXPECT_LE(image->GetLeft() + image->GetWidth(), panneau->GetClientWidth());
+    EXPECT_LE(image->GetTop() + image->GetHeight(), panneau->GetClientHeight());
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/vcl/controles/Defilement.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
@@ -53,6 +55,48 @@ TEST(Defilement, LaBoiteDefilanteSuitSesEnfantsEtLesCodesDeDefilement) {
   EXPECT_EQ(v.GetPosition(), 0);
   EXPECT_FALSE(v.IsScrollBarVisible());
   EXPECT_EQ(boite->GetClientRect(), Rect(0, 0, 100, 100));
+}
+
+// Content taller than its box (a form cut to its monitor): the aligned children take the
+// scrolled area, the bottom one after the others, and they scroll with the bar.
+TEST(Defilement, LesEnfantsAlignesOccupentLaZoneDefileeEtDefilent) {
+  struct TCas {
+    const char *nom;
+    bool autoScroll;  // the range from a 300-pixel child, else set by hand
+  };
+  for (const TCas c : {TCas{"etendue a la main", false}, TCas{"etendue des enfants", true}}) {
+    SCOPED_TRACE(c.nom);
+    auto f = NouvelleFenetre();
+    auto *boite = new TScrollBox(f.get());
+    boite->SetBounds(0, 0, 100, 100);
+    boite->SetAutoScroll(c.autoScroll);
+    boite->SetParent(f.get());
+    auto aligne = [&](TAlign AAlign, int AHauteur) {
+      auto *e = new TWinControl(f.get());
+      e->SetHeight(AHauteur);
+      e->SetParent(boite);
+      e->SetAlign(AAlign);
+      return e;
+    };
+    TWinControl *haut = aligne(alTop, 100);
+    TWinControl *bas = aligne(alBottom, 50);
+    TWinControl *milieu = aligne(alClient, 0);
+    if (c.autoScroll) {
+      auto *contenu = new TWinControl(f.get());
+      contenu->SetBounds(0, 0, 10, 300);
+      contenu->SetParent(boite);
+    } else {
+      boite->GetVertScrollBar().SetRange(300);
+    }
+    const int largeur = boite->GetClientWidth();
+    EXPECT_EQ(haut->GetBoundsRect(), Bounds(0, 0, largeur, 100));
+    EXPECT_EQ(bas->GetBoundsRect(), Bounds(0, 250, largeur, 50));
+    EXPECT_EQ(milieu->GetBoundsRect(), Bounds(0, 100, largeur, 150));
+    boite->GetVertScrollBar().SetPosition(120);
+    EXPECT_EQ(haut->GetTop(), -120);
+    EXPECT_EQ(bas->GetTop(), 130);
+    EXPECT_EQ(milieu->GetTop(), -20);
+  }
 }
 
 TEST(Defilement, LaBarreSeTesteEnZoneNonClienteEtLaMoletteFaitDefiler) {
@@ -139,5 +183,49 @@ TEST(Defilement, LaBarreDeDefilementBorneSaPositionEtSignaleSesChangements) {
   EXPECT_EQ(barre->GetPosition(), 0);
   EXPECT_EQ(codes, std::vector<TScrollCode>({scLineUp, scTop}));
   EXPECT_EQ(changements, 4);
+}
+// The thumb stands out from its track, whichever way the bar lies: a person sees where the
+// content is and how much of it shows. With nothing to scroll (disabled, or the page as long as
+// the range) the track shows alone.
+TEST(Defilement, LeCurseurSeDistingueDeSaPisteEtManqueSansRienADefiler) {
+  const auto luminance = [](QRgb p) {
+    return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+  };
+  const struct {
+    const char *Nom;
+    TScrollBarKind Sens;
+    TRect Bornes;
+    TPoint Piste, Milieu;
+    int Page;
+    bool Active;
+    bool Curseur;
+  } cas[] = {
+      {"vertical", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 10, true,
+       true},
+      {"horizontal", sbHorizontal, Rect(10, 10, 210, 27), Point(15, 18), Point(110, 18), 10, true,
+       true},
+      {"inactive", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 10, false,
+       false},
+      {"page entiere", sbVertical, Rect(10, 10, 27, 210), Point(18, 15), Point(18, 110), 101, true,
+       false},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    auto f = NouvelleFenetre();
+    auto *barre = new TScrollBar(f.get());
+    barre->SetKind(c.Sens);
+    barre->SetBoundsRect(c.Bornes);
+    barre->SetParent(f.get());
+    barre->SetParams(45, 0, 100);
+    barre->SetPageSize(c.Page);
+    barre->SetEnabled(c.Active);
+    const QImage image = f->GetWidget()->grab().toImage();
+    const int piste = luminance(image.pixel(c.Piste.X, c.Piste.Y));
+    const int milieu = luminance(image.pixel(c.Milieu.X, c.Milieu.Y));
+    if (c.Curseur)
+      EXPECT_GE(piste - milieu, 64) << "track " << piste << ", thumb " << milieu;
+    else
+      EXPECT_EQ(milieu, piste);
+  }
 }
 }  // namespace
