@@ -56,11 +56,15 @@ TFichePersonnalisationColonnes::TFichePersonnalisationColonnes(
   BtnMonter = new TQvButton(droite);
   BtnMonter->SetParent(droite);
   BtnMonter->SetCaption(FichePersonnalisationColonnes_RS_Monter);
+  // The two keep one width, which holds either caption, at every DPI: fitted each to its own
+  // caption, they would part as soon as the DPI changes.
+  BtnMonter->SetAutoSize(false);
   BtnMonter->SetBounds(MargeColonnes, MargeColonnes, 85, 25);
   BtnMonter->OnClick = [this](TComponent *) { Deplacer(-1); };
   BtnDescendre = new TQvButton(droite);
   BtnDescendre->SetParent(droite);
   BtnDescendre->SetCaption(FichePersonnalisationColonnes_RS_Descendre);
+  BtnDescendre->SetAutoSize(false);
   BtnDescendre->SetBounds(MargeColonnes, MargeColonnes + 31, 85, 25);
   BtnDescendre->OnClick = [this](TComponent *) { Deplacer(1); };
 

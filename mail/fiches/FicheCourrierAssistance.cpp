@@ -397,8 +397,8 @@ void TFicheEnvoiCourrierAssistance::MettreAJourLibelleDestinataire() {
 void TFicheEnvoiCourrierAssistance::FormShow() {
   if (!FCourrier) return;
   // The three sender edits start after the widest of their labels, each mandatory marker right
-  // after its edit; the gaps are 96-DPI pixels at the form's DPI (it may be at its monitor's by
-  // now).
+  // after its edit (the description's after its title); the gaps are 96-DPI pixels at the
+  // form's DPI (it may be at its monitor's by now).
   const auto echelle = [this](int AValeur) {
     return MulDiv(AValeur, GetCurrentPPI(), USER_DEFAULT_SCREEN_DPI);
   };
@@ -408,6 +408,8 @@ void TFicheEnvoiCourrierAssistance::FormShow() {
     e->SetLeft(LabelNom->GetLeft() + largeur + echelle(6));
   LabelAsterisqueNom->SetLeft(EditNom->GetLeft() + EditNom->GetWidth() + echelle(4));
   LabelAsterisqueEmail->SetLeft(EditEmail->GetLeft() + EditEmail->GetWidth() + echelle(4));
+  LabelAsterisqueDescription->SetLeft(LabelDescription->GetLeft() + LabelDescription->GetWidth() +
+                                      echelle(4));
 
   EditNom->SetText(FCourrier->GetNomExpediteur());
   EditEtablissement->SetText(FCourrier->GetNomEtablissement());

@@ -41,6 +41,7 @@
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "controls/telephones/QvTelephones.h"
 #include "core/objets/AttenteBloquante.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "mail/assistance/ObjRegistre.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "tests/mail/BancCourrierAssistance.h"
@@ -710,6 +711,73 @@ TEST_F(FicheCourrierEnvoi, LaValidationRefuseLeChampFautifEtYPorteLeFocus) {
     EXPECT_TRUE(f.GetVisible());
     f.SetModalResult(mrNone);
     f.Hide();
+  }
+}
+
+// The letter at a monitor's DPI, as the toolkit brings it there before it shows.
+class TFicheCourrierADpi : public TFicheEnvoiCourrierAssistance {
+ public:
+  using TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance;
+  using TWinControl::AdopterDpi;
+};
+
+bool SeChevauchent(TControl *A, TControl *B) {
+  const TRect a = A->GetBoundsRect(), b = B->GetBoundsRect();
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// Laid out at the DPI it shows at, the sender's block reads label, field, marker on each line:
+// each edit starts after the widest label, each red marker right after its field (the
+// description's after its title), none over another control, and the phones' rows hold their
+// edits inside the sender's panel.
+TEST_F(FicheCourrier, LesChampsLeursLibellesEtLeursAsterisquesSeSuiventATousLesDpi) {
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    auto lettre = Lettre({});
+    TFicheCourrierADpi f(nullptr);
+    f.Preparer(lettre.get(), objSansBaseJointe, nullptr);
+    f.AdopterDpi(dpi);
+    ASSERT_EQ(f.GetCurrentPPI(), dpi);
+    f.FormShow();
+    const struct {
+      TQvLabel *libelle;
+      TControl *champ;
+      TQvLabel *asterisque;
+    } lignes[] = {{f.LabelNom, f.EditNom, f.LabelAsterisqueNom},
+                  {f.LabelEmail, f.EditEmail, f.LabelAsterisqueEmail},
+                  {f.LabelEtablissement, f.EditEtablissement, nullptr},
+                  {f.LabelDescription, nullptr, f.LabelAsterisqueDescription}};
+    for (const auto &l : lignes) {
+      SCOPED_TRACE(l.libelle->GetCaption().toStdString());
+      EXPECT_GE(l.libelle->GetWidth(),
+                MesurerTexte(l.libelle->GetFont(), l.libelle->GetCaption(), dpi).cx);
+      TControl *precedent = l.champ ? l.champ : l.libelle;
+      if (l.champ) {
+        EXPECT_GT(l.champ->GetLeft(), l.libelle->GetLeft() + l.libelle->GetWidth());
+      }
+      if (l.asterisque) {
+        EXPECT_GT(l.asterisque->GetLeft(), precedent->GetLeft() + precedent->GetWidth());
+        EXPECT_LE(l.asterisque->GetLeft(),
+                  precedent->GetLeft() + precedent->GetWidth() + MulDiv(8, dpi, 96));
+      }
+      for (TControl *c :
+           {static_cast<TControl *>(l.libelle), l.champ, static_cast<TControl *>(l.asterisque)}) {
+        if (!c) continue;
+        TWinControl *parent = c->GetParent();
+        for (int i = 0; i < parent->GetControlCount(); ++i) {
+          TControl *autre = parent->GetControls(i);
+          if (autre != c && autre->GetVisible()) {
+            EXPECT_FALSE(SeChevauchent(c, autre)) << autre->GetName().toStdString();
+          }
+        }
+      }
+    }
+    for (auto genre : {TGTFixe, TGTMobile}) {
+      TPanelTelephoneEdition *ligne = f.PanelTelephone->GetLigne(genre);
+      EXPECT_LE(ligne->LargeurNecessaire(), MulDiv(200, dpi, 96));
+      TQvEditMask *numero = ligne->GetEditNumero();
+      EXPECT_LE(numero->GetTop() + numero->GetHeight(), ligne->GetHeight());
+    }
   }
 }
 

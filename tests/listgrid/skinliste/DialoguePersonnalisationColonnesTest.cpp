@@ -8,6 +8,7 @@
 
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/FichePersonnalisationColonnes.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -169,6 +170,30 @@ TEST_F(DialoguePersonnalisation, LeBoutonDesLargeursLesRendSaufSiLeProprietaireL
           EXPECT_EQ(liste_->GetLargeurColonne(QStringLiteral("C2")), prise ? 123 : initiale);
         },
         {}, true);
+  }
+}
+
+// The dialog at a monitor's DPI, as the toolkit brings it there when it shows.
+class TPersonnalisationADpi : public TFichePersonnalisationColonnes {
+ public:
+  using TFichePersonnalisationColonnes::TFichePersonnalisationColonnes;
+  using TWinControl::AdopterDpi;
+};
+
+// At every DPI the up and down buttons keep one width, which holds either caption: fitted each
+// to its own caption once the DPI changes, they would part.
+TEST_F(DialoguePersonnalisation, MonterEtDescendreGardentUneLargeurATousLesDpi) {
+  TParametresPersonnalisation parametres;
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    TPersonnalisationADpi f(nullptr, parametres);
+    f.AdopterDpi(dpi);
+    ASSERT_EQ(f.GetCurrentPPI(), dpi);
+    EXPECT_EQ(f.BtnMonter->GetWidth(), f.BtnDescendre->GetWidth());
+    EXPECT_EQ(f.BtnMonter->GetLeft(), f.BtnDescendre->GetLeft());
+    for (TQvButton *b : {f.BtnMonter, f.BtnDescendre})
+      EXPECT_GT(b->GetWidth(), MesurerTexte(b->GetFont(), b->GetCaption(), dpi).cx)
+          << b->GetCaption().toStdString();
   }
 }
 
