@@ -38,8 +38,9 @@ bash scripts/install-deps.sh xvfb openbox xdotool x11-apps x11-xserver-utils
 lanceur=$build/apps/LanceurDozorevIzaergementQo
 simulateur=$build/tools/hebergement/velmo-sim-hebergement
 demo=$build/tools/demo/velmo-demo
+fabricant=$build/tools/fabricant/velmo-sim-fabricant
 programme_fenetres=$build/tests/geometrie/fenetres/velmo-fenetres
-for p in "$lanceur" "$simulateur" "$demo" "$programme_fenetres"; do
+for p in "$lanceur" "$simulateur" "$demo" "$fabricant" "$programme_fenetres"; do
   [ -x "$p" ] || {
     echo "captures: $p is missing (build it first)" >&2
     exit 1
@@ -111,6 +112,24 @@ case "$ligne" in PRET\ *) ;; *)
   ;;
 esac
 "$demo" preparer "$ligne" >/dev/null
+
+# The maker's services, as the demo runs them: the contact file the about box and the support
+# letter read points at them.
+"$fabricant" --etat "$run/fabricant" >"$run/fabricant.log" 2>&1 &
+pids+=($!)
+ligne_fabricant=
+for _ in $(seq 600); do
+  ligne_fabricant=$(head -n 1 "$run/fabricant.log" 2>/dev/null || true)
+  case "$ligne_fabricant" in PRET\ *) break ;; esac
+  sleep 0.1
+done
+case "$ligne_fabricant" in PRET\ *) ;; *)
+  echo "captures: the maker simulator did not start" >&2
+  exit 1
+  ;;
+esac
+"$demo" fabricant "$ligne_fabricant" >/dev/null
+"$demo" assistance "$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne_fabricant")" >/dev/null
 
 capture() {
   cp "$run/ecran/Xvfb_screen0" "$run/capture.xwd"

@@ -41,6 +41,10 @@ void Saine(TForm *F) {
 }
 
 TEST(VerificationGeometrie, ChaqueDefautPlanteEstNommeParSonGenreEtSonControle) {
+  // The planted faults are sized in pixels for a 96-DPI screen: the check itself is the same at
+  // every DPI, and the windows of the program are what the other runs look at.
+  const QByteArray dpi = qgetenv("VELMO_GEOMETRIE_DPI");
+  if (!dpi.isEmpty() && dpi != "96") GTEST_SKIP() << "checked on the 96-DPI screen";
   TApplication application;
   struct TCas {
     const char *nom;

@@ -2,6 +2,10 @@
 // named in the line of their window with the reason they are still there.
 #include "tests/geometrie/fenetres/TableFenetres.h"
 
+#include <string_view>
+
+#include "tests/geometrie/fenetres/DefautsConnus.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -423,7 +427,13 @@ std::vector<TFenetre> Construire() {
 }  // namespace
 
 const std::vector<TFenetre> &Fenetres() {
-  static const std::vector<TFenetre> table = Construire();
+  static const std::vector<TFenetre> table = [] {
+    std::vector<TFenetre> t = Construire();
+    for (const TDefautConnuFenetre &d : DefautsConnus())
+      for (TFenetre &f : t)
+        if (std::string_view(f.Nom) == d.Fenetre) f.Connus.push_back(d.Defaut);
+    return t;
+  }();
   return table;
 }
 

@@ -25,9 +25,9 @@ struct TContexte {
   const bool *FenetreVue = nullptr;
 };
 
-// A fault a window still shows, named until its owner mends it: the kind, the end of the
-// control's path, the DPI it shows at (0: every one), and why it is still there. A known fault
-// that no longer shows is printed by the test, so that its line goes.
+// A fault a window still shows (listed in DefautsConnus.cpp), named until its owner mends it: the
+// kind, the end of the control's path, the DPI it shows at (0: every one), and why it is still
+// there. A known fault that no longer shows is printed by the test, so that its line goes.
 struct TDefautConnu {
   const char *Genre;
   const char *Chemin;
