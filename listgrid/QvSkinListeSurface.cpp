@@ -35,6 +35,9 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   TVelmoListe *g = GetGrille();
   g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
   g->FCouleurFond = CouleurFondFenetre();
+  // The creation row is a row of the list, its caption and circled plus telling it apart: on the
+  // grid's own black default it was a solid black band.
+  g->SetCouleurLigneCreation(g->FCouleurFond);
   ComPtr<IGestionSkin> skin;
   SetJeuCouleurs(TQvSkinForm::TryObtenirGestionSkin(skin) ? skin->GetJeuCouleursCourant()
                                                           : g->GetJeuxCouleurs());

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <QImage>
+#include <QWidget>
+
 #include "controls/menus/MenuContextuel.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "core/parametres/I_InfoDebug.h"
@@ -13,6 +16,7 @@
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/Couleurs.h"
 #include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
@@ -77,6 +81,28 @@ TEST_F(SkinListe, LesReglagesVontALaGrille) {
   EXPECT_TRUE(liste_->TControl::GetEnabled());
   liste_->SetEnabled(true);
   EXPECT_TRUE(liste_->GetEnabled());
+}
+
+// The creation row of a skinned list is painted on the grid's base colour, its caption in the
+// text colour: not a black band with a white caption.
+TEST_F(SkinListe, LaLigneDeCreationEstPeinteSurLaCouleurDeBaseDeLaGrille) {
+  AjouterColonnes(3);
+  liste_->SetEdTOptions(liste_->GetEdTOptions() + TEdTOptions{AvecCreation});
+  liste_->SetFixedRows(2);
+  liste_->SetLibelleCreationLong(QStringLiteral("Nouveau"));
+  TVelmoListe *g = Grille();
+  liste_->Repaint();
+  const QImage image = liste_->GetWidget()->grab().toImage();
+  TInfosDessin infos;
+  g->CalculerInfosDessin(infos);
+  const TRect creation = g->CellRect(0, g->GetFixedRows() - 1);
+  ASSERT_GT(creation.Height(), 4);
+  // Right of the short caption, inside the row.
+  const int x = g->GetLeft() + infos.LimiteGrilleX - 4;
+  const int y = g->GetTop() + (creation.Top + creation.Bottom) / 2;
+  const TColor vue = CouleurDepuisQt(QColor(image.pixel(x, y)));
+  EXPECT_NE(vue, TColor(clBlack));
+  EXPECT_EQ(vue, g->FCouleurFond);
 }
 
 TEST_F(SkinListe, LesMenusSontFaitsAuPremierUsage) {
