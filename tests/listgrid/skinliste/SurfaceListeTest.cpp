@@ -9,6 +9,8 @@
 
 #include "controls/menus/MenuContextuel.h"
 #include "controls/outils/QvPopupMenu.h"
+#include "controls/skin/ImplGestionSkin.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/I_InfoDebug.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
@@ -103,6 +105,32 @@ TEST_F(SkinListe, LaLigneDeCreationEstPeinteSurLaCouleurDeBaseDeLaGrille) {
   const TColor vue = CouleurDepuisQt(QColor(image.pixel(x, y)));
   EXPECT_NE(vue, TColor(clBlack));
   EXPECT_EQ(vue, g->FCouleurFond);
+}
+
+// A new list takes the skin's current colour set; while none was chosen (the current one empty,
+// all black, which painted the group rows black) it takes the skin's own set.
+TEST_F(SkinListe, UneNouvelleListePrendLeJeuCourantDuSkinOuSonJeuPropre) {
+  auto &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  const ComPtr<IGestionSkin> skin = CreerInterface<IGestionSkin, TGestionSkin>();
+  services.Ajouter<IGestionSkin>(skin);
+  const TJeuxCouleurs propre = skin->GetJeuCouleursSkin(1);
+  ASSERT_NE(propre.CouleurClaire, 0);
+  const struct {
+    const char *Cas;
+    TJeuxCouleurs Courant;
+    TJeuxCouleurs Attendu;
+  } cas[] = {{"none chosen", TJeuxCouleurs{}, propre},
+             {"one chosen", JeuCouleursA3, JeuCouleursA3}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Cas);
+    skin->SetJeuCouleursCourant(c.Courant);
+    TQvSkinListe liste(fiche_.get());
+    const TJeuxCouleurs &vu = liste.GetGrille()->GetJeuxCouleurs();
+    EXPECT_EQ(vu.CouleurClaire, c.Attendu.CouleurClaire);
+    EXPECT_EQ(vu.CouleurMoyen, c.Attendu.CouleurMoyen);
+    EXPECT_EQ(vu.CouleurFoncee, c.Attendu.CouleurFoncee);
+  }
+  services.SupprimerExtension(IGestionSkin::IID);
 }
 
 TEST_F(SkinListe, LesMenusSontFaitsAuPremierUsage) {
