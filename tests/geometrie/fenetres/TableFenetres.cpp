@@ -324,16 +324,12 @@ std::vector<TFenetre> Construire() {
       {.Nom = "administration-certificats",
        .Chemin = "outil d'administration > onglet « Liaisons avec les certificats »",
        .Ouvrir =
-           [](TContexte &c) {
-             OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletLiaisons);
-           },
+           [](TContexte &c) { OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletLiaisons); },
        .EstLaFenetre = DeType<TFicheConfigAdminWindowsSkinnee>()},
       {.Nom = "administration-services",
        .Chemin = "outil d'administration > onglet « Services Windows »",
        .Ouvrir =
-           [](TContexte &c) {
-             OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletServices);
-           },
+           [](TContexte &c) { OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletServices); },
        .EstLaFenetre = DeType<TFicheConfigAdminWindowsSkinnee>()},
       {.Nom = "dictionnaires-personnels",
        .Chemin = "menu d'une saisie vérifiée > Dictionnaires personnels",
