@@ -35,9 +35,19 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   TVelmoListe *g = GetGrille();
   g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
   g->FCouleurFond = CouleurFondFenetre();
+  // The creation row is a row of the list, its caption and circled plus telling it apart: on the
+  // grid's own black default it was a solid black band.
+  g->SetCouleurLigneCreation(g->FCouleurFond);
   ComPtr<IGestionSkin> skin;
-  SetJeuCouleurs(TQvSkinForm::TryObtenirGestionSkin(skin) ? skin->GetJeuCouleursCourant()
-                                                          : g->GetJeuxCouleurs());
+  TJeuxCouleurs jeu = g->GetJeuxCouleurs();
+  if (TQvSkinForm::TryObtenirGestionSkin(skin)) {
+    jeu = skin->GetJeuCouleursCourant();
+    // Until a set is chosen the skin's current one is empty, all black: the group rows were
+    // black bands. The skin's own set stands for it then.
+    if (jeu.CouleurClaire == 0 && jeu.CouleurMoyen == 0 && jeu.CouleurFoncee == 0)
+      jeu = skin->GetJeuCouleursSkin(1);
+  }
+  SetJeuCouleurs(jeu);
   SetScrollBars(TScrollStyle::ssBoth);
   SetColor(CouleurFondFiche());
   SetShowHint(true);

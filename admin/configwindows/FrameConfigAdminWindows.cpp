@@ -158,8 +158,10 @@ void TFrameConfigAdminWindows::CreerControles() {
   OngletReservations->SetPageControl(Onglets);
   OngletReservations->SetCaption(FrameConfigAdminWindows_RS_OngletReservations);
   LabelExplicationReservations = NouveauLabel(OngletReservations, this, 8, 6, 836, QString(), true);
+  LabelExplicationReservations->SetAnchors({akLeft, akTop, akRight});
   ListeReservations = NouvelleListe(OngletReservations, this);
   ListeReservations->SetBounds(8, 60, 836, 380);
+  ListeReservations->SetAnchors({akLeft, akTop, akRight, akBottom});
   ListeReservations->SetLibelleCreationCourt(FrameConfigAdminWindows_RS_CreationReservation);
   ListeReservations->SetLibelleCreationLong(FrameConfigAdminWindows_RS_CreationReservation);
   ListeReservations->SurSuppression = [this](TComponent *) { ListeReservationsSurSuppression(); };
@@ -177,6 +179,7 @@ void TFrameConfigAdminWindows::CreerControles() {
           LoadResString(FrameConfigAdminWindows_RS_Avertissement),
       true);
   LabelExplicationLiaisons->SetHeight(64);
+  LabelExplicationLiaisons->SetAnchors({akLeft, akTop, akRight});
   GroupBoxCreation = new TQvGroupBox(this);
   GroupBoxCreation->SetParent(OngletLiaisons);
   GroupBoxCreation->SetBounds(8, 74, 520, 136);
@@ -209,16 +212,21 @@ void TFrameConfigAdminWindows::CreerControles() {
   GroupBoxImport = new TQvGroupBox(this);
   GroupBoxImport->SetParent(OngletLiaisons);
   GroupBoxImport->SetBounds(536, 74, 308, 136);
+  // The import box takes what the tab gives beyond the creation box, the lists their whole tab.
+  GroupBoxImport->SetAnchors({akLeft, akTop, akRight});
   GroupBoxImport->SetCaption(FrameConfigAdminWindows_RS_GroupBoxImport);
   LabelImportCertificats = NouveauLabel(GroupBoxImport, this, 10, 24, 288,
                                         FrameConfigAdminWindows_RS_ImportCertificats, true);
+  LabelImportCertificats->SetAnchors({akLeft, akTop, akRight});
   BtnAssistantImportCertificats = NouveauBouton(GroupBoxImport, this, Rect(148, 108, 298, 131),
                                                 FrameConfigAdminWindows_RS_LancerAssistant);
+  BtnAssistantImportCertificats->SetAnchors({akTop, akRight});
   BtnAssistantImportCertificats->OnClick = [this](TComponent *) {
     BtnAssistantImportCertificatsClick();
   };
   ListeLiaisons = NouvelleListe(OngletLiaisons, this);
   ListeLiaisons->SetBounds(8, 216, 836, 224);
+  ListeLiaisons->SetAnchors({akLeft, akTop, akRight, akBottom});
   ListeLiaisons->SurSuppression = [this](TComponent *) { ListeLiaisonsSurSuppression(); };
   ListeLiaisons->OnDragTitle = [this](TComponent *, int, int ARow) {
     return ListeLiaisonsSurAccederInfoFantome(LigneDonnee(ListeLiaisons, ARow));
@@ -231,11 +239,13 @@ void TFrameConfigAdminWindows::CreerControles() {
       NouveauLabel(OngletServices, this, 8, 10, 400, FrameConfigAdminWindows_RS_TitreListeServices);
   QvbsSkinButtonRefresh = NouveauBouton(OngletServices, this, Rect(744, 4, 844, 27),
                                         FrameConfigAdminWindows_RS_Actualiser);
+  QvbsSkinButtonRefresh->SetAnchors({akTop, akRight});
   QvbsSkinButtonRefresh->SetHint(FrameConfigAdminWindows_RS_HintActualiser);
   QvbsSkinButtonRefresh->SetShowHint(true);
   QvbsSkinButtonRefresh->OnClick = [this](TComponent *) { Actualiser(); };
   ListeServices = NouvelleListe(OngletServices, this);
   ListeServices->SetBounds(8, 32, 836, 300);
+  ListeServices->SetAnchors({akLeft, akTop, akRight, akBottom});
   ListeServices->SetShowHint(true);
   ListeServices->SetEdTOptions(TEdTOptions{AvecMultiSelec});
   ListeServices->SurSelection = [this](TComponent *) { ListeServicesSurSelection(); };
@@ -246,6 +256,7 @@ void TFrameConfigAdminWindows::CreerControles() {
   QvSkinGroupBoxInfoService = new TQvGroupBox(this);
   QvSkinGroupBoxInfoService->SetParent(OngletServices);
   QvSkinGroupBoxInfoService->SetBounds(8, 338, 836, 104);
+  QvSkinGroupBoxInfoService->SetAnchors({akLeft, akRight, akBottom});
   QvSkinGroupBoxInfoService->SetCaption(FrameConfigAdminWindows_RS_ProprietesService);
   QvSkinGroupBoxInfoService->OnResize = [this](TComponent *) {
     // Both texts stop 24 pixels short of the box's right edge.
@@ -325,7 +336,12 @@ void TFrameConfigAdminWindows::QvSkinFramePostResize() {
 }
 
 void TFrameConfigAdminWindows::Disposer() {
-  for (TQvSkinListe *l : {ListeReservations, ListeLiaisons, ListeServices}) l->Realigner();
+  // The columns share the list's width by what their cells hold: left at their first 100 pixels
+  // a prefix and its rights were cut in a list eight times as wide.
+  for (TQvSkinListe *l : {ListeReservations, ListeLiaisons, ListeServices}) {
+    l->Realigner();
+    l->AjusterLargeursColonnes();
+  }
 }
 
 int TFrameConfigAdminWindows::LigneDonnee(const TQvSkinListe *AListe, int ARow) const {

@@ -196,9 +196,9 @@ void TQvFlatBoutonImage::ChargerImageRessource(const QString &ANom) {
 void TQvFlatBoutonImage::AffecterImage(const TQvPngImage *AImage, bool ACopier) {
   LibererImagesEtats();
   if (AImage && ACopier) {
-    auto copie = std::make_unique<TQvPngImage>();
-    copie->Assign(*AImage);
-    FImageSource = std::move(copie);
+    // The state images are scaled to the DPI from the source: a picture handed already at the
+    // DPI (the named-image cache's) is taken back at its 96-DPI size, else it is scaled twice.
+    FImageSource.reset(AImage->CloneNoDPI());
     FModeImage = ModeImagePng;
     ConstruireImageEtat(FBITI_Normal);
     AjusterTaille();

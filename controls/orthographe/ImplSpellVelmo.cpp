@@ -73,6 +73,10 @@ void TVelmoSpellChecker::RecenserDictionnaires(bool ARecharger) {
   FRecense = true;
   const TFileDicObj *defaut = DictionnaireParDefaut();
   for (const auto &d : FDictionnaires) d->Default = d.get() == defaut;
+  // The system's default language leads its list, as the user's languages come first: the
+  // dictionary form opens on the first one, which was American English for a French user.
+  std::stable_partition(FDictionnaires.begin(), FDictionnaires.end(),
+                        [](const auto &d) { return d->Default; });
   Synchroniser();
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QHash>
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/listes/QvListBox.h"
@@ -193,18 +194,26 @@ TEST_F(FicheDictionnaires, DeuxDictionnairesChangesSontEnregistresChacunSousSonE
 }
 
 TEST_F(FicheDictionnaires, UnFichierQuiNePeutEtreEcritLeveEtLesPrecedentsRestentEnregistres) {
-  Choisir("en-US");
-  reponses = {"Wordy"};
+  // The dictionaries are saved in the order of their list: the second one is made to fail.
+  fiche->CBDictNames->SetItemIndex(0);
+  const QString premiere = fiche->DictionnaireChoisi()->DictLangName;
+  const QString seconde = premiere == "fr-FR" ? "en-US" : "fr-FR";
+  const QHash<QString, QByteArray> avant = {{"fr-FR", "#LID fr-FR\nalpha\nbeta\ngamma"},
+                                            {"en-US", ""}};
+  const QHash<QString, QByteArray> enregistre = {
+      {"fr-FR", "#LID fr-FR\nalpha\nbeta\ngamma\nNouveau\n"}, {"en-US", "#LID en-US\nNouveau\n"}};
+  Choisir(premiere);
+  reponses = {"Nouveau"};
   fiche->Ajouter();
-  Choisir("fr-FR");
-  reponses = {"Orlance"};
+  Choisir(seconde);
+  reponses = {"Nouveau"};
   fiche->Ajouter();
   // A file where the folder should be: refused whatever the rights of the user running the test.
-  fiche->DictionnaireChoisi()->FilePath = personnel + "/en-US.dic/fr-FR.dic";
+  fiche->DictionnaireChoisi()->FilePath = personnel + "/" + premiere + ".dic/" + seconde + ".dic";
   EXPECT_THROW(fiche->Valider(), EFCreateError);
   EXPECT_NE(fiche->GetModalResult(), mrOk);
-  EXPECT_EQ(Contenu(personnel + "/en-US.dic"), "#LID en-US\nWordy\n");
-  EXPECT_EQ(Contenu(personnel + "/fr-FR.dic"), "#LID fr-FR\nalpha\nbeta\ngamma");
+  EXPECT_EQ(Contenu(personnel + "/" + premiere + ".dic"), enregistre[premiere]);
+  EXPECT_EQ(Contenu(personnel + "/" + seconde + ".dic"), avant[seconde]);
 }
 
 TEST(FicheEditCustomDicts, SansCorrecteurIlNyARienAEditer) {

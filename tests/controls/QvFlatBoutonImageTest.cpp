@@ -189,6 +189,32 @@ TEST_F(QvFlatBoutonImage, UneImageIntrouvableDonneLaBandeDeRemplacement) {
   EXPECT_NE(b->ImageEtat(FBITI_Disabled), nullptr);
 }
 
+// A picture handed already at the main form's DPI (as the named-image cache holds them) is drawn
+// at that DPI's size: the button takes it back at 96 DPI before scaling its state image, never
+// scaling it a second time (a 16-px picture 64 px at 192 DPI).
+TEST_F(QvFlatBoutonImage, UneImageDejaALEchelleNEstPasMiseALEchelleDeuxFois) {
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+    SCOPED_TRACE(dpi);
+    TForm principale(nullptr);
+    principale.SetBounds(gauche + 100, 100, 400, 200);
+    principale.Show();
+    ASSERT_EQ(principale.GetCurrentPPI(), dpi);
+    app.SetMainForm(&principale);
+    TQvPngImage aLEchelle;
+    aLEchelle.LoadFromResourceName(QStringLiteral("CocheVerte"));
+    ASSERT_EQ(aLEchelle.GetWidth(), MulDiv(16, dpi, 96));
+    auto *b = new TQvFlatBoutonImage(&principale);
+    b->SetParent(&principale);
+    b->SetButtonStates(bs1Etat);
+    b->AffecterImage(&aLEchelle, true);
+    const TQvPngImage *normale = b->ImageEtat(FBITI_Normal);
+    ASSERT_NE(normale, nullptr);
+    EXPECT_EQ(normale->GetWidth(), MulDiv(16, dpi, 96));
+    EXPECT_EQ(normale->GetHeight(), MulDiv(16, dpi, 96));
+    app.SetMainForm(nullptr);
+  }
+}
+
 TEST_F(QvFlatBoutonImage, OccupeParLaCommandeLeBoutonAvaleLeClicSuivant) {
   TQvFlatBoutonImage *b = Ajouter(10);
   int clics = 0;

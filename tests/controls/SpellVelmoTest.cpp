@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "controls/orthographe/I_SpellRichEditDialog.h"
 #include "controls/orthographe/I_SpellVelmo.h"
@@ -37,6 +40,26 @@ class CorrecteurVelmo : public ::testing::Test {
 };
 }  // namespace spell_velmo_test
 using namespace spell_velmo_test;
+
+// The default dictionary, the system's language or else French, leads the list the dictionary
+// form opens on, after a first listing as after a reload.
+TEST_F(CorrecteurVelmo, LeDictionnaireParDefautEstLePremierDeLaListe) {
+  const auto service = Service();
+  for (const bool recharger : {false, true}) {
+    SCOPED_TRACE(recharger);
+    service->RecenserDictionnaires(recharger);
+    const QList<TFileDicObj *> liste = service->Dictionnaires();
+    ASSERT_GE(liste.size(), 2);
+    EXPECT_TRUE(liste.front()->Default) << liste.front()->DictLangName.toStdString();
+    EXPECT_EQ(std::count_if(liste.begin(), liste.end(), [](auto *d) { return d->Default; }), 1);
+    const QString systeme = QLocale::system().name().section(u'_', 0, 0);
+    const bool langueInstallee = std::any_of(liste.begin(), liste.end(), [&](auto *d) {
+      return d->DictLangName.section(u'-', 0, 0) == systeme;
+    });
+    EXPECT_EQ(liste.front()->DictLangName.section(u'-', 0, 0),
+              langueInstallee ? systeme : QStringLiteral("fr"));
+  }
+}
 
 TEST_F(CorrecteurVelmo, LesErreursDuTexteSontDonneesEnPositionsUtf16AvecLeurAction) {
   auto service = EnFrancais(Service());

@@ -424,8 +424,9 @@ void TVelmoListe::DessinerLigneCreation() {
     canvas->MoveTo(r.Left, r.Top);
     canvas->LineTo(r.Left, r.Bottom);
   }
-  // The band's colour is the owner's (black unless set): a caption as dark as its band, or as
-  // light, would not show at all, so it then takes the colour that stands out from the band.
+  // The band's colour is the owner's (black unless set; the skinned list gives its base colour):
+  // a caption as dark as its band, or as light, would not show at all, so it then takes the
+  // colour that stands out from the band.
   TColor couleurTexte = CouleurTexte(GetEnabled());
   if (CouleurTexteContrastee(couleurTexte) == CouleurTexteContrastee(FCouleurLigneCreation))
     couleurTexte = CouleurTexteContrastee(FCouleurLigneCreation);

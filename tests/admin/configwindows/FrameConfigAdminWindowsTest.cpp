@@ -37,6 +37,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/Saisies.h"
@@ -387,6 +388,33 @@ TEST_F(FrameConfigAdmin, HauteurDesLignesEtPrefixeDejaReserve) {
   outils::Capturer(*fiche_->GetWidget(), u"config_admin_reservations"_s);
 }
 
+// The reservation list's columns share its width: every prefix and every line of rights is seen
+// whole, where the columns left at their first 100 pixels cut them in a list eight times wider.
+TEST_F(FrameConfigAdmin, LesColonnesDesReservationsMontrentLeursTextesEntiers) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  ReserverUnEtTrois();
+  ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
+  TQvSkinListe *l = frame_->ListeReservations;
+  TVelmoListe *g = l->GetGrille();
+  QStringList droits;
+  for (const QString &d : frame_->DroitsReservations()) droits << d.split(u"\r\n"_s);
+  ASSERT_GE(droits.size(), 4);
+  const struct {
+    const char *Colonne;
+    int Rang;
+    QStringList Textes;
+  } cas[] = {{"prefix", 0, Prefixes()}, {"rights", 1, droits}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Colonne);
+    for (const QString &t : c.Textes)
+      EXPECT_GT(l->GetColWidths(c.Rang), MesurerTexte(g->GetFont(), t, g->GetCurrentPPI()).cx)
+          << t.toStdString();
+  }
+  EXPECT_GE(l->GetLargeurTotaleColonnes(), l->GetClientWidth() * 9 / 10)
+      << "the columns take the list's width";
+}
+
 // F5 gives every row the height of the rights it now shows: a row that took the place of a
 // taller one gets the default height back, and a row that grew gets its own.
 TEST_F(FrameConfigAdmin, LeRechargementRefaitLaHauteurDesLignes) {
@@ -411,8 +439,9 @@ TEST_F(FrameConfigAdmin, LeRechargementRefaitLaHauteurDesLignes) {
 }
 
 // The creation row's caption "Réserver un nouveau préfixe d'URL" shows on its band: in the text
-// colour on a light band, and in the colour that stands out on a dark one (the grid's band is
-// black unless its owner says otherwise, which hid a caption of the same colour).
+// colour on a light band (the list's own), and in the colour that stands out on a dark one (a
+// bare grid's band is black unless its owner says otherwise, which hid a caption of the same
+// colour).
 TEST_F(FrameConfigAdmin, LaLigneDeCreationMontreSonLibelle) {
   TBusServicesPrive bus;
   ASSERT_TRUE(bus.EstPret());
@@ -423,7 +452,8 @@ TEST_F(FrameConfigAdmin, LaLigneDeCreationMontreSonLibelle) {
     const char *nom;
     TColor bande;
     bool texteClair;
-  } cas[] = {{"bande par défaut", grille->GetCouleurLigneCreation(), true},
+  } cas[] = {{"bande de la liste", grille->GetCouleurLigneCreation(), false},
+             {"bande noire", TColor(0), true},
              {"bande blanche", TColor(0xFFFFFF), false}};
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);

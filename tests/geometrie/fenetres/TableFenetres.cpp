@@ -25,6 +25,7 @@
 #include "controls/fiches/QvBoiteDeDialogue.h"
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/orthographe/FicheEditCustomDicts.h"
+#include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/saisies/QvComCtrls.h"
@@ -92,6 +93,21 @@ ComPtr<I> ServiceLanceur() {
 
 ComPtr<IConfigClientsHttp> ConfigHttp() {
   return Supports<IConfigClientsHttp>(ServiceLanceur<ISessionsClientsHttp>());
+}
+
+// The administration tool with both HTTP tabs and the services, a prefix asked for, shown on the
+// tab given (its first when none).
+void OuvrirAdministration(TContexte &c, TTabSheet *TFrameConfigAdminWindows::*AOnglet) {
+  TypeParamConfigAdminWindows param;
+  param.Affichages = {cawServeurHttp, cawServices};
+  param.UrlAReserver = u"https://+:8443/Velmo/"_s;
+  auto fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(&c.Principale);
+  if (!fiche->Configurer(param, ConfigHttp(), ServiceLanceur<IAttente>())) return;
+  if (AOnglet) {
+    TFrameConfigAdminWindows *frame = fiche->GetFrame();
+    frame->Onglets->SetActivePage(frame->*AOnglet);
+  }
+  fiche->ShowModal();
 }
 
 template <class T>
@@ -307,15 +323,17 @@ std::vector<TFenetre> Construire() {
        .EstLaFenetre = DeType<TQvInformationProblemeInternet>()},
       {.Nom = "administration",
        .Chemin = "Configuration HTTP... > bouton au bouclier (outil d'administration)",
+       .Ouvrir = [](TContexte &c) { OuvrirAdministration(c, nullptr); },
+       .EstLaFenetre = DeType<TFicheConfigAdminWindowsSkinnee>()},
+      {.Nom = "administration-certificats",
+       .Chemin = "outil d'administration > onglet « Liaisons avec les certificats »",
        .Ouvrir =
-           [](TContexte &c) {
-             TypeParamConfigAdminWindows param;
-             param.Affichages = {cawServeurHttp, cawServices};
-             param.UrlAReserver = u"https://+:8443/Velmo/"_s;
-             auto fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(&c.Principale);
-             if (fiche->Configurer(param, ConfigHttp(), ServiceLanceur<IAttente>()))
-               fiche->ShowModal();
-           },
+           [](TContexte &c) { OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletLiaisons); },
+       .EstLaFenetre = DeType<TFicheConfigAdminWindowsSkinnee>()},
+      {.Nom = "administration-services",
+       .Chemin = "outil d'administration > onglet « Services Windows »",
+       .Ouvrir =
+           [](TContexte &c) { OuvrirAdministration(c, &TFrameConfigAdminWindows::OngletServices); },
        .EstLaFenetre = DeType<TFicheConfigAdminWindowsSkinnee>()},
       {.Nom = "dictionnaires-personnels",
        .Chemin = "menu d'une saisie vérifiée > Dictionnaires personnels",

@@ -4,8 +4,13 @@
 
 #include <functional>
 
+#include <QImage>
+#include <QWidget>
+
 #include "controls/menus/MenuContextuel.h"
 #include "controls/outils/QvPopupMenu.h"
+#include "controls/skin/ImplGestionSkin.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/parametres/I_InfoDebug.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
@@ -13,6 +18,7 @@
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/Couleurs.h"
 #include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
@@ -77,6 +83,54 @@ TEST_F(SkinListe, LesReglagesVontALaGrille) {
   EXPECT_TRUE(liste_->TControl::GetEnabled());
   liste_->SetEnabled(true);
   EXPECT_TRUE(liste_->GetEnabled());
+}
+
+// The creation row of a skinned list is painted on the grid's base colour, its caption in the
+// text colour: not a black band with a white caption.
+TEST_F(SkinListe, LaLigneDeCreationEstPeinteSurLaCouleurDeBaseDeLaGrille) {
+  AjouterColonnes(3);
+  liste_->SetEdTOptions(liste_->GetEdTOptions() + TEdTOptions{AvecCreation});
+  liste_->SetFixedRows(2);
+  liste_->SetLibelleCreationLong(QStringLiteral("Nouveau"));
+  TVelmoListe *g = Grille();
+  liste_->Repaint();
+  const QImage image = liste_->GetWidget()->grab().toImage();
+  TInfosDessin infos;
+  g->CalculerInfosDessin(infos);
+  const TRect creation = g->CellRect(0, g->GetFixedRows() - 1);
+  ASSERT_GT(creation.Height(), 4);
+  // Right of the short caption, inside the row.
+  const int x = g->GetLeft() + infos.LimiteGrilleX - 4;
+  const int y = g->GetTop() + (creation.Top + creation.Bottom) / 2;
+  const TColor vue = CouleurDepuisQt(QColor(image.pixel(x, y)));
+  EXPECT_NE(vue, TColor(clBlack));
+  EXPECT_EQ(vue, g->FCouleurFond);
+}
+
+// A new list takes the skin's current colour set; while none was chosen (the current one empty,
+// all black, which painted the group rows black) it takes the skin's own set.
+TEST_F(SkinListe, UneNouvelleListePrendLeJeuCourantDuSkinOuSonJeuPropre) {
+  auto &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  const ComPtr<IGestionSkin> skin = CreerInterface<IGestionSkin, TGestionSkin>();
+  services.Ajouter<IGestionSkin>(skin);
+  const TJeuxCouleurs propre = skin->GetJeuCouleursSkin(1);
+  ASSERT_NE(propre.CouleurClaire, 0);
+  const struct {
+    const char *Cas;
+    TJeuxCouleurs Courant;
+    TJeuxCouleurs Attendu;
+  } cas[] = {{"none chosen", TJeuxCouleurs{}, propre},
+             {"one chosen", JeuCouleursA3, JeuCouleursA3}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Cas);
+    skin->SetJeuCouleursCourant(c.Courant);
+    TQvSkinListe liste(fiche_.get());
+    const TJeuxCouleurs &vu = liste.GetGrille()->GetJeuxCouleurs();
+    EXPECT_EQ(vu.CouleurClaire, c.Attendu.CouleurClaire);
+    EXPECT_EQ(vu.CouleurMoyen, c.Attendu.CouleurMoyen);
+    EXPECT_EQ(vu.CouleurFoncee, c.Attendu.CouleurFoncee);
+  }
+  services.SupprimerExtension(IGestionSkin::IID);
 }
 
 TEST_F(SkinListe, LesMenusSontFaitsAuPremierUsage) {
