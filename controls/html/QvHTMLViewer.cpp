@@ -291,6 +291,23 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
   // the same pixels once more. A zone that did not paint (hidden, no document) still needs it.
   if (!peinturesAvant || static_cast<TZoneViewerHtml *>(FZone)->Peintures() == *peinturesAvant)
     RepeindreSurcouche();
+  // Its new height may have made its parent give it another width (a box fitting its text):
+  // laid out once more at that width, or its lines would run past its right edge (no resize
+  // timer is started while it lays itself out).
+  static int relances = 0;
+  if (relances == 0 && FDocument->DocumentReady() && FLargeurMax <= 0) {
+    const int S = FRemoveScroll ? 0 : GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI());
+    if (FZone->GetWidth() != std::max(0, GetWidth() - S)) {
+      ++relances;
+      try {
+        RecalculerDocument(AModeDefilement);
+      } catch (...) {
+        --relances;
+        throw;
+      }
+      --relances;
+    }
+  }
 }
 
 TCanvas *TQvCustomHTMLViewer::GetCanvasZone() {
@@ -313,8 +330,21 @@ void TQvCustomHTMLViewer::SetAutoScroll(bool AValeur) {
   FAutoScrollViewer = AValeur;
 }
 
+namespace {
+// Viewers being scaled (main thread): a size they take meanwhile is the scale's, their zone
+// follows with it.
+int GMisesALEchelle = 0;
+}  // namespace
+
 void TQvCustomHTMLViewer::ChangeScale(int M, int D) {
-  TScrollingWinControl::ChangeScale(M, D);
+  ++GMisesALEchelle;
+  try {
+    TScrollingWinControl::ChangeScale(M, D);
+  } catch (...) {
+    --GMisesALEchelle;
+    throw;
+  }
+  --GMisesALEchelle;
   if (M == D || D == 0) return;
   // The limits are lengths on the screen like the viewer's bounds: they follow its DPI.
   if (FLargeurMax > 0) FLargeurMax = MulDiv(FLargeurMax, M, D);
@@ -457,7 +487,18 @@ void TQvCustomHTMLViewer::NotifierDefilement() {
 void TQvCustomHTMLViewer::Resize() {
   TScrollingWinControl::Resize();
   TerminerEdition();
-  if (FDispose) DemarrerMinuterie(mvRedimension, DelaiRedimension);
+  if (!FDispose) return;
+  // Not shown yet (a box fitting its content before it opens): no burst of sizes to wait for,
+  // and its first paint must not show lines laid out for another width.
+  if (GMisesALEchelle == 0 && !GetShowing() && FDocument->DocumentReady() &&
+      FZone->GetWidth() !=
+          std::max(
+              0, GetWidth() -
+                     (FRemoveScroll ? 0 : GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI())))) {
+    RecalculerDocument(0);
+    return;
+  }
+  DemarrerMinuterie(mvRedimension, DelaiRedimension);
 }
 
 void TQvCustomHTMLViewer::WndProc(TMessage &Message) {

@@ -5,6 +5,7 @@
 // self-closing boxes on the manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -357,6 +358,42 @@ TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
       ASSERT_FALSE(boite.IsEmpty());
       EXPECT_NEAR(boite.Left + boite.Width() / 2, fiche.Left + fiche.Width() / 2, 1);
       EXPECT_NEAR(boite.Top + boite.Height() / 2, fiche.Top + fiche.Height() / 2, 1);
+    }
+  }
+}
+
+// A box fits its content before it opens: the text of its viewer is laid out at the width the
+// box gives it, never at the frame's width before the fit (its lines ran past the right edge),
+// at 96, 144 and 192 DPI.
+TEST_F(MessagesSimplesSkin, LeTexteDUneBoiteEstMisEnPageALaLargeurQuElleLuiDonne) {
+  const QString texte =
+      u"Voulez-vous vraiment démarrer le service « Service de mise à jour de Velmo » sur cet "
+      u"ordinateur ? Les utilisateurs connectés seront prévenus et la mise à jour commencera dès "
+      u"que le service aura démarré."_s;
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+    for (const bool ajuster : {false, true}) {
+      SCOPED_TRACE(std::to_string(dpi) + (ajuster ? " DPI, ajustee" : " DPI"));
+      TForm principale(nullptr);
+      principale.SetBounds(gauche + 120, 90, 900, 640);
+      app.SetMainForm(&principale);
+      principale.Show();
+      int largeurViewer = 0, largeurZone = 0, hauteurViewer = 0, hauteurZone = 0;
+      QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+        TQvHTMLViewer *viewer = dynamic_cast<TFrameNCheckBox &>(*b->GetContenu()).GetHTMLViewer();
+        largeurViewer = viewer->GetClientWidth();
+        hauteurViewer = viewer->GetClientHeight();
+        for (int i = 0; i < viewer->GetControlCount(); ++i) {
+          largeurZone = std::max(largeurZone, viewer->GetControls(i)->GetWidth());
+          hauteurZone = std::max(hauteurZone, viewer->GetControls(i)->GetHeight());
+        }
+        outils::Touche(b, Qt::Key_Escape);
+      });
+      AfficherMessageSimple(true, texte, u"Titre"_s, GenreMessageConfirmation,
+                            BoutonMessageOui | BoutonMessageNon, nullptr, ajuster, true, false, 0);
+      app.SetMainForm(nullptr);
+      ASSERT_GT(largeurViewer, 0);
+      EXPECT_LE(largeurZone, largeurViewer) << "the text is laid out wider than it shows";
+      EXPECT_LE(hauteurZone, hauteurViewer) << "its last lines are cut";
     }
   }
 }

@@ -153,6 +153,20 @@ TEST_F(QvMerePatience, LaFermetureEstRefuseeTantQueLaFicheEstVisible) {
   EXPECT_FALSE(fiche->EstModale());
 }
 
+// Escape, as a person waiting would press it, neither closes the wait form nor interrupts the
+// operation: only "Interrompre" does, where the operation offers it.
+TEST_F(QvMerePatience, EchapNeFermeNiNInterromptLaFiche) {
+  for (const TQvPatienceOptions options :
+       {TQvPatienceOptions{}, TQvPatienceOptions{QvPOAvecInterruption}}) {
+    SCOPED_TRACE(options.Contains(QvPOAvecInterruption) ? "avec interruption" : "sans");
+    TQvMerePatience *fiche = Nouvelle(options);
+    fiche->Afficher();
+    outils::Touche(fiche, Qt::Key_Escape);
+    EXPECT_TRUE(fiche->GetVisible());
+    EXPECT_FALSE(fiche->EstInterrompu());
+  }
+}
+
 TEST_F(QvMerePatience, LesAutresFenetresSontDesactiveesPendantLAffichage) {
   TQvMerePatience *fiche = Nouvelle({});
   HWND principale = principale_->GetHandle();
