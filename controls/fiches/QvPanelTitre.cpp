@@ -139,6 +139,10 @@ void TQvCustomPanelTitre::SetStyleTexte(TFontStyles AValeur) {
 
 void TQvCustomPanelTitre::PreparerPoliceTitre(TFont &APolice) const {
   APolice.SetName(QStringLiteral("Arial"));
+  // The resolution before the size: the title is measured at the size it is painted at (at
+  // 96 DPI's pixel height it measured half its width at 192 and was cut to "Choix du serveur
+  // pr...").
+  APolice.SetPixelsPerInch(GetCurrentPPI());
   APolice.SetSize(const_cast<TQvCustomPanelTitre *>(this)->GetFont()->GetSize());
   APolice.SetStyle(FStyleTexte);
   APolice.SetColor(FCouleurTexte);
