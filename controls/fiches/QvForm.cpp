@@ -213,9 +213,15 @@ void TQvCustomForm::VisibleChanging() {
       zone = TRect(zone.Left + cadre.left(), zone.Top + cadre.top(), zone.Right - cadre.right(),
                    zone.Bottom - cadre.bottom());
     }
-    if (GetWidth() > zone.Width() || GetHeight() > zone.Height())
+    if (GetWidth() > zone.Width() || GetHeight() > zone.Height()) {
+      // A least size scaled past the area (900 px made 1800 at 192 DPI on a 1600-px screen)
+      // would keep the form off the screen and its buttons out of reach: the area bounds it.
+      TSizeConstraints &bornes = GetConstraints();
+      if (bornes.GetMinWidth() > zone.Width()) bornes.SetMinWidth(zone.Width());
+      if (bornes.GetMinHeight() > zone.Height()) bornes.SetMinHeight(zone.Height());
       SetBounds(GetLeft(), GetTop(), std::min(GetWidth(), zone.Width()),
                 std::min(GetHeight(), zone.Height()));
+    }
   }
   ContraindreAuMoniteur();
 }

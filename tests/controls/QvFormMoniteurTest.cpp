@@ -57,17 +57,25 @@ TEST_F(QvFormMoniteur, UneFicheRedimensionnableTropGrandePrendLaTailleDeLaZone) 
   struct TCas {
     const char *Nom;
     int Largeur, Hauteur;
+    bool TailleMinimale;  // its least size is its size (as a form's scaled past the area)
   };
-  for (const TCas c : {TCas{"trop haute", 400, zone.Height() + 200},
-                       TCas{"trop large et trop haute", zone.Width() + 300, zone.Height() + 50}}) {
+  for (const TCas c : {TCas{"trop haute", 400, zone.Height() + 200, false},
+                       TCas{"trop large et trop haute", zone.Width() + 300, zone.Height() + 50,
+                            false},
+                       TCas{"plus petite taille plus large que la zone", zone.Width() + 200, 300,
+                            true}}) {
     SCOPED_TRACE(c.Nom);
     auto *f = new TQvForm(&app);
     f->SetResizeable(true);
+    if (c.TailleMinimale) {
+      f->GetConstraints().SetMinWidth(c.Largeur);
+      f->GetConstraints().SetMinHeight(c.Hauteur);
+    }
     f->SetBounds(100, 100, c.Largeur, c.Hauteur);
     f->Show();
     LivrerMessagesPostes();
     EXPECT_LE(f->GetHeight(), zone.Height());
-    EXPECT_GE(f->GetHeight(), zone.Height() - 10);
+    EXPECT_GE(f->GetHeight(), std::min(c.Hauteur, zone.Height() - 10));
     EXPECT_LE(f->GetWidth(), std::min(c.Largeur, zone.Width()));
     EXPECT_GE(f->GetTop(), zone.Top);
     EXPECT_LE(f->GetTop() + f->GetHeight(), zone.Bottom);
