@@ -15,6 +15,9 @@ TQvLabel *NouvelleLigne(TFrameAfficHtml *AFrame) {
   auto *ligne = new TQvLabel(AFrame);
   ligne->SetAlignWithMargins(true);
   ligne->SetAlign(alTop);
+  // An explanation longer than the frame is wide goes on to the next lines rather than off the
+  // frame's edge.
+  ligne->SetWordWrap(true);
   ligne->SetParent(AFrame);
   return ligne;
 }
@@ -45,7 +48,10 @@ void TFrameAfficHtml::SetMessageErreur(const QString &ATexte) {
 }
 
 void TFrameAfficHtml::SetHtml(const QString &AHtml) {
-  HTMLViewer->SetAlign(GetAlign());
+  // A frame placed by its host (a dialog's content is not aligned) still keeps the page under its
+  // two lines, however many lines they wrap to at the box's width and DPI: the page takes the
+  // rest of the frame.
+  HTMLViewer->SetAlign(GetAlign() == alNone ? alClient : GetAlign());
   HTMLViewer->SetHTMLString(AHtml);
 }
 

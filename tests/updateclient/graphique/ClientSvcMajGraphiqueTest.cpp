@@ -390,4 +390,23 @@ TEST_F(ClientSvcMajGraphique, UnePageVideLaisseLaVueBlancheEtLesDeuxLignes) {
   EXPECT_FALSE(frame->HTMLViewer->GetEditable());
 }
 
+// A long explanation wraps inside the frame, and the page starts under the error line.
+TEST_F(ClientSvcMajGraphique, UneLongueExplicationPasseALaLigneEtLaPageResteDessous) {
+  TMonde monde(dossier_.path());
+  std::unique_ptr<TFrameAfficHtml> frame(CreerSkinFrame<TFrameAfficHtml>(nullptr));
+  frame->SetExplication(
+      u"Le service de mise à jour n'a pas pu télécharger la nouvelle version : le serveur "
+      u"mandataire demande une authentification que le service ne peut pas fournir."_s);
+  frame->SetMessageErreur(u"Le Type Mime n'est pas valide : text/html"_s);
+  frame->SetHtml(u"<h1>407 Proxy Authentication Required</h1>"_s);
+  frame->SetBounds(0, 0, 520, 274);
+  const TRect explication = frame->ExplicationErreurComp->GetBoundsRect();
+  const TRect erreur = frame->MessageErreurComp->GetBoundsRect();
+  EXPECT_LE(explication.Right, frame->GetClientWidth());
+  EXPECT_GT(explication.Height(), erreur.Height()) << "the explanation went on one line";
+  EXPECT_GE(erreur.Top, explication.Bottom);
+  EXPECT_GE(frame->HTMLViewer->GetTop(), erreur.Bottom);
+  EXPECT_EQ(frame->HTMLViewer->GetBoundsRect().Bottom, frame->GetClientHeight());
+}
+
 }  // namespace client_svcmaj_graphique
