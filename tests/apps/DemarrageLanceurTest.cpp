@@ -51,9 +51,9 @@ TEST(DemarrageLanceur, LesInscriptionsDeDemarrageOntLieuDansLOrdreDesDependances
   EXPECT_EQ(noms, (std::vector<std::string>{
                       "UnitesListes", "SWInstallationHebergement", "SWUrlDozorevIzaergement",
                       "OptionsDozorevIzaergement", "BulleHtml", "SourceHtml", "CurseursProgramme",
-                      "StyleListBox", "CorrecteurOrthographe", "ProgressionPatience", "SessionsClientsHttp",
-                      "StockageParametresInternet", "GestionRapportErreur", "ClientSvcMaj",
-                      "CommandesLanceur", "FicheConfigAdminWindows"}));
+                      "StyleListBox", "CorrecteurOrthographe", "ProgressionPatience",
+                      "SessionsClientsHttp", "StockageParametresInternet", "GestionRapportErreur",
+                      "ClientSvcMaj", "CommandesLanceur", "FicheConfigAdminWindows"}));
   ExecuterDemarrageLanceur();
   const int declarees = TOptionsWrapper::NombreClassesDeclarees();
   // Each step is harmless when repeated: nothing is declared twice.
@@ -279,8 +279,7 @@ TDemarrage DemarrerJusquALaPremiereImage() {
   programme.setProcessEnvironment(environnement);
   programme.start();
   TDemarrage d;
-  if (!programme.waitForFinished(60000) || programme.exitStatus() != QProcess::NormalExit)
-    return d;
+  if (!programme.waitForFinished(60000) || programme.exitStatus() != QProcess::NormalExit) return d;
   d.code = programme.exitCode();
   d.sortie = QString::fromUtf8(programme.readAllStandardOutput());
   d.erreurs = QString::fromUtf8(programme.readAllStandardError());

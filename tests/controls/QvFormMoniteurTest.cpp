@@ -59,11 +59,10 @@ TEST_F(QvFormMoniteur, UneFicheRedimensionnableTropGrandePrendLaTailleDeLaZone) 
     int Largeur, Hauteur;
     bool TailleMinimale;  // its least size is its size (as a form's scaled past the area)
   };
-  for (const TCas c : {TCas{"trop haute", 400, zone.Height() + 200, false},
-                       TCas{"trop large et trop haute", zone.Width() + 300, zone.Height() + 50,
-                            false},
-                       TCas{"plus petite taille plus large que la zone", zone.Width() + 200, 300,
-                            true}}) {
+  for (const TCas c :
+       {TCas{"trop haute", 400, zone.Height() + 200, false},
+        TCas{"trop large et trop haute", zone.Width() + 300, zone.Height() + 50, false},
+        TCas{"plus petite taille plus large que la zone", zone.Width() + 200, 300, true}}) {
     SCOPED_TRACE(c.Nom);
     auto *f = new TQvForm(&app);
     f->SetResizeable(true);

@@ -59,7 +59,8 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   // must be yes, or the window would ask again and again).
   const auto fermerLesAutres = [&] {
     for (int i = 0; i < Screen().GetFormCount(); ++i)
-      if (TCustomForm *f = Screen().GetForms(i); f != trouvee && f->GetVisible() && !avant.count(f) &&
+      if (TCustomForm *f = Screen().GetForms(i); f != trouvee && f->GetVisible() &&
+                                                 !avant.count(f) &&
                                                  f->GetFormState().Contains(fsModal)) {
         auto *boite = dynamic_cast<TQvCustomBoiteDeDialogue *>(f);
         if (boite && boite->GetBoutons().Contains(QvBYes) && boite->GetBouton(QvBYes))
