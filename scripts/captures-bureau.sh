@@ -98,36 +98,33 @@ openbox >"$run/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
+# A simulator's ready line (the first line of its log, "PRET ..."), waited for up to 60 s.
+# $1: the log, $2: its name for the message.
+pret() {
+  local ligne=
+  for _ in $(seq 600); do
+    ligne=$(head -n 1 "$1" 2>/dev/null || true)
+    case "$ligne" in PRET\ *)
+      echo "$ligne"
+      return 0
+      ;;
+    esac
+    sleep 0.1
+  done
+  echo "captures: the $2 did not start" >&2
+  return 1
+}
+
 "$simulateur" --etat "$run/simulateur" >"$run/simulateur.log" 2>&1 &
 pids+=($!)
-ligne=
-for _ in $(seq 600); do
-  ligne=$(head -n 1 "$run/simulateur.log" 2>/dev/null || true)
-  case "$ligne" in PRET\ *) break ;; esac
-  sleep 0.1
-done
-case "$ligne" in PRET\ *) ;; *)
-  echo "captures: the simulator did not start" >&2
-  exit 1
-  ;;
-esac
+ligne=$(pret "$run/simulateur.log" simulator)
 "$demo" preparer "$ligne" >/dev/null
 
 # The maker's services, as the demo runs them: the contact file the about box and the support
 # letter read points at them.
 "$fabricant" --etat "$run/fabricant" >"$run/fabricant.log" 2>&1 &
 pids+=($!)
-ligne_fabricant=
-for _ in $(seq 600); do
-  ligne_fabricant=$(head -n 1 "$run/fabricant.log" 2>/dev/null || true)
-  case "$ligne_fabricant" in PRET\ *) break ;; esac
-  sleep 0.1
-done
-case "$ligne_fabricant" in PRET\ *) ;; *)
-  echo "captures: the maker simulator did not start" >&2
-  exit 1
-  ;;
-esac
+ligne_fabricant=$(pret "$run/fabricant.log" "maker simulator")
 "$demo" fabricant "$ligne_fabricant" >/dev/null
 "$demo" assistance "$(sed -n 's/.* controle=\([^ ]*\).*/\1/p' <<<"$ligne_fabricant")" >/dev/null
 

@@ -250,21 +250,6 @@ TEST(DemarrageLanceur, LOutilDAdministrationSArreteALaDemandeDUneSoeur) {
   EXPECT_EQ(outil.exitCode(), 0);
 }
 
-// The start-up benchmark's point of measure: under the hook the launcher says when its main
-// form, holding the identification step, has been painted, and ends by itself.
-TEST(DemarrageLanceur, LeCrochetDeMesureSignaleLaPremierePeintureEtTermine) {
-  QProcess programme;
-  programme.setProgram(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
-  QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-  environnement.insert(u"VELMO_MESURE_DEMARRAGE"_s, u"1"_s);
-  programme.setProcessEnvironment(environnement);
-  programme.start();
-  ASSERT_TRUE(programme.waitForFinished(60000));
-  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programme.exitCode(), 0);
-  EXPECT_EQ(QString::fromUtf8(programme.readAllStandardOutput()), u"identification affichée\n"_s);
-}
-
 namespace {
 // The program run up to its first painted frame; its exit code, standard output and errors.
 struct TDemarrage {
@@ -299,6 +284,15 @@ QString FichierParametresClientSvcMaj() {
   return {};
 }
 }  // namespace
+
+// The start-up benchmark's point of measure: under the hook the launcher says when its main
+// form, holding the identification step, has been painted, and ends by itself.
+TEST(DemarrageLanceur, LeCrochetDeMesureSignaleLaPremierePeintureEtTermine) {
+  const TDemarrage d = DemarrerJusquALaPremiereImage();
+  ASSERT_NE(d.code, -1) << "not ended by itself, or not normally";
+  EXPECT_EQ(d.code, 0);
+  EXPECT_EQ(d.sortie, u"identification affichée\n"_s);
+}
 
 // One hand-edited or damaged update setting never stops the program: the value is read as its
 // default, a line names the file, the attribute and the value, and the file stays as it was.
