@@ -7,6 +7,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Polices.h"
@@ -16,10 +17,6 @@ constexpr int ZoomMin = 1;
 constexpr int ZoomMax = 6;
 // One notch of a classic wheel.
 constexpr int DeltaCran = 120;
-
-int TailleBasePolice() {
-  return TaillePoliceNiveau(GetNiveauTaillePolice());
-}
 }  // namespace
 
 void TVelmoListe::SetLeftCol(int N) {
@@ -171,9 +168,9 @@ void TVelmoListe::ChangerZoom(int ADelta) {
     TFont police;
     police.Assign(*GetFont());
     police.SetStyle({});
-    police.SetSize(TailleBasePolice());
+    police.SetSize(TaillePoliceListe(1));
     const TSize base = MesurerTexte(&police, QStringLiteral("0"), GetCurrentPPI());
-    police.SetSize(TailleBasePolice() + FZoom - 1);
+    police.SetSize(TaillePoliceListe(FZoom));
     const TSize zoome = MesurerTexte(&police, QStringLiteral("0"), GetCurrentPPI());
     hauteurChiffreZoome_ = base.cy > 0 ? zoome.cy : 1;
     hauteurChiffreBase_ = base.cy > 0 ? base.cy : 1;
@@ -201,13 +198,13 @@ void TVelmoListe::ReinitialiserZoom(bool ARepeindre) {
 
 void TVelmoListe::PoliceNormale() {
   TFont *police = GetCanvasDessin()->GetFont();
-  police->SetSize(TailleBasePolice() + FZoom - 1);
+  police->SetSize(TaillePoliceListe(FZoom));
   police->SetStyle({});
 }
 
 void TVelmoListe::PoliceGrasse() {
   TFont *police = GetCanvasDessin()->GetFont();
-  police->SetSize(TailleBasePolice() + FZoom - 1);
+  police->SetSize(TaillePoliceListe(FZoom));
   police->SetStyle({fsBold});
 }
 

@@ -11,6 +11,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/TextesListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
@@ -257,7 +258,7 @@ TCanvas *TVelmoListe::GetCanvasDessin() {
   // size (the control's own font, scaled with the window, can be a pixel taller).
   if (!FEnPeinture) {
     canvas->GetFont()->Assign(*GetFont());
-    canvas->GetFont()->SetSize(TaillePoliceNiveau(GetNiveauTaillePolice()) + FZoom - 1);
+    canvas->GetFont()->SetSize(TaillePoliceListe(FZoom));
   }
   return canvas;
 }
