@@ -2,11 +2,11 @@
 
 #include "application/ApplicationVelmo.h"
 #include "core/texte/LigneDeCommande.h"
+#include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/autresapplications/ApplicationConfigAdminWindows.h"
 #include "launcher/autresapplications/ApplicationFermetureApplicationSoeurs.h"
 #include "launcher/autresapplications/ApplicationInstallationDozorevIzaergement.h"
-#include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
-#include "launcher/application/CommunDozorevIzaergement.h"
 
 TChoixApplicationLanceur ChoisirApplicationLanceur() {
   TChoixApplicationLanceur choix;

@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 namespace {
 class TFiltreMesureDemarrage : public QObject {

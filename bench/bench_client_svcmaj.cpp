@@ -7,13 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "platform/systeme/TubesNommes.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
-#include "bench/RouteEchoCommunication.h"
 #include "tests/peers/ServicePair.h"
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 

@@ -19,9 +19,9 @@
 
 #include <QApplication>
 #include <QTableWidget>
-#include <QtEndian>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtEndian>
 
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "admin/services/ServiceControlManager.h"

@@ -11,13 +11,15 @@
 #include <QWidget>
 
 #include "bench/ApplicationBanc.h"
-#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/saisie/SaisieRiche.h"
 
 namespace {
-QApplication &Application() { return ApplicationBanc("bench_controles"); }
+QApplication &Application() {
+  return ApplicationBanc("bench_controles");
+}
 
 void BM_RealignerEnfantsAlignes(benchmark::State &state) {
   Application();

@@ -16,30 +16,30 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "controls/boutons/QvRadioCheck.h"
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvSkinForm.h"
 #include "controls/images/ImplGestionCacheImages.h"
 #include "controls/saisies/QvComCtrls.h"
-#include "controls/boutons/QvRadioCheck.h"
-#include "controls/fiches/QvSkinForm.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "drawing/QvDrawControls.h"
-#include "launcher/utilisateurs/ActionDifferee.h"
-#include "launcher/soap/DeploiementHebergement.h"
 #include "launcher/etats/Frame_ConfigurationConnexion_Qo.h"
 #include "launcher/etats/Frame_InformationsInstallationCertificat.h"
 #include "launcher/etats/Frame_LanceurDozorevIzaergement.h"
 #include "launcher/etats/Frame_ModificationMotDePasse.h"
 #include "launcher/etats/Frame_NumeroFactureQo.h"
 #include "launcher/etats/GestionEtatApplicationQo.h"
+#include "launcher/soap/DeploiementHebergement.h"
+#include "launcher/utilisateurs/ActionDifferee.h"
 #include "network/http/ClientHttp.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/OuvreurBureau.h"
-#include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/ActnList.h"
 #include "platform/winhttp/WinHttp.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
@@ -186,8 +186,8 @@ class TRoute {
     AState.counters[ACompteur] += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
     if (machine_->GetEtat() == AEtat) return true;
     AState.SkipWithError((std::string(ACompteur) + " : état " +
-                          std::to_string(machine_->GetEtat()) + ", dernier message : " +
-                          Banc().messages->Dernier.toStdString())
+                          std::to_string(machine_->GetEtat()) +
+                          ", dernier message : " + Banc().messages->Dernier.toStdString())
                              .c_str());
     return false;
   }

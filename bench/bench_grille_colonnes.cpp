@@ -33,9 +33,8 @@ const std::vector<QString> &Textes() {
     std::vector<QString> t;
     t.reserve(Lignes);
     for (int i = 0; i < Lignes; ++i)
-      t.push_back(QStringLiteral("Article %1 %2")
-                      .arg(i)
-                      .arg(QString((i * 7919) % 23, QChar(u'x'))));
+      t.push_back(
+          QStringLiteral("Article %1 %2").arg(i).arg(QString((i * 7919) % 23, QChar(u'x'))));
     return t;
   }();
   return textes;
@@ -48,9 +47,8 @@ class TColonneBanc : public TInfoColonne {
   void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     const int i = ARow - KaldaStringList->GetFixedRows();
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, Textes()[static_cast<size_t>(i) % Textes().size()],
-                                 sortie, -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify,
-                                 AState);
+    KaldaStringList->DrawStdCell(ARect, Textes()[static_cast<size_t>(i) % Textes().size()], sortie,
+                                 -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
   }
 };
 

@@ -30,7 +30,9 @@ constexpr int Hauteur = 600;
 constexpr int PointX = 420;
 constexpr int PointY = 500;
 
-QApplication &Application() { return ApplicationBanc("bench_grille_geometrie"); }
+QApplication &Application() {
+  return ApplicationBanc("bench_grille_geometrie");
+}
 
 // The grid in its owner, its client area Largeur x Hauteur, scrolled as asked.
 struct TGrilleBanc {

@@ -33,7 +33,9 @@ constexpr int Colonnes = 9;
 constexpr int LargeurColonne = 86;
 constexpr int HauteurLigne = 18;
 
-QApplication &Application() { return ApplicationBanc("bench_grille_peinture"); }
+QApplication &Application() {
+  return ApplicationBanc("bench_grille_peinture");
+}
 
 // The cell of a row: a text, a number or a date by column, the same for both tables. Every row's
 // texts have the same length, so that the rows of the top and of the bottom cost the same to

@@ -10,11 +10,11 @@
 // asynchronous session whose wait the caller cannot drive (2: handed to the layer's worker thread
 // and back, as under a wait that keeps windows alive).
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <cstdlib>
 
 #include "bench/ConcurrenceProcesseur.h"
 #include "core/objets/AttenteBloquante.h"

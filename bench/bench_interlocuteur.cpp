@@ -8,10 +8,10 @@
 
 #include <QTemporaryDir>
 
+#include "bench/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
 #include "tests/peers/ProcessusPair.h"
-#include "bench/RouteEchoCommunication.h"
 #include "tests/peers/ServicePair.h"
 
 namespace {

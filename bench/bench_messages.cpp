@@ -18,8 +18,8 @@
 #include "core/application/BouclePrincipale.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
 
 namespace {
 QApplication &AppQt() {

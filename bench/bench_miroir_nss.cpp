@@ -17,9 +17,9 @@
 #include <ciferfam.h>
 #include <nss.h>
 #include <p12.h>
-#include <prerror.h>
 #include <p12plcy.h>
 #include <pk11pub.h>
+#include <prerror.h>
 #include <secitem.h>
 
 #include "platform/certstore/CertStoreOpenSsl.h"

@@ -21,7 +21,9 @@ using namespace Qt::StringLiterals;
 using banc::NombreNoms;
 using banc::Noms;
 
-QApplication &ApplicationQt() { return ApplicationBanc("bench_recherche_saisie"); }
+QApplication &ApplicationQt() {
+  return ApplicationBanc("bench_recherche_saisie");
+}
 
 struct TBancSaisie {
   TBancSaisie() {

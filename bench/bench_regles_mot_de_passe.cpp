@@ -17,10 +17,10 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "html/QvDrawHTML.h"
 #include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
-#include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 const TypeOptionsGenerationMotDePasse OptionsRegles{

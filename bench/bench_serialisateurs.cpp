@@ -13,8 +13,8 @@
 
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/parametres/SerialisateurParametre.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
 
 namespace {
 struct TLigne {

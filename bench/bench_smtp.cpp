@@ -29,8 +29,8 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
 #include "mail/smtp/ClientSmtp.h"
-#include "serialisation/resultats/Resultat.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "serialisation/resultats/Resultat.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/smtp/ServeurSmtp.h"
 

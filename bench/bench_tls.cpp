@@ -13,8 +13,8 @@
 
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
-#include "tests/support/tls/PompeTls.h"
 #include "tests/support/pki/TestPki.h"
+#include "tests/support/tls/PompeTls.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // messages received whole.
 #include <benchmark/benchmark.h>
 
+#include <sys/socket.h>
 #include <QTemporaryDir>
 #include <atomic>
-#include <sys/socket.h>
 #include <thread>
 
 #include "core/communication/PointDAttacheTubesNommes.h"

@@ -8,8 +8,8 @@
 
 #include "bench/PartProcesseur.h"
 #include "controls/patience/QvGaugeInfinie.h"
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -17,6 +17,6 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QDateTime>

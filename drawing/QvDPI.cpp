@@ -4,9 +4,9 @@
 
 #include "core/objets/RestrictionsApiWindows.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/boucle/Forms.h"
 
 int DPIEcran() {
   if (Application)

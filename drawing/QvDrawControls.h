@@ -13,13 +13,13 @@
 #include <QSet>
 #include <QString>
 
-#include "platform/base/Interface.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "drawing/I_ActionCommande.h"
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvGlyvonCombinaisons.h"
-#include "platform/vcl/boucle/Entrees.h"
+#include "platform/base/Interface.h"
 #include "platform/base/Set.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/standards/Listes.h"

@@ -19,8 +19,7 @@ bool InfosCaseACocherDifferentes(const TypeEtatCaseACocher &A, const TypeEtatCas
 namespace {
 // One axis of PlacerRectDansRect: 0 keeps the start, 1 the end, 2 centres; other values leave
 // the bounds as they are.
-void PlacerSurAxe(int ATaille, int ADebut, int AFin, uint8_t APlacement, int &ARDebut,
-                  int &ARFin) {
+void PlacerSurAxe(int ATaille, int ADebut, int AFin, uint8_t APlacement, int &ARDebut, int &ARFin) {
   switch (APlacement) {
     case 0:
       ARFin = ADebut + ATaille;

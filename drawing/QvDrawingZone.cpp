@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/graphique/Bitmap.h"
-#include "platform/vcl/graphique/Crayons.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/ImgList.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Crayons.h"
 
 namespace {
 constexpr int TailleMaxZone = 65535;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "drawing/Arrondis.h"
-#include "drawing/QvDPI.h"
 #include "drawing/GardesCanvas.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "drawing/Arrondis.h"
-#include "drawing/QvDPI.h"
 #include "drawing/GardesCanvas.h"
+#include "drawing/QvDPI.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/graphique/Canvas.h"

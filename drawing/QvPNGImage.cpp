@@ -3,9 +3,9 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvWicImage.h"
 #include "drawing/TracePngEcran.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
-#include "platform/vcl/controles/Ecran.h"
 
 void TQvPngImage::LoadFromResourceNameNoDPI(const QString &AName) {
   FNomRessource = AName;

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   g->SetFixedCols(0);
   g->SetOptions(modeCellule ? TListOptions{goCellSelect} : TListOptions{});
   outils_grille::TIndexDixFois index(nbLignes);
-  ComPtr<IInterfaceurListe> interface_ = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
+  ComPtr<IInterfaceurListe> interface_ =
+      CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurGroupes>();
   auto *adaptateur = dynamic_cast<outils_grille::TAdaptateurGroupes *>(interface_.get());
   adaptateur->index = &index;
   g->SetInterfaceurListe(interface_);

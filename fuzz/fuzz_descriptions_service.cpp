@@ -15,9 +15,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/services/InfoServiceInvocable.h"
 #include "serialisation/objets/MetaInfo.h"
 #include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/services/InfoServiceInvocable.h"
 
 namespace {
 struct TLigneFuzz {

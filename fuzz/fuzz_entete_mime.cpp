@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     fuzz::Verifier(DecoderAvecGMime(nom.toLatin1()) == objet, "GMime relit le nom entier",
                    objet + QStringLiteral("\n---\n") + nom);
   }
-  VerifierQuotedPrintable(QByteArray(reinterpret_cast<const char *>(donnees + 1),
-                                     static_cast<qsizetype>(taille - 1)));
+  VerifierQuotedPrintable(
+      QByteArray(reinterpret_cast<const char *>(donnees + 1), static_cast<qsizetype>(taille - 1)));
 
   TypeNomsEtAdressesEMail a, b;
   const bool ok = TCourrierHtml::TryConstruireNomsEtAdressesEMail(QString(), QString(), brut, a);

@@ -1,8 +1,8 @@
 // The maker's contact file of the machine (LireFichierInfosVelmo), written by whoever deploys.
 // Property: a text either reads or is refused with EInfosVelmo, and what reads gives web
 // addresses that keep their https scheme and fixed paths, and texts free of line breaks.
-#include "fuzz/EnvironnementFuzz.h"
 #include "core/systeme/InfosVelmo.h"
+#include "fuzz/EnvironnementFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

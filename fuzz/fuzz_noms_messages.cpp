@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     fuzz::Verifier(numero >= PremierMessageEnregistre && numero <= DernierMessageEnregistre,
                    "un numero trouve est un numero enregistre", QString::number(numero, 16));
     const qsizetype indice = numero - PremierMessageEnregistre;
-    fuzz::Verifier(
-        indice < lignes.size() && Ligne(lignes[indice]) == cle,
-        "le numero trouve est celui de la ligne du nom");
+    fuzz::Verifier(indice < lignes.size() && Ligne(lignes[indice]) == cle,
+                   "le numero trouve est celui de la ligne du nom");
     fuzz::Verifier(vus.at(cle) == numero, "la premiere ligne du nom l'emporte");
     for (const auto &[vu, n] : vus)
       fuzz::Verifier(n <= numero, "rien n'est lu apres le nom trouve", QString::number(n, 16));

@@ -20,11 +20,11 @@
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/services/InfoServiceInvocable.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
 #include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
 #include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/services/InfoServiceInvocable.h"
 
 namespace {
 struct IRappelFuzz : IInterface {

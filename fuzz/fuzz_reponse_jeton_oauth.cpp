@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
         continue;
       }
       const QChar::Category k = c.category();
-      fuzz::Verifier(!c.isSurrogate() && k != QChar::Other_Control &&
-                         k != QChar::Separator_Line && k != QChar::Separator_Paragraph,
+      fuzz::Verifier(!c.isSurrogate() && k != QChar::Other_Control && k != QChar::Separator_Line &&
+                         k != QChar::Separator_Paragraph,
                      "le motif n'a ni séparateur, ni contrôle, ni demi-caractère",
                      QString::number(c.unicode(), 16));
     }

@@ -15,8 +15,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/parametres/SerialisateurParametreTickCountRel.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/parametres/SerialisateurParametreTickCountRel.h"
 
 namespace {
 struct TEnregistrementFuzz {

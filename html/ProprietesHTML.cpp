@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/donnees/FragmentSgml.h"
-#include "html/QvDrawHTML.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
+#include "html/QvDrawHTML.h"
 
 namespace {
 int Borner(double AValeur) {

@@ -4,9 +4,9 @@
 #include "html/TableauHtml.h"
 
 #include "core/donnees/FragmentSgml.h"
+#include "drawing/QvJeuxCouleurs.h"
 #include "html/MiseEnPageHtml.h"
 #include "html/ObjetsNoeudsHtml.h"
-#include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 

@@ -6,8 +6,8 @@
 
 #include "drawing/GardesCanvas.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/graphique/Canvas.h"
 #include "html/QvDrawHTML.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 namespace {
 bool ContientPoint(const TRect &R, int X, int Y) {

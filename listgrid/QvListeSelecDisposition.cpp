@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/boutons/QvLabel.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/objets/ObjetInterfacable.h"

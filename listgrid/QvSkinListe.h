@@ -16,14 +16,14 @@
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "drawing/TypeJeuCouleur.h"
-#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
-#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
-#include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/FicheStatistiquesListe.h"
 #include "listgrid/PersonnalisationColonnes.h"
+#include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/VisuTableAff.h"
-#include "platform/vcl/controles/Defilement.h"
+#include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/controles/Defilement.h"
 #include "platform/vcl/saisie/Saisie.h"
 
 class TAbstractInfoColonne;

@@ -36,7 +36,8 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
       lever(OnBoutonPlusClick);
       return;
     case bPoubelle:
-      if (!lever(OnBoutonPoubelleClick) && g) g->DemanderSuppression(g->GetCourante().X, g->GetCourante().Y);
+      if (!lever(OnBoutonPoubelleClick) && g)
+        g->DemanderSuppression(g->GetCourante().X, g->GetCourante().Y);
       return;
     case bDeploiement:
       // Down: everything collapsed; up: everything expanded.

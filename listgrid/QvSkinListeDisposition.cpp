@@ -4,9 +4,9 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 bool TQvSkinListe::BeginUpdate() {
   if (FEnMiseAJour) return false;

@@ -11,10 +11,10 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
-#include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 namespace {

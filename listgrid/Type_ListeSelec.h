@@ -15,10 +15,10 @@
 #include "listgrid/types/liste/InfoCumul.h"
 #include "listgrid/types/liste/TypesListeVelmo.h"
 #include "platform/base/Set.h"
+#include "platform/vcl/classes/Classes.h"
 #include "platform/vcl/controles/Alignements.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Crayons.h"
-#include "platform/vcl/classes/Classes.h"
 
 class TPopupMenu;
 class TVelmoListe;

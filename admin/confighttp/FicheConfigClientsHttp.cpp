@@ -1,12 +1,12 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 
-#include "admin/configwindows/LancementConfigAdminWindows.h"
 #include "admin/confighttp/BoutonBouclier.h"
 #include "admin/confighttp/ContenuSelecConfigHttp.h"
 #include "admin/confighttp/ContenuSelecProposition.h"
 #include "admin/confighttp/ContenuSelecResultat.h"
 #include "admin/confighttp/DialoguesConfigHttp.h"
 #include "admin/confighttp/InfoColProxyAvecAuth.h"
+#include "admin/configwindows/LancementConfigAdminWindows.h"
 #include "admin/securite/Libelles.h"
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"

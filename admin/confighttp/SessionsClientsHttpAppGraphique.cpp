@@ -6,8 +6,8 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 #include "admin/confighttp/ServiceVerificationChangementConfig.h"
 #include "core/application/I_MessageSimple.h"
-#include "platform/base/Format.h"
 #include "network/confighttp/ThreadConfigClientsHttp.h"
+#include "platform/base/Format.h"
 
 RESOURCESTRING(SessionsClientsHttpAppGraphique_RS_AuthentificationProxy_S,
                u"Veuillez vous authentifier auprès du serveur proxy %s");

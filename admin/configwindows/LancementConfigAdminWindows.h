@@ -4,8 +4,8 @@
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
 #include "launcher/autresapplications/Type_ParamConfigAdminWindows.h"
-#include "platform/base/ResourceString.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
+#include "platform/base/ResourceString.h"
 
 class TControl;
 

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/outils/ChainesStd.h"
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/outils/ChainesStd.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "controls/patience/QvFichePatience.h"
 #include "core/texte/ComparaisonLocale.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvPNGImage.h"
-#include "platform/base/Exceptions.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
+#include "platform/base/Exceptions.h"
 
 RESOURCESTRING(FrameJournalDesEvenements_RS_EnvoyerJournal,
                u"Envoyer le journal d'évènements à l'assistance d'Velmo");

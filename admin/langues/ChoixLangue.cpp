@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "controls/fiches/ElementsFiche.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/traduction/ModuleDeRessources.h"
-#include "platform/base/Format.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/standards/ListeDeroulante.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "controls/fiches/ElementsFiche.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/ElementsFiche.h"
 #include "controls/orthographe/QvSpellRichEdit.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"

@@ -13,8 +13,8 @@
 #include "drawing/QvPNGImage.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {
 // The buttons alive now: a release posted for a button that its owner freed meanwhile does

@@ -3,8 +3,8 @@
 #include "controls/outils/CurseursProgramme.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/AidesControles.h"
 
 TQvCustomLabel::TQvCustomLabel(TComponent *AOwner) : TCustomLabel(AOwner) {
   SetTransparent(true);

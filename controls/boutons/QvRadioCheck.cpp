@@ -4,18 +4,18 @@
 #include <cstdlib>
 
 #include "controls/outils/CurseursProgramme.h"
-#include "core/objets/ClasseFinalisable.h"
 #include "controls/outils/OutilsShell.h"
+#include "core/objets/ClasseFinalisable.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
 #include "platform/base/Format.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/graphique/Bitmap.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/graphique/GdiPlus.h"
 
 namespace {

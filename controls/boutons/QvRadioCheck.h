@@ -12,9 +12,9 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawTypes.h"
 #include "platform/vcl/controles/Alignements.h"
-#include "platform/vcl/standards/BoutonRadio.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/StyleHooks.h"
+#include "platform/vcl/standards/BoutonRadio.h"
 
 class TBitmap;
 class THtmlBlock;

@@ -7,8 +7,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/controles/AidesControles.h"
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/fiches/Styles.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 // ---- Scroll bar ----
 

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "controls/saisies/I_ControleFacadeEdition.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/controles/Defilement.h"
-#include "platform/vcl/standards/Progression.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/standards/Progression.h"
 
 using TLeftRight = TAlignment;
 

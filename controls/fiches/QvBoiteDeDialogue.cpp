@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvFrame.h"
 #include "controls/outils/ChainesStd.h"
 #include "controls/outils/OutilsControles.h"
-#include "controls/fiches/QvFrame.h"
 #include "controls/panneaux/QvSkinPanel.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/classes/Consts.h"

@@ -8,9 +8,9 @@
 
 #include "controls/outils/OutilsControles.h"
 #include "drawing/QvDPI.h"
-#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Styles.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "controls/skin/QvSkinData.h"
 #include "controls/fiches/QvSkinForm.h"
+#include "controls/skin/QvSkinData.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvGlyvonImage.h"
 #include "drawing/QvJeuxCouleurs.h"

@@ -4,9 +4,9 @@
 #pragma once
 #include <memory>
 
-#include "controls/skin/I_GestionSkin.h"
-#include "controls/outils/I_MonsieurFiche.h"
 #include "controls/fiches/QvForm.h"
+#include "controls/outils/I_MonsieurFiche.h"
+#include "controls/skin/I_GestionSkin.h"
 #include "controls/skin/QvSkinnable.h"
 
 class TQvSkinForm : public TQvForm, public TSkinnableDelegue {

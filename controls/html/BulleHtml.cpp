@@ -4,8 +4,8 @@
 
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 constexpr int LargeurDefautBulle = 300;

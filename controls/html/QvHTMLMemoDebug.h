@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "controls/html/I_HTMLDebug.h"
 #include "controls/fiches/QvSkinForm.h"
+#include "controls/html/I_HTMLDebug.h"
 #include "controls/html/QvSuggestListBox.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Geometrie.h"

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "controls/html/QvHTMLMemoDebug.h"
-#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/boucle/Entrees.h"
-#include "platform/vcl/classes/ListeChaines.h"
-#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 constexpr int LargeurListeEnZeros = 30;

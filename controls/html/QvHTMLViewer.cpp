@@ -13,13 +13,13 @@
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/controles/Curseurs.h"
-#include "platform/vcl/graphique/Fusion.h"
-#include "platform/vcl/standards/Listes.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Fusion.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/Listes.h"
 
 namespace {
 constexpr int HauteurMaxDocument = 65535;

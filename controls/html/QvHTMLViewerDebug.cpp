@@ -1,7 +1,7 @@
 // The viewer's pop-up menu of debug commands (shown with the library option "debug") and its
 // copy of the selection, and the list of those commands for the debug panels.
-#include "controls/outils/OutilsShell.h"
 #include "controls/html/QvHTMLViewer.h"
+#include "controls/outils/OutilsShell.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "core/texte/QvPath.h"
 #include "drawing/QvDrawingZone.h"
@@ -9,8 +9,8 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
 
 RESOURCESTRING(QvHTMLViewer_RS_CopySelection, u"Copier la sélection");

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/outils/OutilsShell.h"
 #include "controls/html/QvHTMLViewer.h"
+#include "controls/outils/OutilsShell.h"
 #include "controls/skin/QvSkinData.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
-#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/classes/ListeChaines.h"
-#include "platform/vcl/standards/Listes.h"
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/Listes.h"
 
 namespace {
 constexpr uint32_t DelaiSurvolSouris = 200;

@@ -1,8 +1,8 @@
 #include "controls/html/QvSuggestListBox.h"
 
 #include "platform/vcl/boucle/Entrees.h"
-#include "platform/vcl/standards/FenetreConseil.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/standards/FenetreConseil.h"
 
 namespace {
 // The choice of a double click, posted so that it runs after the mouse messages of the click.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "controls/outils/OutilsControles.h"
 #include "controls/messages/QvMessagesAvecDelai.h"
+#include "controls/outils/OutilsControles.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/graphique/Polices.h"
 
 RESOURCESTRING(ImplGestionMessageSimpleSkin_RS_NePlusAfficher, u"Ne plus afficher ce message");
@@ -198,14 +198,16 @@ int32_t TGestionMessageSimpleSkin::AfficherMessage(bool AAfficher, const QString
                                                    bool AOption1, bool AOption2, bool AOption3,
                                                    Byte AIndicateurs) {
   if (!AAfficher) return ReponseNonAffichee(AGenre);
-  return Afficher(DemandeSimple(ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1,
-                                AOption2, AOption3, AIndicateurs));
+  return Afficher(DemandeSimple(ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1, AOption2,
+                                AOption3, AIndicateurs));
 }
 
-int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(
-    bool AAfficher, const QString &ATexte, const QString &ATitre, Byte AGenre, Word ABoutons,
-    TForm *AProprietaire, bool AOption1, bool AOption2, bool AOption3, Byte AIndicateurs,
-    bool &ACaseCochee) {
+int32_t TGestionMessageSimpleSkin::AfficherMessageAvecCase(bool AAfficher, const QString &ATexte,
+                                                           const QString &ATitre, Byte AGenre,
+                                                           Word ABoutons, TForm *AProprietaire,
+                                                           bool AOption1, bool AOption2,
+                                                           bool AOption3, Byte AIndicateurs,
+                                                           bool &ACaseCochee) {
   if (!AAfficher) return ReponseNonAffichee(AGenre);
   TDemande d = DemandeSimple(ATexte, ATitre, AGenre, ABoutons, AProprietaire, AOption1, AOption2,
                              AOption3, AIndicateurs);

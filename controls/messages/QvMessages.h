@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "controls/fiches/QvBoiteDeDialogue.h"
-#include "drawing/CodesGlyvon.h"
 #include "core/application/ServiceVelmo.h"
+#include "drawing/CodesGlyvon.h"
 #include "platform/base/ResourceString.h"
 
 class TQvPanelTitre;

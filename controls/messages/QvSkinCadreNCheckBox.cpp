@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "controls/outils/OutilsControles.h"
-#include "controls/html/QvHTMLViewer.h"
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/html/QvHTMLViewer.h"
+#include "controls/outils/OutilsControles.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "core/texte/ComparaisonLocale.h"
 #include "html/QvHTMLUtils.h"

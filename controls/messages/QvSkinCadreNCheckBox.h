@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fiches/QvSkinFrame.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/fiches/QvSkinFrame.h"
 
 class TQvHTMLViewer;
 class TQvSkinPanel;

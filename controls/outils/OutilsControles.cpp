@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "controls/outils/I_ClientRectAtypique.h"
 #include "controls/fiches/I_QvForm.h"
-#include "platform/vcl/fiches/Fiches.h"
+#include "controls/outils/I_ClientRectAtypique.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 bool DonnerLeFocus(TWinControl *AControl) {
   if (!AControl) return false;

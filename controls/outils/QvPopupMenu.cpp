@@ -9,8 +9,8 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
 #include "platform/base/Format.h"
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 // The program's cursors join the toolkit's application initialisation with this unit.

@@ -1,7 +1,7 @@
 #include "controls/outils/QvUtilitairesAffichage.h"
 
-#include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/graphique/Canvas.h"
 
 int TQvRetaillageObjet::LargeurTexteSelonPolice(const TFont &AFont, const QString &ATexte) {
   HDC dc = GetDC(nullptr);

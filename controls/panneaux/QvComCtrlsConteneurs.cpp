@@ -2,8 +2,8 @@
 
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 // ---- Page control ----
 

@@ -7,8 +7,8 @@
 
 #include "controls/fiches/ComportementsCommuns.h"
 #include "drawing/TypeJeuCouleur.h"
-#include "platform/vcl/standards/BarreOutils.h"
 #include "platform/vcl/controles/Defilement.h"
+#include "platform/vcl/standards/BarreOutils.h"
 #include "platform/vcl/standards/Onglets.h"
 
 class TMenuItem;

@@ -11,13 +11,13 @@
 #include <QStringList>
 
 #include "controls/fiches/ComportementsCommuns.h"
-#include "controls/panneaux/I_Toast.h"
 #include "controls/fiches/QvShowCaption.h"
-#include "controls/skin/QvSkinnable.h"
+#include "controls/panneaux/I_Toast.h"
 #include "controls/panneaux/QvTransmetteurActivation.h"
+#include "controls/skin/QvSkinnable.h"
 #include "core/parametres/I_InfoDebug.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/controles/DepotFichiers.h"
+#include "platform/vcl/standards/Cadres.h"
 
 class TQvCustomSkinPanel : public TCustomPanel,
                            public ICommandesDebug,

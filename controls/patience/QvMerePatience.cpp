@@ -2,17 +2,17 @@
 
 #include <QPainter>
 
-#include "controls/outils/OutilsControles.h"
-#include "controls/patience/QvGaugeInfinie.h"
 #include "controls/boutons/QvLabel.h"
-#include "controls/panneaux/QvSkinPanel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/outils/OutilsControles.h"
+#include "controls/panneaux/QvSkinPanel.h"
+#include "controls/patience/QvGaugeInfinie.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "drawing/QvPNGImage.h"
 #include "platform/base/ResourceString.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/standards/ImageControle.h"
 
 RESOURCESTRING(QvMerePatience_RS_TraitementEnCours, u"Traitement en cours...");

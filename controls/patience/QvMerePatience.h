@@ -7,10 +7,10 @@
 #pragma once
 #include <QString>
 
+#include "controls/fiches/QvSkinForm.h"
 #include "controls/patience/DesactivateurFenetres.h"
 #include "controls/patience/I_Progressable.h"
 #include "controls/patience/I_RequeteFenetreDesactivable.h"
-#include "controls/fiches/QvSkinForm.h"
 #include "platform/base/Guid.h"
 #include "serialisation/services/ProgressionAsync.h"
 

@@ -18,13 +18,13 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/Clipbrd.h"
-#include "platform/vcl/graphique/ContexteGdi.h"
-#include "platform/vcl/graphique/Polices.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/Styles.h"
-#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/ContexteGdi.h"
+#include "platform/vcl/graphique/Polices.h"
 
 RESOURCESTRING(QvComCtrls_RS_ReadOnly, u"Ce champ ne peut pas être modifié");
 RESOURCESTRING(QvComCtrls_RS_MaxLengthClip,

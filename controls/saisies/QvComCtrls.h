@@ -19,10 +19,10 @@
 
 #include "controls/saisies/RegleSaisieNumerique.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/saisie/SaisieMasquee.h"
 #include "platform/vcl/controles/StdCtrls.h"
-#include "platform/vcl/standards/ListeDeroulante.h"
 #include "platform/vcl/fiches/StyleHooks.h"
+#include "platform/vcl/saisie/SaisieMasquee.h"
+#include "platform/vcl/standards/ListeDeroulante.h"
 
 class QObject;
 class TBitmap;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include <QByteArrayView>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "platform/base/Exceptions.h"

@@ -1,5 +1,5 @@
-#include "platform/base/AnalyseThreads.h"
 #include "core/objets/QvThread.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"

@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "platform/systeme/EtatFichier.h"
-#include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "core/objets/ObjetInterfacable.h"
+#include "core/parametres/I_PersistanceParametresApplicatif.h"
 #include "platform/base/DateTime.h"
+#include "platform/systeme/EtatFichier.h"
 
 class QLocale;
 class TMutexNomme;

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
-#include "platform/base/ErreursSysteme.h"
 #include "platform/systeme/NotificationsDossier.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/QvThread.h"
-#include "platform/systeme/EtatFichier.h"
 #include "platform/base/Exceptions.h"
+#include "platform/systeme/EtatFichier.h"
 #include "platform/systeme/Handles.h"
 
 struct ITraitementSurModificationFichier : IInterface {

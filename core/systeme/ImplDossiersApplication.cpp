@@ -7,8 +7,8 @@
 
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
-#include "platform/base/Exceptions.h"
 #include "platform/base/DonneesUtilisateur.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
@@ -210,7 +210,8 @@ void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine,
       qCWarning(lcDossiers,
                 "le dossier %s ne peut pas être créé par cet utilisateur : les données sont "
                 "gardées dans son dossier %s",
-                qUtf8Printable(AChemin), qUtf8Printable(Joindre(utilisateur, QStringLiteral("Velmo"))));
+                qUtf8Printable(AChemin),
+                qUtf8Printable(Joindre(utilisateur, QStringLiteral("Velmo"))));
       FDossierDonneesCommunes = utilisateur;
       CheminDossier(ANomApplication, ARacine, AChemin, ASousChemin, AOptions, ANiveau);
       return;

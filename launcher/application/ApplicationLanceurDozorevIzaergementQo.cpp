@@ -3,8 +3,8 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/I_Attente.h"
 #include "core/systeme/I_InformationApplication.h"
-#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "launcher/etats/GestionEtatApplicationQo.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 
 void TApplicationLanceurDozorevIzaergementQo::CreerFiches() {

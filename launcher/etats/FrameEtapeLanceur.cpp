@@ -4,8 +4,8 @@
 
 #include "controls/boutons/QvLabel.h"
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
-#include "controls/panneaux/QvSkinPanel.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "core/application/I_MessageSimple.h"
 #include "launcher/soap/GestionException.h"
 #include "platform/base/Exceptions.h"

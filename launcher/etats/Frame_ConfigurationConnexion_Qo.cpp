@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/texte/Chaine.h"
 #include "launcher/certificat/GestionnaireCertificat.h"

@@ -1,9 +1,9 @@
 #include "launcher/etats/Frame_InformationsInstallationCertificat.h"
 
-#include "controls/saisies/QvComCtrls.h"
-#include "controls/patience/QvGaugeInfinie.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/patience/QvGaugeInfinie.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

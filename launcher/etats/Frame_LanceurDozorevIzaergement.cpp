@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "controls/boutons/QvLabel.h"
-#include "controls/panneaux/QvSkinPanel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/panneaux/QvSkinPanel.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "drawing/QvDrawControls.h"

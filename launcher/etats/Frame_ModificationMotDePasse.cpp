@@ -1,8 +1,8 @@
 #include "launcher/etats/Frame_ModificationMotDePasse.h"
 
-#include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "core/texte/Chaine.h"
 #include "launcher/etats/Fiche_ForceMotDePasse.h"
 #include "launcher/motdepasse/UtilitaireMotDePasseFrame.h"

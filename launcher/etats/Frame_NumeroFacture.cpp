@@ -1,9 +1,9 @@
 #include "launcher/etats/Frame_NumeroFacture.h"
 
-#include "controls/outils/CurseursProgramme.h"
-#include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvLabel.h"
+#include "controls/outils/CurseursProgramme.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "controls/skin/I_GestionSkin.h"
-#include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/boutons/QvLabel.h"
+#include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/panneaux/QvSkinPanel.h"
-#include "core/objets/I_Attente.h"
+#include "controls/skin/I_GestionSkin.h"
 #include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/I_Attente.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/systeme/Type_PaysDistribution.h"
@@ -17,9 +17,9 @@
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/images/Picture.h"
+#include "platform/vcl/standards/ImageControle.h"
 
 RESOURCESTRING(FicheLanceurDozorevIzaergement_RS_Configuration, u"Configuration");
 RESOURCESTRING(FicheLanceurDozorevIzaergement_RS_ChoixLangues, u"Langues ...");

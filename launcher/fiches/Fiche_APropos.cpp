@@ -9,12 +9,12 @@
 #include "core/systeme/InfosVelmo.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
-#include "platform/vcl/standards/Cadres.h"
-#include "platform/vcl/controles/Curseurs.h"
-#include "platform/vcl/boucle/Forms.h"
-#include "platform/vcl/standards/ImageControle.h"
-#include "platform/vcl/controles/StdCtrls.h"
 #include "platform/systeme/Processus.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/standards/ImageControle.h"
 
 namespace {
 ComPtr<IInformationApplication> InformationAPropos() {

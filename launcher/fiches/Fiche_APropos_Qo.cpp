@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/images/Images.h"
 #include "platform/vcl/images/Picture.h"
+#include "platform/vcl/standards/ImageControle.h"
 
 TFicheAProposQo::TFicheAProposQo(TComponent *AOwner) : TFicheAPropos(AOwner) {
   try {

@@ -6,10 +6,10 @@
 #include "controls/boutons/QvLabel.h"
 #include "core/parametres/UtilitairesSysteme.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/standards/Cadres.h"
-#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/standards/Cadres.h"
 
 namespace {
 QString S(const char *ATexte) {

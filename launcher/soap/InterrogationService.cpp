@@ -3,11 +3,11 @@
 #include <QUrl>
 
 #include "core/systeme/I_InformationApplication.h"
+#include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/soap/DeploiementHebergement.h"
 #include "launcher/soap/ExceptionAvecTitre.h"
 #include "launcher/soap/I_SWInstallationHebergement.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
-#include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
 #include "platform/base/Format.h"
 #include "security/certificats/Certificat.h"

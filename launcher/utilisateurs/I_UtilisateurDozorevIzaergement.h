@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "launcher/utilisateurs/I_NotificationResultatEnvoiMail.h"
 #include "launcher/motdepasse/Type_OptionsGenerationMotDePasse.h"
+#include "launcher/utilisateurs/I_NotificationResultatEnvoiMail.h"
 #include "platform/base/Interface.h"
 #include "platform/base/Types.h"
 #include "security/chiffrement/Type_LoginChiffre.h"

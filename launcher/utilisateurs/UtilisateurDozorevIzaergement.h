@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "launcher/utilisateurs/ActionDifferee.h"
-#include "launcher/soap/ExceptionAvecTitre.h"
 #include "launcher/certificat/I_NotificationResultatCreationCertificat.h"
-#include "launcher/utilisateurs/I_UtilisateurDozorevIzaergement.h"
+#include "launcher/soap/ExceptionAvecTitre.h"
 #include "launcher/soap/InterrogationService.h"
+#include "launcher/utilisateurs/ActionDifferee.h"
+#include "launcher/utilisateurs/I_UtilisateurDozorevIzaergement.h"
 #include "platform/base/ResourceString.h"
 
 class TSessionClientsHttp;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "controls/outils/OutilsAdresseMail.h"
+#include "controls/patience/QvFichePatience.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -17,7 +18,6 @@
 #include "mail/parametres/DemandeParametresInternet.h"
 #include "mail/parametres/StockageParametresInternet.h"
 #include "mail/parametres/TesterAccesInternet.h"
-#include "controls/patience/QvFichePatience.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "serialisation/resultats/AffichageResultat.h"

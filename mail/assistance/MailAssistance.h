@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <QIODevice>
-#include <nlohmann/json.hpp>
 #include <QString>
+#include <nlohmann/json.hpp>
 
 #include "core/parametres/JSONUtilitaire.h"
 #include "platform/base/Exceptions.h"

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "mail/enregistrements/Type_EMail.h"
-#include "platform/base/Types.h"
 #include "platform/base/Interface.h"
+#include "platform/base/Types.h"
 #include "serialisation/invocateurs/TalonsInterface.h"
 
 struct IResultat;

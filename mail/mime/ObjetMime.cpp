@@ -46,8 +46,7 @@ TCodageTransfert CodageSelonContenu(const QByteArray &AContenu) {
   plusLongue = std::max(plusLongue, ligne);
   if (nul) return TCodageTransfert::Base64;
   if (huitBits > 0)
-    return huitBits * 100 >= n * 17 ? TCodageTransfert::Base64
-                                    : TCodageTransfert::QuotedPrintable;
+    return huitBits * 100 >= n * 17 ? TCodageTransfert::Base64 : TCodageTransfert::QuotedPrintable;
   if (plusLongue > TailleMaxLigneContenu) return TCodageTransfert::QuotedPrintable;
   return TCodageTransfert::SeptBits;
 }
@@ -237,9 +236,10 @@ void TObjetMime::EcrireDans(QByteArray &ASortie, const QStringList &AEntetesSupl
   if (AConteneur) ecrire(QStringLiteral("MIME-Version: 1.0"), false);
   for (int32_t i = 0; i < FEntetes.Count(); ++i) {
     if (i == indiceCodage && codage != TCodageTransfert::SeptBits)
-      ecrire(PrefixeCodage + (codage == TCodageTransfert::Base64 ? QStringLiteral("base64")
-                                                                 : QStringLiteral("quoted-printable")),
-             false);
+      ecrire(
+          PrefixeCodage + (codage == TCodageTransfert::Base64 ? QStringLiteral("base64")
+                                                              : QStringLiteral("quoted-printable")),
+          false);
     else
       ecrire(FEntetes[i], false);
   }

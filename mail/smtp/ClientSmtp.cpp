@@ -43,7 +43,7 @@ QString VerbeCommande(const QString &ATexte, const QString &APhase) {
   if (t.endsWith(u"\r\n")) t.chop(2);
   t = t.sliced(t.lastIndexOf(u"\r\n") + 1);
   if (t.startsWith(u'\n')) t = t.sliced(1);
-  static const char16_t *const verbes[] = {u"MAIL FROM", u"RCPT TO", u"DATA", u"RSET", u"EHLO",
+  static const char16_t *const verbes[] = {u"MAIL FROM", u"RCPT TO",  u"DATA", u"RSET", u"EHLO",
                                            u"HELO",      u"STARTTLS", u"AUTH", u"QUIT"};
   for (const char16_t *v : verbes)
     if (t.startsWith(QStringView(v))) return QString::fromUtf16(v);

@@ -1,7 +1,7 @@
 // The texts of the SMTP dialogue that do not depend on the session's state: the envelope form of
-// an address (as it is with SMTPUTF8, else its domain by IDNA with Punycode), the DATA text of a message (line ends made CR LF,
-// dot-stuffed, terminated), the AUTH texts, the visible form of traces, the continuation lines
-// of replies and the two encodings of the dialogue.
+// an address (as it is with SMTPUTF8, else its domain by IDNA with Punycode), the DATA text of a
+// message (line ends made CR LF, dot-stuffed, terminated), the AUTH texts, the visible form of
+// traces, the continuation lines of replies and the two encodings of the dialogue.
 #pragma once
 #include <QByteArray>
 #include <QString>

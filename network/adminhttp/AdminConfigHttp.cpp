@@ -1,8 +1,8 @@
 #include "network/adminhttp/AdminConfigHttp.h"
 
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include <QHash>

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "network/http/ClientHttp.h"
 #include "network/confighttp/TabTextesTries.h"
+#include "network/http/ClientHttp.h"
 #include "network/http/Type_InfoProxyHttp.h"
 #include "platform/xml/Dom.h"
 

@@ -11,8 +11,8 @@
 #include "network/http/ExceptionWinhttp.h"
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
-#include "platform/base/Frontiere.h"
 #include "platform/base/Format.h"
+#include "platform/base/Frontiere.h"
 #include "platform/certstore/CertStore.h"
 #include "security/certificats/Certificat.h"
 

@@ -16,8 +16,8 @@
 #include "core/objets/I_Attente.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "network/http/ExceptionWinhttp.h"
-#include "platform/base/ResourceString.h"
 #include "network/http/Type_InfoProxyHttp.h"
+#include "platform/base/ResourceString.h"
 #include "platform/base/Set.h"
 #include "platform/winhttp/WinHttp.h"
 

@@ -1,7 +1,7 @@
 #include "platform/base/Exceptions.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 

@@ -1,10 +1,10 @@
 #include "platform/base/Fichiers.h"
 
-#include <atomic>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +21,8 @@ std::atomic<unsigned> GCompteur{0};
 // recognise and remove as a save cut short.
 int CreerTemporaire(const QByteArray &cible, mode_t mode, QByteArray &nom) {
   for (int essai = 0; essai < 100; ++essai) {
-    const quint64 marque = (static_cast<quint64>(static_cast<quint32>(::getpid())) << 32) |
-                           GCompteur.fetch_add(1);
+    const quint64 marque =
+        (static_cast<quint64>(static_cast<quint32>(::getpid())) << 32) | GCompteur.fetch_add(1);
     nom = cible + '.' + QByteArray::number(marque, 16).rightJustified(16, '0') + ".tmp";
     const int fd = Posix::Ouvrir(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;

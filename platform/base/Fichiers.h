@@ -53,7 +53,7 @@ class TRemplacementFichier {
 // The whole replacement in one call. Returns 0, or the errno of the failing step;
 // `pendantEcriture` as TRemplacementFichier::PendantEcriture.
 [[nodiscard]] int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
-                     bool *pendantEcriture = nullptr);
+                                   bool *pendantEcriture = nullptr);
 
 // A file opened for whole reads and rewrites, closed with the object. Every call answers 0 or
 // the errno of the failure; interrupted calls are restarted.

@@ -1,10 +1,10 @@
 // Interface identifiers: 128-bit GUIDs with the braced upper-case text form.
 #pragma once
+#include <QString>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <compare>
 #include <functional>
-#include <QString>
 
 struct TGUID {
   uint32_t D1 = 0;

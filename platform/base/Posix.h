@@ -3,9 +3,6 @@
 // answers, unless the routine says it returns the errno value). The time-out of a wait keeps
 // counting from the first call: a stream of signals cannot stretch it.
 #pragma once
-#include <cerrno>
-#include <cstddef>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -14,6 +11,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <ctime>
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "platform/base/ProcessusCourant.h"
 
 #include <dlfcn.h>
-#include <pthread.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 

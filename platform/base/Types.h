@@ -1,8 +1,8 @@
 // Basic aliases used across the framework so that the original's integer and byte types keep
 // their exact widths.
 #pragma once
-#include <cstdint>
 #include <QByteArray>
+#include <cstdint>
 
 using Cardinal = uint32_t;
 using DWORD = uint32_t;

@@ -1,6 +1,6 @@
 // The browsers' NSS databases kept in line with the client certificates of the user's "MY".
-#include "platform/base/AnalyseThreads.h"
 #include "platform/certstore/MiroirNss.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -154,7 +154,7 @@ class TSessionTls {
   std::unique_ptr<TConnexionTlsNative, TLiberateur> ssl_;  // null when it could not be set up
   TTamponTlsNatif *entree_ = nullptr;  // bytes from the peer, read by the connection (its own)
   TTamponTlsNatif *sortie_ = nullptr;  // bytes for the peer, written by the connection (its own)
-  int dejaAbsorbes_ = 0;   // input bytes swallowed before a pause for credentials
+  int dejaAbsorbes_ = 0;               // input bytes swallowed before a pause for credentials
   bool attenteIdentifiants_ = false;
   bool fermeture_ = false;
 };

@@ -7,9 +7,9 @@
 #include <openssl/rand.h>
 
 #include "platform/base/Format.h"
+#include "platform/base/ResourceString.h"
 #include "platform/crypto/AesProcesseur.h"
 #include "platform/crypto/PointeursOpenSsl.h"
-#include "platform/base/ResourceString.h"
 
 RESOURCESTRING(BCrypt_RS_StatutInconnu_X, u"Erreur de chiffrement inconnue (0x%.8x).");
 RESOURCESTRING(BCrypt_RS_HandleInvalide, u"Le handle spécifié n'est pas valide.");

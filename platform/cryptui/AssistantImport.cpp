@@ -13,9 +13,9 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "platform/cryptui/CryptUi.h"
 #include "platform/cryptui/LectureImport.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Dialogs.h"
 
 namespace {

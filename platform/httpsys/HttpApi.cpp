@@ -16,8 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QUrl>
 
 #include "platform/base/AnalyseThreads.h"

@@ -8,9 +8,9 @@
 
 #include <QFile>
 
+#include "platform/base/Utf8.h"
 #include "platform/orthographe/DecoupageMots.h"
 #include "platform/orthographe/Erreurs.h"
-#include "platform/base/Utf8.h"
 
 namespace {
 // hunspell looks at no more of a word than this; suggesting for a longer one only costs time.

@@ -1,7 +1,7 @@
 #include "platform/rtti/Classe.h"
 
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/AnalyseThreads.h"

@@ -9,10 +9,10 @@
 //
 // This header stays small on purpose: it is included wherever a descriptor is only named.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <array>
 #include <type_traits>
 #include <vector>
 

@@ -11,12 +11,12 @@
 // ends more than the bytes themselves; the reader hands them out one read at a time, as if each
 // had come alone.
 #pragma once
+#include <sys/types.h>
+#include <sys/uio.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <sys/types.h>
-#include <sys/uio.h>
 #include <utility>
 #include <vector>
 

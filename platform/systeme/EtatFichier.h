@@ -26,4 +26,5 @@ TEtatFichier LireEtatFichier(const QString &AFichier);
 // the reader out (the sharing mode "deny writers" of the original). ERROR_SUCCESS with the bytes
 // and the file's state; ERROR_FILE_NOT_FOUND when it does not exist; ERROR_SHARING_VIOLATION
 // while a writer holds it; the error of the opening or the reading otherwise.
-[[nodiscard]] DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat);
+[[nodiscard]] DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets,
+                                       TEtatFichier &AEtat);

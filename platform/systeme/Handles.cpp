@@ -1,13 +1,13 @@
 #include "platform/systeme/Handles.h"
 
-#include <cerrno>
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/base/ErreursSysteme.h"
@@ -48,8 +48,7 @@ DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles, DWORD ATim
     fds.push_back({static_cast<int>(h), POLLIN, 0});
   }
   THorloge &horloge = Horloge();
-  const uint64_t echeance =
-      ATimeOutMs == INFINITE ? EcheanceInfinie : horloge.Echeance(ATimeOutMs);
+  const uint64_t echeance = ATimeOutMs == INFINITE ? EcheanceInfinie : horloge.Echeance(ATimeOutMs);
   // The kernel waits in slices so that a replaced clock decides when the time-out has passed;
   // the real clock moves by itself, so a wait on it sleeps its whole remainder (an idle thread
   // waking every slice would cost an idle program processor time for nothing).

@@ -19,7 +19,7 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // Waits until one of the descriptors is readable: WAIT_OBJECT_0 + its index, WAIT_TIMEOUT once
 // the time-out of the process clock has passed (INFINITE: none), WAIT_FAILED with the last error.
 [[nodiscard]] DWORD WaitForMultipleObjects(std::initializer_list<THandle> AHandles,
-                                            DWORD ATimeOutMs);
+                                           DWORD ATimeOutMs);
 
 // An event (auto-reset) as a descriptor that can be waited on together with others.
 class TEvenementSysteme {

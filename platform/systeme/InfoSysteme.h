@@ -9,11 +9,11 @@
 using ULONG = uint32_t;
 
 struct TInfoSystemeExploitation {
-  QString VersionNoyau;  // the leading numbers of the kernel release: "6.1.0"
-  QString Distribution;  // NAME and VERSION_ID of os-release: "Debian GNU/Linux 12"
+  QString VersionNoyau;         // the leading numbers of the kernel release: "6.1.0"
+  QString Distribution;         // NAME and VERSION_ID of os-release: "Debian GNU/Linux 12"
   QString NomDistribution;      // NAME alone ("Linux" when os-release has none)
   QString VersionDistribution;  // VERSION_ID alone, may be empty
-  QString Machine;       // "x86_64"
+  QString Machine;              // "x86_64"
 };
 // Read once per process.
 const TInfoSystemeExploitation &InfoSystemeExploitation();

@@ -1,9 +1,9 @@
 #include "platform/systeme/ListeProcessus.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "platform/systeme/MutexNomme.h"
 
-#include <cerrno>
-#include <condition_variable>
-#include <map>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <thread>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "platform/systeme/NotificationsDossier.h"
 
-#include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <QFile>
 

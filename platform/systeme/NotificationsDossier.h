@@ -13,7 +13,8 @@ constexpr DWORD FILE_NOTIFY_CHANGE_SIZE = 0x08;
 constexpr DWORD FILE_NOTIFY_CHANGE_LAST_WRITE = 0x10;
 
 // INVALID_HANDLE_VALUE with the last error set on failure (a missing folder gives 2 or 3).
-[[nodiscard]] THandle FindFirstChangeNotification(const QString &ADossier, bool ASousDossiers, DWORD AFiltre);
+[[nodiscard]] THandle FindFirstChangeNotification(const QString &ADossier, bool ASousDossiers,
+                                                  DWORD AFiltre);
 // Re-arms the handle: the pending notifications are consumed.
 [[nodiscard]] bool FindNextChangeNotification(THandle AHandle);
 [[nodiscard]] bool FindCloseChangeNotification(THandle AHandle);

@@ -1,19 +1,19 @@
 #include "platform/systeme/PortsCompletion.h"
 
-#include <algorithm>
-#include <atomic>
-#include <vector>
-#include <cerrno>
-#include <climits>
-#include <deque>
-#include <memory>
-#include <optional>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"

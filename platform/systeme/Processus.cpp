@@ -1,13 +1,13 @@
 #include "platform/systeme/Processus.h"
 
-#include <cerrno>
-#include <csignal>
-#include <map>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <map>
 #include <vector>
 
 #include <QDir>
@@ -126,16 +126,16 @@ constexpr TReglageEleve ReglagesEleves[] = {{"VELMO_WINHTTP_BOUCLE_LOCALE", Chif
 bool DossierExecutionDeLUtilisateur(const QByteArray &AChemin) {
   if (!AChemin.startsWith('/')) return false;
   struct stat st;
-  return ::lstat(AChemin.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return ::lstat(AChemin.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The elevated copy runs under pkexec, which clears the environment: it gets back what reaches
 // the user's display and the settings above, through env.
 QStringList CommandeEleveeParPkexec(const QString &AProgramme, const QStringList &AArguments) {
   // pkexec looks a bare name up on the user's PATH: env is named from the system's folders.
-  QString env = QStandardPaths::findExecutable(QStringLiteral("env"),
-                                               {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+  QString env = QStandardPaths::findExecutable(
+      QStringLiteral("env"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
   if (env.isEmpty()) env = QStringLiteral("/usr/bin/env");
   QStringList commande{env};
   for (const char *nom : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {

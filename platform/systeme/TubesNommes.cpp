@@ -1,15 +1,15 @@
 #include "platform/systeme/TubesNommes.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"

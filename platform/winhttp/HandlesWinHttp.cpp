@@ -1,6 +1,6 @@
 // The table of the open handles.
-#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/HandlesWinHttp.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <unordered_map>
 

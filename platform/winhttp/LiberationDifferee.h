@@ -4,10 +4,10 @@
 // the call returns at its deadline. What waits is bounded: past a ceiling the caller frees its
 // chain itself, so calls that keep timing out never make memory grow without end.
 #pragma once
-#include "platform/base/AnalyseThreads.h"
 #include <condition_variable>
 #include <cstddef>
 #include <thread>
+#include "platform/base/AnalyseThreads.h"
 
 // The first bytes of a block handed over (a block of std::malloc, at least this large): the
 // link to the next block of its chain, written over whatever the block held.

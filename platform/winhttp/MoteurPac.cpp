@@ -9,9 +9,9 @@
 
 #include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
-#include "platform/winhttp/WinHttp.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
 #include "platform/winhttp/LiberationDifferee.h"
+#include "platform/winhttp/WinHttp.h"
 
 // ---- the two hooks of the patched configuration header ------------------------------------------
 

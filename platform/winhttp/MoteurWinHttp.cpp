@@ -1,7 +1,7 @@
 // The engines (worker threads, or driven by the callers of synchronous sessions) and the set-up
 // of each attempt of a request.
-#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/MoteurWinHttp.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <sched.h>
 

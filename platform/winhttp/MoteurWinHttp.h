@@ -106,7 +106,7 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // while nobody drives, by a caller that stops driving with transfers still running, or by the
   // end.
   std::condition_variable moteurLibre_;
-  std::once_flag lance_;               // Lancer ran, or Finir came first and it never will
+  std::once_flag lance_;  // Lancer ran, or Finir came first and it never will
   std::thread thread_;
   TMutex m_;
   std::deque<std::function<void()>> commandes_;

@@ -1,6 +1,6 @@
 // The trusted authorities and the TLS context of a new connection.
-#include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/RacinesWinHttp.h"
+#include "platform/base/AnalyseThreads.h"
 
 #include <optional>
 #include <tuple>

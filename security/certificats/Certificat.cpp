@@ -2,9 +2,9 @@
 
 #include "platform/base/DateTime.h"
 
+#include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
-#include "core/objets/RestrictionsApiWindows.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
 #include "security/chiffrement/I_DroitsWindows.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "serialisation/services/I_Interlocuteur.h"
 #include "serialisation/communication/ServiceCommunication.h"
+#include "serialisation/services/I_Interlocuteur.h"
 
 struct IConnecteurServiceCommunication : IInterface {
   DECLARE_IID(IInterface, "{0E55A671-575B-4BA6-82D0-55FEBD9D580E}");

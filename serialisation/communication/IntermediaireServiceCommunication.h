@@ -11,8 +11,8 @@
 
 #include <QByteArrayView>
 
-#include "serialisation/communication/ConnecteurServiceCommunication.h"
 #include "serialisation/chiffrement/I_Chiffreur.h"
+#include "serialisation/communication/ConnecteurServiceCommunication.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
 
 DECLARE_RESOURCESTRING(Interlocuteur_RS_DonneesRecuesFormatIncorrect);

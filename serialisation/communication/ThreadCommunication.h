@@ -12,8 +12,8 @@
 
 #include "core/communication/SequenceurCommunication.h"
 #include "core/objets/QvThread.h"
-#include "serialisation/invocateurs/PileObjetsEmpilables.h"
 #include "platform/base/AnalyseThreads.h"
+#include "serialisation/invocateurs/PileObjetsEmpilables.h"
 
 DECLARE_RESOURCESTRING(ThreadCommunication_RS_CommunicationInterrompue);
 

@@ -8,8 +8,8 @@
 // meta-information is locked only around its look-ups; an object's content is written and read
 // outside that lock.
 #pragma once
-#include "core/objets/ObjetInterfacable.h"
 #include <vector>
+#include "core/objets/ObjetInterfacable.h"
 
 #include "serialisation/objets/Instanciateur.h"
 #include "serialisation/objets/MetaInfo.h"

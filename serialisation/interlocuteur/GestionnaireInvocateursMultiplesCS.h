@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "serialisation/interlocuteur/ProxyServiceInvocable.h"
+#include "serialisation/invocateurs/InvocateurMultiple.h"
 
 enum TypeAssocProxyInvocateurMultiple : uint8_t {
   apiProxyDelencheInvocateur,

@@ -10,8 +10,8 @@
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
-#include "serialisation/objets/ContexteSerialisation.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/objets/ContexteSerialisation.h"
 
 RESOURCESTRING(Interlocuteur_RS_CanalFerme, u"Le canal de communication a été fermé.");
 RESOURCESTRING(Interlocuteur_RS_RoutageImpossibleDepuis_S, u"Routage impossible depuis %s");

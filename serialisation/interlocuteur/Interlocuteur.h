@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "serialisation/interlocuteur/GestionnaireInvocateursMultiplesCS.h"
-#include "serialisation/services/I_Interlocuteur.h"
 #include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/services/I_Interlocuteur.h"
 
 DECLARE_RESOURCESTRING(Interlocuteur_RS_CanalFerme);
 DECLARE_RESOURCESTRING(Interlocuteur_RS_RoutageImpossibleDepuis_S);

@@ -5,9 +5,9 @@
 // gets an object posing as the interface. A converter may stand between the local value and what
 // travels (the progress factory's asynchronous form, for one).
 #pragma once
+#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 #include "serialisation/services/I_Interlocuteur.h"
 #include "serialisation/services/InfoServiceInvocable.h"
-#include "serialisation/interlocuteur/ProxyServiceInvocable.h"
 
 struct IConvertisseurInterfaceAsync : IInterface {
   DECLARE_IID(IInterface, "{5208B61E-752C-482D-B076-9B4F477DE66B}");

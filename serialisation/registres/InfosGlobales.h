@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "serialisation/registres/AttributsRTTI.h"
 #include "platform/base/AnalyseThreads.h"
+#include "serialisation/registres/AttributsRTTI.h"
 
 template <class T>
 class TSingletonInfosGlobales {

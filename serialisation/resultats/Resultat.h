@@ -5,8 +5,8 @@
 #pragma once
 #include <memory>
 
-#include "serialisation/resultats/ExceptionSerialisable.h"
 #include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/resultats/ExceptionSerialisable.h"
 
 struct IResultat;
 class EResultat;

@@ -18,8 +18,8 @@
 
 #include "core/objets/ClasseFinalisable.h"
 #include "core/objets/ObjetInterfacable.h"
-#include "serialisation/services/InfoServiceInvocable.h"
 #include "serialisation/invocateurs/InterfacesGenerees.h"
+#include "serialisation/services/InfoServiceInvocable.h"
 
 class TConcentrateurDInterface;
 

@@ -17,10 +17,10 @@
 #include "platform/base/Guid.h"
 #include "platform/base/Interface.h"
 #include "platform/base/Types.h"
-#include "serialisation/services/GestionnaireReponsesServicesInvocables.h"
-#include "serialisation/objets/I_ContexteSerialisation.h"
 #include "serialisation/invocateurs/InvocateurMultiple.h"
 #include "serialisation/invocateurs/TalonsInterface.h"
+#include "serialisation/objets/I_ContexteSerialisation.h"
+#include "serialisation/services/GestionnaireReponsesServicesInvocables.h"
 
 struct IInterlocuteur;
 struct IGestionDonneesAnnexes;

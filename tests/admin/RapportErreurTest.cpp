@@ -13,10 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrl>
 
 #include "admin/memo/SaisirMemo.h"
@@ -28,8 +28,8 @@
 #include "controls/messages/QvMessagesNCheckBox.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/application/ServiceVelmo.h"
-#include "core/objets/QvTickCount.h"
 #include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/QvTickCount.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/OptionsCommunProduits.h"
 #include "platform/base/Horloge.h"

@@ -25,8 +25,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ProcessusCourant.h"
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 

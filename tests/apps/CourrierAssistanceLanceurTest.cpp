@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "apps/SessionsClientsHttpLanceur.h"
 #include "application/I_SourceJournalEvenements.h"
+#include "apps/SessionsClientsHttpLanceur.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/orthographe/QvSpellRichEdit.h"

@@ -20,18 +20,18 @@
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
 #include "drawing/QvDrawControls.h"
-#include "launcher/autresapplications/ApplicationConfigAdminWindows.h"
-#include "launcher/autresapplications/ApplicationInstallationDozorevIzaergement.h"
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
+#include "launcher/autresapplications/ApplicationConfigAdminWindows.h"
+#include "launcher/autresapplications/ApplicationInstallationDozorevIzaergement.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/xml/Dom.h"
+#include "tests/launcher/ApplicationLanceurTest.h"
 #include "tests/support/ClientSvcMajInerte.h"
 #include "tests/support/GestionMessageEnregistree.h"
-#include "tests/launcher/ApplicationLanceurTest.h"
 
 using namespace Qt::StringLiterals;
 

@@ -37,9 +37,9 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "drawing/QvDrawControls.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
-#include "launcher/fiches/Fiche_APropos_Qo.h"
-#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "launcher/etats/Frame_ConfigurationConnexion_Qo.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "launcher/fiches/Fiche_APropos_Qo.h"
 #include "mail/parametres/I_StockageParametresInternet.h"
 #include "mail/parametres/StockageParametresInternet.h"
 #include "network/sessionshttp/I_SessionsClientsHttpAppGraphique.h"
@@ -52,9 +52,9 @@
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
-#include "tests/support/hebergement/FixtureHebergement.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/hebergement/FixtureHebergement.h"
 #include "tests/updateclient/graphique/MondeSvcMajGraphique.h"
 #include "tools/demo/PiloteLanceur.h"
 #include "updateclient/graphique/ClientSvcMajGraphique.h"
@@ -373,9 +373,9 @@ TEST(LanceurSansTexteDAttente, LExecutableNeContientAucunTexteDAttente) {
     const QByteArray utf16(reinterpret_cast<const char *>(cherche.utf16()), cherche.size() * 2);
     for (const QByteArray &forme : {cherche.toUtf8(), utf16}) {
       const qsizetype i = dans.indexOf(forme);
-      EXPECT_LT(i, 0) << "found at " << i << ": "
-                      << QString::fromLatin1(octets.mid(std::max<qsizetype>(0, i - 60), 160))
-                             .toStdString();
+      EXPECT_LT(i, 0)
+          << "found at " << i << ": "
+          << QString::fromLatin1(octets.mid(std::max<qsizetype>(0, i - 60), 160)).toStdString();
     }
   }
 }

@@ -11,14 +11,14 @@
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/fiches/Fiche_APropos_Qo.h"
 #include "launcher/fiches/Fiche_MentionsLegales.h"
-#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "platform/vcl/graphique/Graphics.h"
-#include "platform/vcl/standards/ImageControle.h"
 #include "platform/vcl/images/Images.h"
 #include "platform/vcl/images/Picture.h"
+#include "platform/vcl/standards/ImageControle.h"
+#include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 using namespace Qt::StringLiterals;
 

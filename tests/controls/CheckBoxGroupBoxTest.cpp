@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "controls/panneaux/QvCheckBoxGroupBox.h"
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/panneaux/QvCheckBoxGroupBox.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

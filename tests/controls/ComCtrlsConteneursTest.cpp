@@ -8,8 +8,8 @@
 
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -7,9 +7,9 @@
 
 #include <QFile>
 
+#include "controls/fiches/QvSkinFrame.h"
 #include "controls/skin/ImplGestionSkin.h"
 #include "controls/skin/QvSkinData.h"
-#include "controls/fiches/QvSkinFrame.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/fiches/Styles.h"

@@ -8,9 +8,9 @@
 
 #include "controls/panneaux/QvGroupBox.h"
 #include "controls/panneaux/QvSkinPanel.h"
-#include "platform/vcl/standards/Cadres.h"
-#include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace groupbox_test {

@@ -12,8 +12,8 @@
 #include "controls/html/QvHTMLViewer.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/classes/ListeChaines.h"
-#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace html_memo_debug_test {

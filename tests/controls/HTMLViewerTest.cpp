@@ -22,9 +22,9 @@
 #include "html/QvDrawHTML.h"
 #include "platform/base/Format.h"
 #include "platform/systeme/OuvreurBureau.h"
-#include "platform/vcl/graphique/Bitmap.h"
-#include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/saisie/Saisie.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -13,21 +13,21 @@
 #include <QImage>
 #include <QTimer>
 
-#include "controls/messages/ImplGestionMessageSimpleSkin.h"
-#include "controls/outils/OutilsControles.h"
-#include "controls/messages/QvMessages.h"
-#include "controls/html/QvHTMLViewer.h"
-#include "controls/messages/QvMessagesAvecDelai.h"
-#include "controls/fiches/QvPanelTitre.h"
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/fiches/QvPanelTitre.h"
+#include "controls/html/QvHTMLViewer.h"
+#include "controls/messages/ImplGestionMessageSimpleSkin.h"
+#include "controls/messages/QvMessages.h"
+#include "controls/messages/QvMessagesAvecDelai.h"
 #include "controls/messages/QvSkinCadreNCheckBox.h"
+#include "controls/outils/OutilsControles.h"
 #include "core/application/BouclePrincipale.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/TranstypageInvalide.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/qt/GuetteurBlocages.h"
 

@@ -7,9 +7,9 @@
 
 #include "controls/outils/I_ClientRectAtypique.h"
 #include "controls/outils/OutilsControles.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/boucle/ExtCtrls.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace outils_controles_test {

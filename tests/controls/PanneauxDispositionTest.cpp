@@ -6,12 +6,12 @@
 
 #include <QImage>
 
-#include "controls/panneaux/QvFlowPanel.h"
-#include "controls/panneaux/QvGridPanel.h"
-#include "controls/skin/QvSkinData.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "controls/fiches/QvSkinFrame.h"
+#include "controls/panneaux/QvFlowPanel.h"
+#include "controls/panneaux/QvGridPanel.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/skin/QvSkinData.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

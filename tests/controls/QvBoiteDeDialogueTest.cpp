@@ -7,10 +7,10 @@
 
 #include <QImage>
 
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/QvBoiteDeDialogue.h"
 #include "controls/fiches/QvFrame.h"
 #include "controls/panneaux/QvSkinPanel.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

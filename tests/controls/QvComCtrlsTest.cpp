@@ -102,7 +102,8 @@ TEST_F(QvComCtrls, UneLettreDansUnChampEnLectureSeuleAfficheLeConseil) {
     outils::Touche(fiche_.get(), c.cle, c.mods, c.texte);
     ASSERT_EQ(e->GetInfoBulle() != nullptr, c.conseil);
     if (c.conseil) {
-      EXPECT_EQ(e->GetInfoBulle()->GetCaption(), QStringLiteral("Ce champ ne peut pas être modifié"));
+      EXPECT_EQ(e->GetInfoBulle()->GetCaption(),
+                QStringLiteral("Ce champ ne peut pas être modifié"));
     }
     autre->SetFocus();  // leaving ends the tip
     EXPECT_EQ(e->GetInfoBulle(), nullptr);
@@ -300,19 +301,19 @@ TEST_F(QvComCtrls, LesMasquesDeDateRegionauxSuiventLaFrappe) {
     bool valide;
   };
   const Cas cas[] = {
-      {QStringLiteral("dd/MM/yyyy"), u'/', QStringLiteral("05032024"),
-       QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024"), true},
+      {QStringLiteral("dd/MM/yyyy"), u'/', QStringLiteral("05032024"), QStringLiteral("05/03/2024"),
+       QStringLiteral("05/03/2024"), true},
       // A typed separator ends the day early: with '!' it keeps its digit last.
-      {QStringLiteral("dd/MM/yyyy"), u'/', QStringLiteral("5/3/2024"),
-       QStringLiteral("05/03/2024"), QStringLiteral(" 5/ 3/2024"), true},
+      {QStringLiteral("dd/MM/yyyy"), u'/', QStringLiteral("5/3/2024"), QStringLiteral("05/03/2024"),
+       QStringLiteral(" 5/ 3/2024"), true},
       {QStringLiteral("dd/MM/yyyy"), u'/', QStringLiteral("0503"), QStringLiteral("05/03/0000"),
        QStringLiteral("05/03/    "), false},
-      {QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("20240305"),
-       QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05"), true},
+      {QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("20240305"), QStringLiteral("2024-03-05"),
+       QStringLiteral("2024-03-05"), true},
       // The separator typed right after the caret passed it is taken without a move; the last
       // group has no separator to end it.
-      {QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("2024-3-5"),
-       QStringLiteral("2024-03-50"), QStringLiteral("2024- 3-5 "), false},
+      {QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("2024-3-5"), QStringLiteral("2024-03-50"),
+       QStringLiteral("2024- 3-5 "), false},
       {QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("20x24"), QStringLiteral("2024-00-00"),
        QStringLiteral("2024-  -  "), false},
   };

@@ -7,12 +7,12 @@
 
 #include <memory>
 
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/patience/DesactivateurFenetres.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/patience/QvGaugeInfinie.h"
-#include "controls/boutons/QvLabel.h"
 #include "controls/patience/QvMerePatience.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/EtatFenetres.h"

@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 
-#include "controls/skin/ImplGestionSkin.h"
 #include "controls/fiches/QvForm.h"
-#include "platform/vcl/controles/Ecran.h"
+#include "controls/skin/ImplGestionSkin.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "controls/fiches/QvSkinForm.h"
 #include "controls/skin/ImplGestionSkin.h"
 #include "controls/skin/QvSkinData.h"
-#include "controls/fiches/QvSkinForm.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"

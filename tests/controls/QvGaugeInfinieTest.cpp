@@ -16,8 +16,8 @@
 
 #include <QImage>
 
-#include "controls/patience/QvGaugeInfinie.h"
 #include "controls/images/UtilitairesCouleur.h"
+#include "controls/patience/QvGaugeInfinie.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

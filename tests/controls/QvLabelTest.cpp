@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "controls/boutons/QvLabel.h"
 #include "controls/outils/CurseursProgramme.h"
 #include "controls/saisies/QvInfoTypeWindow.h"
-#include "controls/boutons/QvLabel.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_label_test {

@@ -9,11 +9,11 @@
 
 #include <QTimer>
 
+#include "controls/boutons/QvLabel.h"
+#include "controls/boutons/QvStdCtrls.h"
 #include "controls/patience/QvFichePatience.h"
 #include "controls/patience/QvGaugeInfinie.h"
-#include "controls/boutons/QvLabel.h"
 #include "controls/patience/QvMerePatience.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Horloge.h"
 #include "platform/vcl/fiches/EtatFenetres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -9,8 +9,8 @@
 #include "controls/fiches/QvPanelTitre.h"
 #include "drawing/QvGlyvonImage.h"
 #include "html/QvHTMLUtils.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_panel_titre_test {

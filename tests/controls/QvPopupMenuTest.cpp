@@ -14,9 +14,9 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace qv_popup_menu_test {

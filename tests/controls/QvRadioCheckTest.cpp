@@ -8,8 +8,8 @@
 
 #include <QImage>
 
-#include "controls/outils/CurseursProgramme.h"
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/outils/CurseursProgramme.h"
 #include "html/QvDrawHTML.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

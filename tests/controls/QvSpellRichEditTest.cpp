@@ -18,10 +18,10 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "platform/orthographe/Langues.h"
 #include "platform/systeme/OuvreurBureau.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/TestEnv.h"
 

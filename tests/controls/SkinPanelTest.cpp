@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include "controls/panneaux/I_Toast.h"
-#include "controls/skin/QvSkinData.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/skin/QvSkinData.h"
 #include "drawing/QvDrawFunctions.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "tests/controls/ToastTemoin.h"

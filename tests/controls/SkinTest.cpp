@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "controls/skin/QvSkinData.h"
 #include "controls/fiches/QvSkinForm.h"
 #include "controls/fiches/QvSkinFrame.h"
+#include "controls/skin/QvSkinData.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

@@ -8,8 +8,8 @@
 
 #include "controls/images/AssociationCardinalCardinal.h"
 #include "controls/images/BitmapChangeColor.h"
-#include "controls/outils/QvUtilitairesAffichage.h"
 #include "controls/images/UtilitairesCouleur.h"
+#include "controls/outils/QvUtilitairesAffichage.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

@@ -10,10 +10,10 @@
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvGlyvonImage.h"
-#include "platform/vcl/graphique/Bitmap.h"
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/ImgList.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "drawing/QvDPI.h"
+#include "drawing/QvDrawTypes.h"
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
-#include "drawing/QvDrawTypes.h"
 #include "tests/drawing/PixelsDessin.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/Fiches.h"
 
 namespace {
 class TFicheComptee : public TForm {

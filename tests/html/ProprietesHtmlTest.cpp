@@ -1,8 +1,8 @@
 // Tag defaults, attributes, style properties and inheritance, through the parsed tree.
 #include <gtest/gtest.h>
 
-#include "html/QvDrawHTML.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "html/QvDrawHTML.h"
 
 using namespace Qt::StringLiterals;
 

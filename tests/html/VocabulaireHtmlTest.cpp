@@ -80,10 +80,14 @@ TEST(TexteHtml, LesSectionsDeclarationPartentCommeParRetraitsRepetes) {
     const char16_t *source;
     const char16_t *reste;
   } cas[] = {
-      {u"<!-- a > b -->c", u" b -->c"}, {u"x<!a><<!b>!c>d", u"xd"},  // a removal joins "<" and "!"
-                                                                     // into a new section
-      {u"a<!b>c<!-- d", u"ac<!-- d"},   {u"<!-- d <!e>", u""},      {u"<!x", u"<!x"},
-      {u"a<b>!c", u"a<b>!c"},           {u"<<!>!>!", u"!"},
+      {u"<!-- a > b -->c", u" b -->c"},
+      {u"x<!a><<!b>!c>d", u"xd"},  // a removal joins "<" and "!"
+                                   // into a new section
+      {u"a<!b>c<!-- d", u"ac<!-- d"},
+      {u"<!-- d <!e>", u""},
+      {u"<!x", u"<!x"},
+      {u"a<b>!c", u"a<b>!c"},
+      {u"<<!>!>!", u"!"},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());

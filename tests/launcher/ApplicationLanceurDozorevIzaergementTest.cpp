@@ -21,11 +21,11 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/base/Exceptions.h"
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "tests/launcher/ApplicationLanceurTest.h"
 #include "tests/support/ClientSvcMajInerte.h"
-#include "platform/vcl/boucle/Messages.h"
 
 using namespace Qt::StringLiterals;
 

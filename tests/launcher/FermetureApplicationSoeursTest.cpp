@@ -1,7 +1,7 @@
 // The sister-closing kind with real sisters: child processes of the sister program, which listen
 // to the session's broadcast messages and obey or ignore the stop request.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -154,8 +154,7 @@ TEST(FermetureApplicationSoeurs, UneSoeurQuiIgnoreLaDemandeEstTueeAuBoutDeDixSec
   TSoeurFermeture soeur(copie.Chemin(), "ignore");
   ASSERT_TRUE(soeur.AttendreLigne("pret"));
   auto fermeture = std::async(std::launch::async, [&copie] {
-    return TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(copie.Chemin(),
-                                                                            false);
+    return TApplicationFermetureApplicationSoeurs::FermerApplicationsSoeurs(copie.Chemin(), false);
   });
   // The request has come, so the closer's wait began no later than now.
   ASSERT_TRUE(soeur.AttendreLigne("arret"));

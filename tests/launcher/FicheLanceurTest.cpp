@@ -17,9 +17,9 @@
 #include <functional>
 
 #include "controls/images/ImplGestionCacheImages.h"
-#include "controls/skin/ImplGestionSkin.h"
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
 #include "controls/panneaux/QvSkinPanel.h"
+#include "controls/skin/ImplGestionSkin.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
@@ -27,12 +27,12 @@
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Ressources.h"
-#include "platform/vcl/standards/BarreOutils.h"
-#include "platform/vcl/boucle/Forms.h"
-#include "platform/vcl/standards/ImageControle.h"
-#include "platform/vcl/fiches/Menus.h"
-#include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/standards/BarreOutils.h"
+#include "platform/vcl/standards/ImageControle.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 using namespace Qt::StringLiterals;

@@ -14,8 +14,8 @@
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/http/DnsTest.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
+#include "tests/support/http/DnsTest.h"
 
 namespace {
 

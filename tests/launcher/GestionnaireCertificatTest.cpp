@@ -11,8 +11,8 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
-#include "launcher/certificat/GestionnaireCertificat.h"
 #include "launcher/application/OptionsDozorevIzaergement.h"
+#include "launcher/certificat/GestionnaireCertificat.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"

@@ -12,9 +12,9 @@
 
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/ImplInformationApplication.h"
+#include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/soap/ExceptionAvecTitre.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
-#include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
 #include "network/http/ExceptionWinhttp.h"

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include "core/objets/ObjetInterfacable.h"
+#include "core/texte/LigneDeCommande.h"
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/application/OptionsWrapperDozorevIzaergement.h"
-#include "core/texte/LigneDeCommande.h"
 #include "platform/rtti/TypeInfo.h"
 
 using namespace Qt::StringLiterals;

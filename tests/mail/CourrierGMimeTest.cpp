@@ -93,8 +93,9 @@ TEST(CourrierGMime, GMimeRelitLArbreLesOctetsEtLesEntetes) {
   // The mailboxes as written, read through GMime's header decoder: a plain name in quotes, any
   // other as encoded words of the name alone, whose readers show no quote marks.
   EXPECT_EQ(EnteteDecodee(message.get(), "From"), u"Émile Zola <ez@exemple.fr>"_s);
-  EXPECT_EQ(EnteteDecodee(message.get(), "To"),
-            u"Hélène Durand <h@exemple.fr>,\t\"Paul\" <p@exemple.fr>,\tÜnal Çelik <u@exemple.fr>"_s);
+  EXPECT_EQ(
+      EnteteDecodee(message.get(), "To"),
+      u"Hélène Durand <h@exemple.fr>,\t\"Paul\" <p@exemple.fr>,\tÜnal Çelik <u@exemple.fr>"_s);
   InternetAddressList *a = g_mime_message_get_to(message.get());
   ASSERT_EQ(internet_address_list_length(a), 3);
   for (int i = 0; i < 3; ++i) {

@@ -59,7 +59,8 @@ TypeCourrierSmtp Brut(const QString &AId, const QString &AExpediteur, const QStr
 // A composed HTML mail from "Zoé Müller", converted as the sending chain does; AHtml gets the
 // bytes of its text/html part as composed.
 TypeCourrierSmtp Compose(const QString &AId, const QString &AExpediteur,
-                         const QString &ADestinataire, const QString &AHtml, QByteArray &AHtmlOctets) {
+                         const QString &ADestinataire, const QString &AHtml,
+                         QByteArray &AHtmlOctets) {
   TypeParametresSmtp parametres;
   parametres.ConfigSmtp = Config(25);
   TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
@@ -142,8 +143,8 @@ TLecture LireAvecGMime(const QByteArray &AMessage) {
   TPtrGObject<GMimeStream> sortie(g_mime_stream_mem_new());
   g_mime_data_wrapper_write_to_stream(contenu, sortie.get());
   GByteArray *octets = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(sortie.get()));
-  r.Contenu = QByteArray(reinterpret_cast<const char *>(octets->data),
-                         static_cast<qsizetype>(octets->len));
+  r.Contenu =
+      QByteArray(reinterpret_cast<const char *>(octets->data), static_cast<qsizetype>(octets->len));
   return r;
 }
 
@@ -161,10 +162,11 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
   const QString refus8Bits =
       u"Le courrier n'a pas été envoyé : son texte n'est pas en ASCII sur 7 bits et le serveur de "
       u"messagerie n'accepte pas le texte sur 8 bits."_s;
-  const QByteArray corps8Bits = "Subject: essai\r\n\r\n\xC3\xA9l\xC3\xA8ve No\xC3\xABl \xC3\xA0 "
-                                "\xC3\xB4t\xC3\xA9\r\n";
-  const QString longues = u"<p>"_s + QString(1200, u'a') + u"</p>\r\n<p>"_s +
-                          QString(3007, u'b') + u"</p>\r\n"_s;
+  const QByteArray corps8Bits =
+      "Subject: essai\r\n\r\n\xC3\xA9l\xC3\xA8ve No\xC3\xABl \xC3\xA0 "
+      "\xC3\xB4t\xC3\xA9\r\n";
+  const QString longues =
+      u"<p>"_s + QString(1200, u'a') + u"</p>\r\n<p>"_s + QString(3007, u'b') + u"</p>\r\n"_s;
   struct TCas {
     const char *Nom;
     bool SmtpUtf8, HuitBits;
@@ -320,9 +322,10 @@ TEST(EnveloppeEtContenuSmtp, UnLotOuUnCourrierNePeutPartirEnvoieLesAutres) {
     client.EnvoyerTout();
   }
   EXPECT_EQ(rappel->Succes, (QStringList{u"m1"_s, u"m3"_s}));
-  EXPECT_EQ(rappel->Echecs,
-            QStringList{u"m2 : Le courrier n'a pas été envoyé : le serveur de messagerie "
-                        u"n'accepte pas les adresses internationales comme « élève@velmo.test »."_s});
+  EXPECT_EQ(
+      rappel->Echecs,
+      QStringList{u"m2 : Le courrier n'a pas été envoyé : le serveur de messagerie "
+                  u"n'accepte pas les adresses internationales comme « élève@velmo.test »."_s});
   EXPECT_TRUE(rappel->Erreurs.isEmpty()) << rappel->Erreurs.join(u'\n').toStdString();
   const QByteArray journal = serveur.Journal().toLatin1();
   EXPECT_EQ(journal.count("MAIL FROM: <exp@velmo.test>\r\n"), 2) << journal.toStdString();
@@ -331,8 +334,9 @@ TEST(EnveloppeEtContenuSmtp, UnLotOuUnCourrierNePeutPartirEnvoieLesAutres) {
 }
 
 TEST(EnveloppeEtContenuSmtp, UneConnexionCoupeePendantDataDonneSaRaisonEtSaPhase) {
-  const QString raison = u"Le serveur de messagerie a fermé la connexion (phase : contenu du "
-                         u"message, après DATA)."_s;
+  const QString raison =
+      u"Le serveur de messagerie a fermé la connexion (phase : contenu du "
+      u"message, après DATA)."_s;
   for (const char *mode : {"apres354", "corps", "reinitialiser"}) {
     SCOPED_TRACE(mode);
     TServeurSmtp serveur(testenv::NouveauDossier(), {{u"coupure"_s, QString::fromLatin1(mode)}});
@@ -350,9 +354,9 @@ TEST(EnveloppeEtContenuSmtp, UneConnexionCoupeePendantDataDonneSaRaisonEtSaPhase
     // The session's own error is that of the mail: reported once, not twice.
     EXPECT_TRUE(rappel->Erreurs.isEmpty()) << rappel->Erreurs.join(u'\n').toStdString();
     const QString trace = u"(Connexion fermée par le serveur)"_s;
-    EXPECT_TRUE(std::any_of(rappel->Traces.begin(), rappel->Traces.end(),
-                            [&](const QString &t) { return t.startsWith(trace); }))
-        << rappel->Traces.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(rappel->Traces.begin(), rappel->Traces.end(), [&](const QString &t) {
+      return t.startsWith(trace);
+    })) << rappel->Traces.join(u'\n').toStdString();
   }
 }
 

@@ -4,8 +4,8 @@
 // turns, with every report run on the main thread.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <QIODevice>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
 #include <atomic>
@@ -14,18 +14,18 @@
 #include <thread>
 
 #include "core/application/AttenteApplicationVcl.h"
-#include "core/objets/AttenteBloquante.h"
 #include "core/application/I_MessageSimple.h"
+#include "core/objets/AttenteBloquante.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/texte/Traceur.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
+#include "mail/enregistrements/Type_ParametresEmail.h"
 #include "mail/envoi/ConvertisseurEMail.h"
 #include "mail/envoi/DomainesVelmo.h"
 #include "mail/envoi/GestionnaireMethodeEnvoiEMail.h"
 #include "mail/envoi/ProtectionEnvoi.h"
 #include "mail/envoi/ResultatEnvoiCourriersHtml.h"
-#include "mail/enregistrements/Type_ParametresEmail.h"
 #include "mail/html/CourrierHtml.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"

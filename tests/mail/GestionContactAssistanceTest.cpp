@@ -32,8 +32,8 @@
 #include "serialisation/services/ProgressionAsync.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/http/ServeursTest.h"
 #include "tests/support/fabricant/SimulateurFabricantTest.h"
+#include "tests/support/http/ServeursTest.h"
 
 namespace testgestioncontactassistance {
 

@@ -117,7 +117,10 @@ TEST(ReponseJetonOAuth, LeMotifNeGardeNiSeparateurNiControleNiDemiCaractere) {
       {"paragraph separator", "un\\u2029deux", u"un deux"_s},
       {"C1 next line", "un\\u0085deux", u"un deux"_s},
       {"C1 CSI", "un\\u009B31mdeux", u"un 31mdeux"_s},
-      {"C0 and DEL", "un\\u0007\x7F" "deux", u"un  deux"_s},
+      {"C0 and DEL",
+       "un\\u0007\x7F"
+       "deux",
+       u"un  deux"_s},
       {"pair cut in the middle", b199 + "\\ud83d\\ude00", a199},
       {"pair kept whole", b198 + "\\ud83d\\ude00", QString(198, u'a') + u"\U0001F600"_s},
   };

@@ -2,15 +2,15 @@
 
 #include "core/application/ServiceVelmo.h"
 #include "platform/rtti/Descriptions.h"
-#include "serialisation/resultats/ExceptionSerialisable.h"
 #include "serialisation/interlocuteur/GestionnaireInvocateursMultiplesCS.h"
-#include "serialisation/invocateurs/InterfacesGenerees.h"
 #include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
-#include "serialisation/objets/MetaInfo.h"
-#include "serialisation/objets/ObjetSerialisable.h"
 #include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/invocateurs/InterfacesGenerees.h"
+#include "serialisation/objets/MetaInfo.h"
+#include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/resultats/ExceptionSerialisable.h"
 #include "tests/serialisation/ClassesInvocation.h"
 
 using namespace Qt::StringLiterals;

@@ -14,8 +14,8 @@
 #include "platform/base/Horloge.h"
 #include "serialisation/communication/ConnecteurServiceCommunication.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
-#include "serialisation/services/ProgressionAsync.h"
 #include "serialisation/invocateurs/TalonsInterface.h"
+#include "serialisation/services/ProgressionAsync.h"
 
 struct IProxyServiceInvocable;
 

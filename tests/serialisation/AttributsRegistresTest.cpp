@@ -10,10 +10,10 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Classe.h"
-#include "serialisation/resultats/AffichageResultat.h"
-#include "serialisation/registres/AttributsDonnees.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
+#include "serialisation/registres/AttributsDonnees.h"
 #include "serialisation/registres/InfosGlobales.h"
+#include "serialisation/resultats/AffichageResultat.h"
 #include "tests/support/GestionMessageEnregistree.h"
 
 namespace {

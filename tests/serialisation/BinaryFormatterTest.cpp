@@ -11,8 +11,8 @@
 #include "platform/base/Exceptions.h"
 
 #include "platform/rtti/Descriptions.h"
-#include "tests/serialisation/PlafondAllocation.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/serialisation/PlafondAllocation.h"
 
 namespace {
 enum TypeDix : uint8_t { d0, d1, d2, d3, d4, d5, d6, d7, d8, d9 };

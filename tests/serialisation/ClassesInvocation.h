@@ -1,12 +1,12 @@
 // The start-up declarations the invocation and interlocutor tests need, each set made once.
 #pragma once
-#include "serialisation/resultats/ExceptionSerialisable.h"
-#include "serialisation/objets/MetaInfo.h"
-#include "serialisation/objets/ObjetSerialisable.h"
 #include "serialisation/interlocuteur/ProxyServiceInvocable.h"
-#include "serialisation/parametres/SerialisateurParametre.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
+#include "serialisation/objets/MetaInfo.h"
+#include "serialisation/objets/ObjetSerialisable.h"
+#include "serialisation/parametres/SerialisateurParametre.h"
+#include "serialisation/resultats/ExceptionSerialisable.h"
 
 inline void DeclarerClassesInvocation() {
   static const bool fait = [] {

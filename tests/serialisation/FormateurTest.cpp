@@ -9,8 +9,8 @@
 
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/objets/ObjetSerialisable.h"
-#include "tests/serialisation/FormateurEnregistreur.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/serialisation/FormateurEnregistreur.h"
 
 namespace {
 enum TypeCouleur : uint8_t { clRouge, clVert, clBleu };

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "serialisation/services/I_Interlocuteur.h"
 #include "serialisation/invocateurs/InvocateurMultiple.h"
+#include "serialisation/services/I_Interlocuteur.h"
 
 using namespace Qt::StringLiterals;
 

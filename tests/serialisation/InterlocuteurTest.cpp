@@ -670,13 +670,13 @@ TEST_F(Interlocuteur, LaFinDUnRappelNeTermineQueLAppelQuIlNomme) {
     int32_t echange;
     bool termine;
   };
-  const Cas cas[] = {{"échange 0", 0, false}, {"autre échange", id + 1, false}, {"le sien", id, true}};
+  const Cas cas[] = {
+      {"échange 0", 0, false}, {"autre échange", id + 1, false}, {"le sien", id, true}};
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
-    a.interlocuteur->Transmettre(
-        liaison.refA, b.Id(), a.Id(), c.echange,
-        AutRequete | AutCallback | AutSansReponse | AutTrameSysteme,
-        EcrireRequeteTrame(IRappelEssai::IID, -1, {}, {}));
+    a.interlocuteur->Transmettre(liaison.refA, b.Id(), a.Id(), c.echange,
+                                 AutRequete | AutCallback | AutSansReponse | AutTrameSysteme,
+                                 EcrireRequeteTrame(IRappelEssai::IID, -1, {}, {}));
     EXPECT_EQ(reponses->EstVide(), c.termine);
   }
 }

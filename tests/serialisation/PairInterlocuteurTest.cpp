@@ -7,18 +7,18 @@
 // their callback parameters, fetched from it.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <chrono>
 #include <functional>
-#include <QRegularExpression>
 #include <string_view>
 #include <thread>
 
 #include "core/application/ServiceVelmo.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
-#include "serialisation/resultats/ExceptionSerialisable.h"
 #include "serialisation/interlocuteur/SerialisateurParametreCallback.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/resultats/ExceptionSerialisable.h"
 #include "tests/peers/ProcessusPair.h"
 #include "tests/peers/ServicePair.h"
 #include "tests/serialisation/ErreurLevee.h"
@@ -269,8 +269,7 @@ TEST_F(PairInterlocuteur, UneConnexionRejeteeEstSignaleeUneFois) {
     std::unique_ptr<TBoutPair> bout;
     for (int essai = 0; essai < 100 && !bout; ++essai) {
       bout = Bout(nom, p);
-      if (ErreurDe([&] { bout->connecteur->SetActif(true); }).classe != u"aucune"_s)
-        bout.reset();
+      if (ErreurDe([&] { bout->connecteur->SetActif(true); }).classe != u"aucune"_s) bout.reset();
     }
     ASSERT_TRUE(bout);
     attenteObjet->AttendreQue([&] { return !Erreurs(*bout).isEmpty(); });

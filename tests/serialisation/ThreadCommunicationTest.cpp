@@ -2,8 +2,8 @@
 // per batch, and the commands the worker never ran are cancelled towards a subscriber.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/socket.h>
+#include <csignal>
 
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"

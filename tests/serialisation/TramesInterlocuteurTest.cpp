@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "serialisation/chiffrement/ChiffreurSymetrique.h"
-#include "serialisation/interlocuteur/InfoRoutage.h"
 #include "serialisation/communication/IntermediaireServiceCommunication.h"
+#include "serialisation/interlocuteur/InfoRoutage.h"
 #include "serialisation/interlocuteur/TramesInterlocuteur.h"
 #include "tests/serialisation/ErreurLevee.h"
 

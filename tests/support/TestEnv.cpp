@@ -1,10 +1,10 @@
 #include "tests/support/TestEnv.h"
 
-#include <atomic>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>

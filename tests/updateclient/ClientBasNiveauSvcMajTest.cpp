@@ -21,8 +21,8 @@
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"
-#include "core/texte/LigneDeCommande.h"
 #include "core/systeme/OptionsCommunProduits.h"
+#include "core/texte/LigneDeCommande.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/TubesNommes.h"
@@ -492,7 +492,8 @@ TEST_F(DemarrageSansBibliothequesClientSvcMaj, LaVerificationDuDemarrageNeCharge
 // A damaged element never stops the client's construction (and with it the program): each
 // attribute that cannot be read takes its default, the others keep their values, and the file is
 // left as it is for whoever edited it.
-TEST_F(ClientBasNiveauSvcMaj, UnElementDeParametresAbimePrendLesValeursParDefautSansRecrireLeFichier) {
+TEST_F(ClientBasNiveauSvcMaj,
+       UnElementDeParametresAbimePrendLesValeursParDefautSansRecrireLeFichier) {
   struct Cas {
     const char *attributs;
     TypeParamClientSvcMajV1 lus;

@@ -6,8 +6,8 @@
 
 #include "application/ApplicationVelmo.h"
 #include "controls/boutons/QvLabel.h"
-#include "controls/saisies/QvComCtrls.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "launcher/etats/Frame_ConfigurationConnexion_Qo.h"

@@ -14,17 +14,17 @@
 #include "core/application/ServiceVelmo.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "launcher/utilisateurs/ActionDifferee.h"
 #include "launcher/application/ApplicationLanceurDozorevIzaergementQo.h"
 #include "launcher/application/FabriquesServicesLanceur.h"
-#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/etats/Frame_LanceurDozorevIzaergement.h"
 #include "launcher/etats/GestionEtatApplicationQo.h"
-#include "launcher/application/OptionsDozorevIzaergement.h"
+#include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
+#include "launcher/utilisateurs/ActionDifferee.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/Horloge.h"
-#include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/ActnList.h"
 
 namespace {
 // What a fresh process has: the launcher's options, no exit code, no application services.

@@ -1,7 +1,7 @@
 #include "tools/serveur/ProgrammeSimulateur.h"
 
-#include <cstdio>
 #include <pthread.h>
+#include <cstdio>
 
 namespace simserveur {
 

@@ -15,10 +15,10 @@
 
 #include <QFile>
 
-#include "serialisation/interlocuteur/ServicesProxies.h"
-#include "serialisation/interlocuteur/TramesInterlocuteur.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/scm/StatusService.h"
+#include "serialisation/interlocuteur/ServicesProxies.h"
+#include "serialisation/interlocuteur/TramesInterlocuteur.h"
 #include "serialisation/parametres/SerialisateurParametre.h"
 #include "tests/peers/ServicePair.h"
 #include "tools/serveur/ProgrammeSimulateur.h"

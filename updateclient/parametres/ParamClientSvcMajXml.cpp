@@ -92,8 +92,8 @@ bool LireParamClientSvcMaj(const TDomNode &ARacine, TypeParamClientSvcMajV1 &APa
 void LireParamClientSvcMaj(const TAttributsXml &AAttributs, TypeParamClientSvcMajV1 &AParametres,
                            const TypeParamClientSvcMajV1 &ADefauts,
                            const TRefusParamClientSvcMaj &ARefus) {
-  LireAttributs([&](const QString &ANom) { return ValeurAttribut(AAttributs, ANom); },
-                AParametres, &ADefauts, ARefus);
+  LireAttributs([&](const QString &ANom) { return ValeurAttribut(AAttributs, ANom); }, AParametres,
+                &ADefauts, ARefus);
 }
 
 void EcrireParamClientSvcMaj(TDomNode ARacine, const TypeParamClientSvcMajV1 &AParametres) {

@@ -5,8 +5,8 @@
 
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/outils/OutilsControles.h"
-#include "core/systeme/OptionsDynamiques.h"
 #include "controls/outils/QvPopupMenu.h"
+#include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"

@@ -272,8 +272,14 @@ void TVelmoListe::CopierDansPressePapiers(const QString &ATexte, const QString &
   AfficherNotice(AMessage);
 }
 
-void TVelmoListe::AfficherNotice(const QString &AMessage) { AfficherToastGrille(0, AMessage); }
+void TVelmoListe::AfficherNotice(const QString &AMessage) {
+  AfficherToastGrille(0, AMessage);
+}
 
-bool TVelmoListe::NoticeAffichee() { return ToastGrilleVisible(); }
+bool TVelmoListe::NoticeAffichee() {
+  return ToastGrilleVisible();
+}
 
-void TVelmoListe::MasquerNotice() { MasquerToastGrille(); }
+void TVelmoListe::MasquerNotice() {
+  MasquerToastGrille();
+}

@@ -9,6 +9,7 @@
 
 #include <QScopedValueRollback>
 
+#include "drawing/QvPNGImage.h"
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -25,7 +26,6 @@
 #include "platform/base/TamponTexte.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "drawing/QvPNGImage.h"
 #include "platform/vcl/graphique/Graphique.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "drawing/QvDrawControls.h"
+#include "drawing/QvPNGImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
-#include "drawing/QvPNGImage.h"
 #include "platform/vcl/graphique/Graphique.h"
 
 ComPtr<IFournisseurTexteRemplacementImage> &TVelmoListe::ServiceTexteImage() {

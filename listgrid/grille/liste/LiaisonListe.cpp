@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "controls/boutons/QvStdCtrls.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
@@ -15,7 +16,6 @@
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
-#include "controls/boutons/QvStdCtrls.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 

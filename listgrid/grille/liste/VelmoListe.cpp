@@ -9,12 +9,12 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/TextesListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
-#include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 // Hosted drawn controls.

@@ -6,8 +6,8 @@
 
 #include "controls/outils/OutilsAdresseMail.h"
 #include "drawing/QvDrawControls.h"
-#include "drawing/QvPNGImage.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "drawing/QvPNGImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"

@@ -209,9 +209,8 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
       const int c = FColonnesAffichees->IndexOf(FColonnesAffichees->GetByNumero(numero));
       if (c < 0 || c >= FColCount) continue;
       if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
-      DessinerFlecheTri(RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false,
-                                     false),
-                        k);
+      DessinerFlecheTri(
+          RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false, false), k);
     }
   }
   // The selection marks in the rows' fixed part come with the selection painters.

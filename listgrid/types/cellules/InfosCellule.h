@@ -98,7 +98,7 @@ struct TypeInfosCell {
   QString FPrefix;  // country code of a phone; hours of a parsed duration
   QString FHint;
   THorsLigne<QString> FNomRes;  // out of line, as the parts below that few cells have
-  double FValue = 0;  // number, date, time or duration in days
+  double FValue = 0;            // number, date, time or duration in days
   TypeDateTimeFormat FDateFormat;
   int32_t FPrecision = 0;
   TAlignment FTxtHAlign = taLeftJustify;

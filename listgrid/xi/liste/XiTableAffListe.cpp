@@ -5,8 +5,8 @@
 #include <set>
 
 #include "listgrid/xi/champs/ComparateurChamps.h"
-#include "listgrid/xi/index/IndexComparaison.h"
 #include "listgrid/xi/derives/ParentsArticles.h"
+#include "listgrid/xi/index/IndexComparaison.h"
 #include "listgrid/xi/liste/EcritureChampListe.h"
 #include "listgrid/xi/liste/HookXiModification.h"
 #include "platform/base/Format.h"

@@ -4,9 +4,9 @@
 // press, a key, or the pointer leaving its rectangle.
 #include <QApplication>
 
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/FenetreBulle.h"
-#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 constexpr UINT_PTR MinuteriePause = 1;

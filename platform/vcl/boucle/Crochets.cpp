@@ -13,8 +13,8 @@
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Controls.h"
 
 struct TCrochet {
   HOOKPROC proc;

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/graphique/Geometrie.h"
 
 class QWidget;
 

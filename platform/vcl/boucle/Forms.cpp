@@ -13,11 +13,11 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/classes/Consts.h"
 #include "platform/vcl/controles/Controls.h"
-#include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/controles/FenetreBulle.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/fiches/Fiches.h"
 
 TApplication *Application = nullptr;

@@ -13,10 +13,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Classes.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/graphique/Geometrie.h"
-#include "platform/vcl/boucle/Messages.h"
 
 class QApplication;
 class QWidget;

@@ -1,15 +1,15 @@
 #include "platform/vcl/boucle/MessagesDiffuses.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
 
 #include <QByteArray>
 #include <QDir>
@@ -22,9 +22,9 @@
 #include "platform/base/Posix.h"
 #include "platform/base/ResourceString.h"
 #include "platform/systeme/ListeProcessus.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 constexpr uint32_t MagieDatagramme = 0x564C4D44;  // "VLMD"

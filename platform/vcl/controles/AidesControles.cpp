@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/ContexteGdi.h"
-#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
-#include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/controles/WidgetControle.h"
+#include "platform/vcl/fiches/ActnList.h"
+#include "platform/vcl/fiches/Menus.h"
 
 RESOURCESTRING(Controls_RS_ParentSoiMeme, u"Un contrôle ne peut pas être son propre parent");
 

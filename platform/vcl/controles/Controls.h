@@ -16,13 +16,13 @@
 #include <QString>
 
 #include "platform/base/Set.h"
-#include "platform/vcl/graphique/Canvas.h"
-#include "platform/vcl/classes/Classes.h"
-#include "platform/vcl/graphique/Couleurs.h"
-#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/boucle/Entrees.h"
-#include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/boucle/Messages.h"
+#include "platform/vcl/classes/Classes.h"
+#include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/Geometrie.h"
 #include "platform/vcl/graphique/Polices.h"
 
 class QWidget;
@@ -435,7 +435,8 @@ class TControl : public TComponent {
   virtual void DragDrop(TControl *Source, int X, int Y);
   TConstrainedResizeEvent OnConstrainedResize;
 
-  // The menu WM_CONTEXTMENU shows when OnContextPopup did not handle it (platform/vcl/fiches/Menus.h).
+  // The menu WM_CONTEXTMENU shows when OnContextPopup did not handle it
+  // (platform/vcl/fiches/Menus.h).
   TPopupMenu *GetPopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu *AValeur);
   TContextPopupEvent OnContextPopup;
@@ -738,7 +739,7 @@ class TWinControl : public TControl {
   bool FTabStop = false;
   TControl *FCaptureGraphique = nullptr;
   TControl *FSourisGraphique = nullptr;
-  TWinControl *FActiveControl = nullptr;  // top-level controls only
+  TWinControl *FActiveControl = nullptr;      // top-level controls only
   std::vector<TControlCanvas *> FCanvasHors;  // canvases drawing outside a paint now
 };
 

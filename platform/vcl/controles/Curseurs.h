@@ -3,8 +3,8 @@
 // Screen().SetCursor overrides every control's while it is not crDefault. The program's own
 // cursors come from cursor resources into the screen's table (Screen().SetCursors).
 #pragma once
-#include <Qt>
 #include <QString>
+#include <Qt>
 
 class QCursor;
 

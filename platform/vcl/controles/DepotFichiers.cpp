@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/Controls.h"
 
 bool TDataObjectQt::QueryGetData(uint16_t AFormat) const {
   if (!FData) return false;

@@ -12,8 +12,8 @@
 
 #include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/controles/Controls.h"
-#include "platform/vcl/graphique/SurfaceFenetre.h"
 #include "platform/vcl/controles/WidgetControle.h"
+#include "platform/vcl/graphique/SurfaceFenetre.h"
 
 void TWinControl::Invalidate() {
   {

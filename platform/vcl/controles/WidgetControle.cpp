@@ -11,9 +11,9 @@
 #include <QWheelEvent>
 
 #include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/DepotFichiers.h"
-#include "platform/vcl/boucle/Forms.h"
 
 TWidgetControle::TWidgetControle(TWinControl *AControle) : controle_(AControle) {
   // The surface covers the whole widget: Qt need not clear it first.

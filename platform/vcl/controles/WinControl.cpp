@@ -7,8 +7,8 @@
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/graphique/SurfaceFenetre.h"
 #include "platform/vcl/controles/WidgetControle.h"
+#include "platform/vcl/graphique/SurfaceFenetre.h"
 
 RESOURCESTRING(Controls_RS_FocusImpossible,
                u"Impossible de focaliser une fenêtre désactivée ou invisible");

@@ -9,9 +9,9 @@
 
 class QWidget;
 
+#include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
-#include "platform/vcl/boucle/Messages.h"
 
 class TCustomImageList {
  public:

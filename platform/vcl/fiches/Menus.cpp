@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/fiches/ImgList.h"
+#include "platform/vcl/graphique/Bitmap.h"
 
 const QString cLineCaption = QStringLiteral("-");
 

@@ -9,9 +9,9 @@
 
 #include <QString>
 
-#include "platform/vcl/fiches/ActnList.h"
-#include "platform/vcl/classes/Classes.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/classes/Classes.h"
+#include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/graphique/Geometrie.h"
 
 class QMenu;

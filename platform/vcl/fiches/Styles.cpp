@@ -151,7 +151,6 @@ void TStyleManager::SetSystemHooks(TSystemHooks AValeur) {
   Styles().crochets = AValeur;
 }
 
-
 TCustomStyleServices *StyleServices() {
   return TStyleManager::ActiveStyle();
 }

@@ -97,6 +97,12 @@ constexpr bool UnionRect(TRect &ADest, const TRect &A, const TRect &B) {
   }
   return !ADest.IsEmpty();
 }
-constexpr bool PtInRect(const TRect &R, TPoint P) { return R.Contains(P); }
-constexpr void OffsetRect(TRect &R, int DX, int DY) { R.Offset(DX, DY); }
-constexpr void InflateRect(TRect &R, int DX, int DY) { R.Inflate(DX, DY); }
+constexpr bool PtInRect(const TRect &R, TPoint P) {
+  return R.Contains(P);
+}
+constexpr void OffsetRect(TRect &R, int DX, int DY) {
+  R.Offset(DX, DY);
+}
+constexpr void InflateRect(TRect &R, int DX, int DY) {
+  R.Inflate(DX, DY);
+}

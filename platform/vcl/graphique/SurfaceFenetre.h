@@ -8,11 +8,11 @@
 // that keeps no image draws on a transparent layer that the main thread lays over the picture
 // when it keeps it.
 #pragma once
-#include "platform/base/AnalyseThreads.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include "platform/base/AnalyseThreads.h"
 
 #include <QImage>
 #include <QRegion>

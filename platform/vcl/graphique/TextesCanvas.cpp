@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QList>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QTextLayout>
 #include <QThread>

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include <zlib.h>
 #include <QBuffer>
 #include <QIODevice>
-#include <zlib.h>
 
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/graphique/Bitmap.h"

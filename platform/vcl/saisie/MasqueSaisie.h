@@ -19,7 +19,14 @@
 // A mask that does not read, or a text that leaves a required position blank.
 DECLARE_EXCEPTION(EMasqueSaisie, Exception);
 
-enum class TClasseMasque : uint8_t { Litteral, Lettre, LettreOuChiffre, Quelconque, Chiffre, Signe };
+enum class TClasseMasque : uint8_t {
+  Litteral,
+  Lettre,
+  LettreOuChiffre,
+  Quelconque,
+  Chiffre,
+  Signe
+};
 enum class TCasseMasque : uint8_t { Libre, Majuscules, Minuscules };
 
 struct TPositionMasque {

@@ -10,12 +10,12 @@
 #include <QTextBlock>
 
 #include "platform/base/Frontiere.h"
-#include "platform/vcl/saisie/EditeurNatif.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/fiches/StyleHooks.h"
 #include "platform/vcl/fiches/Styles.h"
+#include "platform/vcl/saisie/EditeurNatif.h"
 
 // Under a custom style the platform's edits are served by the edit hook, registered when the
 // unit loads as the class library registers it.

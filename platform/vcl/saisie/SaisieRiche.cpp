@@ -19,8 +19,8 @@
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/controles/DepotFichiers.h"
 
-#include "platform/vcl/saisie/EditeurNatif.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/saisie/EditeurNatif.h"
 
 namespace {
 // The face name and the size in points as the program gave them, kept with the characters: the

@@ -6,9 +6,9 @@
 #include <QWidget>
 
 #include "platform/vcl/controles/AidesControles.h"
-#include "platform/vcl/standards/Cadres.h"
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/DessinTexte.h"
+#include "platform/vcl/standards/Cadres.h"
 
 namespace {
 constexpr int LargeurSeparateur = 8;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 void Frame3D(TCanvas &ACanvas, TRect &ARect, TColor ATopColor, TColor ABottomColor, int AWidth) {
   // On the last pixels inside the rectangle; each polyline leaves out its last point, which the

@@ -8,12 +8,12 @@
 
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Crochets.h"
-#include "platform/vcl/controles/AidesControles.h"
-#include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/standards/FenetreConseil.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/FenetreConseil.h"
 
 namespace {
 // The drop-down list: the owner's item drawing, and a release on an item chooses it.

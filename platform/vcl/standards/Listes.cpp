@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/AidesControles.h"
 
 // The items, with the selection state of each (it follows its item through insertions and
 // deletions, as the platform's list keeps it).

@@ -19,16 +19,16 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtEndian>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QtEndian>
 
 #include "admin/configwindows/DemandesServicesWindows.h"
 #include "admin/configwindows/FichesConfigAdminWindows.h"
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "admin/configwindows/LancementConfigAdminWindows.h"
-#include "application/I_ClientSvcMaj.h"
 #include "admin/services/ServiceControlManager.h"
+#include "application/I_ClientSvcMaj.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
@@ -39,8 +39,8 @@
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/QvSkinListe.h"
-#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/Saisies.h"
+#include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ProcessusCourant.h"
@@ -51,12 +51,12 @@
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "platform/vcl/standards/Onglets.h"
-#include "tests/support/ClientSvcMajInerte.h"
-#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/admin/BusServicesPrive.h"
 #include "tests/admin/OutilsDialogues.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/security/certificats/PkiEssais.h"
+#include "tests/support/ClientSvcMajInerte.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 using namespace Qt::Literals::StringLiterals;
 

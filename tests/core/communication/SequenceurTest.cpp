@@ -4,11 +4,11 @@
 // closes that must complete each pending operation exactly once.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
 #include <future>
-#include <sys/socket.h>
 
 #include "core/communication/EncapsulationMessages.h"
 #include "core/communication/PointDAttacheTubesNommes.h"

@@ -32,7 +32,8 @@ class TObservateurModele : public TObjetInterfacable,
 };
 
 struct TOuvert {
-  QString Fichier = testenv::NouveauDossier(QStringLiteral("differe")) + QStringLiteral("/config.xcfg");
+  QString Fichier =
+      testenv::NouveauDossier(QStringLiteral("differe")) + QStringLiteral("/config.xcfg");
   TObservateurModele *Observateur = Creer<TObservateurModele>();
   ComPtr<IObservateurPersistanceParametresApplicatif> RefObservateur{Observateur};
   TPersistance *Objet = Creer<TPersistance>(Fichier, QStringLiteral("2.5"), RefObservateur);

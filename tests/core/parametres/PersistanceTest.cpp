@@ -21,8 +21,8 @@
 #include "core/parametres/SurveillantModificationFichier.h"
 #include "platform/base/Horloge.h"
 #include "platform/systeme/MutexNomme.h"
-#include "tests/support/ProcessusFils.h"
 #include "tests/core/parametres/TraitementCompteur.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <unistd.h>
+#include <map>
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "core/texte/LigneDeCommande.h"
 #include "core/texte/QvPath.h"
 #include "platform/base/Exceptions.h"
-#include "tests/support/TestEnv.h"
 #include "tests/core/texte/Utf16Test.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

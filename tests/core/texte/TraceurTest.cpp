@@ -9,8 +9,8 @@
 
 #include "core/texte/Traceur.h"
 #include "platform/base/Exceptions.h"
-#include "tests/support/TestEnv.h"
 #include "tests/core/texte/Utf16Test.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

@@ -75,9 +75,12 @@ TEST_F(DictionnaireTest, LectureDesTextesDUneLangue) {
     const char *cle;
     const char *attendu;
   } cas[] = {
-      {"Simple", "Hello"},  {"TestTraduction_RS_Vide", ""},  // defined empty: wins over the French
-                                                             // text
-      {"a&b", "x < y été"}, {"Lignes", "un\ndeux\ntrois"},  {"majuscules", "Case"},
+      {"Simple", "Hello"},
+      {"TestTraduction_RS_Vide", ""},  // defined empty: wins over the French
+                                       // text
+      {"a&b", "x < y été"},
+      {"Lignes", "un\ndeux\ntrois"},
+      {"majuscules", "Case"},
       {"Inconnue", ""},
   };
   for (const Cas &c : cas)

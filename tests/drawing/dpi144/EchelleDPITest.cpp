@@ -7,10 +7,10 @@
 
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/boucle/Forms.h"
 
 namespace {
 // Each screen's left edge (see ecran144.json).

@@ -3,11 +3,11 @@
 // it, an adapter with group rows by article over a display index, a tree over it, and a display
 // index whose data row r shows article 10 r.
 #pragma once
-#include "core/objets/ObjetInterfacable.h"
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
+#include "core/objets/ObjetInterfacable.h"
 
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"

@@ -10,18 +10,18 @@
 
 #include "controls/html/QvHTMLMemoDebug.h"
 #include "controls/images/ImplGestionCacheImages.h"
-#include "core/systeme/OptionsDynamiques.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "drawing/QvPNGImage.h"
+#include "core/systeme/OptionsDynamiques.h"
 #include "drawing/PoliceGlyvon.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "drawing/QvPNGImage.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/BoutonsListe.h"
-#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -430,8 +430,10 @@ TEST_F(CellulesGrille, LeModeDebugMetUnBoutonSourceSurChaqueCelluleHtml) {
     size_t Boutons;
   };
   const size_t lignes = size_t(g->GetRowCount() - g->GetFixedRows());
-  const TCas cas[] = {{"sans l'option", false, 0}, {"avec l'option", true, lignes},
-                      {"repeint", true, lignes}, {"l'option retirée", false, 0}};
+  const TCas cas[] = {{"sans l'option", false, 0},
+                      {"avec l'option", true, lignes},
+                      {"repeint", true, lignes},
+                      {"l'option retirée", false, 0}};
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     OptionsLibrairies().debug = c.Debug;

@@ -351,7 +351,8 @@ TEST_F(ColonnesAcces, LesBornesDUneColonneAEchantillonEtBoutons) {
   c->ChaineTypeCol = TypeInfosCell::CreateStd(QStringLiteral("."), taLeftJustify, QString());
   ASSERT_TRUE(c->LargeurTexteType(v));
   ASSERT_LT(v, 2 * m);
-  for (const int w : {1, v + 2 * m, 10000}) EXPECT_EQ(g->BornerLargeurColonne(0, w), v + 2 * m) << w;
+  for (const int w : {1, v + 2 * m, 10000})
+    EXPECT_EQ(g->BornerLargeurColonne(0, w), v + 2 * m) << w;
   EXPECT_EQ(g->BornerLargeurColonne(5, 1), 3 * c0) << "no such column";
   EXPECT_EQ(g->BornerLargeurColonne(5, 100000), 100 * c0);
 }

@@ -15,9 +15,9 @@
 #include "listgrid/grille/liste/GestionControlesListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
-#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/standards/Listes.h"
 #include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -432,7 +432,8 @@ TEST_F(ControlesListe, LaMoletteVaALaListeOuverteDuComboEtLeZoomLaFerme) {
   TVelmoListe *g = Grille();
   TDrawCombobox *combo =
       g->CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"), dckInnerCells, nullptr);
-  for (const char *t : {"un", "deux", "trois", "quatre"}) combo->GetItems()->Add(QString::fromUtf8(t));
+  for (const char *t : {"un", "deux", "trois", "quatre"})
+    combo->GetItems()->Add(QString::fromUtf8(t));
   combo->SetItemIndex(1);
   colonne_->controles[g->GetFixedRows() + 1] = combo;
   liste_->MettreAJourBarres();

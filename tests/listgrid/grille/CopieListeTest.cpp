@@ -339,7 +339,8 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     // The clipboard gets the same lines, each ended by CRLF, though it writes its rows straight.
     Clipboard()->SetAsText(QStringLiteral("avant"));
     Grille()->CopierTexteListe(c.sep, liste_, true, c.selection, c.niveau, nullptr, {}, nullptr);
-    EXPECT_EQ(Clipboard()->GetAsText(), c.attendu.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(Clipboard()->GetAsText(),
+              c.attendu.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
   }
   for (TColonneTexte *col : colonnes_) {

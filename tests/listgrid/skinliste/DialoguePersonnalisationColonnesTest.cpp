@@ -12,8 +12,8 @@
 #include "listgrid/FichePersonnalisationColonnes.h"
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
-#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/Defilement.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
 namespace dialogue_personnalisation_colonnes_test {

@@ -5,13 +5,13 @@
 
 #include <typeinfo>
 
+#include "core/texte/Generics_Liste.h"
 #include "listgrid/EnregistrementsListes.h"
+#include "listgrid/FichePersonnalisationColonnes.h"
 #include "listgrid/FicheStatistiques.h"
 #include "listgrid/FicheVisuTableAff.h"
-#include "listgrid/FichePersonnalisationColonnes.h"
 #include "listgrid/Type_ListeSelec.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
-#include "core/texte/Generics_Liste.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Classe.h"
 #include "serialisation/registres/InfosGlobales.h"

@@ -21,9 +21,9 @@
 #include "listgrid/QvSkinListe.h"
 #include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/grille/liste/VelmoListe.h"
-#include "tests/listgrid/skinliste/OutilsListeSelec.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/graphique/Couleurs.h"
+#include "tests/listgrid/skinliste/OutilsListeSelec.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace liste_selec_disposition_test {

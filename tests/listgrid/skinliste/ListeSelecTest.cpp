@@ -32,8 +32,8 @@
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/standards/Listes.h"
 #include "tests/listgrid/skinliste/OutilsListeSelec.h"
-#include "tests/support/GestionMessageEnregistree.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/GestionMessageEnregistree.h"
 
 namespace liste_selec_test {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -364,8 +364,8 @@ TEST(StockageDispositionColonnes, TropDeColonnesSEcriventJusquALaLimiteDuLecteur
   QString erreur;
   ASSERT_TRUE(LireFichierDispositionListe(octets, relue, erreur)) << erreur.toStdString();
   EXPECT_EQ(int(relue.Colonnes.size()), MaxColonnesStockees);
-  EXPECT_TRUE(relue.Colonnes.count(QStringLiteral("C%1").arg(MaxColonnesStockees - 1, 5, 10,
-                                                             QLatin1Char('0'))));
+  EXPECT_TRUE(relue.Colonnes.count(
+      QStringLiteral("C%1").arg(MaxColonnesStockees - 1, 5, 10, QLatin1Char('0'))));
   EXPECT_EQ(TracesDisposition().size(), 1);
 }
 

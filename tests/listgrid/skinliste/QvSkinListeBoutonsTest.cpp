@@ -168,8 +168,7 @@ class TAdaptateurTroisNiveaux : public outils_grille::TAdaptateurArbre {
     Reindexer();
     return true;
   }
-  bool DeployerNumeros(const TNumerosXi &ANumeros, bool ADeployer, TNumerosXi &,
-                       int32_t) override {
+  bool DeployerNumeros(const TNumerosXi &ANumeros, bool ADeployer, TNumerosXi &, int32_t) override {
     for (int32_t n : ANumeros)
       if (groupes.count(n)) groupes[n].FEstDeploye = ADeployer;
     Reindexer();
@@ -316,9 +315,15 @@ TEST_F(BoutonsSkinListe, UnClicLeveLEvenementDeSonBoutonAvecLaListe) {
     TypeBoutonInterne genre;
     const char *evenement;
   } cas[] = {
-      {bCle, "cle"},         {bCrayon, "crayon"},   {bPlus, "plus"},
-      {bPoubelle, "poubelle"}, {bDeploiement, "deploiement"}, {bStat, "stat"},
-      {bCumulEnListe, "familles"}, {bImport, "import"}, {bFlecheHaut, "fleche"},
+      {bCle, "cle"},
+      {bCrayon, "crayon"},
+      {bPlus, "plus"},
+      {bPoubelle, "poubelle"},
+      {bDeploiement, "deploiement"},
+      {bStat, "stat"},
+      {bCumulEnListe, "familles"},
+      {bImport, "import"},
+      {bFlecheHaut, "fleche"},
   };
   for (const auto &c : cas) {
     vus.clear();

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
-#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/classes/Classes.h"
+#include "platform/vcl/classes/ListeChaines.h"
 #include "tests/listgrid/skinliste/AdaptateurGroupesListe.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 

@@ -2,6 +2,8 @@
 // the options given back exactly, the header presses and the header bands.
 #include <gtest/gtest.h>
 
+#include "controls/boutons/QvFlatBoutonImage.h"
+#include "controls/outils/QvPopupMenu.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/FicheStatistiquesListe.h"
@@ -13,8 +15,6 @@
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
-#include "controls/boutons/QvFlatBoutonImage.h"
-#include "controls/outils/QvPopupMenu.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
 namespace tableur_liste_test {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <tuple>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>

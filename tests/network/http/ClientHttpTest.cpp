@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <QTimer>
 #include <openssl/ssl.h>
+#include <QTimer>
 
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/AttenteBloquante.h"

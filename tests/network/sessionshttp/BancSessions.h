@@ -9,11 +9,11 @@
 
 #include <QDir>
 
+#include <httplib.h>
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "network/sessionshttp/SessionsClientsHttp.h"
 #include "platform/certstore/CertStore.h"
-#include <httplib.h>
 
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"

@@ -5,8 +5,8 @@
 
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
-#include "security/certificats/Certificat.h"
 #include "platform/registry/Registry.h"
+#include "security/certificats/Certificat.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/http/DnsTest.h"
 

@@ -1,8 +1,8 @@
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
 #include <tuple>
 

@@ -2,12 +2,12 @@
 // started processes with their exit codes, and drive kinds.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <future>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <future>
 
 #include <QDir>
 #include <QFile>
@@ -206,17 +206,18 @@ TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
   const QString dossier = testenv::NouveauDossier();
   const QString appel = dossier + QStringLiteral("/appel");
   for (const QString &nom : {QStringLiteral("pkexec"), QStringLiteral("env")}) {
-    const QString script = Ecrire(
-        dossier + u'/' + nom,
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-            QFile::encodeName(nom == QStringLiteral("env") ? appel + QStringLiteral(".env") : appel) +
-            "'\n");
+    const QString script =
+        Ecrire(dossier + u'/' + nom,
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                   QFile::encodeName(nom == QStringLiteral("env") ? appel + QStringLiteral(".env")
+                                                                  : appel) +
+                   "'\n");
     ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
   }
   const QString execution = dossier + QStringLiteral("/execution");
   ASSERT_TRUE(QDir().mkpath(execution));
-  ASSERT_TRUE(QFile::setPermissions(execution, QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner));
+  ASSERT_TRUE(
+      QFile::setPermissions(execution, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   const QString ouvert = dossier + QStringLiteral("/ouvert");  // writable by others
   ASSERT_TRUE(QDir().mkpath(ouvert));
   ASSERT_EQ(::chmod(QFile::encodeName(ouvert).constData(), 01777), 0);
@@ -275,8 +276,9 @@ TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
     EXPECT_TRUE(recu.first().startsWith(u'/') && recu.first().endsWith(QStringLiteral("/env")) &&
                 !recu.first().startsWith(dossier))
         << recu.first().toStdString();
-    EXPECT_EQ(recu.mid(recu.size() - 3),
-              (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("true")}));
+    EXPECT_EQ(
+        recu.mid(recu.size() - 3),
+        (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("true")}));
     const QStringList affectations = recu.mid(1, recu.size() - 4);
     QStringList attendues;
     for (const auto &v : variables)

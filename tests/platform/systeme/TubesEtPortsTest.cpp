@@ -3,13 +3,13 @@
 // each pending operation completes exactly once, and never for a descriptor that reuses a number.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <algorithm>
 #include <future>
 #include <set>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 #include <QDir>
 

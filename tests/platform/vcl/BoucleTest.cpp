@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -17,9 +17,9 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/ExtCtrls.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/fiches/Fiches.h"
-#include "platform/vcl/boucle/Forms.h"
 #include "tests/support/qt/GuetteurBlocages.h"
 
 namespace {

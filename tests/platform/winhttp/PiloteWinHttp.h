@@ -18,8 +18,8 @@
 namespace testwinhttp {
 
 struct TResultat {
-  DWORD Erreur = 0;   // of the request-error notification, 0 when none
-  DWORD_PTR Api = 0;  // its call identifier
+  DWORD Erreur = 0;           // of the request-error notification, 0 when none
+  DWORD_PTR Api = 0;          // its call identifier
   DWORD RaisonsSecurite = 0;  // of the secure-failure notification, 0 when none
   int Statut = 0;
   QString Version;

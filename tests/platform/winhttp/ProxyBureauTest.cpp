@@ -153,8 +153,7 @@ TEST(ProxyBureauSansSchema, SansLeSchemaGnomeLeProcessusContinueAvecLEnvironneme
                     QString::fromUtf16(c.lpszProxy) == u"http=env.exemple.test:3128";
     std::_Exit(ok ? 0 : 1);
   };
-  EXPECT_EXIT(corps(),
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(corps(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProfilsFirefox, LesDossiersSontSousLeDossierPersonnel) {

@@ -9,9 +9,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/certstore/SessionTls.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
-#include "tests/support/tls/PompeTls.h"
 #include "security/certificats/TestCertificatServeur.h"
 #include "tests/security/certificats/PkiEssais.h"
+#include "tests/support/tls/PompeTls.h"
 
 using namespace essais;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/objets/ClasseFinalisable.h"
-#include "platform/base/Exceptions.h"
 #include "core/objets/RestrictionsApiWindows.h"
-#include "security/chiffrement/Hachage.h"
+#include "platform/base/Exceptions.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
+#include "security/chiffrement/Hachage.h"
 #include "security/chiffrement/PseudoHandlesBCrypt.h"
 #include "security/chiffrement/QvBCrypt.h"
 #include "security/chiffrement/QvWinCrypt.h"

@@ -3,9 +3,9 @@
 #include "platform/certstore/CertStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <chrono>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,10 +1,10 @@
 #include "tests/support/pki/TestPki.h"
 
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <mutex>
 #include <stdexcept>

@@ -31,8 +31,8 @@
 #include "platform/base/Horloge.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "updateclient/graphique/ClientBasNiveauSvcMajGraphique.h"
 #include "tests/support/GestionMessageEnregistree.h"
+#include "updateclient/graphique/ClientBasNiveauSvcMajGraphique.h"
 #include "updateclient/graphique/ClientSvcMajGraphique.h"
 
 namespace mondesvcmaj {

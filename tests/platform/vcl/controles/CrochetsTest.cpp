@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QStringList>
 
-#include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/boucle/Crochets.h"
+#include "platform/vcl/controles/Controls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "platform/vcl/controles/DepotFichiers.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/DepotFichiers.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace depotfichiers_test {

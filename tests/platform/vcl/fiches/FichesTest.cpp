@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/vcl/fiches/Dialogs.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/Dialogs.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Menus.h"
-#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <QTimer>
 
-#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace outils {

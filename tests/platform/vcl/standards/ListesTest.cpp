@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Ecran.h"
-#include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/standards/ListeDeroulante.h"
 #include "platform/vcl/standards/Listes.h"
-#include "platform/vcl/saisie/Saisie.h"
-#include "platform/vcl/controles/StdCtrls.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

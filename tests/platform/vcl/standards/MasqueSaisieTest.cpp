@@ -92,10 +92,15 @@ TEST(MasqueSaisie, LaFrappeRemplitLesPositionsEtDonneLesDeuxTextesEtLaValidite) 
       {u"00-00", u"123\b\b", u"1_-__", u"1 -  ", false, 1},
       {u"00-00", u"1234^\x7f", u"_2-34", u" 2-34", false, 1},
       // A paste types its characters one by one, dropping refused ones.
-      {u"00-00", u"\x16" u"1a2-3b4c5", u"12-34", u"12-34", true, 5},
+      {u"00-00",
+       u"\x16"
+       u"1a2-3b4c5",
+       u"12-34", u"12-34", true, 5},
   };
   for (const Cas &c : cas) {
-    SCOPED_TRACE((QString::fromUtf16(c.masque) + QStringLiteral(" / ") + QString::fromUtf16(c.edits)).toStdString());
+    SCOPED_TRACE(
+        (QString::fromUtf16(c.masque) + QStringLiteral(" / ") + QString::fromUtf16(c.edits))
+            .toStdString());
     TMasqueSaisie m;
     QString erreur;
     ASSERT_TRUE(m.Lire(QString::fromUtf16(c.masque), erreur)) << erreur.toStdString();
@@ -124,7 +129,9 @@ TEST(MasqueSaisie, UnTexteDonneSePlaceParGroupesEntreLesLitteraux) {
       {u"LL;1;_", u"a1", u"a_"},
   };
   for (const Cas &c : cas) {
-    SCOPED_TRACE((QString::fromUtf16(c.masque) + QStringLiteral(" / ") + QString::fromUtf16(c.texte)).toStdString());
+    SCOPED_TRACE(
+        (QString::fromUtf16(c.masque) + QStringLiteral(" / ") + QString::fromUtf16(c.texte))
+            .toStdString());
     TMasqueSaisie m;
     QString erreur;
     ASSERT_TRUE(m.Lire(QString::fromUtf16(c.masque), erreur));
@@ -138,9 +145,9 @@ TEST(MasqueSaisie, UnMasqueMalFormeEstRefuseEtLAncienReste) {
   QString erreur;
   ASSERT_TRUE(m.Lire(QStringLiteral("00"), erreur));
   const QString trop = QString(TMasqueSaisie::MaxPositions + 1, u'0');
-  for (const QString &mauvais : {QStringLiteral("00\\"), QStringLiteral("00;1;_;x"),
-                                 QStringLiteral("00;2;_"), QStringLiteral("00;1;ab"),
-                                 QStringLiteral("00;1;\t"), trop}) {
+  for (const QString &mauvais :
+       {QStringLiteral("00\\"), QStringLiteral("00;1;_;x"), QStringLiteral("00;2;_"),
+        QStringLiteral("00;1;ab"), QStringLiteral("00;1;\t"), trop}) {
     SCOPED_TRACE(mauvais.left(20).toStdString());
     erreur.clear();
     EXPECT_FALSE(m.Lire(mauvais, erreur));

@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "platform/vcl/controles/AidesControles.h"
-#include "platform/vcl/standards/BarreOutils.h"
-#include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Menus.h"
-#include "platform/vcl/standards/Onglets.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/standards/BarreOutils.h"
+#include "platform/vcl/standards/Cadres.h"
+#include "platform/vcl/standards/Onglets.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 

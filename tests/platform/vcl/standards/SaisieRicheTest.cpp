@@ -12,8 +12,8 @@
 #include <QTextEdit>
 
 #include "platform/vcl/classes/Clipbrd.h"
-#include "platform/vcl/controles/DepotFichiers.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/DepotFichiers.h"
 #include "platform/vcl/saisie/SaisieRiche.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"

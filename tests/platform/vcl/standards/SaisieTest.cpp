@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 
 #include "platform/vcl/classes/ListeChaines.h"
-#include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/saisie/Saisie.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
