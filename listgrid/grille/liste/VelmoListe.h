@@ -1216,10 +1216,24 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // is returned. Columns whose cells painted only a picture nobody could name go to
   // AColonnesSansTexte. The hourglass shows meanwhile; the export pass is closed and the
   // cursor restored even when a column raises, and the error goes on.
+  struct TParamsCopie {
+    QChar Separateur = u'\t';
+    TQvCustomSkinListe *Liste = nullptr;
+    bool PressePapiers = false;
+    bool SelectionSeule = false;
+    int Niveau = -1;
+    QStringList *ColonnesSansTexte = nullptr;
+    TSurAccederHintEvent TexteCellule;
+    IFournisseurTexteRemplacementImage *Convertisseur = nullptr;
+  };
+  QStringList CopierTexteListe(const TParamsCopie &AParams);
+  // The same, the parameters in the order of TParamsCopie.
   QStringList CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe, bool APressePapiers,
                                bool ASelectionSeule, int ANiveau, QStringList *AColonnesSansTexte,
                                const TSurAccederHintEvent &ATexteCellule,
                                IFournisseurTexteRemplacementImage *AConvertisseur);
+  // The copy's steps (liste/CopieListe.cpp).
+  friend class TCopieListe;
   // The text of one cell painted into the open export pass (a pass of its own when none runs);
   // a cell that left only a picture asks ATexteCellule (data rows), then AConvertisseur.
   QString ExporterCellule(int ACol, int ARow, QStringList *AColonnesSansTexte,
