@@ -1362,6 +1362,17 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The owner's selection-changed handling.
   void NotifierSelection();
   TAbstractInfoColonne *ColonneAffichee(int I) const;
+  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
+  // group row's arrow or button, the hover of the data rows, that of the titles.
+  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
+  bool SuivreBoutonCumul(TListCoord ACellule, int X);
+  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
+                          const TInfosDessin &AInfos);
+  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
+                    TRect &AVoile, TRect &AFixe, TRect &AContour);
+  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                     const TRect &AContour);
+  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
 
   TQvCustomSkinListe *FListe;
   int FColCount = 5;
