@@ -1373,6 +1373,16 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
                      const TRect &AContour);
   void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
+  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
+  // with Ctrl, the view), then the move.
+  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                       TListCoord &AHaut);
+  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
+  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
+  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
+  bool SupprimerAuClavier();
+  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
+                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
 
   TQvCustomSkinListe *FListe;
   int FColCount = 5;
