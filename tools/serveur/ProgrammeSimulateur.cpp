@@ -12,12 +12,14 @@ using namespace Qt::StringLiterals;
 namespace simserveur {
 
 namespace {
-const QString PortControle = u"--port-controle"_s;
-
 QString LigneUsage(const QString &ANom, const std::vector<TOptionProgramme> &AOptions) {
-  QString ligne = u"usage: "_s + ANom + u" [--etat DOSSIER] [--scenario FICHIER.json]"_s;
-  for (const TOptionProgramme &o : AOptions) ligne += u" ["_s + o.Nom + u' ' + o.Libelle + u']';
-  return ligne + u" ["_s + PortControle + u" N]"_s;
+  QString ligne = u"usage: "_s + ANom;
+  for (const TOptionProgramme &o : AOptions) {
+    ligne += u" ["_s + o.Nom;
+    if (!std::holds_alternative<bool *>(o.Valeur)) ligne += u' ' + o.Libelle;
+    ligne += u']';
+  }
+  return ligne;
 }
 
 int Usage(const QString &AErreur, const QString &ALigneUsage) {
@@ -42,46 +44,44 @@ void EcrireLigne(const QString &ALigne) {
 }
 
 int LireArguments(int argc, char **argv, const QString &ANom,
-                  const std::vector<TOptionProgramme> &AOptions, int &APortControle,
-                  TArgumentsSimulateur &AArguments) {
-  AArguments.Usage = LigneUsage(ANom, AOptions);
-  AArguments.DossierEtat =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + ANom;
+                  const std::vector<TOptionProgramme> &AOptions, QString &AUsage) {
+  AUsage = LigneUsage(ANom, AOptions);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString &a = arguments.at(i);
-    if (i + 1 >= arguments.size()) return Usage(u"Valeur manquante : "_s + a, AArguments.Usage);
-    const QString v = arguments.at(++i);
-    bool ok = true;
-    if (a == u"--etat"_s) {
-      AArguments.DossierEtat = v;
-    } else if (a == u"--scenario"_s) {
-      AArguments.FichierScenario = v;
-    } else if (a == PortControle) {
-      APortControle = v.toInt(&ok);
-    } else {
-      const auto option = std::find_if(AOptions.begin(), AOptions.end(),
-                                       [&](const TOptionProgramme &o) { return o.Nom == a; });
-      if (option == AOptions.end()) return Usage(u"Option inconnue : "_s + a, AArguments.Usage);
-      if (int *const *port = std::get_if<int *>(&option->Valeur))
-        **port = v.toInt(&ok);
-      else
-        *std::get<QString *>(option->Valeur) = v;
+    const auto option = std::find_if(AOptions.begin(), AOptions.end(),
+                                     [&](const TOptionProgramme &o) { return o.Nom == a; });
+    if (option == AOptions.end()) return Usage(u"Option inconnue : "_s + a, AUsage);
+    if (bool *const *drapeau = std::get_if<bool *>(&option->Valeur)) {
+      **drapeau = true;
+      continue;
     }
-    if (!ok) return Usage(u"Port invalide : "_s + v, AArguments.Usage);
+    if (i + 1 >= arguments.size()) return Usage(u"Valeur manquante : "_s + a, AUsage);
+    const QString v = arguments.at(++i);
+    if (QString *const *texte = std::get_if<QString *>(&option->Valeur)) {
+      **texte = v;
+      continue;
+    }
+    bool ok = false;
+    *std::get<int *>(option->Valeur) = v.toInt(&ok);
+    if (!ok) return Usage(u"Port invalide : "_s + v, AUsage);
   }
   return 0;
 }
 
-std::optional<QByteArray> LireFichierScenario(const TArgumentsSimulateur &AArguments,
-                                              qsizetype ATailleMax) {
-  QFile f(AArguments.FichierScenario);
+std::optional<QByteArray> LireFichierScenario(const QString &AFichier, qsizetype ATailleMax,
+                                              const QString &AUsage) {
+  QFile f(AFichier);
   if (!f.open(QIODevice::ReadOnly)) {
-    Usage(u"Scénario illisible : "_s + AArguments.FichierScenario, AArguments.Usage);
+    Usage(u"Scénario illisible : "_s + AFichier, AUsage);
     return std::nullopt;
   }
   return f.read(ATailleMax + 1);
+}
+
+QString DossierEtatParDefaut(const QString &ANom) {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + ANom;
 }
 
 }  // namespace simserveur

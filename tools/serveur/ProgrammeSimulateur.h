@@ -27,60 +27,60 @@ bool BloquerSignauxArret(sigset_t &AArret);
 // One line on the standard output, flushed at once: the starter waits for it.
 void EcrireLigne(const QString &ALigne);
 
-// An option of a simulator's program, always followed by its value: a port (a number, "N" in
-// the usage line) or a text (ALibelle in the usage line).
+// An option of a simulator's program: a port (a number, "N" in the usage line) or a text
+// (ALibelle in the usage line), each followed by its value, or a flag, which takes none.
 struct TOptionProgramme {
-  TOptionProgramme(const QString &ANom, int &APort) : Nom(ANom), Valeur(&APort), Libelle("N") {}
+  TOptionProgramme(const QString &ANom, int &APort)
+      : Nom(ANom), Valeur(&APort), Libelle(QStringLiteral("N")) {}
   TOptionProgramme(const QString &ANom, QString &ATexte, const QString &ALibelle)
       : Nom(ANom), Valeur(&ATexte), Libelle(ALibelle) {}
+  TOptionProgramme(const QString &ANom, bool &ADrapeau) : Nom(ANom), Valeur(&ADrapeau) {}
   QString Nom;
-  std::variant<int *, QString *> Valeur;
+  std::variant<int *, QString *, bool *> Valeur;
   QString Libelle;
 };
 
-// What the arguments of an HTTPS simulator's program asked.
-struct TArgumentsSimulateur {
-  // --etat: by default the user's data folder, under the program's name.
-  QString DossierEtat;
-  // --scenario: the file of the scenario to play instead of the simulator's own.
-  QString FichierScenario;
-  // The program's usage line, for an error found later.
-  QString Usage;
-};
-
-// Reads the arguments of the program ANom: --etat DOSSIER, --scenario FICHIER.json, the options
-// AOptions and --port-controle N into APortControle. 0 when they are all understood; else the
-// error and the usage line are on the standard error, and the program's exit code is given.
+// Reads the arguments of the program ANom into the values of AOptions; AUsage gets the program's
+// usage line. 0 when they are all understood; else the error and the usage line are on the
+// standard error, and the program's exit code is given.
 int LireArguments(int argc, char **argv, const QString &ANom,
-                  const std::vector<TOptionProgramme> &AOptions, int &APortControle,
-                  TArgumentsSimulateur &AArguments);
+                  const std::vector<TOptionProgramme> &AOptions, QString &AUsage);
 
-// The bytes of the scenario file of AArguments, at most ATailleMax + 1 of them so that the
-// reader sees one too many; nothing when the file cannot be read, the error and the usage line
-// then on the standard error.
-std::optional<QByteArray> LireFichierScenario(const TArgumentsSimulateur &AArguments,
-                                              qsizetype ATailleMax);
+// The bytes of the scenario file AFichier, at most ATailleMax + 1 of them so that the reader sees
+// one too many; nothing when the file cannot be read, the error and AUsage then on the standard
+// error.
+std::optional<QByteArray> LireFichierScenario(const QString &AFichier, qsizetype ATailleMax,
+                                              const QString &AUsage);
 
-// The program of an HTTPS simulator, its options filled by its arguments: the stopping signals
-// blocked first, the simulator made with AOptions, the scenario of --scenario put in place
-// through ALireScenario, the ready line printed, then the wait for SIGTERM or SIGINT. The exit
-// code: 0 after the signal, 1 when the simulator raised, 2 for arguments not understood or a
-// scenario file that cannot be read.
+// The state folder of the program ANom when its arguments name none: under the user's data
+// folder.
+QString DossierEtatParDefaut(const QString &ANom);
+
+// The program of an HTTPS simulator, its options filled by its arguments (--etat DOSSIER,
+// --scenario FICHIER.json, AOptionsPropres, --port-controle N): the stopping signals blocked
+// first, the simulator made with AOptions, the scenario of --scenario put in place through
+// ALireScenario, the ready line printed, then the wait for SIGTERM or SIGINT. The exit code: 0
+// after the signal, 1 when the simulator raised, 2 for arguments not understood or a scenario
+// file that cannot be read.
 template <class TSimulateur, class TOptions, class FLireScenario>
 int ExecuterSimulateur(int argc, char **argv, const QString &ANom,
                        const std::vector<TOptionProgramme> &AOptionsPropres, TOptions &AOptions,
                        const FLireScenario &ALireScenario, qsizetype ATailleMaxScenario) {
   sigset_t arret;
   if (!BloquerSignauxArret(arret)) return 1;
-  TArgumentsSimulateur arguments;
-  if (const int code =
-          LireArguments(argc, argv, ANom, AOptionsPropres, AOptions.PortControle, arguments))
-    return code;
-  AOptions.DossierEtat = arguments.DossierEtat;
+  AOptions.DossierEtat = DossierEtatParDefaut(ANom);
+  QString fichierScenario, usage;
+  std::vector<TOptionProgramme> options{
+      {QStringLiteral("--etat"), AOptions.DossierEtat, QStringLiteral("DOSSIER")},
+      {QStringLiteral("--scenario"), fichierScenario, QStringLiteral("FICHIER.json")}};
+  options.insert(options.end(), AOptionsPropres.begin(), AOptionsPropres.end());
+  options.emplace_back(QStringLiteral("--port-controle"), AOptions.PortControle);
+  if (const int code = LireArguments(argc, argv, ANom, options, usage)) return code;
   try {
     TSimulateur simulateur(AOptions);
-    if (!arguments.FichierScenario.isEmpty()) {
-      const std::optional<QByteArray> json = LireFichierScenario(arguments, ATailleMaxScenario);
+    if (!fichierScenario.isEmpty()) {
+      const std::optional<QByteArray> json =
+          LireFichierScenario(fichierScenario, ATailleMaxScenario, usage);
       if (!json) return 2;
       simulateur.RemplacerScenario(ALireScenario(*json));
     }

@@ -4,16 +4,16 @@
 // commands on its standard input: "annoncer <version>", "progression <fait> <total>",
 // "deconnecter", "pret". It ends at the end of its input. With --service it runs as the service
 // manager's service instead: it tells the manager it runs once it listens, reads no input, and
-// ends on SIGTERM or SIGINT, telling the manager it stops.
+// ends on SIGTERM or SIGINT, telling the manager it stops. Arguments it does not understand, or a
+// scenario file it cannot read, end it with its usage line and the exit code 2.
 #include <csignal>
 #include <cstdio>
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
-
-#include <QFile>
 
 #include "platform/base/ErreursSysteme.h"
 #include "platform/scm/StatusService.h"
@@ -74,29 +74,23 @@ void SignalerEtat(DWORD AEtat) {
 
 int Executer(int argc, char **argv) {
   TOptionsSimulateur options;
-  QString fichierScenario;
+  QString fichierScenario, usage;
   bool service = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--scenario" && i + 1 < argc)
-      fichierScenario = QString::fromLocal8Bit(argv[++i]);
-    else if (a == "--tube" && i + 1 < argc)
-      options.NomTube = QString::fromLocal8Bit(argv[++i]);
-    else if (a == "--sans-majeure")
-      options.SansMajeure = true;
-    else if (a == "--pas-pret")
-      options.PasPret = true;
-    else if (a == "--service")
-      service = true;
-    else
-      throw Exception(QStringLiteral("argument inconnu : ") + QString::fromLocal8Bit(argv[i]));
-  }
+  if (const int code = simserveur::LireArguments(
+          argc, argv, QStringLiteral("simulateur_svcmaj"),
+          {{QStringLiteral("--scenario"), fichierScenario, QStringLiteral("FICHIER")},
+           {QStringLiteral("--tube"), options.NomTube, QStringLiteral("NOM")},
+           {QStringLiteral("--sans-majeure"), options.SansMajeure},
+           {QStringLiteral("--pas-pret"), options.PasPret},
+           {QStringLiteral("--service"), service}},
+          usage))
+    return code;
   TScenario scenario;
   if (!fichierScenario.isEmpty()) {
-    QFile f(fichierScenario);
-    if (!f.open(QIODevice::ReadOnly))
-      throw Exception(QStringLiteral("scénario illisible : ") + fichierScenario);
-    scenario = LireScenario(f.read(TailleMaxScenario + 1));
+    const std::optional<QByteArray> json =
+        simserveur::LireFichierScenario(fichierScenario, TailleMaxScenario, usage);
+    if (!json) return 2;
+    scenario = LireScenario(*json);
   }
   // As a service, the stopping signals go to the thread that waits for them alone: every thread
   // started from here on inherits the mask.
