@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 
+#include "core/objets/ObjetPossede.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
 #include "platform/base/Exceptions.h"
@@ -72,18 +73,14 @@ void LireValeurs(TInfoMethodeServiceInvocable *m, const ComPtr<IFormatter> &f,
     m->Coupler(conteneurs);
     QBuffer copie;
     copie.open(QIODevice::WriteOnly);
-    auto *ecrivain = Creer<TBinaryFormatter>(&copie);
-    ComPtr<IFormatter> e(ecrivain);
-    try {
+    TObjetPossede<TBinaryFormatter> ecrivain(Creer<TBinaryFormatter>(&copie));
+    {
+      // The interface goes before the object is freed: Free refuses a referenced object.
+      ComPtr<IFormatter> e(ecrivain.get());
       for (std::size_t i = 0; i < conteneurs.size(); ++i)
         m->Parametres[static_cast<int32_t>(i)]->SerialiserValeur(conteneurs[i], e, false, format);
-    } catch (...) {
-      e = nullptr;
-      ecrivain->Free();
-      throw;
     }
-    e = nullptr;
-    ecrivain->Free();
+    ecrivain.Liberer();
   } catch (...) {
     detruire();
     throw;

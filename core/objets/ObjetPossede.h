@@ -8,6 +8,7 @@
 //   TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
 //   f->WriteObject(...);  // raises: f frees the formatter, the exception goes on
 //   f.Liberer();          // the normal path: freed here, its error raised here
+// An object handed on to a keeper once the keeper has it is given up with Relacher().
 #pragma once
 #include <exception>
 #include <utility>
@@ -40,6 +41,8 @@ class TObjetPossede {
   void Liberer() {
     if (T *o = std::exchange(objet_, nullptr)) o->Free();
   }
+  // Gives the object to whoever keeps it from now on (a list that took it), unfreed.
+  T *Relacher() { return std::exchange(objet_, nullptr); }
 
  private:
   T *objet_;

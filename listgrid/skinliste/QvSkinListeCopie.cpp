@@ -32,8 +32,11 @@ void TQvSkinListe::CopierListe(int ANiveau) {
     CopierParService();
     return;
   }
-  g->CopierTexteListe(u'\t', this, true, false, ANiveau, nullptr, SurAccederHint,
-                      TVelmoListe::ServiceTexteImage().get());
+  g->CopierTexteListe({.Liste = this,
+                       .PressePapiers = true,
+                       .Niveau = ANiveau,
+                       .TexteCellule = SurAccederHint,
+                       .Convertisseur = TVelmoListe::ServiceTexteImage().get()});
 }
 
 void TQvSkinListe::CopierParClavier(bool ASelectionSeule) {

@@ -69,8 +69,12 @@ void TQvSkinListe::CliquerExportTout() {
 void TQvSkinListe::CopierTexte(bool ASelectionSeule, int ANiveau) {
   TVelmoListe *g = GetGrille();
   if (g->GetColCount() == 0 || g->GetRowCount() == 0) return;
-  g->CopierTexteListe(u'\t', this, true, ASelectionSeule, ANiveau, nullptr, SurAccederHint,
-                      TVelmoListe::ServiceTexteImage().get());
+  g->CopierTexteListe({.Liste = this,
+                       .PressePapiers = true,
+                       .SelectionSeule = ASelectionSeule,
+                       .Niveau = ANiveau,
+                       .TexteCellule = SurAccederHint,
+                       .Convertisseur = TVelmoListe::ServiceTexteImage().get()});
 }
 
 void TQvSkinListe::LancerExportDebug() {

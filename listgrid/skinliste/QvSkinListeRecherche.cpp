@@ -74,7 +74,7 @@ bool TQvSkinListe::PreparerRecherche() {
   // Rows hidden by a previous filter would be left out of the snapshot.
   LignesMasquees().clear();
   const QStringList lignes =
-      g->CopierTexteListe(u' ', this, false, false, -1, nullptr, SurAccederHint, nullptr);
+      g->CopierTexteListe({.Separateur = u' ', .Liste = this, .TexteCellule = SurAccederHint});
   if (lignes.isEmpty()) return false;
   if (!FPanneauRecherche) CreerPanneauRecherche();
   LignesMasquees().clear();

@@ -554,15 +554,14 @@ void TInterlocuteur::SerialiserDonneesAnnexes(int32_t AAutorisations, TBytes &AO
   if (gestionAnnexes_) {
     QBuffer tampon;
     tampon.open(QIODevice::ReadWrite);
-    auto *f = Creer<TBinaryFormatter>(&tampon);
+    TObjetPossede<TBinaryFormatter> f(Creer<TBinaryFormatter>(&tampon));
     try {
-      gestionAnnexes_->EcrireDonneesAnnexes(ComPtr<IFormatter>(f), AAutorisations);
+      gestionAnnexes_->EcrireDonneesAnnexes(ComPtr<IFormatter>(f.get()), AAutorisations);
     } catch (Exception &e) {
-      f->Free();
       reponses_->AbandonnerLot(e.Message());
       throw;
     }
-    f->Free();
+    f.Liberer();
     AOctets = tampon.data();
   }
   reponses_->CloreLot();

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include "core/objets/ObjetPossede.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "platform/rtti/Descriptions.h"
@@ -286,13 +287,9 @@ void TInfoParametreServiceInvocable::SerialiserPourTrace(const ComPtr<IFormatter
 
 TInfoParametreServiceInvocable *TypeListeInfoParametresServiceInvocable::Ajouter(
     TInfoParametreServiceInvocable *AInfo) {
-  try {
-    elements_.push_back(AInfo);
-  } catch (...) {
-    AInfo->Free();
-    throw;
-  }
-  return AInfo;
+  TObjetPossede<TInfoParametreServiceInvocable> possede(AInfo);
+  elements_.push_back(AInfo);
+  return possede.Relacher();
 }
 
 void TypeListeInfoParametresServiceInvocable::Vider() {

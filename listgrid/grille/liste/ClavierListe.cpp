@@ -137,173 +137,210 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   // The mouse state says "keyboard range" only while the key is handled.
   const QScopedValueRollback etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
   if (bloc && FListe && FListe->SurSelectionClavier) FListe->SurSelectionClavier(FListe);
-
   if (AShift.Contains(ssCtrl)) {
-    switch (AKey) {
-      case VK_PRIOR:
-        n.Y = FHautGauche.Y;
-        break;
-      case VK_NEXT:
-        n.Y = infos.DerniereLigneComplete;
-        break;
-      case VK_END:
-        n = TListCoord{FColCount - 1, FRowCount - 1};
-        break;
-      case VK_HOME:
-        n = TListCoord{FFixedCols, FFixedRows};
-        break;
-      case VK_UP:
-        LignePrecedente(t);
-        break;
-      case VK_DOWN:
-        LigneSuivante(t);
-        break;
-      default:
-        break;
-    }
-  } else {
-    switch (AKey) {
-      case VK_ESCAPE:
-        if (PeutEditer() && FModeEdition == 4) NotifierSelection();
-        break;
-      case VK_PRIOR:
-        if (n.Y > FFixedRows + visibles.Y - 1)
-          n.Y -= visibles.Y;
-        else
-          n.Y = FFixedRows;
-        break;
-      case VK_NEXT:
-        if (n.Y < FRowCount - 1 - visibles.Y)
-          n.Y += visibles.Y;
-        else
-          n.Y = FRowCount - 1;
-        break;
-      case VK_END:
-        if (modeCellule)
-          n.X = FColCount - 1;
-        else
-          n.Y = FRowCount - 1;
-        break;
-      case VK_HOME:
-        if (modeCellule)
-          n.X = FFixedCols;
-        else
-          n.Y = FFixedRows;
-        break;
-      case VK_LEFT:
-      case VK_RIGHT:
-        if (modeCellule) {
-          if (AKey == VK_RIGHT) {
-            TInfosFusion fusion;
-            const int etendue = InfosFusion(n, fusion, true) ? std::max(1, fusion.Etendue) : 1;
-            n.X += etendue;
-          } else {
-            // The cell on the left is reached at its merged origin: stepping back by this
-            // cell's own span would skip a plain neighbour.
-            n = CelluleMaitre(TListCoord{std::max(FFixedCols, n.X - 1), n.Y});
-          }
-          n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
-        } else if (FInterfaceurListe && FInterfaceurListe->GetArborescent()) {
-          uint32_t article = 0;
-          if (!RecordLigne(n.Y, article, true)) break;
-          TypeInfoCumul cumul;
-          const bool groupe = InfosCumulLigne(n.Y, cumul);
-          IInterfaceurListe *xi = FInterfaceurListe.get();
-          TIndexXi *index = xi->GetIndexAffichage();
-          if (AKey == VK_LEFT) {
-            if (groupe && cumul.FEstDeploye) {
-              DeployerLigne(cumul, false);
-            } else if (const int32_t parent = xi->GetParent(int32_t(article));
-                       parent > 0 && index) {
-              const int32_t rang = index->RangDuNumero(parent);
-              if (rang > 0) n.Y = rang + FFixedRows - 1;
-            }
-          } else {
-            if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
-              DeployerLigne(cumul, true);
-              AKey = 0;
-              return;
-            }
-            TNumerosXi enfants;
-            xi->GetEnfants(int32_t(article), false, enfants, true);
-            if (!enfants.empty() && index) {
-              const int32_t rang = index->RangDuNumero(enfants.front());
-              if (rang > 0) n.Y = rang + FFixedRows - 1;
-            }
-          }
-        }
-        break;
-      case VK_UP:
-        if (n.Y > FFixedRows) LignePrecedente(n);
-        break;
-      case VK_DOWN:
-        if (n.Y < FRowCount - 1) LigneSuivante(n);
-        break;
-      case VK_DELETE: {
-        if (FLignesSelectionnees.IsEmpty() && FCellulesSelectionnees.empty()) break;
-        TListCoord premiere{FFixedCols, -1};
-        if (!FLignesSelectionnees.IsEmpty())
-          premiere.Y = int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
-        else
-          premiere.Y = FCellulesSelectionnees.front().Y;
-        const bool colonneOk =
-            premiere.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
-        if (FEdTOptions.Contains(AvecSuppression) && premiere.Y >= FFixedRows &&
-            premiere.Y < FRowCount && colonneOk &&
-            (!FListe || FListe->RelaiRequeteSuppression(premiere))) {
-          DemanderSuppression(premiere.X, premiere.Y);
-          AKey = 0;
-          return;
-        }
+    CibleToucheCtrl(AKey, infos, n, t);
+  } else if (CibleTouche(AKey, modeCellule, visibles, n)) {
+    AKey = 0;
+    return;
+  }
+  AllerACibleClavier(AKey, modeCellule, shift, n, t, visibles, infos);
+}
+
+// With Ctrl: the page keys move within the view, End and Home to the grid's corners, Up and
+// Down scroll the view by one selectable row.
+void TVelmoListe::CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                                  TListCoord &AHaut) {
+  switch (AKey) {
+    case VK_PRIOR:
+      ACible.Y = FHautGauche.Y;
+      break;
+    case VK_NEXT:
+      ACible.Y = AInfos.DerniereLigneComplete;
+      break;
+    case VK_END:
+      ACible = TListCoord{FColCount - 1, FRowCount - 1};
+      break;
+    case VK_HOME:
+      ACible = TListCoord{FFixedCols, FFixedRows};
+      break;
+    case VK_UP:
+      LignePrecedente(AHaut);
+      break;
+    case VK_DOWN:
+      LigneSuivante(AHaut);
+      break;
+    default:
+      break;
+  }
+}
+
+// Without Ctrl: the page keys move by a view, End and Home to the row's or the column's ends,
+// the arrows to the next selectable cell or row (in a tree, to the parent or child); Escape and
+// Delete ask the owner. Whether the key was handled in full.
+bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles,
+                              TListCoord &ACible) {
+  switch (AKey) {
+    case VK_ESCAPE:
+      if (PeutEditer() && FModeEdition == 4) NotifierSelection();
+      break;
+    case VK_PRIOR:
+      if (ACible.Y > FFixedRows + AVisibles.Y - 1)
+        ACible.Y -= AVisibles.Y;
+      else
+        ACible.Y = FFixedRows;
+      break;
+    case VK_NEXT:
+      if (ACible.Y < FRowCount - 1 - AVisibles.Y)
+        ACible.Y += AVisibles.Y;
+      else
+        ACible.Y = FRowCount - 1;
+      break;
+    case VK_END:
+      if (AModeCellule)
+        ACible.X = FColCount - 1;
+      else
+        ACible.Y = FRowCount - 1;
+      break;
+    case VK_HOME:
+      if (AModeCellule)
+        ACible.X = FFixedCols;
+      else
+        ACible.Y = FFixedRows;
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (AModeCellule) {
+        CibleFlecheCellule(AKey == VK_RIGHT, ACible);
         break;
       }
-      default:
-        break;
-    }
+      if (FInterfaceurListe && FInterfaceurListe->GetArborescent())
+        return CibleFlecheArborescente(AKey == VK_RIGHT, ACible);
+      break;
+    case VK_UP:
+      if (ACible.Y > FFixedRows) LignePrecedente(ACible);
+      break;
+    case VK_DOWN:
+      if (ACible.Y < FRowCount - 1) LigneSuivante(ACible);
+      break;
+    case VK_DELETE:
+      return SupprimerAuClavier();
+    default:
+      break;
   }
+  return false;
+}
 
+void TVelmoListe::CibleFlecheCellule(bool ADroite, TListCoord &ACible) {
+  if (ADroite) {
+    TInfosFusion fusion;
+    const int etendue = InfosFusion(ACible, fusion, true) ? std::max(1, fusion.Etendue) : 1;
+    ACible.X += etendue;
+  } else {
+    // The cell on the left is reached at its merged origin: stepping back by this cell's own
+    // span would skip a plain neighbour.
+    ACible = CelluleMaitre(TListCoord{std::max(FFixedCols, ACible.X - 1), ACible.Y});
+  }
+  ACible.X = std::clamp(ACible.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+}
+
+// In a tree, Left collapses an expanded group row or goes to the parent, Right expands a
+// collapsible one (the key then handled) or goes to the first child.
+bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
+  uint32_t article = 0;
+  if (!RecordLigne(ACible.Y, article, true)) return false;
+  TypeInfoCumul cumul;
+  const bool groupe = InfosCumulLigne(ACible.Y, cumul);
+  IInterfaceurListe *xi = FInterfaceurListe.get();
+  TIndexXi *index = xi->GetIndexAffichage();
+  if (!ADroite) {
+    if (groupe && cumul.FEstDeploye) {
+      DeployerLigne(cumul, false);
+    } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0 && index) {
+      const int32_t rang = index->RangDuNumero(parent);
+      if (rang > 0) ACible.Y = rang + FFixedRows - 1;
+    }
+    return false;
+  }
+  if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
+    DeployerLigne(cumul, true);
+    return true;
+  }
+  TNumerosXi enfants;
+  xi->GetEnfants(int32_t(article), false, enfants, true);
+  if (!enfants.empty() && index) {
+    const int32_t rang = index->RangDuNumero(enfants.front());
+    if (rang > 0) ACible.Y = rang + FFixedRows - 1;
+  }
+  return false;
+}
+
+// Delete asks to delete the first selected row when the grid allows it and the owner agrees;
+// whether it asked.
+bool TVelmoListe::SupprimerAuClavier() {
+  if (FLignesSelectionnees.IsEmpty() && FCellulesSelectionnees.empty()) return false;
+  TListCoord premiere{FFixedCols, -1};
+  if (!FLignesSelectionnees.IsEmpty())
+    premiere.Y = int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
+  else
+    premiere.Y = FCellulesSelectionnees.front().Y;
+  const bool colonneOk = premiere.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
+  if (!FEdTOptions.Contains(AvecSuppression) || premiere.Y < FFixedRows ||
+      premiere.Y >= FRowCount || !colonneOk ||
+      (FListe && !FListe->RelaiRequeteSuppression(premiere)))
+    return false;
+  DemanderSuppression(premiere.X, premiere.Y);
+  return true;
+}
+
+// The current cell moved to ACible (within the grid), the selection following it (extended with
+// AEtendre), and the view scrolled to show it or to AHaut.
+void TVelmoListe::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre,
+                                     TListCoord ACible, TListCoord AHaut, TListCoord AVisibles,
+                                     const TInfosDessin &AInfos) {
+  TListCoord &n = ACible;
+  TListCoord &t = AHaut;
   if (!(n == FCourante)) {
     n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
     n.Y = std::clamp(n.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
   }
+  auto max = [&] { return HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, AInfos); };
   if (n == FCourante) {
     // Ctrl+Up and Ctrl+Down move only the view: it must scroll even though the current cell
     // stays.
     if (!(t == FHautGauche)) {
-      const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
-      DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, max.X)),
-                         std::clamp(t.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+      const TListCoord m = max();
+      DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
+                         std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
       AKey = 0;
     }
     if (CanFocus()) SetFocus();
     return;
   }
   if (!EstSelectionnable(n, true)) {
-    const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
-    DeplacerHautGauche(FFixedCols, std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+    DeplacerHautGauche(FFixedCols, std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max().Y)));
     DeplacerCourante(FCourante.X, n.Y, true);
     AKey = 0;
     return;
   }
   ReinitialiserRecherche();
   const bool multi = FEdTOptions.Contains(AvecMultiSelec);
-  if (modeCellule) {
-    if (multi && shift && !FCellulesSelectionnees.empty())
+  if (AModeCellule) {
+    if (multi && AEtendre && !FCellulesSelectionnees.empty())
       SelectionnerPlage(FCellulesSelectionnees.front(), n);
     else
       SelectionnerCellule(n);
   } else {
-    if (multi && shift && !FLignesSelectionnees.IsEmpty())
+    if (multi && AEtendre && !FLignesSelectionnees.IsEmpty())
       EtendreLignes(n);
     else
       SelectionnerLigne(n);
   }
-  if (n.Y < t.Y || n.Y > t.Y + visibles.Y - 1) t.Y = n.Y;
-  if (n.X < t.X || n.X > t.X + visibles.X) t.X = n.X;
+  if (n.Y < t.Y || n.Y > t.Y + AVisibles.Y - 1) t.Y = n.Y;
+  if (n.X < t.X || n.X > t.X + AVisibles.X) t.X = n.X;
   if (!(t == FHautGauche)) {
-    const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
-    DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, max.X)),
-                       std::clamp(t.Y, FFixedRows, std::max(FFixedRows, max.Y)));
+    const TListCoord m = max();
+    DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
+                       std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
   }
   DeplacerCourante(n.X, n.Y, false);
   AKey = 0;

@@ -155,387 +155,520 @@ QString TVelmoListe::TexteCelluleHtml(TypeInfosCell &ACell) {
   return GetTexteExport();
 }
 
-QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe,
-                                          bool APressePapiers, bool ASelectionSeule, int ANiveau,
-                                          QStringList *AColonnesSansTexte,
-                                          const TSurAccederHintEvent &ATexteCellule,
-                                          IFournisseurTexteRemplacementImage *AConvertisseur) {
-  QStringList lignes;
-  const int nbColonnes = FColonnesAffichees->Count();
-  if (nbColonnes != FColCount) return lignes;
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
-  const int nbTitres = std::max(0, FFixedRows - (avecCreation ? 1 : 0));
-  const QString sep(ASeparateur);
-  auto exporter = [&](int c, int r) {
-    return ExporterCellule(c, r, AColonnesSansTexte, ATexteCellule, AConvertisseur);
-  };
-  TCopieEnCours copie(*this);
+// One copy of the list as text, step by step: the title lines, the rows to copy, each cell read
+// the cheapest way its column allows, the owner's totals and right columns, then the clipboard.
+// The ways of reading a cell, tried in this order: the owner's indexation, the group row's own
+// text, the column writing the text straight into the line, the column's text alone, its
+// description, and last what the cell's painting recorded.
+class TCopieListe {
+ public:
+  TCopieListe(TVelmoListe &AGrille, const TVelmoListe::TParamsCopie &AParams)
+      : g_(AGrille),
+        p_(AParams),
+        nbColonnes_(AGrille.FColonnesAffichees->Count()),
+        nbTitres_(
+            std::max(0, AGrille.FFixedRows - (AGrille.FEdTOptions.Contains(AvecCreation) ? 1 : 0))),
+        ecriture_(FormatSettings()) {}
+  QStringList Copier();
 
-  // Title lines.
-  if (!AvecGroupesColonnes()) {
-    for (int r = 0; r < nbTitres; ++r) {
-      QStringList champs;
-      for (int c = 0; c < nbColonnes; ++c) {
-        TAbstractInfoColonne *col = ColonneAffichee(c);
-        champs.append(!col->TitreLong.isEmpty()    ? col->TitreLong
-                      : !col->TitreCourt.isEmpty() ? col->TitreCourt
-                                                   : exporter(c, r));
-      }
-      lignes.append(champs.join(sep));
-    }
-  } else if (nbTitres > 0) {
-    for (int r = 0; r < nbTitres - 1; ++r) {
-      QStringList champs;
-      for (int c = 0; c < nbColonnes;) {
-        TAbstractInfoColonne *col = ColonneAffichee(c);
-        TGroupeColonne groupe;
-        if (!ChercherGroupeParNom(col->Nom, groupe, r)) {
-          champs.append(col->TitreLong);
-          ++c;
-          continue;
-        }
-        champs.append(groupe.Titre);
-        ++c;
-        while (c < nbColonnes && groupe.NomsColonnes.Contains(ColonneAffichee(c)->Nom)) {
-          champs.append(QString());
-          ++c;
-        }
-      }
-      lignes.append(champs.join(sep));
-    }
-    QStringList champs;
-    for (int c = 0; c < nbColonnes; ++c) champs.append(ColonneAffichee(c)->TitreLong);
-    lignes.append(champs.join(sep));
-  }
-
-  // The rows to copy.
-  const bool modeCellule = FOptions.Contains(goCellSelect);
-  bool selection = ASelectionSeule;
-  int premiere = FFixedRows, derniere = FRowCount - 1;
-  int colDebut = 0, colFin = nbColonnes - 1;
-  std::map<int, std::set<int>> colonnesChoisies;
-  bool parCellules = false;
-  if (selection && modeCellule && !FCellulesSelectionnees.empty()) {
-    parCellules = true;
-    premiere = FRowCount;
-    derniere = -1;
-    colDebut = nbColonnes;
-    colFin = -1;
-    for (const TListCoord &k : FCellulesSelectionnees) {
-      premiere = std::min(premiere, k.Y);
-      derniere = std::max(derniere, k.Y);
-      colDebut = std::min(colDebut, k.X);
-      colFin = std::max(colFin, k.X);
-      colonnesChoisies[k.Y].insert(k.X);
-    }
-    colDebut = std::max(colDebut, 0);
-    colFin = std::min(colFin, nbColonnes - 1);
-  } else if (selection && NbLignesSelectionnees() > 0) {
-    premiere = static_cast<int>(LigneSelectionnee(1)) + FFixedRows - 1;
-    derniere = static_cast<int>(LigneSelectionnee(NbLignesSelectionnees())) + FFixedRows - 1;
-  } else {
-    selection = false;
-  }
-  premiere = std::max(premiere, FFixedRows);
-  derniere = std::min(derniere, FRowCount - 1);
-
-  if (AListe && premiere <= derniere) {
-    if (AListe->SurSauverPointeurs) AListe->SurSauverPointeurs(AListe);
-    if (AListe->SurAccederAuPremier)
-      AListe->SurAccederAuPremier(AListe, TListCoord{colDebut, premiere});
-  }
-  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
-  // The text alone of a cell whose column knows it: no description is built for it.
-  QString texteSeul;
-  const QString vide;
-  // A described cell's number is written with the regional settings, read once for the copy, and
-  // a column's dates with their format, read once for as long as their options stay the same.
-  TAjoutTextesCellules ecriture(FormatSettings());
-  // The displayed columns, looked up once for the copy rather than at each cell.
-  std::vector<TAbstractInfoColonne *> colonnes(static_cast<size_t>(nbColonnes));
-  for (int c = 0; c < nbColonnes; ++c) colonnes[static_cast<size_t>(c)] = ColonneAffichee(c);
-  auto lireTexteSeul = [&](int c, uint32_t ANumero) {
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
-    return colonnes[static_cast<size_t>(c)]->GetTexteCellule(ANumero, texteSeul);
+ private:
+  // What a cell's reading did: the columns it filled, 0 when it declined, or the row's end.
+  static constexpr int FinLigne = -1;
+  // The row being copied.
+  struct TLigneCopiee {
+    int Rang;
+    uint32_t NumeroLigne;
+    // The article the row shows (its row number without a display index).
+    uint32_t Numero;
+    // Under a cell selection, the row's chosen columns; the others are left empty.
+    const std::set<int> *Choisies;
+    // The column that declined the straight run of the row, not asked to write again.
+    int Refusee;
+    TLigneChamps &Champs;
+    bool NonChoisie(int c) const { return Choisies && Choisies->count(c) == 0; }
   };
-  // The columns that write a plain cell's text straight into the line.
-  std::vector<IEcritureTexteCellule *> ecrivains(static_cast<size_t>(nbColonnes));
-  for (int c = 0; c < nbColonnes; ++c)
-    ecrivains[static_cast<size_t>(c)] =
-        dynamic_cast<IEcritureTexteCellule *>(colonnes[static_cast<size_t>(c)]);
-  auto ecrireTexteSeul = [&](int c, uint32_t ANumero, TLigneChamps &AChamps) {
-    IEcritureTexteCellule *ecrivain = ecrivains[static_cast<size_t>(c)];
-    if (!ecrivain) return false;
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
-    return AChamps.Ecrire(
-        [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
-  };
+
+  QString Exporter(int c, int r) {
+    return g_.ExporterCellule(c, r, p_.ColonnesSansTexte, p_.TexteCellule, p_.Convertisseur);
+  }
+  void AjouterTitres();
+  void AjouterTitresGroupes();
+  void DelimiterLignes();
+  void PreparerLecteurs();
+  void CopierLignes();
+  void ReserverSuite(int r);
+  bool LigneRetenue(int r, uint32_t ANumeroLigne);
+  uint32_t NumeroArticle(int r, uint32_t ANumeroLigne);
+  void CopierLigne(int r, uint32_t ANumeroLigne, uint32_t ANumero);
+  int EcrireEnUnePasse(uint32_t ANumero, TLigneChamps &AChamps);
+  int CopierCellule(const TLigneCopiee &L, int c);
+  int IndexationProprietaire(const TLigneCopiee &L, int c);
+  int CopierCelluleCumul(const TLigneCopiee &L, int c);
+  bool EcrireParColonne(int c, uint32_t ANumero, TLigneChamps &AChamps);
+  bool AjouterTexteSeul(const TLigneCopiee &L, int c);
+  bool LireDescription(int c, uint32_t ANumero);
+  int AjouterDescription(const TLigneCopiee &L, int c);
+  int AjouterPeinture(const TLigneCopiee &L, int c);
+  QString TexteFixe(const TRect &ARect, const std::function<void(const TRect &)> &APeindre);
+  void AjouterTotaux();
+  void AjouterColonnesDroites();
+  void AjouterColonneDroite(int k, int APieds);
+  void EnvoyerAuPressePapiers();
+
+  TVelmoListe &g_;
+  const TVelmoListe::TParamsCopie &p_;
+  const int nbColonnes_;
+  // The title lines copied (the creation row left out).
+  const int nbTitres_;
+  QStringList lignes_;
+  // The rows to copy and their columns: the whole list, the selected rows, or the bounding box
+  // of the selected cells.
+  bool selection_ = false;
+  bool parCellules_ = false;
+  int premiere_ = 0, derniere_ = -1, colDebut_ = 0, colFin_ = -1;
+  std::map<int, std::set<int>> colonnesChoisies_;
+  TIndexXi *index_ = nullptr;
+  // The displayed columns, looked up once for the copy rather than at each cell, and those of
+  // them that write a plain cell's text straight into the line.
+  std::vector<TAbstractInfoColonne *> colonnes_;
+  std::vector<IEcritureTexteCellule *> ecrivains_;
   // For the clipboard alone, and no right column to add to them, the rows are written straight
   // into the text: no string per row, which a long list would allocate and free by the hundred
   // thousand.
-  const bool direct = APressePapiers && !(AListe && !AListe->FixedRightCols.empty());
-  // The list of lines given its room at once (at most one line per row to copy): a long list's
-  // lines would otherwise move it again and again as it grows.
-  if (!direct && premiere <= derniere) {
-    qsizetype prevues = derniere - premiere + 1;
-    if (selection && !parCellules) prevues = std::min<qsizetype>(prevues, NbLignesSelectionnees());
-    lignes.reserve(lignes.size() + prevues);
-  }
+  bool direct_ = false;
   // The owner's field before each cell, asked only when it listens.
-  const bool indexation = AListe && AListe->OnIndexationLigne;
+  bool indexation_ = false;
   // A whole line of columns writing straight, without the owner's field nor a display index, is
   // written in one run, the reading flag set once for it.
-  const bool enUnePasse =
-      !indexation && !index && colDebut <= colFin &&
-      std::all_of(ecrivains.begin() + colDebut, ecrivains.begin() + colFin + 1,
-                  [](const IEcritureTexteCellule *AEcrivain) { return AEcrivain != nullptr; });
-  QString corps;
-  if (direct) {
-    // The title lines go first into the text itself, which then becomes the clipboard's text
-    // without being copied again.
-    for (const QString &l : lignes) {
-      corps += l;
-      corps += QLatin1String("\r\n");
-    }
-    lignes.clear();
-  }
-  qsizetype tailleLigne = 0;
+  bool enUnePasse_ = false;
+  // The text alone of a cell whose column knows it: no description is built for it.
+  QString texteSeul_;
+  // A described cell's number is written with the regional settings, read once for the copy,
+  // and a column's dates with their format, read once for as long as their options stay the
+  // same.
+  TAjoutTextesCellules ecriture_;
+  // The clipboard's text when the rows are written straight into it.
+  QString corps_;
+  qsizetype tailleLigne_ = 0;
   // Once the first rows are written, the text is given the room the rest will likely take, so
   // that a long list's text is not moved again and again as it grows; only where the rows left
   // are known (the whole list or the selected rows; a level's rows are found as they come).
-  const qsizetype debutLignes = corps.size();
-  int lignesEcrites = 0;
-  bool reserve = !direct || parCellules || ANiveau != -1;
+  qsizetype debutLignes_ = 0;
+  int lignesEcrites_ = 0;
+  bool reserve_ = true;
   // One record describes every cell in turn, brought back to a fresh record's state before each
-  // column fills it (a column may write only some of its fields): building and dropping a record
-  // per cell cost more than reading most cells' texts.
-  TypeInfosCell cellule;
-  TypeInfoCumul cumul;
-  for (int r = premiere; r <= derniere; ++r) {
-    if (!reserve && lignesEcrites == LignesAvantReserve) {
-      reserve = true;
-      int restantes = derniere - r + 1;
-      if (selection) restantes = std::min(restantes, NbLignesSelectionnees() - lignesEcrites);
-      ReserverTexteCopie(corps, corps.size() - debutLignes, lignesEcrites, restantes);
+  // column fills it (a column may write only some of its fields): building and dropping a
+  // record per cell cost more than reading most cells' texts.
+  TypeInfosCell cellule_;
+  TypeInfoCumul cumul_;
+};
+
+QStringList TCopieListe::Copier() {
+  if (nbColonnes_ != g_.FColCount) return {};
+  TCopieEnCours copie(g_);
+  AjouterTitres();
+  DelimiterLignes();
+  CopierLignes();
+  if (p_.Liste) {
+    AjouterTotaux();
+    AjouterColonnesDroites();
+  }
+  if (!p_.PressePapiers) return std::move(lignes_);
+  EnvoyerAuPressePapiers();
+  return {};
+}
+
+void TCopieListe::AjouterTitres() {
+  const QString sep(p_.Separateur);
+  if (g_.AvecGroupesColonnes()) {
+    if (nbTitres_ > 0) AjouterTitresGroupes();
+    return;
+  }
+  for (int r = 0; r < nbTitres_; ++r) {
+    QStringList champs;
+    for (int c = 0; c < nbColonnes_; ++c) {
+      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      champs.append(!col->TitreLong.isEmpty()    ? col->TitreLong
+                    : !col->TitreCourt.isEmpty() ? col->TitreCourt
+                                                 : Exporter(c, r));
     }
-    if (HauteurLigne(r) == 0) continue;
-    const uint32_t numeroLigne = static_cast<uint32_t>(r - FFixedRows + 1);
-    // The bounding box of the cells keeps its rows without a selected cell, emptied.
-    if (selection && !parCellules && !EstLigneSelectionnee(numeroLigne)) continue;
-    if (ANiveau != -1) {
-      const int niveau = InfosCumulLigne(r, cumul) ? cumul.FLevel : 0;
-      if (niveau != ANiveau) continue;
-    }
-    uint32_t numero = 0;
-    if (!index || !RecordLigne(r, numero, false)) {
-      numero = numeroLigne;
-      if (r != premiere && AListe && AListe->SurAvancer)
-        AListe->SurAvancer(AListe, TListCoord{colDebut, r});
-    }
-    const std::set<int> *choisies = parCellules ? &colonnesChoisies[r] : nullptr;
-    auto nonChoisie = [&](int c) { return choisies && choisies->count(c) == 0; };
-    QString ligne;
-    if (!direct) ligne.reserve(tailleLigne + 16);
-    TLigneChamps champs(ASeparateur, direct ? corps : ligne);
-    for (int c = 0; c < colDebut; ++c) champs.Ajouter(QString());
-    // The column the run stops at, declined: the cell-by-cell reading goes on from there, without
-    // asking that column to write again.
-    const bool enPasse = enUnePasse && !choisies;
-    int suite = colDebut;
-    if (enPasse) {
-      const QScopedValueRollback lecture(FLectureInfosCellule, true);
-      while (suite <= colFin && champs.Ecrire([&](QString &ALigne) {
-        return ecrivains[static_cast<size_t>(suite)]->EcrireTexteCellule(numero, ALigne);
-      }))
-        ++suite;
-    }
-    const int refusee = enPasse ? suite : -1;
-    for (int c = suite; c <= colFin;) {
-      if (indexation) {
-        int code = 0;
-        QString texte;
-        AListe->OnIndexationLigne(this, c, static_cast<int>(numeroLigne), code, texte);
-        if (!texte.isEmpty()) champs.Ajouter(texte);
-        if (code == 2) break;
-        if (code != 0) {
-          ++c;
-          continue;
-        }
-      }
-      // Under a cell selection a text is read first, an unchosen cell then left empty: only
-      // whole lines are written straight.
-      if (!index && !choisies && c != refusee && ecrireTexteSeul(c, numero, champs)) {
+    lignes_.append(champs.join(sep));
+  }
+}
+
+// A group's title over its first column, the rest of its columns empty; the columns' own long
+// titles on the last title line.
+void TCopieListe::AjouterTitresGroupes() {
+  const QString sep(p_.Separateur);
+  for (int r = 0; r < nbTitres_ - 1; ++r) {
+    QStringList champs;
+    for (int c = 0; c < nbColonnes_;) {
+      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      TGroupeColonne groupe;
+      if (!g_.ChercherGroupeParNom(col->Nom, groupe, r)) {
+        champs.append(col->TitreLong);
         ++c;
         continue;
       }
-      bool decrite = false;
-      if (!index) {
-        // Without a display index no row has a group description: the column is asked at once,
-        // for its text alone, then for its description, the reading flag set once for both.
-        TAbstractInfoColonne *colonne = colonnes[static_cast<size_t>(c)];
-        const QScopedValueRollback lecture(FLectureInfosCellule, true);
-        if (colonne->GetTexteCellule(numero, texteSeul)) {
-          champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
-          ++c;
-          continue;
-        }
-        TListEdTDrawState etat;
-        ReinitialiserCellule(cellule);
-        decrite = colonne->GetInfosCell(numero, etat, cellule);
-      } else if (InfosCumulCellule(c, r, cellule, cumul)) {
-        if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
-          if (cellule.Initialized())
-            champs.Ajouter(cellule.FDrawCell == dwHtml ? TexteCelluleHtml(cellule)
-                                                       : cellule.ToString(iceCsv));
-          else if (!cumul.Texte.isEmpty())
-            champs.Ajouter(cumul.Texte);
-          break;
-        }
-      } else if (!choisies && ecrireTexteSeul(c, numero, champs)) {
-        ++c;
-        continue;
-      } else if (lireTexteSeul(c, numero)) {
-        champs.Ajouter(nonChoisie(c) ? vide : texteSeul);
-        ++c;
-        continue;
-      } else {
-        TListEdTDrawState etat;
-        ReinitialiserCellule(cellule);
-        const QScopedValueRollback lecture(FLectureInfosCellule, true);
-        decrite = colonnes[static_cast<size_t>(c)]->GetInfosCell(numero, etat, cellule);
-      }
-      if (decrite) {
-        if (nonChoisie(c) || !cellule.Initialized())
-          champs.Ajouter(vide);
-        else if (cellule.FDrawCell == dwHtml)
-          champs.Ajouter(TexteCelluleHtml(cellule));
-        else
-          champs.Ajouter(ecriture, cellule);
-        const int etendue = std::max(1, cellule.ColSpan);
-        for (int k = 1; k < etendue && c + k < FColCount; ++k) champs.Ajouter(QString());
-        c += etendue;
-        continue;
-      }
-      champs.Ajouter(nonChoisie(c) ? QString() : exporter(c, r));
+      champs.append(groupe.Titre);
       ++c;
-    }
-    ++lignesEcrites;
-    if (direct) {
-      champs.Terminer(u"\r\n");
-    } else {
-      champs.Terminer();
-      tailleLigne = ligne.size();
-      lignes.append(std::move(ligne));
-    }
-  }
-  if (AListe && premiere <= derniere && AListe->SurRestaurerPointeurs)
-    AListe->SurRestaurerPointeurs(AListe);
-
-  if (AListe) {
-    const QString tab(QLatin1Char('\t'));
-    auto exporterFixe = [&](const TRect &ARect,
-                            const std::function<void(const TRect &)> &APeindre) {
-      const TRect zone = Rect(0, 0, ARect.Width(), ARect.Height());
-      PreparerCelluleExport(zone);
-      APeindre(zone);
-      return GetTexteExport();
-    };
-    // Totals: the title before the first value column, every value after a tab.
-    const int premiereValeur = AListe->PremiereColonneValeurBas;
-    for (int i = 0; i < static_cast<int>(AListe->FixedBottomRows.size()); ++i) {
-      const auto &cellules = AListe->FixedBottomRows[static_cast<size_t>(i)].Cells;
-      auto zoneCellule = [&](int c, bool ATitre) {
-        if (c >= 0 && c < static_cast<int>(cellules.size()))
-          return ATitre ? cellules[static_cast<size_t>(c)].TitleRect
-                        : cellules[static_cast<size_t>(c)].Rect;
-        return Rect(0, 0, LargeurColonne(c), FDefaultRowHeight);
-      };
-      auto titre = [&](int c) {
-        TAbstractInfoColonne *col = ColonneAffichee(c);
-        return exporterFixe(zoneCellule(c, true), [&](const TRect &R) {
-          col->DessinerFixedBottomRowTitre(c, i, R, TListEdTDrawState{});
-        });
-      };
-      QString ligne;
-      for (int c = 0; c < nbColonnes; ++c) {
-        if (c < premiereValeur - 1) {
-          ligne += tab;
-          continue;
-        }
-        if (c < premiereValeur) continue;
-        if (c == premiereValeur && c != 0) ligne += titre(c);
-        TAbstractInfoColonne *col = ColonneAffichee(c);
-        const QString valeur = exporterFixe(zoneCellule(c, false), [&](const TRect &R) {
-          col->DessinerFixedBottomRow(c, i, R, TListEdTDrawState{});
-        });
-        ligne += c == 0 ? valeur : tab + valeur;
-      }
-      if (premiereValeur >= nbColonnes && nbColonnes > 0) ligne += tab + titre(nbColonnes - 1);
-      lignes.append(ligne);
-    }
-    // Right columns: their titles on the title lines, their cells on the lines of their rows.
-    const int decalage = avecCreation ? 1 : 0;
-    int pieds = 0;
-    for (const auto &droite : AListe->FixedRightCols)
-      pieds = std::max(pieds, droite.FFooterCellCnt);
-    for (int k = 0; k < static_cast<int>(AListe->FixedRightCols.size()); ++k) {
-      const auto &droite = AListe->FixedRightCols[static_cast<size_t>(k)];
-      TAbstractInfoColonne *col = droite.FInfoColonne;
-      if (!col) continue;
-      auto zone = [&](int r, bool ATitre) {
-        if (r >= 0 && r < static_cast<int>(droite.Cells.size()))
-          return ATitre ? droite.Cells[static_cast<size_t>(r)].TitleRect
-                        : droite.Cells[static_cast<size_t>(r)].Rect;
-        return Rect(0, 0, col->Largeur, FDefaultRowHeight);
-      };
-      for (int r = 0; r < nbTitres && r < lignes.size(); ++r)
-        lignes[r] += tab + exporterFixe(zone(r, true), [&](const TRect &R) {
-                       col->DessinerFixedRightColTitre(k, r, R, TListEdTDrawState{});
-                     });
-      for (int r = FFixedRows; r < FRowCount + pieds; ++r) {
-        const int position = r - decalage;
-        if (position < 0 || position >= lignes.size()) continue;
-        const bool avecCellule = r < static_cast<int>(droite.Cells.size());
-        const QString texte =
-            avecCellule ? exporterFixe(zone(r, false),
-                                       [&](const TRect &R) {
-                                         col->DessinerFixedRightCol(k, r, R, TListEdTDrawState{});
-                                       })
-                        : QString();
-        lignes[position] += tab + texte;
+      while (c < nbColonnes_ && groupe.NomsColonnes.Contains(g_.ColonneAffichee(c)->Nom)) {
+        champs.append(QString());
+        ++c;
       }
     }
+    lignes_.append(champs.join(sep));
   }
+  QStringList champs;
+  for (int c = 0; c < nbColonnes_; ++c) champs.append(g_.ColonneAffichee(c)->TitreLong);
+  lignes_.append(champs.join(sep));
+}
 
-  if (!APressePapiers) return lignes;
-  QString texte;
-  if (direct) {
-    // Titles and rows are in the text already: the totals follow them.
-    texte = std::move(corps);
-    for (const QString &l : lignes) {
-      texte += l;
-      texte += QLatin1String("\r\n");
+void TCopieListe::DelimiterLignes() {
+  selection_ = p_.SelectionSeule;
+  premiere_ = g_.FFixedRows;
+  derniere_ = g_.FRowCount - 1;
+  colDebut_ = 0;
+  colFin_ = nbColonnes_ - 1;
+  if (selection_ && g_.FOptions.Contains(goCellSelect) && !g_.FCellulesSelectionnees.empty()) {
+    parCellules_ = true;
+    premiere_ = g_.FRowCount;
+    derniere_ = -1;
+    colDebut_ = nbColonnes_;
+    colFin_ = -1;
+    for (const TListCoord &k : g_.FCellulesSelectionnees) {
+      premiere_ = std::min(premiere_, k.Y);
+      derniere_ = std::max(derniere_, k.Y);
+      colDebut_ = std::min(colDebut_, k.X);
+      colFin_ = std::max(colFin_, k.X);
+      colonnesChoisies_[k.Y].insert(k.X);
     }
+    colDebut_ = std::max(colDebut_, 0);
+    colFin_ = std::min(colFin_, nbColonnes_ - 1);
+  } else if (selection_ && g_.NbLignesSelectionnees() > 0) {
+    premiere_ = static_cast<int>(g_.LigneSelectionnee(1)) + g_.FFixedRows - 1;
+    derniere_ =
+        static_cast<int>(g_.LigneSelectionnee(g_.NbLignesSelectionnees())) + g_.FFixedRows - 1;
   } else {
-    qsizetype taille = 0;
-    for (const QString &l : lignes) taille += l.size() + 2;
-    texte.reserve(taille);
-    for (const QString &l : lignes) {
-      texte += l;
-      texte += QLatin1String("\r\n");
+    selection_ = false;
+  }
+  premiere_ = std::max(premiere_, g_.FFixedRows);
+  derniere_ = std::min(derniere_, g_.FRowCount - 1);
+}
+
+void TCopieListe::PreparerLecteurs() {
+  index_ = g_.FInterfaceurListe ? g_.FInterfaceurListe->GetIndexAffichage() : nullptr;
+  colonnes_.resize(static_cast<size_t>(nbColonnes_));
+  ecrivains_.resize(static_cast<size_t>(nbColonnes_));
+  for (size_t c = 0; c < colonnes_.size(); ++c) {
+    colonnes_[c] = g_.ColonneAffichee(static_cast<int>(c));
+    ecrivains_[c] = dynamic_cast<IEcritureTexteCellule *>(colonnes_[c]);
+  }
+  direct_ = p_.PressePapiers && !(p_.Liste && !p_.Liste->FixedRightCols.empty());
+  indexation_ = p_.Liste && p_.Liste->OnIndexationLigne;
+  enUnePasse_ =
+      !indexation_ && !index_ && colDebut_ <= colFin_ &&
+      std::all_of(ecrivains_.begin() + colDebut_, ecrivains_.begin() + colFin_ + 1,
+                  [](const IEcritureTexteCellule *AEcrivain) { return AEcrivain != nullptr; });
+  // The list of lines given its room at once (at most one line per row to copy): a long list's
+  // lines would otherwise move it again and again as it grows.
+  if (!direct_ && premiere_ <= derniere_) {
+    qsizetype prevues = derniere_ - premiere_ + 1;
+    if (selection_ && !parCellules_)
+      prevues = std::min<qsizetype>(prevues, g_.NbLignesSelectionnees());
+    lignes_.reserve(lignes_.size() + prevues);
+  }
+  if (direct_) {
+    // The title lines go first into the text itself, which then becomes the clipboard's text
+    // without being copied again.
+    for (const QString &l : lignes_) {
+      corps_ += l;
+      corps_ += QLatin1String("\r\n");
     }
+    lignes_.clear();
+  }
+  debutLignes_ = corps_.size();
+  reserve_ = !direct_ || parCellules_ || p_.Niveau != -1;
+}
+
+void TCopieListe::CopierLignes() {
+  TQvCustomSkinListe *liste = p_.Liste;
+  const bool parcours = liste && premiere_ <= derniere_;
+  if (parcours) {
+    if (liste->SurSauverPointeurs) liste->SurSauverPointeurs(liste);
+    if (liste->SurAccederAuPremier)
+      liste->SurAccederAuPremier(liste, TListCoord{colDebut_, premiere_});
+  }
+  PreparerLecteurs();
+  for (int r = premiere_; r <= derniere_; ++r) {
+    if (!reserve_ && lignesEcrites_ == LignesAvantReserve) ReserverSuite(r);
+    if (g_.HauteurLigne(r) == 0) continue;
+    const uint32_t numeroLigne = static_cast<uint32_t>(r - g_.FFixedRows + 1);
+    if (!LigneRetenue(r, numeroLigne)) continue;
+    CopierLigne(r, numeroLigne, NumeroArticle(r, numeroLigne));
+  }
+  if (parcours && liste->SurRestaurerPointeurs) liste->SurRestaurerPointeurs(liste);
+}
+
+void TCopieListe::ReserverSuite(int r) {
+  reserve_ = true;
+  int restantes = derniere_ - r + 1;
+  if (selection_) restantes = std::min(restantes, g_.NbLignesSelectionnees() - lignesEcrites_);
+  ReserverTexteCopie(corps_, corps_.size() - debutLignes_, lignesEcrites_, restantes);
+}
+
+bool TCopieListe::LigneRetenue(int r, uint32_t ANumeroLigne) {
+  // The bounding box of the cells keeps its rows without a selected cell, emptied.
+  if (selection_ && !parCellules_ && !g_.EstLigneSelectionnee(ANumeroLigne)) return false;
+  if (p_.Niveau == -1) return true;
+  const int niveau = g_.InfosCumulLigne(r, cumul_) ? cumul_.FLevel : 0;
+  return niveau == p_.Niveau;
+}
+
+uint32_t TCopieListe::NumeroArticle(int r, uint32_t ANumeroLigne) {
+  uint32_t numero = 0;
+  if (index_ && g_.RecordLigne(r, numero, false)) return numero;
+  if (r != premiere_ && p_.Liste && p_.Liste->SurAvancer)
+    p_.Liste->SurAvancer(p_.Liste, TListCoord{colDebut_, r});
+  return ANumeroLigne;
+}
+
+void TCopieListe::CopierLigne(int r, uint32_t ANumeroLigne, uint32_t ANumero) {
+  const std::set<int> *choisies = parCellules_ ? &colonnesChoisies_[r] : nullptr;
+  QString ligne;
+  if (!direct_) ligne.reserve(tailleLigne_ + 16);
+  TLigneChamps champs(p_.Separateur, direct_ ? corps_ : ligne);
+  for (int c = 0; c < colDebut_; ++c) champs.Ajouter(QString());
+  // The column the run stops at, declined: the cell-by-cell reading goes on from there, without
+  // asking that column to write again.
+  const bool enPasse = enUnePasse_ && !choisies;
+  const int suite = enPasse ? EcrireEnUnePasse(ANumero, champs) : colDebut_;
+  const TLigneCopiee l{r, ANumeroLigne, ANumero, choisies, enPasse ? suite : -1, champs};
+  for (int c = suite; c <= colFin_;) {
+    const int faites = CopierCellule(l, c);
+    if (faites == FinLigne) break;
+    c += faites;
+  }
+  ++lignesEcrites_;
+  if (direct_) {
+    champs.Terminer(u"\r\n");
+  } else {
+    champs.Terminer();
+    tailleLigne_ = ligne.size();
+    lignes_.append(std::move(ligne));
+  }
+}
+
+// The columns from colDebut_ written straight as long as they accept; the first that declines.
+int TCopieListe::EcrireEnUnePasse(uint32_t ANumero, TLigneChamps &AChamps) {
+  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  int c = colDebut_;
+  while (c <= colFin_ && AChamps.Ecrire([&](QString &ALigne) {
+    return ecrivains_[static_cast<size_t>(c)]->EcrireTexteCellule(ANumero, ALigne);
+  }))
+    ++c;
+  return c;
+}
+
+int TCopieListe::CopierCellule(const TLigneCopiee &L, int c) {
+  if (indexation_) {
+    const int faites = IndexationProprietaire(L, c);
+    if (faites != 0) return faites;
+  }
+  if (index_ && g_.InfosCumulCellule(c, L.Rang, cellule_, cumul_)) return CopierCelluleCumul(L, c);
+  // Under a cell selection a text is read first, an unchosen cell then left empty: only whole
+  // lines are written straight.
+  if (!L.Choisies && c != L.Refusee && EcrireParColonne(c, L.Numero, L.Champs)) return 1;
+  if (AjouterTexteSeul(L, c)) return 1;
+  if (LireDescription(c, L.Numero)) return AjouterDescription(L, c);
+  return AjouterPeinture(L, c);
+}
+
+// The owner's field before the cell: 0 when the cell is read as usual, 1 when the owner took
+// the column, the row's end when it ends the row.
+int TCopieListe::IndexationProprietaire(const TLigneCopiee &L, int c) {
+  int code = 0;
+  QString texte;
+  p_.Liste->OnIndexationLigne(&g_, c, static_cast<int>(L.NumeroLigne), code, texte);
+  if (!texte.isEmpty()) L.Champs.Ajouter(texte);
+  if (code == 2) return FinLigne;
+  return code != 0 ? 1 : 0;
+}
+
+// A group row drawn across the line gives its one text and ends the row; its other cells are
+// read from their painting.
+int TCopieListe::CopierCelluleCumul(const TLigneCopiee &L, int c) {
+  if (cumul_.DessinCumul != dcLigne && cumul_.DessinCumul != dcTitre) return AjouterPeinture(L, c);
+  if (cellule_.Initialized())
+    L.Champs.Ajouter(cellule_.FDrawCell == dwHtml ? g_.TexteCelluleHtml(cellule_)
+                                                  : cellule_.ToString(iceCsv));
+  else if (!cumul_.Texte.isEmpty())
+    L.Champs.Ajouter(cumul_.Texte);
+  return FinLigne;
+}
+
+bool TCopieListe::EcrireParColonne(int c, uint32_t ANumero, TLigneChamps &AChamps) {
+  IEcritureTexteCellule *ecrivain = ecrivains_[static_cast<size_t>(c)];
+  if (!ecrivain) return false;
+  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  return AChamps.Ecrire(
+      [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
+}
+
+bool TCopieListe::AjouterTexteSeul(const TLigneCopiee &L, int c) {
+  {
+    const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+    if (!colonnes_[static_cast<size_t>(c)]->GetTexteCellule(L.Numero, texteSeul_)) return false;
+  }
+  L.Champs.Ajouter(L.NonChoisie(c) ? QString() : texteSeul_);
+  return true;
+}
+
+bool TCopieListe::LireDescription(int c, uint32_t ANumero) {
+  TListEdTDrawState etat;
+  ReinitialiserCellule(cellule_);
+  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  return colonnes_[static_cast<size_t>(c)]->GetInfosCell(ANumero, etat, cellule_);
+}
+
+// The described cell's text, and an empty field for each further column it spans.
+int TCopieListe::AjouterDescription(const TLigneCopiee &L, int c) {
+  if (L.NonChoisie(c) || !cellule_.Initialized())
+    L.Champs.Ajouter(QString());
+  else if (cellule_.FDrawCell == dwHtml)
+    L.Champs.Ajouter(g_.TexteCelluleHtml(cellule_));
+  else
+    L.Champs.Ajouter(ecriture_, cellule_);
+  const int etendue = std::max(1, cellule_.ColSpan);
+  for (int k = 1; k < etendue && c + k < g_.FColCount; ++k) L.Champs.Ajouter(QString());
+  return etendue;
+}
+
+int TCopieListe::AjouterPeinture(const TLigneCopiee &L, int c) {
+  L.Champs.Ajouter(L.NonChoisie(c) ? QString() : Exporter(c, L.Rang));
+  return 1;
+}
+
+QString TCopieListe::TexteFixe(const TRect &ARect,
+                               const std::function<void(const TRect &)> &APeindre) {
+  const TRect zone = Rect(0, 0, ARect.Width(), ARect.Height());
+  g_.PreparerCelluleExport(zone);
+  APeindre(zone);
+  return g_.GetTexteExport();
+}
+
+// The owner's totals: the title before the first value column, every value after a tab.
+void TCopieListe::AjouterTotaux() {
+  const QString tab(QLatin1Char('\t'));
+  const int premiereValeur = p_.Liste->PremiereColonneValeurBas;
+  for (int i = 0; i < static_cast<int>(p_.Liste->FixedBottomRows.size()); ++i) {
+    const auto &cellules = p_.Liste->FixedBottomRows[static_cast<size_t>(i)].Cells;
+    auto zoneCellule = [&](int c, bool ATitre) {
+      if (c >= 0 && c < static_cast<int>(cellules.size()))
+        return ATitre ? cellules[static_cast<size_t>(c)].TitleRect
+                      : cellules[static_cast<size_t>(c)].Rect;
+      return Rect(0, 0, g_.LargeurColonne(c), g_.FDefaultRowHeight);
+    };
+    auto titre = [&](int c) {
+      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      return TexteFixe(zoneCellule(c, true), [&](const TRect &R) {
+        col->DessinerFixedBottomRowTitre(c, i, R, TListEdTDrawState{});
+      });
+    };
+    QString ligne;
+    for (int c = 0; c < nbColonnes_; ++c) {
+      if (c < premiereValeur - 1) {
+        ligne += tab;
+        continue;
+      }
+      if (c < premiereValeur) continue;
+      if (c == premiereValeur && c != 0) ligne += titre(c);
+      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      const QString valeur = TexteFixe(zoneCellule(c, false), [&](const TRect &R) {
+        col->DessinerFixedBottomRow(c, i, R, TListEdTDrawState{});
+      });
+      ligne += c == 0 ? valeur : tab + valeur;
+    }
+    if (premiereValeur >= nbColonnes_ && nbColonnes_ > 0) ligne += tab + titre(nbColonnes_ - 1);
+    lignes_.append(ligne);
+  }
+}
+
+// The owner's right columns: their titles on the title lines, their cells on the lines of their
+// rows.
+void TCopieListe::AjouterColonnesDroites() {
+  int pieds = 0;
+  for (const auto &droite : p_.Liste->FixedRightCols)
+    pieds = std::max(pieds, droite.FFooterCellCnt);
+  for (int k = 0; k < static_cast<int>(p_.Liste->FixedRightCols.size()); ++k)
+    AjouterColonneDroite(k, pieds);
+}
+
+void TCopieListe::AjouterColonneDroite(int k, int APieds) {
+  const QString tab(QLatin1Char('\t'));
+  const auto &droite = p_.Liste->FixedRightCols[static_cast<size_t>(k)];
+  TAbstractInfoColonne *col = droite.FInfoColonne;
+  if (!col) return;
+  auto zone = [&](int r, bool ATitre) {
+    if (r >= 0 && r < static_cast<int>(droite.Cells.size()))
+      return ATitre ? droite.Cells[static_cast<size_t>(r)].TitleRect
+                    : droite.Cells[static_cast<size_t>(r)].Rect;
+    return Rect(0, 0, col->Largeur, g_.FDefaultRowHeight);
+  };
+  for (int r = 0; r < nbTitres_ && r < lignes_.size(); ++r)
+    lignes_[r] += tab + TexteFixe(zone(r, true), [&](const TRect &R) {
+                    col->DessinerFixedRightColTitre(k, r, R, TListEdTDrawState{});
+                  });
+  const int decalage = g_.FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  for (int r = g_.FFixedRows; r < g_.FRowCount + APieds; ++r) {
+    const int position = r - decalage;
+    if (position < 0 || position >= lignes_.size()) continue;
+    const bool avecCellule = r < static_cast<int>(droite.Cells.size());
+    const QString texte =
+        avecCellule ? TexteFixe(zone(r, false),
+                                [&](const TRect &R) {
+                                  col->DessinerFixedRightCol(k, r, R, TListEdTDrawState{});
+                                })
+                    : QString();
+    lignes_[position] += tab + texte;
+  }
+}
+
+void TCopieListe::EnvoyerAuPressePapiers() {
+  // Written straight, titles and rows are in the text already: the totals follow them.
+  QString texte = std::move(corps_);
+  if (!direct_) {
+    qsizetype taille = 0;
+    for (const QString &l : lignes_) taille += l.size() + 2;
+    texte.reserve(taille);
+  }
+  for (const QString &l : lignes_) {
+    texte += l;
+    texte += QLatin1String("\r\n");
   }
   QString message;
   int glyphe = GlypheListe;
-  if (selection) {
+  if (selection_) {
     message = LoadResString(QvSkinListe_RS_ClipboardCountOk);
-    glyphe = parCellules ? GlypheSelectionCellules : GlypheSelectionLignes;
-  } else if (ANiveau == -1) {
+    glyphe = parCellules_ ? GlypheSelectionCellules : GlypheSelectionLignes;
+  } else if (p_.Niveau == -1) {
     message = LoadResString(QvSkinListe_RS_ClipboardList);
   } else {
     message = LoadResString(QvSkinListe_RS_ClipboardCumul);
     glyphe = GlypheNiveau;
   }
-  if (AListe) AListe->CopierTexteAvecMessage(texte, message, glyphe);
-  return {};
+  if (p_.Liste) p_.Liste->CopierTexteAvecMessage(texte, message, glyphe);
+}
+
+QStringList TVelmoListe::CopierTexteListe(const TParamsCopie &AParams) {
+  return TCopieListe(*this, AParams).Copier();
+}
+
+QStringList TVelmoListe::CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe,
+                                          bool APressePapiers, bool ASelectionSeule, int ANiveau,
+                                          QStringList *AColonnesSansTexte,
+                                          const TSurAccederHintEvent &ATexteCellule,
+                                          IFournisseurTexteRemplacementImage *AConvertisseur) {
+  return CopierTexteListe(TParamsCopie{ASeparateur, AListe, APressePapiers, ASelectionSeule,
+                                       ANiveau, AColonnesSansTexte, ATexteCellule, AConvertisseur});
 }

@@ -104,66 +104,12 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     EffacerSurcouche();
     return;
   }
-  // A hosted control under the pointer takes the move and the cursor; the cell feedback gives
-  // way to it, and comes back once the pointer leaves it.
-  if (GetEnabled()) {
-    // The controls shown over the hot cell are followed with the hot cell, below.
-    TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
-                              ? FControleSurvole
-                              : nullptr;
-    TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
-    if (sous != avant) EffacerSurcouche();
-    if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
-    if (sous) {
-      if (sous != avant) {
-        FSurcouche = 0;
-        FCelluleChaude = TListCoord{-1, -1};
-        FRectCelluleChaude = TRect{};
-      }
-      return;
-    }
-  }
+  if (GetEnabled() && SuivreControleHeberge(AShift, X, Y)) return;
   if (SuivreLienSurvole(X, Y)) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord cellule = MouseCoord(infos, X, Y);
-  TCanvas *canvas = GetCanvasControle();
-
-  // The expand arrow or a button of a group row under the pointer.
-  TypeInfoCumul cumul;
-  if (cellule.Y >= FFixedRows && InfosCumulLigne(cellule.Y, cumul) &&
-      cumul.FLevel < cumul.FLevelMax) {
-    uint32_t numero = 0;
-    RecordLigne(cellule.Y, numero, false);
-    const TRect ligne = CellRect(0, cellule.Y, true);
-    TypeBoutonCumul bouton{};
-    TRect zone;
-    bool fleche = false;
-    if (SurFleche(cumul, X) && cumul.EstDeployable() &&
-        (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
-      zone = Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
-      fleche = true;
-    } else if (BoutonEnX(cumul, X, bouton) >= 0) {
-      zone =
-          Rect(GaucheBouton(cumul, bouton), ligne.Top, DroiteBouton(cumul, bouton), ligne.Bottom);
-    }
-    if (!zone.IsEmpty()) {
-      if (zone != FZoneCumulChaude) {
-        RestaurerEcran();
-        TRect sortie;
-        if (fleche)
-          DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
-                         CellRect(cellule.X, cellule.Y, true));
-        else
-          DessinerGlyphe(*canvas, zone, true, CodeBoutonCumul(bouton), TListEdTDrawState{});
-        FZoneCumulChaude = zone;
-        FSurcouche |= BitCumul;
-        FMarqueDessinee = true;
-        SetCursor(25);
-      }
-      return;
-    }
-  }
+  if (SuivreBoutonCumul(cellule, X)) return;
   if (!FZoneCumulChaude.IsEmpty()) {
     OublierSurvol();
     SetCursor(NormalCursor);
@@ -194,116 +140,189 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     if (FSurcouche != 0) OublierSurvol();
     return;
   }
-
   // The creation row is the last fixed row but no title: it gets the hover of the data rows.
   const bool creation = FEdTOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
-  if (cellule.Y >= FFixedRows || creation) {
-    // Below the titles: the frame of the hot row, column or cell.
-    int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
-    if (FListe && FListe->OnSelectKind) {
-      TypeCellSelectKind k = static_cast<TypeCellSelectKind>(genre);
-      FListe->OnSelectKind(FListe, cellule.X, k, cellule.Y);
-      genre = k;
-    }
-    const bool cadre = EstSelectionnable(cellule, false) || genre != ctkNoSelection;
-    uint8_t bits = cadre ? BitCadre : 0;
-    const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, FRectCelluleChaude);
-    // With only the previous frame on the window, its zone alone is shown again and the new
-    // frame's zone alone is shown: a move repaints two bands, not the whole window.
-    auto *controle = dynamic_cast<TControlCanvas *>(canvas);
-    // Controls drawn over the cell need the whole overlay drawn again under them.
-    const bool partiel = controles == 0 && SurvolSeulAffiche();
-    const bool seance = controle && !controle->HandleAllocated();
-    if (!partiel) EffacerSurcouche();
-    TRect voile, fixe, contour;
-    if (bits) {
-      TRect r;
-      if (genre == ctkRow || creation)
-        r = Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom);
-      else if (genre == ctkCol)
-        r = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, infos.LimiteGrilleY);
-      else
-        r = FRectCelluleChaude;
-      if (FListe && FListe->OnSelectCustomRect)
-        FListe->OnSelectCustomRect(FListe, cellule.X, r, genre, cellule.Y);
-      TypeInfoCumul groupe;
-      if (!r.IsEmpty() && InfosCumulLigne(cellule.Y, groupe) &&
-          (groupe.EstDeployable() || groupe.DessinCumul == dcCellule ||
-           groupe.DessinCumul == dcCustom))
-        r.Left = std::max(r.Left, GaucheFleche(groupe, false));
-      if (!r.IsEmpty()) {
-        voile = r;
-        if (genre == ctkRow && FFixedCols > 0) {
-          fixe = RectPartieFixe(cellule.Y);
-          if (FListe && FListe->OnSelectCustomRect)
-            FListe->OnSelectCustomRect(FListe, FFixedCols - 1, fixe, 2, cellule.Y);
-        }
-        // The creation row says it takes typing.
-        if (creation && FEdTOptions.Contains(AvecModification))
-          contour = Rect(0, FRectCelluleChaude.Top, infos.LimiteGrilleX, FRectCelluleChaude.Bottom);
-      } else {
-        bits = 0;
-      }
-    }
-    const bool inchange =
-        partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
-    // The old zone is shown by itself, then the new one: two bands, not the rows between them.
-    if (partiel && !inchange) {
-      MontrerZoneBitmap(FZoneSurvol);
-      controle->FreeHandle(FZoneSurvol);
-    }
-    if (!inchange && !voile.IsEmpty()) {
-      RemplirSurvol(*canvas, voile);
-      if (!fixe.IsEmpty()) RemplirSurvol(*canvas, fixe);
-      if (!contour.IsEmpty()) {
-        canvas->GetBrush()->SetStyle(bsClear);
-        canvas->GetPen()->SetStyle(psSolid);
-        canvas->GetPen()->SetWidth(1);
-        canvas->GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
-        canvas->Rectangle(contour);
-        canvas->GetBrush()->SetStyle(bsSolid);
-      }
-    }
-    if (controles) PlacerControlesSurvol(AShift, X, Y);
-    FMarqueDessinee = !voile.IsEmpty() || controles != 0;
-    FSurcouche = bits | controles;
-    TRect zone;
-    UnionRect(zone, voile, fixe);
-    UnionRect(zone, zone, contour);
-    // The drawing of this move ends now, so that whatever draws on the window after it opens
-    // another and moves the surface's version.
-    if (partiel) {
-      if (!inchange) controle->FreeHandle(zone);
-    } else if (seance) {
-      controle->FreeHandle();
-    }
-    FSurvolSeul = partiel || seance;
-    FZoneSurvol = zone;
-    FCadreSurvol = voile;
-    FFixeSurvol = fixe;
-    FContourSurvol = contour;
-    if (FSurvolSeul) FVersionSurvol = GetVersionSurface();
-    return;
-  }
+  if (cellule.Y >= FFixedRows || creation)
+    SuivreSurvolLignes(AShift, X, Y, cellule, creation, infos);
+  else
+    SuivreSurvolTitres(X, Y, cellule, infos);
+}
 
-  // Over the titles: the sort hover when the owner sorts, the move hover when columns move.
+// A hosted control under the pointer takes the move and the cursor; the cell feedback gives way
+// to it, and comes back once the pointer leaves it.
+bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
+  // The controls shown over the hot cell are followed with the hot cell, by the caller.
+  TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
+                            ? FControleSurvole
+                            : nullptr;
+  TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
+  if (sous != avant) EffacerSurcouche();
+  if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
+  if (!sous) return false;
+  if (sous != avant) {
+    FSurcouche = 0;
+    FCelluleChaude = TListCoord{-1, -1};
+    FRectCelluleChaude = TRect{};
+  }
+  return true;
+}
+
+// The expand arrow or a button of a group row under the pointer, made hot.
+bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
+  TypeInfoCumul cumul;
+  if (ACellule.Y < FFixedRows || !InfosCumulLigne(ACellule.Y, cumul) ||
+      cumul.FLevel >= cumul.FLevelMax)
+    return false;
+  uint32_t numero = 0;
+  RecordLigne(ACellule.Y, numero, false);
+  const TRect ligne = CellRect(0, ACellule.Y, true);
+  TypeBoutonCumul bouton{};
+  TRect zone;
+  bool fleche = false;
+  if (SurFleche(cumul, X) && cumul.EstDeployable() &&
+      (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
+    zone = Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
+    fleche = true;
+  } else if (BoutonEnX(cumul, X, bouton) >= 0) {
+    zone = Rect(GaucheBouton(cumul, bouton), ligne.Top, DroiteBouton(cumul, bouton), ligne.Bottom);
+  }
+  if (zone.IsEmpty()) return false;
+  if (zone != FZoneCumulChaude) {
+    RestaurerEcran();
+    TCanvas *canvas = GetCanvasControle();
+    TRect sortie;
+    if (fleche)
+      DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
+                     CellRect(ACellule.X, ACellule.Y, true));
+    else
+      DessinerGlyphe(*canvas, zone, true, CodeBoutonCumul(bouton), TListEdTDrawState{});
+    FZoneCumulChaude = zone;
+    FSurcouche |= BitCumul;
+    FMarqueDessinee = true;
+    SetCursor(25);
+  }
+  return true;
+}
+
+// Below the titles: the frame of the hot row, column or cell.
+void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule,
+                                     bool ACreation, const TInfosDessin &AInfos) {
+  int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
+  if (FListe && FListe->OnSelectKind) {
+    TypeCellSelectKind k = static_cast<TypeCellSelectKind>(genre);
+    FListe->OnSelectKind(FListe, ACellule.X, k, ACellule.Y);
+    genre = k;
+  }
+  const bool cadre = EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
+  const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, FRectCelluleChaude);
+  // With only the previous frame on the window, its zone alone is shown again and the new
+  // frame's zone alone is shown: a move repaints two bands, not the whole window.
+  TCanvas *canvas = GetCanvasControle();
+  auto *controle = dynamic_cast<TControlCanvas *>(canvas);
+  // Controls drawn over the cell need the whole overlay drawn again under them.
+  const bool partiel = controles == 0 && SurvolSeulAffiche();
+  const bool seance = controle && !controle->HandleAllocated();
+  if (!partiel) EffacerSurcouche();
+  TRect voile, fixe, contour;
+  const uint8_t bits =
+      cadre && PiecesSurvol(ACellule, genre, ACreation, AInfos, voile, fixe, contour) ? BitCadre
+                                                                                      : 0;
+  const bool inchange =
+      partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
+  // The old zone is shown by itself, then the new one: two bands, not the rows between them.
+  if (partiel && !inchange) {
+    MontrerZoneBitmap(FZoneSurvol);
+    controle->FreeHandle(FZoneSurvol);
+  }
+  if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
+  if (controles) PlacerControlesSurvol(AShift, X, Y);
+  FMarqueDessinee = !voile.IsEmpty() || controles != 0;
+  FSurcouche = bits | controles;
+  TRect zone;
+  UnionRect(zone, voile, fixe);
+  UnionRect(zone, zone, contour);
+  // The drawing of this move ends now, so that whatever draws on the window after it opens
+  // another and moves the surface's version.
+  if (partiel) {
+    if (!inchange) controle->FreeHandle(zone);
+  } else if (seance) {
+    controle->FreeHandle();
+  }
+  FSurvolSeul = partiel || seance;
+  FZoneSurvol = zone;
+  FCadreSurvol = voile;
+  FFixeSurvol = fixe;
+  FContourSurvol = contour;
+  if (FSurvolSeul) FVersionSurvol = GetVersionSurface();
+}
+
+// The hover frame's pieces for the hot cell: the veiled band of the row, column or cell (the
+// owner may change it), the row's fixed part, the outline of an editable creation row; false
+// when the band is empty.
+bool TVelmoListe::PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation,
+                               const TInfosDessin &AInfos, TRect &AVoile, TRect &AFixe,
+                               TRect &AContour) {
+  TRect r;
+  if (AGenre == ctkRow || ACreation)
+    r = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
+  else if (AGenre == ctkCol)
+    r = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteGrilleY);
+  else
+    r = FRectCelluleChaude;
+  if (FListe && FListe->OnSelectCustomRect)
+    FListe->OnSelectCustomRect(FListe, ACellule.X, r, AGenre, ACellule.Y);
+  TypeInfoCumul groupe;
+  if (!r.IsEmpty() && InfosCumulLigne(ACellule.Y, groupe) &&
+      (groupe.EstDeployable() || groupe.DessinCumul == dcCellule || groupe.DessinCumul == dcCustom))
+    r.Left = std::max(r.Left, GaucheFleche(groupe, false));
+  if (r.IsEmpty()) return false;
+  AVoile = r;
+  if (AGenre == ctkRow && FFixedCols > 0) {
+    AFixe = RectPartieFixe(ACellule.Y);
+    if (FListe && FListe->OnSelectCustomRect)
+      FListe->OnSelectCustomRect(FListe, FFixedCols - 1, AFixe, 2, ACellule.Y);
+  }
+  // The creation row says it takes typing.
+  if (ACreation && FEdTOptions.Contains(AvecModification))
+    AContour = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
+  return true;
+}
+
+void TVelmoListe::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                                const TRect &AContour) {
+  RemplirSurvol(ACanvas, AVoile);
+  if (!AFixe.IsEmpty()) RemplirSurvol(ACanvas, AFixe);
+  if (AContour.IsEmpty()) return;
+  ACanvas.GetBrush()->SetStyle(bsClear);
+  ACanvas.GetPen()->SetStyle(psSolid);
+  ACanvas.GetPen()->SetWidth(1);
+  ACanvas.GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
+  ACanvas.Rectangle(AContour);
+  ACanvas.GetBrush()->SetStyle(bsSolid);
+}
+
+// Over the titles: the sort hover when the owner sorts, the move hover when columns move.
+void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
+                                     const TInfosDessin &AInfos) {
   MasquerControlesSurvol();
-  TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
+  TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
   bool tri = FListe && FListe->NombreTris() > 0 && col &&
-             !(FAvecColonneNiveaux && cellule.X == 0) && FListe->RelaiAutoriserTri(X, Y, col->Nom);
+             !(FAvecColonneNiveaux && ACellule.X == 0) && FListe->RelaiAutoriserTri(X, Y, col->Nom);
   // With one criterion and no adapter, the sorted column cannot be sorted the other way.
   if (tri && FListe->NombreTris() == 1 && !FInterfaceurListe &&
       FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
     tri = false;
   const bool deplacement = FOptions.Contains(goColMoving) && FListe &&
-                           FListe->RelaiAutoriserDeplacementColonne(cellule.X, cellule.X);
+                           FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
   if (!tri && !deplacement) {
     FCelluleChaude = TListCoord{-1, -1};
     if (FSurcouche != 0) OublierSurvol();
     return;
   }
   EffacerSurcouche();
-  const TRect bande = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, infos.LimiteFixeY);
+  TCanvas *canvas = GetCanvasControle();
+  const TRect bande =
+      Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteFixeY);
   if (deplacement && !tri)
     RemplirRectTransparent(*canvas, OpaciteSurvol, bande, CouleurFocus(), CouleurFocus());
   else

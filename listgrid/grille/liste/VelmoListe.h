@@ -1216,10 +1216,24 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // is returned. Columns whose cells painted only a picture nobody could name go to
   // AColonnesSansTexte. The hourglass shows meanwhile; the export pass is closed and the
   // cursor restored even when a column raises, and the error goes on.
+  struct TParamsCopie {
+    QChar Separateur = u'\t';
+    TQvCustomSkinListe *Liste = nullptr;
+    bool PressePapiers = false;
+    bool SelectionSeule = false;
+    int Niveau = -1;
+    QStringList *ColonnesSansTexte = nullptr;
+    TSurAccederHintEvent TexteCellule;
+    IFournisseurTexteRemplacementImage *Convertisseur = nullptr;
+  };
+  QStringList CopierTexteListe(const TParamsCopie &AParams);
+  // The same, the parameters in the order of TParamsCopie.
   QStringList CopierTexteListe(QChar ASeparateur, TQvCustomSkinListe *AListe, bool APressePapiers,
                                bool ASelectionSeule, int ANiveau, QStringList *AColonnesSansTexte,
                                const TSurAccederHintEvent &ATexteCellule,
                                IFournisseurTexteRemplacementImage *AConvertisseur);
+  // The copy's steps (liste/CopieListe.cpp).
+  friend class TCopieListe;
   // The text of one cell painted into the open export pass (a pass of its own when none runs);
   // a cell that left only a picture asks ATexteCellule (data rows), then AConvertisseur.
   QString ExporterCellule(int ACol, int ARow, QStringList *AColonnesSansTexte,
@@ -1348,6 +1362,27 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The owner's selection-changed handling.
   void NotifierSelection();
   TAbstractInfoColonne *ColonneAffichee(int I) const;
+  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
+  // group row's arrow or button, the hover of the data rows, that of the titles.
+  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
+  bool SuivreBoutonCumul(TListCoord ACellule, int X);
+  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
+                          const TInfosDessin &AInfos);
+  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
+                    TRect &AVoile, TRect &AFixe, TRect &AContour);
+  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                     const TRect &AContour);
+  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
+  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
+  // with Ctrl, the view), then the move.
+  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                       TListCoord &AHaut);
+  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
+  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
+  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
+  bool SupprimerAuClavier();
+  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
+                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
 
   TQvCustomSkinListe *FListe;
   int FColCount = 5;

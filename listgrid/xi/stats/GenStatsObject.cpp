@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
@@ -43,6 +44,242 @@ bool ValeurAvant(double A, double B) {
   if (std::isnan(B)) return true;
   return A < B;
 }
+
+// How the cells' values are grouped, chosen from their spread.
+struct TGroupement {
+  TGroupementDate Date = gdJour;
+  TGroupementHeure Heure = ghSeconde;
+  // The width of a number range; 0 while numbers are grouped by their text.
+  double LargeurTranche = 0;
+};
+
+// How many distinct texts (counted up to TextesDistinctsMax) and distinct numbers the cells of
+// the level hold.
+struct TDistincts {
+  size_t Textes = 0;
+  size_t Nombres = 0;
+};
+
+TDistincts CompterDistincts(std::vector<TypeInfosCell> &ACellules, int32_t ANiveau) {
+  std::set<QString> textes;
+  // Only how many distinct numbers there are matters: they are gathered, then sorted once,
+  // rather than kept ordered one by one. NaN has no place in an order: it is left out.
+  std::vector<double> nombres;
+  // One reservation for at most every cell rather than copies at each growth: the pages never
+  // written are never handed out.
+  nombres.reserve(ACellules.size());
+  for (TypeInfosCell &c : ACellules) {
+    if (ANiveau >= 0 && c.Level != ANiveau) continue;
+    if (EstGenreTexte(c.FDrawCell)) {
+      if (textes.size() < TextesDistinctsMax) textes.insert(c.ToString(iceStat));
+    } else if (EstGenreNumerique(c.FDrawCell) && !std::isnan(c.FValue)) {
+      nombres.push_back(c.FValue);
+    }
+  }
+  std::sort(nombres.begin(), nombres.end());
+  nombres.erase(std::unique(nombres.begin(), nombres.end()), nombres.end());
+  return {textes.size(), nombres.size()};
+}
+
+// The width of the ranges numbers are grouped in, and its caption, when they are many and mostly
+// distinct; false when they are not, or when their bounds give no usable width.
+bool LargeurTranches(const TSyntheseStats &ASynthese, size_t ADistincts, double &ALargeur,
+                     QString &ALegende) {
+  const double nombre = ASynthese[4].FValue;
+  if (ADistincts < NombresDistinctsPourTranches || ADistincts / nombre <= 0.5) return false;
+  const int tranches = static_cast<int>(std::min<size_t>(ADistincts, NombreTranchesMax));
+  const double mini = ASynthese[0].FValue, maxi = ASynthese[1].FValue;
+  // Bounds far apart overflow their difference, not their parts.
+  double largeur = (maxi - mini) / tranches;
+  if (!std::isfinite(largeur)) largeur = maxi / tranches - mini / tranches;
+  // Values all equal once rounded, or an infinite one, give no usable width: the values are then
+  // grouped by their text.
+  if (!(largeur > 0) || !std::isfinite(largeur)) return false;
+  ALargeur = largeur;
+  ALegende = Format(QStringLiteral(" (%s)"),
+                    Format(QStringLiteral("groupés par %s"), FloatToStr(largeur)));
+  return true;
+}
+
+// Dates spread over more than two years go by year, over more than three months by month, else
+// by day; the caption says the span.
+TGroupementDate GroupementDates(double AMini, double AMaxi, QString &ALegende) {
+  int a1 = 0, m1 = 0, j1 = 0, a2 = 0, m2 = 0, j2 = 0;
+  DecodeDate(AMini, a1, m1, j1);
+  DecodeDate(AMaxi, a2, m2, j2);
+  const QString formatMois = QStringLiteral("mmm yyyy");
+  if (a2 - a1 > 2) {
+    ALegende = Format(QStringLiteral("(%d - %d)"), a1, a2);
+    return gdAnnee;
+  }
+  if ((a2 - a1) * 12 + (m2 - m1) > 3) {
+    ALegende = Format(QStringLiteral("(%s - %s)"), FormatDateTime(formatMois, AMini),
+                      FormatDateTime(formatMois, AMaxi));
+    return gdMois;
+  }
+  ALegende = Format(QStringLiteral("(%s)"), FormatDateTime(formatMois, AMini));
+  return gdJour;
+}
+
+TGroupementHeure GroupementHeures(double AMini, double AMaxi) {
+  int h1 = 0, n1 = 0, s1 = 0, z1 = 0, h2 = 0, n2 = 0, s2 = 0, z2 = 0;
+  DecodeTime(AMini, h1, n1, s1, z1);
+  DecodeTime(AMaxi, h2, n2, s2, z2);
+  if (std::abs(h2 - h1) > 2) return ghHeure;
+  if (std::abs(n2 - n1) > 2) return ghMinute;
+  return ghSeconde;
+}
+
+// The grouping of each kind the cells hold (ANombreParGenre), from its summary (AResumer), and
+// the caption complement saying it.
+TGroupement ChoisirGroupement(const std::array<int32_t, dwDrawCtrl + 1> &ANombreParGenre,
+                              size_t ANombresDistincts,
+                              const std::function<bool(TypeDrawCell, TSyntheseStats &)> &AResumer,
+                              QString &ALegende) {
+  TGroupement groupement;
+  TSyntheseStats synthese;
+  for (int g = 0; g <= dwDrawCtrl; ++g) {
+    const auto genre = static_cast<TypeDrawCell>(g);
+    if (ANombreParGenre[g] == 0) continue;
+    switch (genre) {
+      case dwNombre:
+      case dwValTexte:
+        if (AResumer(genre, synthese))
+          LargeurTranches(synthese, ANombresDistincts, groupement.LargeurTranche, ALegende);
+        break;
+      case dwDate:
+      case dwTime: {
+        if (!AResumer(genre, synthese)) break;
+        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
+        if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
+        if (genre == dwDate)
+          groupement.Date = GroupementDates(mini, maxi, ALegende);
+        else
+          groupement.Heure = GroupementHeures(mini, maxi);
+        break;
+      }
+      case dwDuree:
+        groupement.Heure = ghHeure;
+        break;
+      default:
+        break;
+    }
+  }
+  return groupement;
+}
+
+// The range of numbers a value falls in, counted in doubles: a huge quotient never overflows an
+// integer, and a range whose bound is beyond the doubles is no range.
+struct TTranche {
+  bool Valide = false;
+  // The range's number by its bits: -0 and 0 stay apart, and each finds its group through its
+  // own caption.
+  uint64_t Cle = 0;
+  double Bas = 0, Haut = 0;
+};
+
+TTranche TrancheDe(double AValeur, double ALargeur) {
+  const double k = ALargeur > 0 ? std::trunc(AValeur / ALargeur) : 0;
+  TTranche t;
+  t.Bas = k * ALargeur;
+  t.Haut = (k + 1) * ALargeur;
+  t.Valide = ALargeur > 0 && std::isfinite(t.Bas) && std::isfinite(t.Haut);
+  t.Cle = std::bit_cast<uint64_t>(k);
+  return t;
+}
+
+// The caption of the group a cell goes to; empty for the group of empty texts.
+QString LegendeCellule(const TypeInfosCell &ACellule, const QString &ATexte,
+                       const TGroupement &AGroupement, const TTranche &ATranche,
+                       bool AParPremiereLettre) {
+  const double v = ACellule.FValue;
+  switch (ACellule.FDrawCell) {
+    case dwTexte:
+      return AParPremiereLettre ? ATexte.left(1) : ATexte;
+    case dwNombre:
+    case dwValTexte:
+      return ATranche.Valide
+                 ? Format(QStringLiteral("%.1f < X < %.1f"), ATranche.Bas, ATranche.Haut)
+                 : ATexte;
+    case dwDate: {
+      if (!(v > 0) || !EstDateHeureRepresentable(v)) return {};
+      int a = 0, m = 0, j = 0;
+      DecodeDate(v, a, m, j);
+      if (AGroupement.Date == gdAnnee) return QString::number(a);
+      if (AGroupement.Date == gdMois)
+        return FormatSettings().ShortMonthNames[static_cast<size_t>(m - 1)];
+      return QString::number(j);
+    }
+    case dwTime: {
+      if (!EstDateHeureRepresentable(v)) return ATexte;
+      int h = 0, n = 0, s = 0, z = 0;
+      DecodeTime(v, h, n, s, z);
+      return QString::number(AGroupement.Heure == ghHeure    ? h
+                             : AGroupement.Heure == ghMinute ? n
+                                                             : s);
+    }
+    case dwCoche:
+      return EstCoche(ACellule.FTypeCoche) ? QStringLiteral("X") : QString();
+    default:
+      return ATexte;
+  }
+}
+
+// The groups as the cells are handed to them: each caption's total and its cells' list (in the
+// statistics' groups), a caption's group and list found once per caption rather than once per
+// cell, and a range's group found by its number, so that a range's caption is written once and
+// not for each of its cells.
+class TRepartition {
+ public:
+  explicit TRepartition(TGroupesStats &AGroupes) : cellules_(AGroupes) {}
+  // Whether the cell's range already has its group, which then took the cell.
+  bool AjouterATranche(const TTranche &ATranche, double AApport, int32_t ACellule) {
+    if (!ATranche.Valide) return false;
+    const auto connue = tranches_.find(ATranche.Cle);
+    if (connue == tranches_.end()) return false;
+    groupes_[connue->second.FGroupe].FValue += AApport;
+    connue->second.FCellules->push_back(ACellule);
+    return true;
+  }
+  void Ajouter(const QString &ALegende, TypeDrawCell AGenre, double AApport, int32_t ACellule,
+               const TTranche &ATranche) {
+    auto [it, nouveau] = parLegende_.try_emplace(ALegende, TGroupe{groupes_.size(), nullptr});
+    if (nouveau) {
+      TGroupedValues g;
+      g.FCaption = ALegende;
+      g.FType = AGenre;
+      g.FValue = AApport;
+      groupes_.push_back(g);
+      it->second.FCellules = &cellules_[ALegende];
+    } else {
+      groupes_[it->second.FGroupe].FValue += AApport;
+    }
+    // The cells come in ascending order: each one goes at the end of its caption's list.
+    it->second.FCellules->push_back(ACellule);
+    if (ATranche.Valide) tranches_.emplace(ATranche.Cle, it->second);
+  }
+  // The groups by ascending total, each with its chart colour.
+  void Ranger(std::vector<TGroupedValues> &AValeurs) {
+    std::sort(groupes_.begin(), groupes_.end(),
+              [](const TGroupedValues &A, const TGroupedValues &B) {
+                return ValeurAvant(A.FValue, B.FValue);
+              });
+    for (size_t i = 0; i < groupes_.size(); ++i) {
+      groupes_[i].FColor = PaletteStats[i % PaletteStats.size()];
+      AValeurs.push_back(groupes_[i]);
+    }
+  }
+
+ private:
+  struct TGroupe {
+    size_t FGroupe;
+    std::vector<int32_t> *FCellules;
+  };
+  TGroupesStats &cellules_;
+  std::map<QString, TGroupe> parLegende_;
+  std::unordered_map<uint64_t, TGroupe> tranches_;
+  std::vector<TGroupedValues> groupes_;
+};
 
 }  // namespace
 
@@ -86,9 +323,6 @@ void TGenStatsObject::Calculer() {
   std::vector<TypeInfosCell>().swap(FCellulesDesLignes);
   FTexteEcritParCalcul.assign(FCellules.size(), false);
   if (FCellules.empty()) return;
-  TGroupementDate groupementDate = gdJour;
-  TGroupementHeure groupementHeure = ghSeconde;
-  double largeurTranche = 0;
 
   // The rows of the number-like cells are made when first asked for; each kind's count is what
   // their counters would say.
@@ -96,109 +330,16 @@ void TGenStatsObject::Calculer() {
   std::array<int32_t, dwDrawCtrl + 1> nombreParGenre{};
   for (const TypeInfosCell &c : FCellules)
     if (EstGenreNumerique(c.FDrawCell)) ++nombreParGenre[c.FDrawCell];
+  const TDistincts distincts = CompterDistincts(FCellules, FNiveau);
+  const TGroupement groupement = ChoisirGroupement(
+      nombreParGenre, distincts.Nombres,
+      [&](TypeDrawCell AGenre, TSyntheseStats &ASynthese) {
+        return ResumerCellules(FCellules, AGenre, 0, FNiveau, ASynthese);
+      },
+      FLegende);
 
-  std::set<QString> textesDistincts;
-  // Only how many distinct numbers there are matters: they are gathered, then sorted once,
-  // rather than kept ordered one by one. NaN has no place in an order: it is left out.
-  std::vector<double> nombresDistincts;
-  // One reservation for at most every cell rather than copies at each growth: the pages never
-  // written are never handed out.
-  nombresDistincts.reserve(FCellules.size());
-  for (TypeInfosCell &c : FCellules) {
-    if (FNiveau >= 0 && c.Level != FNiveau) continue;
-    if (EstGenreTexte(c.FDrawCell)) {
-      if (textesDistincts.size() < TextesDistinctsMax) textesDistincts.insert(c.ToString(iceStat));
-    } else if (EstGenreNumerique(c.FDrawCell) && !std::isnan(c.FValue)) {
-      nombresDistincts.push_back(c.FValue);
-    }
-  }
-  std::sort(nombresDistincts.begin(), nombresDistincts.end());
-  nombresDistincts.erase(std::unique(nombresDistincts.begin(), nombresDistincts.end()),
-                         nombresDistincts.end());
-
-  TSyntheseStats synthese;
-  for (int g = 0; g <= dwDrawCtrl; ++g) {
-    const auto genre = static_cast<TypeDrawCell>(g);
-    if (nombreParGenre[g] == 0) continue;
-    switch (genre) {
-      case dwNombre:
-      case dwValTexte: {
-        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
-        const double nombre = synthese[4].FValue;
-        if (nombresDistincts.size() < NombresDistinctsPourTranches ||
-            nombresDistincts.size() / nombre <= 0.5)
-          break;
-        const int tranches =
-            static_cast<int>(std::min<size_t>(nombresDistincts.size(), NombreTranchesMax));
-        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
-        // Bounds far apart overflow their difference, not their parts.
-        double largeur = (maxi - mini) / tranches;
-        if (!std::isfinite(largeur)) largeur = maxi / tranches - mini / tranches;
-        // Values all equal once rounded, or an infinite one, give no usable width: the values
-        // are then grouped by their text.
-        if (!(largeur > 0) || !std::isfinite(largeur)) break;
-        largeurTranche = largeur;
-        FLegende = Format(QStringLiteral(" (%s)"),
-                          Format(QStringLiteral("groupés par %s"), FloatToStr(largeur)));
-        break;
-      }
-      case dwDate: {
-        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
-        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
-        if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
-        int a1 = 0, m1 = 0, j1 = 0, a2 = 0, m2 = 0, j2 = 0;
-        DecodeDate(mini, a1, m1, j1);
-        DecodeDate(maxi, a2, m2, j2);
-        const QString formatMois = QStringLiteral("mmm yyyy");
-        if (a2 - a1 > 2) {
-          groupementDate = gdAnnee;
-          FLegende = Format(QStringLiteral("(%d - %d)"), a1, a2);
-        } else if ((a2 - a1) * 12 + (m2 - m1) > 3) {
-          groupementDate = gdMois;
-          FLegende = Format(QStringLiteral("(%s - %s)"), FormatDateTime(formatMois, mini),
-                            FormatDateTime(formatMois, maxi));
-        } else {
-          groupementDate = gdJour;
-          FLegende = Format(QStringLiteral("(%s)"), FormatDateTime(formatMois, mini));
-        }
-        break;
-      }
-      case dwTime: {
-        if (!ResumerCellules(FCellules, genre, 0, FNiveau, synthese)) break;
-        const double mini = synthese[0].FValue, maxi = synthese[1].FValue;
-        if (!EstDateHeureRepresentable(mini) || !EstDateHeureRepresentable(maxi)) break;
-        int h1 = 0, n1 = 0, s1 = 0, z1 = 0, h2 = 0, n2 = 0, s2 = 0, z2 = 0;
-        DecodeTime(mini, h1, n1, s1, z1);
-        DecodeTime(maxi, h2, n2, s2, z2);
-        if (std::abs(h2 - h1) > 2)
-          groupementHeure = ghHeure;
-        else if (std::abs(n2 - n1) > 2)
-          groupementHeure = ghMinute;
-        else
-          groupementHeure = ghSeconde;
-        break;
-      }
-      case dwDuree:
-        groupementHeure = ghHeure;
-        break;
-      default:
-        break;
-    }
-  }
-
-  // A caption's group, and the cells of its caption, found once per caption rather than once
-  // per cell.
-  struct TGroupeCourant {
-    size_t FGroupe;
-    std::vector<int32_t> *FCellules;
-  };
-  std::map<QString, TGroupeCourant> indexGroupes;
-  // The ranges by their number, so that a range's caption is written once and not for each of
-  // its cells. Keyed by the number's bits: -0 and 0 stay apart, and each finds its group through
-  // its own caption.
-  std::unordered_map<uint64_t, TGroupeCourant> indexTranches;
-  std::vector<TGroupedValues> groupes;
-  const bool parPremiereLettre = textesDistincts.size() >= TextesDistinctsMax;
+  TRepartition repartition(FGroupes);
+  const bool parPremiereLettre = distincts.Textes >= TextesDistinctsMax;
   FTextes.reserve(static_cast<qsizetype>(FCellules.size()));
   for (size_t i = 0; i < FCellules.size(); ++i) {
     TypeInfosCell &c = FCellules[i];
@@ -208,88 +349,14 @@ void TGenStatsObject::Calculer() {
     if (c.FToString.isEmpty()) FTexteEcritParCalcul[i] = true;
     const QString texte = c.ToString(iceStat);
     if (!texte.trimmed().isEmpty()) FTextes.append(texte);
-    const double v = c.FValue;
     const bool enValeur = c.FDrawCell == dwNombre || c.FDrawCell == dwValTexte;
-    const double apport = enValeur ? v : 1;
-    uint64_t tranche = 0;
-    bool enTranche = false;
-    QString legende;
-    switch (c.FDrawCell) {
-      case dwTexte:
-        legende = parPremiereLettre ? texte.left(1) : texte;
-        break;
-      case dwNombre:
-      case dwValTexte: {
-        // The range is counted in doubles: a huge quotient never overflows an integer, and a
-        // range whose bound is beyond the doubles is no range.
-        const double k = largeurTranche > 0 ? std::trunc(v / largeurTranche) : 0;
-        const double bas = k * largeurTranche, haut = (k + 1) * largeurTranche;
-        if (largeurTranche > 0 && std::isfinite(bas) && std::isfinite(haut)) {
-          enTranche = true;
-          tranche = std::bit_cast<uint64_t>(k);
-          if (const auto connue = indexTranches.find(tranche); connue != indexTranches.end()) {
-            groupes[connue->second.FGroupe].FValue += apport;
-            connue->second.FCellules->push_back(static_cast<int32_t>(i));
-            continue;
-          }
-          legende = Format(QStringLiteral("%.1f < X < %.1f"), bas, haut);
-        } else {
-          legende = texte;
-        }
-        break;
-      }
-      case dwDate:
-        if (v > 0 && EstDateHeureRepresentable(v)) {
-          int a = 0, m = 0, j = 0;
-          DecodeDate(v, a, m, j);
-          if (groupementDate == gdAnnee)
-            legende = QString::number(a);
-          else if (groupementDate == gdMois)
-            legende = FormatSettings().ShortMonthNames[static_cast<size_t>(m - 1)];
-          else
-            legende = QString::number(j);
-        }
-        break;
-      case dwTime:
-        if (EstDateHeureRepresentable(v)) {
-          int h = 0, n = 0, s = 0, z = 0;
-          DecodeTime(v, h, n, s, z);
-          legende = QString::number(groupementHeure == ghHeure    ? h
-                                    : groupementHeure == ghMinute ? n
-                                                                  : s);
-        } else {
-          legende = texte;
-        }
-        break;
-      case dwCoche:
-        if (EstCoche(c.FTypeCoche)) legende = QStringLiteral("X");
-        break;
-      default:
-        legende = texte;
-        break;
-    }
+    const double apport = enValeur ? c.FValue : 1;
+    const TTranche tranche = enValeur ? TrancheDe(c.FValue, groupement.LargeurTranche) : TTranche{};
+    const auto numero = static_cast<int32_t>(i);
+    if (repartition.AjouterATranche(tranche, apport, numero)) continue;
+    QString legende = LegendeCellule(c, texte, groupement, tranche, parPremiereLettre);
     if (legende.isEmpty()) legende = QStringLiteral("<vide>");
-    auto [it, nouveau] = indexGroupes.try_emplace(legende, TGroupeCourant{groupes.size(), nullptr});
-    if (nouveau) {
-      TGroupedValues g;
-      g.FCaption = legende;
-      g.FType = c.FDrawCell;
-      g.FValue = apport;
-      groupes.push_back(g);
-      it->second.FCellules = &FGroupes[legende];
-    } else {
-      groupes[it->second.FGroupe].FValue += apport;
-    }
-    // The cells come in ascending order: each one goes at the end of its caption's list.
-    it->second.FCellules->push_back(static_cast<int32_t>(i));
-    if (enTranche) indexTranches.emplace(tranche, it->second);
+    repartition.Ajouter(legende, c.FDrawCell, apport, numero, tranche);
   }
-
-  std::sort(groupes.begin(), groupes.end(), [](const TGroupedValues &A, const TGroupedValues &B) {
-    return ValeurAvant(A.FValue, B.FValue);
-  });
-  for (size_t i = 0; i < groupes.size(); ++i) {
-    groupes[i].FColor = PaletteStats[i % PaletteStats.size()];
-    FValeursGroupees.push_back(groupes[i]);
-  }
+  repartition.Ranger(FValeursGroupees);
 }

@@ -26,8 +26,9 @@ class TSondePossedee : public TObjetInterfacable, public ISonde {
   bool *detruit_;
 };
 
-// How the scope ends: normally with Liberer, normally without it, or by an exception.
-enum class TFin { Liberer, FinDePortee, Exception };
+// How the scope ends: normally with Liberer, normally without it, normally once the object was
+// given up to the caller, or by an exception.
+enum class TFin { Liberer, FinDePortee, Relacher, Exception };
 
 struct TCas {
   const char *nom;
@@ -44,6 +45,7 @@ QString Portee(const TCas &cas, TSondePossedee *&objet, ComPtr<ISonde> &referenc
     if (cas.referencee) reference = ComPtr<ISonde>(f.get());
     if (cas.fin == TFin::Exception) throw std::runtime_error("du corps");
     if (cas.fin == TFin::Liberer) f.Liberer();
+    if (cas.fin == TFin::Relacher) EXPECT_EQ(f.Relacher(), objet);
   } catch (const std::runtime_error &e) {
     return QString::fromUtf8(e.what());
   } catch (const Exception &) {
@@ -57,6 +59,8 @@ TEST(ObjetPossede, LaPorteeLibereLObjetEtLaisseSortirLaBonneErreur) {
       {"libere sans reference", TFin::Liberer, false, true, ""},
       {"fin de portee sans reference", TFin::FinDePortee, false, true, ""},
       {"exception sans reference", TFin::Exception, false, true, "du corps"},
+      // Given up, the object is the caller's: the scope leaves it allocated.
+      {"relache sans reference", TFin::Relacher, false, false, ""},
       // Free refuses while an interface reference remains: on the normal path its error comes
       // out, whether through Liberer or the end of the scope.
       {"libere encore reference", TFin::Liberer, true, false, "reference"},
