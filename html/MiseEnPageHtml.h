@@ -64,6 +64,8 @@ class TMiseEnPageHtml {
   bool LigneVide();
   void MarquerNonVisible(THtmlContent &AHC);
   void SauverEtatDessin(THtmlContent &AHC);
+  // The background of the nearest node at or above ANoeud that sets one (clNone when none does).
+  TColor FondHerite(const THtmlContent *ANoeud);
 
   // Inline routines.
   bool DisposerTexte(THtmlInLine &AHC);
@@ -161,6 +163,14 @@ class TMiseEnPageHtml {
   // The nodes laid out by the measuring sub-passes under way, in order: a sub-pass clears only
   // those it reached, so a measure costs what it lays out, not the size of the subtree.
   std::vector<THtmlContent *> FTouches;
+  // The inherited background of the node whose drawing state was saved last, and of the parent
+  // asked last: the next node saved is most often that node's child or that parent's next child,
+  // whose answer then costs one step instead of a walk up a nesting that may be hundreds of
+  // levels deep (quadratic over a deeply nested text).
+  const THtmlContent *FNoeudFond = nullptr;
+  TColor FFondNoeud = clNone;
+  const THtmlContent *FParentFond = nullptr;
+  TColor FFondParent = clNone;
   // The nodes the passes wrote to since they were last cleared (with repeats): the next pass
   // clears these, not every node of a document whose first page only was drawn.
   std::vector<THtmlContent *> FEcrits;
