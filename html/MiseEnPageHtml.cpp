@@ -162,10 +162,12 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 // --- common state -----------------------------------------------------------------------------
 
-void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
-  AHC.InheritStyles();
-  FEcrits.push_back(&AHC);
-  if (FEtat.SousPasse) FTouches.push_back(&AHC);
+void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
+  if (!ARetour) {
+    AHC.InheritStyles();
+    FEcrits.push_back(&AHC);
+    if (FEtat.SousPasse) FTouches.push_back(&AHC);
+  }
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
@@ -615,7 +617,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
   const bool bordures = AHC.HasBorders();
   if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
   if (!DisposerEnfants(AHC)) return false;
-  SetCurrentContent(AHC);
+  SetCurrentContent(AHC, true);
   if (droite > 0) {
     if (!FEtat.PremierDeLigne && FEtat.X + droite > FEtat.Droite && !NewLine()) {
       MarquerNonVisible(AHC);

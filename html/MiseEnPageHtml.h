@@ -59,7 +59,9 @@ class TMiseEnPageHtml {
 
   bool Disposer(THtmlContent &AHC);
   bool DisposerEnfants(THtmlContent &AHC);
-  void SetCurrentContent(THtmlContent &AHC);
+  // AHC's font, colours and brush on the canvas; ARetour when the pass comes back to a node it
+  // entered already (after its children), which the pass's lists of nodes written hold then.
+  void SetCurrentContent(THtmlContent &AHC, bool ARetour = false);
   bool NewLine(bool AFinBloc = false, bool ACoupure = false);
   bool LigneVide();
   void MarquerNonVisible(THtmlContent &AHC);
