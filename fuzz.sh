@@ -33,7 +33,7 @@ fi
 build=build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DVELMO_FUZZ=ON -DVELMO_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
-mapfile -t toutes < <(sed -n 's/^velmo_fuzz(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
+mapfile -t toutes < <(sed -n 's/^velmo_fuzz(\([a-z0-9_]*\) .*/\1/p' fuzz/*/CMakeLists.txt)
 if [ "${demandees[*]}" = all ]; then
   cibles=("${toutes[@]}")
 else
@@ -60,7 +60,7 @@ lancer() {
   local journal=$build/journaux/$t.log
   mkdir -p "$corpus" "$crashes" "$graines" "$build/journaux"
   # Seeds the target makes itself (certificates, PFX files, TLS flights), once.
-  if [ -z "$(ls -A "$graines")" ] && grep -q EcrireGrainesSiDemande "fuzz/fuzz_$t.cpp"; then
+  if [ -z "$(ls -A "$graines")" ] && grep -q EcrireGrainesSiDemande fuzz/*/"fuzz_$t.cpp"; then
     VELMO_FUZZ_GRAINES=$PWD/$graines "$prog" >/dev/null 2>&1 || true
   fi
   local dossiers=("$corpus" "$graines")

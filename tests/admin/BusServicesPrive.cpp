@@ -39,10 +39,9 @@ QByteArray LireLigne(QProcess &AProcessus) {
 }  // namespace
 
 TBusServicesPrive::TBusServicesPrive(TOptions AOptions)
-    : FDossier(testenv::NouveauDossier(u"scm"_s)) {
-  // A machine of its own: the unit files of one test are not another's services.
-  FRacineMachine = qgetenv("VELMO_MACHINE_ROOT");
-  qputenv("VELMO_MACHINE_ROOT", (FDossier + u"/machine"_s).toLocal8Bit());
+    : FDossier(testenv::NouveauDossier(u"scm"_s)),
+      // A machine of its own: the unit files of one test are not another's services.
+      FRacineMachine("VELMO_MACHINE_ROOT", FDossier + u"/machine"_s) {
   QFile config(FDossier + u"/bus.conf"_s);
   if (!config.open(QIODevice::WriteOnly) ||
       config.write(QString::fromUtf8(ConfigurationBus).arg(FDossier).toUtf8()) <= 0)
@@ -67,13 +66,11 @@ TBusServicesPrive::TBusServicesPrive(TOptions AOptions)
   FSimulateur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FSimulateur.start(QStringLiteral(VELMO_GESTIONSERVICES), arguments);
   if (LireLigne(FSimulateur) != "PRET") return;
-  ::setenv("VELMO_SCM_BUS", adresse.constData(), 1);
+  FAdresseBus.emplace("VELMO_SCM_BUS", adresse);
   FPret = true;
 }
 
 TBusServicesPrive::~TBusServicesPrive() {
-  ::unsetenv("VELMO_SCM_BUS");
-  qputenv("VELMO_MACHINE_ROOT", FRacineMachine);
   for (QProcess *p : {&FSimulateur, &FBus}) {
     if (p->state() == QProcess::NotRunning) continue;
     p->terminate();
@@ -94,11 +91,6 @@ void TBusServicesPrive::ViderJournal() const {
   QFile::remove(FDossier + u"/journal"_s);
 }
 
-TBusInjoignable::TBusInjoignable() {
-  const QString socket = testenv::NouveauDossier(u"sansbus"_s) + u"/bus"_s;
-  ::setenv("VELMO_SCM_BUS", ("unix:path=" + socket.toUtf8()).constData(), 1);
-}
-
-TBusInjoignable::~TBusInjoignable() {
-  ::unsetenv("VELMO_SCM_BUS");
-}
+TBusInjoignable::TBusInjoignable()
+    : FAdresseBus("VELMO_SCM_BUS",
+                  "unix:path=" + (testenv::NouveauDossier(u"sansbus"_s) + u"/bus"_s).toUtf8()) {}

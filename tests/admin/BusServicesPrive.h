@@ -4,9 +4,13 @@
 // $VELMO_MACHINE_ROOT a machine root of its own, where the unit files are. What the simulator was
 // asked to manage is in its journal.
 #pragma once
+#include <optional>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "tests/support/VariableEnvironnement.h"
 
 class TBusServicesPrive {
  public:
@@ -30,9 +34,10 @@ class TBusServicesPrive {
 
  private:
   QString FDossier;
-  QByteArray FRacineMachine;
+  testenv::TVariableEnvironnement FRacineMachine;
   QProcess FBus;
   QProcess FSimulateur;
+  std::optional<testenv::TVariableEnvironnement> FAdresseBus;
   bool FPret = false;
 };
 
@@ -40,7 +45,7 @@ class TBusServicesPrive {
 class TBusInjoignable {
  public:
   TBusInjoignable();
-  ~TBusInjoignable();
-  TBusInjoignable(const TBusInjoignable &) = delete;
-  TBusInjoignable &operator=(const TBusInjoignable &) = delete;
+
+ private:
+  testenv::TVariableEnvironnement FAdresseBus;
 };

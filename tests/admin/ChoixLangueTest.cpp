@@ -21,6 +21,7 @@
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 #include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace choix_langue_test {
 
@@ -168,15 +169,12 @@ TEST_F(ChoixLangue, UneRucheNonInscriptibleNeFaitPasCroireAuChangement) {
     QFile f(fichier);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  const QByteArray ancienne = qgetenv("VELMO_REGISTRY_USER_DIR");
-  const bool avait = qEnvironmentVariableIsSet("VELMO_REGISTRY_USER_DIR");
-  qputenv("VELMO_REGISTRY_USER_DIR", (fichier + u"/velmo"_s).toUtf8());
+  std::optional<testenv::TVariableEnvironnement> ruche(std::in_place, "VELMO_REGISTRY_USER_DIR",
+                                                       (fichier + u"/velmo"_s).toUtf8());
   TFicheChoixLangue fiche(nullptr, langues_);
   const TModalResult resultat = Montrer(fiche, [&] { fiche.BtnValider->Click(); });
-  if (avait)
-    qputenv("VELMO_REGISTRY_USER_DIR", ancienne);
-  else
-    qunsetenv("VELMO_REGISTRY_USER_DIR");
+  // The test's own hive again, to read what was recorded.
+  ruche.reset();
   EXPECT_EQ(resultat, mrOk);
   ASSERT_EQ(messages_->Messages.size(), 1u);
   const TGestionMessageEnregistree::TMessage &m = messages_->Messages[0];

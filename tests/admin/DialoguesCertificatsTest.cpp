@@ -14,6 +14,7 @@
 #include "admin/securite/DialoguesCertificats.h"
 #include "tests/admin/OutilsDialogues.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/pki/TestPki.h"
 
 namespace {
@@ -39,14 +40,12 @@ QString Empreinte(const testpki::TCertificat &c, const EVP_MD *algo) {
 
 class DialoguesCertificats : public ::testing::Test {
  protected:
-  DialoguesCertificats() {
-    // Each test its own stores; no system bundle.
-    qputenv("VELMO_CERTSTORE_USER_DIR",
-            testenv::NouveauDossier(QStringLiteral("magasins")).toUtf8());
-    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
-    magasin = OuvrirMagasinSysteme(QStringLiteral("MY"), false);
-  }
-  ~DialoguesCertificats() override { qunsetenv("VELMO_CERTSTORE_USER_DIR"); }
+  DialoguesCertificats() { magasin = OuvrirMagasinSysteme(QStringLiteral("MY"), false); }
+
+  // Each test its own stores; no system bundle.
+  testenv::TVariableEnvironnement magasins_{
+      "VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("magasins")).toUtf8()};
+  testenv::TVariableEnvironnement lotSysteme_{"VELMO_CERTSTORE_SYSTEM_BUNDLE", ""};
 
   QStringList Empreintes() {
     QStringList r;

@@ -54,6 +54,7 @@
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 #include "tests/updateclient/graphique/MondeSvcMajGraphique.h"
 #include "tools/demo/PiloteLanceur.h"
@@ -84,14 +85,15 @@ class LanceurComplet : public testhebergement::THebergementTest {
     UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
     // The update settings ask a service manager: never the machine's.
     const QString sansBus = testenv::NouveauDossier(u"sansbus"_s) + u"/bus"_s;
-    qputenv("VELMO_SCM_BUS", (u"unix:path="_s + sansBus).toLocal8Bit());
+    sansBus_.emplace("VELMO_SCM_BUS", u"unix:path="_s + sansBus);
     pilote_ = std::make_unique<TPiloteLanceur>(GestionMessages(), &UtiliserHorlogeManuelle());
   }
   void TearDown() override {
     pilote_.reset();
-    qunsetenv("VELMO_SCM_BUS");
+    sansBus_.reset();
     THebergementTest::TearDown();
   }
+  std::optional<testenv::TVariableEnvironnement> sansBus_;
 
   // Each factory of the program, wrapped to note which services the registry holds when the
   // launcher calls it.

@@ -20,6 +20,7 @@
 #include "tests/geometrie/fenetres/TableFenetres.h"
 #include "tests/support/ModuleLanguesMemoire.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
 
 using namespace Qt::StringLiterals;
@@ -69,12 +70,13 @@ class Geometrie : public testhebergement::THebergementTest {
     UtiliserHorlogeManuelle().FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
     // The update settings ask a service manager: never the machine's.
     const QString sansBus = testenv::NouveauDossier(u"sansbus"_s) + u"/bus"_s;
-    qputenv("VELMO_SCM_BUS", (u"unix:path="_s + sansBus).toLocal8Bit());
+    sansBus_.emplace("VELMO_SCM_BUS", u"unix:path="_s + sansBus);
   }
   void TearDown() override {
-    qunsetenv("VELMO_SCM_BUS");
+    sansBus_.reset();
     THebergementTest::TearDown();
   }
+  std::optional<testenv::TVariableEnvironnement> sansBus_;
 };
 
 TEST_F(Geometrie, ChaqueFenetreTientEntiereEtLisibleALEcran) {

@@ -19,6 +19,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace testaproposcontact {
 
@@ -29,13 +30,12 @@ class AProposContact : public ::testing::Test {
   void SetUp() override {
     const QString racine = testenv::NouveauDossier(u"machine"_s);
     QDir().mkpath(racine + u"/etc/velmo"_s);
-    ancienne_ = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
+    machine_.emplace("VELMO_MACHINE_ROOT", racine.toUtf8());
   }
   void TearDown() override {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IInformationApplication::IID);
-    qputenv("VELMO_MACHINE_ROOT", ancienne_);
+    machine_.reset();
   }
   void Installer(TypePaysDistribution APays, TypeProduitVelmo AProduit) {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IInformationApplication>(
@@ -47,7 +47,7 @@ class AProposContact : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(AContenu);
   }
-  QByteArray ancienne_;
+  std::optional<testenv::TVariableEnvironnement> machine_;
 };
 
 const QByteArray Contacts =

@@ -10,6 +10,7 @@
 #include "launcher/application/CommunDozorevIzaergement.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -105,7 +106,8 @@ TEST(CommunDozorevIzaergement, LInformationDuLanceurLitLeFichierDuProgrammeEtLeR
   const QString fichier = FichierDistribution();
   EXPECT_EQ(fichier,
             programme.absoluteDir().filePath(programme.completeBaseName() + u".distrib"_s));
-  qputenv("VELMO_REGISTRY_USER_DIR", testenv::NouveauDossier(u"registre"_s).toUtf8());
+  const testenv::TVariableEnvironnement ruche("VELMO_REGISTRY_USER_DIR",
+                                              testenv::NouveauDossier(u"registre"_s).toUtf8());
   {
     TRegistry r;
     ASSERT_TRUE(r.OpenKey(u"\\Software\\Velmo\\EnvironnementDeploiement"_s, true));
@@ -143,5 +145,4 @@ TEST(CommunDozorevIzaergement, LInformationDuLanceurLitLeFichierDuProgrammeEtLeR
     EXPECT_TRUE(information->EnvironnementConfigurable());
   }
   QFile::remove(fichier);
-  qunsetenv("VELMO_REGISTRY_USER_DIR");
 }

@@ -14,8 +14,8 @@
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/hebergement/FixtureHebergement.h"
-#include "tests/support/http/DnsTest.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ QByteArray EmpreinteSimCertificat(const ComPtr<ICertificat> &c) {
 class GestionnaireCertificatSimulateur : public testhebergement::THebergementTest {};
 
 TEST_F(GestionnaireCertificatSimulateur, LePfxInstalleEstRetrouveEtOuvreLAdresseDeLaConsole) {
-  const testhttp::TVariableEnvironnement home("HOME",
-                                              testenv::NouveauDossier(QStringLiteral("home")));
+  const testenv::TVariableEnvironnement home("HOME",
+                                             testenv::NouveauDossier(QStringLiteral("home")));
   Simulateur().Scenario(R"({"InterrogationsAvantCertificat": 0})");
   TypeInfoCreationSessionClientsHttp info;
   info.UserAgent = QStringLiteral("Velmo tests (Linux 64 bits)");

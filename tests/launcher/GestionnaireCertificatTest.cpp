@@ -20,7 +20,7 @@
 #include "security/certificats/Certificat.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/http/DnsTest.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/pki/TestPki.h"
 
 namespace {
@@ -114,15 +114,16 @@ QByteArray Certutil(QStringList arguments) {
 class GestionnaireCertificat : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::make_unique<testhttp::TVariableEnvironnement>(
+    home_ = std::make_unique<testenv::TVariableEnvironnement>(
         "HOME", testenv::NouveauDossier(QStringLiteral("home")));
-    qputenv("VELMO_CERTSTORE_USER_DIR",
-            testenv::NouveauDossier(QStringLiteral("magasins")).toLocal8Bit());
+    magasins_ = std::make_unique<testenv::TVariableEnvironnement>(
+        "VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("magasins")));
     horloge_.FixerHeureSystemeMs(THorlogeSysteme().HeureSystemeMs());
     my_ = certstore::TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
     ASSERT_TRUE(my_);
   }
   void TearDown() override {
+    magasins_.reset();
     home_.reset();
     OptionsDozorevIzaergement() = OptionsDozorevIzaergementParDefaut();
   }
@@ -147,7 +148,7 @@ class GestionnaireCertificat : public ::testing::Test {
 
   THorlogeManuelle horloge_;
   TRemplacementHorloge remplacement_{horloge_};
-  std::unique_ptr<testhttp::TVariableEnvironnement> home_;
+  std::unique_ptr<testenv::TVariableEnvironnement> home_, magasins_;
   certstore::PMagasin my_;
 };
 
@@ -205,7 +206,8 @@ TEST_F(GestionnaireCertificat, RechercheLePremierUtilisableEtLaFinDeValiditeLaPl
   QFile fichier(testenv::NouveauDossier(QStringLiteral("pasmagasin")) + QStringLiteral("/f"));
   ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
   fichier.close();
-  qputenv("VELMO_CERTSTORE_USER_DIR", (fichier.fileName() + QStringLiteral("/x")).toLocal8Bit());
+  const testenv::TVariableEnvironnement pasDeMagasin("VELMO_CERTSTORE_USER_DIR",
+                                                     fichier.fileName() + QStringLiteral("/x"));
   const TResultatRechercheCertificat r =
       TGestionnaireCertificat::RechercherCertificat(QStringLiteral("1234"));
   EXPECT_FALSE(r.Valide);

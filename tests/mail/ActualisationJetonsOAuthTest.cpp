@@ -19,6 +19,7 @@
 #include "platform/registry/RegistreWindows.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 #include "tests/support/smtp/ServeurSmtp.h"
@@ -97,7 +98,7 @@ bool Envoyer(const TypeConfigSmtp &AConfig) {
 class JetonsOAuth : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("VELMO_REGISTRY_USER_DIR", testenv::NouveauDossier(u"ruche"_s).toLocal8Bit());
+    ruche_.emplace("VELMO_REGISTRY_USER_DIR", testenv::NouveauDossier(u"ruche"_s));
     simoauth::TOptionsSimulateur options;
     options.Autorite = &Autorite();
     simulateur = std::make_unique<simoauth::TSimulateurOAuth>(options);
@@ -112,8 +113,9 @@ class JetonsOAuth : public ::testing::Test {
     TServicesApplication::Arreter();
     stockage = nullptr;
     simulateur.reset();
-    qunsetenv("VELMO_REGISTRY_USER_DIR");
+    ruche_.reset();
   }
+  std::optional<testenv::TVariableEnvironnement> ruche_;
 
   IServiceVelmoActualisationJetonsOAuthSmtp &Service() { return *stockage->GetServiceJetons(); }
   Int64 Maintenant() const { return static_cast<Int64>(TickCountActuel()); }

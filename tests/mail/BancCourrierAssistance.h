@@ -16,6 +16,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "tests/support/GestionMessageEnregistree.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace banccourrierassistance {
 
@@ -98,13 +99,13 @@ class TBancCourrier {
             ComPtr<IGestionMessageSimple>(messages.get()))) {
     // Every box is acknowledged as shown, questions too.
     messages->Reponse = 1;
-    qputenv("VELMO_REGISTRY_USER_DIR", ruche.toLocal8Bit());
+    variableRuche.emplace("VELMO_REGISTRY_USER_DIR", ruche);
     app = std::make_unique<TApplication>();
     app->OnIdle = [](bool &) {};
   }
   ~TBancCourrier() {
     app.reset();
-    qunsetenv("VELMO_REGISTRY_USER_DIR");
+    variableRuche.reset();
   }
 
   ComPtr<IInformationApplication> Information() const {
@@ -115,6 +116,7 @@ class TBancCourrier {
   ComPtr<testmessages::TGestionMessageEnregistree> messages;
   TServiceInstalle<IDossierSpecial> dossiers;
   TServiceInstalle<IPileGestionMessageSimple> pile;
+  std::optional<testenv::TVariableEnvironnement> variableRuche;
   std::unique_ptr<TApplication> app;
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/systeme/OptionsCommunProduits.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/fabricant/SimulateurFabricantTest.h"
 
 namespace banccourrierassistance {
@@ -16,8 +17,7 @@ class TBancFabricant {
  public:
   TBancFabricant()
       : racine(testenv::NouveauDossier(QStringLiteral("machine"))),
-        ancienneRacine(qgetenv("VELMO_MACHINE_ROOT")) {
-    qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
+        machine(std::in_place, "VELMO_MACHINE_ROOT", racine.toUtf8()) {
     simulateur = testfabricant::NouveauSimulateur();
     options = OptionsCommunProduitsParDefaut;
     options.CourrierAssistance.urltestactive = true;
@@ -26,7 +26,7 @@ class TBancFabricant {
   }
   ~TBancFabricant() {
     remplacement.reset();
-    qputenv("VELMO_MACHINE_ROOT", ancienneRacine);
+    machine.reset();
   }
   TBancFabricant(const TBancFabricant &) = delete;
   TBancFabricant &operator=(const TBancFabricant &) = delete;
@@ -35,7 +35,7 @@ class TBancFabricant {
   QJsonArray Demandes() const { return QJsonDocument::fromJson(simulateur->Demandes()).array(); }
 
   QString racine;
-  QByteArray ancienneRacine;
+  std::optional<testenv::TVariableEnvironnement> machine;
   std::unique_ptr<simfabricant::TSimulateurFabricant> simulateur;
   TypeOptionsCommunProduits options;
   std::unique_ptr<TRemplacementOptionsCommunProduits> remplacement;

@@ -4,41 +4,23 @@
 
 #include "mail/html/CourrierHtml.h"
 #include "platform/base/Horloge.h"
+#include "tests/support/TestEnv.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The time zone of the process for a test's scope.
-class TFuseauHoraire {
- public:
-  explicit TFuseauHoraire(const char *AZone)
-      : precedent_(qgetenv("TZ")), avait_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", AZone);
-  }
-  ~TFuseauHoraire() {
-    if (avait_)
-      qputenv("TZ", precedent_);
-    else
-      qunsetenv("TZ");
-  }
-
- private:
-  QByteArray precedent_;
-  bool avait_;
-};
-
 constexpr int64_t EteMs = 13427368205000;    // 2026-07-01 08:30:05 UTC, a Wednesday
 constexpr int64_t HiverMs = 13412939405000;  // 2026-01-15 08:30:05 UTC, a Thursday
 
 TEST(CourrierHtml, LaDateSuitLHorlogeEtLeDecalageDuFuseauACetInstant) {
-  TFuseauHoraire fuseau("Europe/Paris");
+  testenv::TFuseau fuseau("Europe/Paris");
   THorlogeManuelle horloge(86400000, EteMs);
   TRemplacementHorloge remplacement(horloge);
   EXPECT_EQ(TCourrierHtml::GetDateRfc822(), u"Wed, 01 Jul 2026 10:30:05 +0200"_s);
   horloge.FixerHeureSystemeMs(HiverMs);
   EXPECT_EQ(TCourrierHtml::GetDateRfc822(), u"Thu, 15 Jan 2026 09:30:05 +0100"_s);
-  TFuseauHoraire ouest("America/New_York");
+  testenv::TFuseau ouest("America/New_York");
   EXPECT_EQ(TCourrierHtml::GetDateRfc822(), u"Thu, 15 Jan 2026 03:30:05 -0500"_s);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "serialisation/resultats/Resultat.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/smtp/ServeurSmtp.h"
 
 namespace testenvoicourriershtml {
@@ -86,9 +87,10 @@ TEST(EnvoiCourriersHtml, IdentifiantsEtSeparateursDesCourriersDuLot) {
   const qint64 instant =
       QDateTime(QDate(2099, 3, 7), QTime(8, 9, 10, 45), Qt::UTC).toMSecsSinceEpoch();
   THorlogeFixe horloge(instant);
-  qputenv("VELMO_DNS_DOMAINE", "bureau-é.test");
+  std::optional<testenv::TVariableEnvironnement> domaine(std::in_place, "VELMO_DNS_DOMAINE",
+                                                         "bureau-é.test");
   TEnvoiCourriersHtml lot(u"Mon Produit Velmo"_s, QString(), false);
-  qunsetenv("VELMO_DNS_DOMAINE");
+  domaine.reset();
   const QString estampille = EstampilleLocale(instant);
   ASSERT_EQ(lot.GetPartieVariable(), estampille);
   const QString hote = QSysInfo::machineHostName().section(u'.', 0, 0);

@@ -32,6 +32,7 @@
 #include "serialisation/services/ProgressionAsync.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/fabricant/SimulateurFabricantTest.h"
 #include "tests/support/http/ServeursTest.h"
 
@@ -438,15 +439,12 @@ TEST_F(GestionContactAssistance, LAdresseDeTestRemplaceCelleDonneeALaCreation) {
 // test runs, in any order, the program's own one included once it is put back.
 TEST_F(GestionContactAssistance, LeServiceDuTestEstDeConfianceSurChaqueMachineDansToutOrdre) {
   const QByteArray programme = qgetenv("VELMO_MACHINE_ROOT");
-  struct TRetablir {
-    QByteArray Valeur;
-    ~TRetablir() { qputenv("VELMO_MACHINE_ROOT", Valeur); }
-  } retablir{programme};
+  testenv::TVariableEnvironnement machine("VELMO_MACHINE_ROOT", programme);
   const QByteArray machines[] = {testenv::NouveauDossier(u"machine"_s).toUtf8(),
                                  testenv::NouveauDossier(u"machine"_s).toUtf8(), programme};
   for (const QByteArray &racine : machines) {
     SCOPED_TRACE(racine.toStdString());
-    qputenv("VELMO_MACHINE_ROOT", racine);
+    machine.Changer(racine);
     bancsessions::PkiSessions();
     auto client = Client(Base());
     TMailAssistance m = Demande();
@@ -488,12 +486,7 @@ TEST_F(GestionContactAssistance, LaProgressionSuitLesOctetsDeChaquePieceJointe) 
 TEST_F(GestionContactAssistance, SansAdresseDonneeLeServiceEstCeluiDuFichierDuFabricant) {
   const QString racine = testenv::NouveauDossier(u"machine"_s);
   ASSERT_TRUE(QDir().mkpath(racine + u"/etc/velmo"_s));
-  const QByteArray ancienne = qgetenv("VELMO_MACHINE_ROOT");
-  qputenv("VELMO_MACHINE_ROOT", racine.toUtf8());
-  struct TRetablir {
-    QByteArray Valeur;
-    ~TRetablir() { qputenv("VELMO_MACHINE_ROOT", Valeur); }
-  } retablir{ancienne};
+  const testenv::TVariableEnvironnement machine("VELMO_MACHINE_ROOT", racine.toUtf8());
   // The machine's roots live under its root folder too: the test authority is trusted there.
   testhttp::FaireConfianceMachine(bancsessions::PkiSessions().Autorite.Certificat());
   // No file yet: no address, and the sending says so instead of failing to be created.

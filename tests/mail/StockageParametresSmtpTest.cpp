@@ -24,6 +24,7 @@
 #include "platform/registry/Registry.h"
 #include "security/chiffrement/ChiffrementVelmo.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace teststockagesmtp {
 
@@ -65,10 +66,11 @@ class ParametresSmtp : public ::testing::Test {
  protected:
   void SetUp() override {
     ruche = testenv::NouveauDossier(u"ruche"_s);
-    qputenv("VELMO_REGISTRY_USER_DIR", ruche.toLocal8Bit());
+    variableRuche_.emplace("VELMO_REGISTRY_USER_DIR", ruche);
     commun = testenv::NouveauDossier(u"commun"_s);
   }
-  void TearDown() override { qunsetenv("VELMO_REGISTRY_USER_DIR"); }
+  void TearDown() override { variableRuche_.reset(); }
+  std::optional<testenv::TVariableEnvironnement> variableRuche_;
 
   // Opens (creating) a key of the user's hive for the test to fill.
   std::unique_ptr<TRegistry> Cle(const QString &AChemin) {
@@ -154,7 +156,7 @@ TEST_F(ParametresSmtp, UnCompteWindowsMailDonneSonPortHexadecimal) {
   f.write("\xFF\xFE");
   f.write(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2);
   f.close();
-  qputenv("VELMO_TEST_MAGASIN", magasin.toLocal8Bit());
+  const testenv::TVariableEnvironnement variableMagasin("VELMO_TEST_MAGASIN", magasin);
   Cle(u"\\Software\\Microsoft\\Windows Mail"_s)
       ->WriteString(u"Store Root"_s, u"%VELMO_TEST_MAGASIN%"_s);
 
@@ -166,7 +168,6 @@ TEST_F(ParametresSmtp, UnCompteWindowsMailDonneSonPortHexadecimal) {
   CreerInterface<IStrategieComptesExpediteur, TStrategieComptesExpediteurRegistre>()->Lire(comptes);
   EXPECT_EQ(comptes.CompteUtilise, u"carole@wm.test"_s);
   EXPECT_EQ(comptes.GetInfoExpediteur().NomEtAdresse.Nom, u"Carole"_s);
-  qunsetenv("VELMO_TEST_MAGASIN");
 }
 
 TEST(CompteWindowsMail, LesNombresSontHexadecimauxEtLeResteRefuse) {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 class TSocketNotification {
  public:
@@ -27,15 +28,9 @@ class TSocketNotification {
     std::strncpy(a.sun_path, chemin_.c_str(), sizeof(a.sun_path) - 1);
     lie_ = fd_ >= 0 && chemin_.size() < sizeof(a.sun_path) &&
            ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0;
-    const char *avant = std::getenv("NOTIFY_SOCKET");
-    if (avant) avant_ = avant;
-    ::setenv("NOTIFY_SOCKET", chemin_.c_str(), 1);
+    variable_.emplace("NOTIFY_SOCKET", chemin_.c_str());
   }
   ~TSocketNotification() {
-    if (avant_)
-      ::setenv("NOTIFY_SOCKET", avant_->c_str(), 1);
-    else
-      ::unsetenv("NOTIFY_SOCKET");
     if (fd_ >= 0) ::close(fd_);
     ::unlink(chemin_.c_str());
   }
@@ -60,7 +55,7 @@ class TSocketNotification {
 
  private:
   std::string chemin_;
-  std::optional<std::string> avant_;
+  std::optional<testenv::TVariableEnvironnement> variable_;
   int fd_ = -1;
   bool lie_ = false;
 };

@@ -28,6 +28,37 @@ QString Valeur(const QString &ALigne, const QString &ACle) {
   return {};
 }
 
+// Arguments the program does not understand, and a scenario file it cannot read, stop it before
+// any ready line with the error, the usage line and the exit code 2.
+TEST(ProgrammeSimulateurOAuth, DesArgumentsIncomprisArretentLeProgrammeAvecSonUsage) {
+  const QString etat = testenv::NouveauDossier(u"simoauth"_s);
+  const struct {
+    QStringList arguments;
+    QString erreur;
+  } cas[] = {
+      {{u"--port-jeton"_s}, u"Valeur manquante : --port-jeton"_s},
+      {{u"--inconnue"_s, u"1"_s}, u"Option inconnue : --inconnue"_s},
+      {{u"--port-jeton"_s, u"abc"_s}, u"Port invalide : abc"_s},
+      {{u"--port-controle"_s, u"x"_s}, u"Port invalide : x"_s},
+      {{u"--etat"_s, etat, u"--scenario"_s, etat + u"/absent.json"_s},
+       u"Scénario illisible : "_s + etat + u"/absent.json"_s},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QProcess p;
+    p.start(QStringLiteral(VELMO_SIMULATEUR_OAUTH), c.arguments);
+    // The bound only ends a program that does not stop.
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{c.erreur,
+                           u"usage: velmo-sim-oauth [--etat DOSSIER] [--scenario "
+                           u"FICHIER.json] [--port-jeton N] [--port-controle N]"_s}));
+  }
+}
+
 TEST(ProgrammeSimulateurOAuth, DonneSaLigneServeSurTlsAvecSonAutoritePuisSArreteSurSigterm) {
   const QString etat = testenv::NouveauDossier(u"simoauth"_s);
   QProcess p;

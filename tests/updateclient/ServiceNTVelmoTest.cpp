@@ -8,6 +8,8 @@
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/Horloge.h"
 #include "tests/support/SocketNotification.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "updateclient/service/ServiceNTVelmo.h"
 
 namespace {
@@ -91,7 +93,7 @@ TEST_F(ServiceNTVelmo, UnStatusQuiNePartPasFinitLeThread) {
   THorlogeManuelle horloge;
   TRemplacementHorloge remplacement(horloge);
   // No $NOTIFY_SOCKET: the first status fails.
-  ::unsetenv("NOTIFY_SOCKET");
+  const testenv::TVariableEnvironnement sansSocket("NOTIFY_SOCKET", std::nullopt);
   TThreadSignalementStatusEnCours thread(&GHandle, StatusDemarrage(), INT64_MAX);
   thread.Start();
   ASSERT_TRUE(horloge.AttendreAttentes(1));

@@ -44,6 +44,7 @@
 #include "tests/admin/confighttp/BancConfigHttp.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 using namespace Qt::StringLiterals;
 using namespace bancconfighttp;
@@ -529,11 +530,6 @@ TEST_F(FicheConfigHttp, LaRechercheDemandeeALOuvertureSeFaitUneFoisAffichee) {
 class CopieVersSysteme : public FicheConfigHttp {
  protected:
   CopieVersSysteme() {
-    racineAvant_ = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", testenv::NouveauDossier(u"machine"_s).toLocal8Bit());
-    chemin_ = qgetenv("PATH");
-    dossierPkexec_ = testenv::NouveauDossier(u"pkexec"_s);
-    qputenv("PATH", dossierPkexec_.toLocal8Bit() + ':' + chemin_);
     QFile f(dossierPkexec_ + u"/pkexec"_s);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     // Refused: the user dismissed the authentication.
@@ -544,16 +540,15 @@ class CopieVersSysteme : public FicheConfigHttp {
     service_->SetProxyHttpVelmo(u"127.0.0.1:3128"_s);
     service_->SetProxyHttpsVelmo(u"127.0.0.1:3129"_s);
   }
-  ~CopieVersSysteme() override {
-    qputenv("PATH", chemin_);
-    qputenv("VELMO_MACHINE_ROOT", racineAvant_);
-  }
   QByteArray Fichier() const {
     QFile f(FichierProxyParDefaut());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  QByteArray racineAvant_, chemin_;
-  QString dossierPkexec_;
+  testenv::TVariableEnvironnement machine_{"VELMO_MACHINE_ROOT",
+                                           testenv::NouveauDossier(u"machine"_s)};
+  QString dossierPkexec_ = testenv::NouveauDossier(u"pkexec"_s);
+  testenv::TVariableEnvironnement chemin_{"PATH",
+                                          dossierPkexec_.toLocal8Bit() + ':' + qgetenv("PATH")};
 };
 
 TEST_F(CopieVersSysteme, EleveeLesProxiesPersonnelsDeviennentCeuxDuSysteme) {

@@ -57,6 +57,8 @@
 #include "tests/security/certificats/PkiEssais.h"
 #include "tests/support/ClientSvcMajInerte.h"
 #include "tests/support/GestionMessageEnregistree.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -125,9 +127,6 @@ QByteArray LireFichier(const QString &AChemin) {
 class FrameConfigAdmin : public outils::TestFiches {
  protected:
   explicit FrameConfigAdmin(bool AEleve = true) : eleve_(AEleve) {
-    qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(u"user"_s).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(u"machine"_s).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
     messages_ = Creer<testmessages::TGestionMessageEnregistree>();
     // Only confirmations take the test's answer; the other boxes are acknowledged.
     messages_->Repondre =
@@ -144,8 +143,6 @@ class FrameConfigAdmin : public outils::TestFiches {
     fiche_.reset();
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(
         IPileGestionMessageSimple::IID);
-    qunsetenv("VELMO_CERTSTORE_USER_DIR");
-    qunsetenv("VELMO_CERTSTORE_MACHINE_DIR");
   }
 
   // Two reservations whose rights take one and three lines.
@@ -218,6 +215,12 @@ class FrameConfigAdmin : public outils::TestFiches {
     return titre;
   }
 
+  // The test's own certificate stores, no system bundle.
+  testenv::TVariableEnvironnement magasinsUtilisateur_{"VELMO_CERTSTORE_USER_DIR",
+                                                       testenv::NouveauDossier(u"user"_s)};
+  testenv::TVariableEnvironnement magasinsMachine_{"VELMO_CERTSTORE_MACHINE_DIR",
+                                                   testenv::NouveauDossier(u"machine"_s)};
+  testenv::TVariableEnvironnement lotSysteme_{"VELMO_CERTSTORE_SYSTEM_BUNDLE", ""};
   TRemplacementProcessusEleve eleve_;
   THorlogeManuelle horloge_;
   std::optional<TRemplacementHorloge> remplacementHorloge_;
@@ -737,10 +740,6 @@ const QString ConsultationSeule =
 class LancementConfigAdmin : public FrameConfigAdmin {
  protected:
   explicit LancementConfigAdmin(bool AEleve = false) : FrameConfigAdmin(AEleve) {
-    chemin_ = qgetenv("PATH");
-    dossierPkexec_ = testenv::NouveauDossier(u"pkexec"_s);
-    appel_ = dossierPkexec_ + u"/appel"_s;
-    qputenv("PATH", dossierPkexec_.toLocal8Bit() + ':' + chemin_);
     attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(attente_);
   }
@@ -749,12 +748,11 @@ class LancementConfigAdmin : public FrameConfigAdmin {
     d.SupprimerExtension(IAttente::IID);
     d.SupprimerExtension(IClientSvcMaj::IID);
     NoterEntree(Qt::NoModifier, Qt::NoButton, QPoint());
-    qputenv("PATH", chemin_);
   }
   // Negative: none anywhere on PATH.
   void Pkexec(int ACode) {
-    qputenv("PATH", ACode < 0 ? dossierPkexec_.toLocal8Bit()
-                              : dossierPkexec_.toLocal8Bit() + ':' + chemin_);
+    variableChemin_.Changer(ACode < 0 ? dossierPkexec_.toLocal8Bit()
+                                      : dossierPkexec_.toLocal8Bit() + ':' + chemin_);
     if (ACode < 0) return;
     QFile f(dossierPkexec_ + u"/pkexec"_s);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -775,9 +773,11 @@ class LancementConfigAdmin : public FrameConfigAdmin {
     return i > 0 && i + 1 < a.size() ? a[i + 1] : QString();
   }
 
-  QByteArray chemin_;
-  QString dossierPkexec_;
-  QString appel_;
+  QByteArray chemin_ = qgetenv("PATH");
+  QString dossierPkexec_ = testenv::NouveauDossier(u"pkexec"_s);
+  QString appel_ = dossierPkexec_ + u"/appel"_s;
+  testenv::TVariableEnvironnement variableChemin_{"PATH",
+                                                  dossierPkexec_.toLocal8Bit() + ':' + chemin_};
 };
 
 class LancementConfigAdminEleve : public LancementConfigAdmin {
@@ -792,14 +792,14 @@ class LancementConfigAdminEleve : public LancementConfigAdmin {
 // the start request carries the caller's update-client flag. Nothing opens here.
 TEST_F(LancementConfigAdmin, LaCopieEleveeRecoitLeTexteEtRienNOuvreIci) {
   Pkexec(0);
-  qputenv("XAUTHORITY", "/tmp/velmo-xauthority");
-  qputenv("VELMO_RACINE_ESSAI", "/tmp/racine essai");
-  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(
-      CreerInterface<IClientSvcMaj, TClientSvcMajInerte>());
-  DemarrerServiceWindows(u"MajVelmoService"_s, false, false);
-  Tourner();
-  qunsetenv("XAUTHORITY");
-  qunsetenv("VELMO_RACINE_ESSAI");
+  {
+    const testenv::TVariableEnvironnement affichage("XAUTHORITY", "/tmp/velmo-xauthority");
+    const testenv::TVariableEnvironnement racine("VELMO_RACINE_ESSAI", "/tmp/racine essai");
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter(
+        CreerInterface<IClientSvcMaj, TClientSvcMajInerte>());
+    DemarrerServiceWindows(u"MajVelmoService"_s, false, false);
+    Tourner();
+  }
   const QStringList appel = Appel();
   ASSERT_FALSE(appel.isEmpty());
   EXPECT_TRUE(appel.first().endsWith(u"/env"_s)) << appel.first().toStdString();

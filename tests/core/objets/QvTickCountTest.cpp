@@ -11,6 +11,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -123,9 +124,7 @@ TEST(QvTickCount, OrigineEtDateTime) {
 TEST(QvTickCount, HeureLocaleParLeFuseau) {
   if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Paris")))
     GTEST_SKIP() << "tzdata absent";
-  const QByteArray avant = qgetenv("TZ");
-  qputenv("TZ", "Europe/Paris");
-  tzset();
+  const testenv::TFuseau fuseau("Europe/Paris");
   struct Cas {
     Int64 ms;
     double heuresDecalage;
@@ -136,11 +135,6 @@ TEST(QvTickCount, HeureLocaleParLeFuseau) {
     EXPECT_NEAR(local - HeureSystemeMsVersDateTime(true, c.ms), c.heuresDecalage / 24, 1e-9);
     EXPECT_EQ(DateTimeVersHeureSystemeMs(false, local), c.ms);
   }
-  if (avant.isNull())
-    qunsetenv("TZ");
-  else
-    qputenv("TZ", avant);
-  tzset();
 }
 
 TEST(QvTickCount, EchellesSelonLHorlogeDuProcessus) {

@@ -13,6 +13,7 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 TEST(PersistanceParametres, NomDuFichier) {
   const QFileInfo programme(CheminProgramme());
@@ -35,9 +36,11 @@ TEST(PersistanceParametres, NomDuFichier) {
 
 TEST(PersistanceParametres, DansLeDossierDeLApplicationAvecSaVersion) {
   const QString donnees = testenv::NouveauDossier(QStringLiteral("donnees"));
-  qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(donnees));
-  qputenv("VELMO_REGISTRY_MACHINE_DIR",
-          QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
+  const testenv::TVariableEnvironnement communes("VELMO_COMMON_APPDATA_DIR",
+                                                 QFile::encodeName(donnees));
+  const testenv::TVariableEnvironnement ruchesMachine(
+      "VELMO_REGISTRY_MACHINE_DIR",
+      QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
   TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
   const ComPtr<IInformationApplication> info(Creer<TInformationApplication>(
       QStringLiteral("DOZOREVIZAQO"), MODE_ENVIRONNEMENT_FIXE, FRANCE, PlateformeCompilation(),
@@ -58,6 +61,4 @@ TEST(PersistanceParametres, DansLeDossierDeLApplicationAvecSaVersion) {
     EXPECT_TRUE(f.readAll().contains("<ROOT VERSION=\"1.0.0.9\"/>"));
   }
   registre.SupprimerExtension(IInformationApplication::IID);
-  qunsetenv("VELMO_COMMON_APPDATA_DIR");
-  qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
 }

@@ -13,6 +13,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -46,20 +47,8 @@ class TInformationAnnee : public TInformationApplication {
 
 class DossierSpecial : public ::testing::Test {
  protected:
-  void SetUp() override {
-    donnees_ = testenv::NouveauDossier(QStringLiteral("donnees"));
-    documents_ = testenv::NouveauDossier(QStringLiteral("documents"));
-    qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(donnees_));
-    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(documents_));
-    qputenv("VELMO_REGISTRY_MACHINE_DIR",
-            QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm"))));
-    TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
-    donneesUtilisateur_ = qgetenv("XDG_DATA_HOME");
-  }
+  void SetUp() override { TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")}); }
   void TearDown() override {
-    qputenv("XDG_DATA_HOME", donneesUtilisateur_);
-    qunsetenv("VELMO_COMMON_APPDATA_DIR");
-    qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
     TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("prog")});
   }
   static ComPtr<IInformationApplication> Information() {
@@ -78,8 +67,18 @@ class DossierSpecial : public ::testing::Test {
     d.CheminDossierApplication(racine, niveau, c, sous, options);
     return c;
   }
-  QString donnees_, documents_;
-  QByteArray donneesUtilisateur_;
+  QString donnees_ = testenv::NouveauDossier(QStringLiteral("donnees"));
+  QString documents_ = testenv::NouveauDossier(QStringLiteral("documents"));
+  // The machine's and the documents' folders of the test; the user's data folder, which a test
+  // may move, as it was.
+  testenv::TVariableEnvironnement donneesMachine_{"VELMO_COMMON_APPDATA_DIR",
+                                                  QFile::encodeName(donnees_)};
+  testenv::TVariableEnvironnement documentsUtilisateur_{"XDG_DOCUMENTS_DIR",
+                                                        QFile::encodeName(documents_)};
+  testenv::TVariableEnvironnement ruchesMachine_{
+      "VELMO_REGISTRY_MACHINE_DIR",
+      QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hklm")))};
+  testenv::TVariableEnvironnement donneesUtilisateur_{"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME")};
 };
 
 TEST_F(DossierSpecial, UnNiveauParFabricantProduitApplicationEtVersion) {
@@ -114,10 +113,8 @@ TEST_F(DossierSpecial, UnNiveauParFabricantProduitApplicationEtVersion) {
             donnees_ + "/Velmo/PRODUIT2/SERVEUR/VERSION 19-1 (2019)/IT/");
 
   // Without a temporary folder in the environment, the system's own.
-  const QByteArray tmpdir = qgetenv("TMPDIR");
-  qunsetenv("TMPDIR");
+  const testenv::TVariableEnvironnement sansTemporaire("TMPDIR", std::nullopt);
   EXPECT_EQ(Chemin(*d, 2, NDS_Societe), QStringLiteral("/tmp/Velmo/"));
-  qputenv("TMPDIR", tmpdir);
 }
 
 TEST_F(DossierSpecial, LeCommutateurDInstanceTermineChaqueDossier) {
@@ -188,8 +185,8 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
 
   // Neither the machine's folder nor the user's can be made: creation fails, for root too.
   const QByteArray utilisateur = qgetenv("XDG_DATA_HOME");
-  qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(DossierBloque(QStringLiteral("bloque"))));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(DossierBloque(QStringLiteral("utilisateur"))));
+  donneesMachine_.Changer(QFile::encodeName(DossierBloque(QStringLiteral("bloque"))));
+  donneesUtilisateur_.Changer(QFile::encodeName(DossierBloque(QStringLiteral("utilisateur"))));
   auto d2 = Dossiers();
   for (int essai = 0; essai < 2; ++essai) {
     try {
@@ -200,7 +197,7 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
           << e.what();
     }
   }
-  qputenv("XDG_DATA_HOME", utilisateur);
+  donneesUtilisateur_.Changer(utilisateur);
   d2->SetDossierTravail(donnees_ + "/ailleurs/");
   EXPECT_EQ(d2->GetDossierTravail(), donnees_ + "/ailleurs/");
   EXPECT_TRUE(QFileInfo(donnees_ + "/ailleurs").isDir());
@@ -212,7 +209,7 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
 // suite runs once so).
 TEST_F(DossierSpecial, SansDroitSurLeDossierDeLaMachineLesDonneesVontChezLUtilisateur) {
   const QString utilisateur = testenv::NouveauDossier(QStringLiteral("utilisateur"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur));
+  donneesUtilisateur_.Changer(QFile::encodeName(utilisateur));
   const QString fermee = testenv::NouveauDossier(QStringLiteral("fermee"));
   ASSERT_TRUE(QFile::setPermissions(fermee, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                 QFile::ExeGroup | QFile::ReadOther |
@@ -230,7 +227,7 @@ TEST_F(DossierSpecial, SansDroitSurLeDossierDeLaMachineLesDonneesVontChezLUtilis
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
     if (root && !c.privilegie) continue;
-    qputenv("VELMO_COMMON_APPDATA_DIR", QFile::encodeName(c.machine));
+    donneesMachine_.Changer(QFile::encodeName(c.machine));
     GTracesDossiers.clear();
     const QtMessageHandler precedent = qInstallMessageHandler(EnregistrerTrace);
     auto d = Dossiers();
@@ -252,7 +249,7 @@ TEST_F(DossierSpecial, SansDroitSurLeDossierDeLaMachineLesDonneesVontChezLUtilis
 TEST_F(DossierSpecial, UnNiveauDUnAutreUtilisateurEnvoieLesDonneesChezLUtilisateur) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
   const QString utilisateur = testenv::NouveauDossier(QStringLiteral("utilisateur"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur));
+  donneesUtilisateur_.Changer(QFile::encodeName(utilisateur));
   const QString produit = donnees_ + "/Velmo/DOZOREVIZAQO";
   ASSERT_TRUE(QDir().mkpath(produit));
   ASSERT_TRUE(QFile::setPermissions(produit, QFile::ReadOwner | QFile::ExeOwner));

@@ -6,6 +6,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -79,20 +80,24 @@ TEST(InformationApplication, MotsDeGenreEtDrapeaux) {
 
 class Environnement : public ::testing::Test {
  protected:
+  // A fresh user hive and no variable; again at each case of a table.
   void SetUp() override {
-    qputenv("VELMO_REGISTRY_USER_DIR",
-            QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hkcu"))));
-    qunsetenv("QV_ENVIRONNEMENT");
+    variable_.reset();
+    ruche_.reset();
+    ruche_.emplace("VELMO_REGISTRY_USER_DIR",
+                   QFile::encodeName(testenv::NouveauDossier(QStringLiteral("hkcu"))));
+    variable_.emplace("QV_ENVIRONNEMENT", std::nullopt);
   }
   void TearDown() override {
-    qunsetenv("VELMO_REGISTRY_USER_DIR");
-    qunsetenv("QV_ENVIRONNEMENT");
+    variable_.reset();
+    ruche_.reset();
   }
   static void EcrireRegistre(const QString &AValeur) {
     TRegistry r;
     ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\Velmo\\EnvironnementDeploiement"), true));
     r.WriteString(CheminProgramme(), AValeur);
   }
+  std::optional<testenv::TVariableEnvironnement> ruche_, variable_;
 };
 
 TEST_F(Environnement, ChoisiParLaVariablePuisParLeRegistre) {
@@ -113,7 +118,7 @@ TEST_F(Environnement, ChoisiParLaVariablePuisParLeRegistre) {
   for (const auto &c : cas) {
     SetUp();
     if (c.registre) EcrireRegistre(QString::fromUtf8(c.registre));
-    if (c.variable) qputenv("QV_ENVIRONNEMENT", c.variable);
+    if (c.variable) variable_->Changer(QByteArray(c.variable));
     EXPECT_EQ(Information(c.mode)->GetEnvironnementDeploiement(), c.attendu)
         << int(c.mode) << " " << (c.registre ? c.registre : "-") << " "
         << (c.variable ? c.variable : "-");

@@ -8,6 +8,7 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/systeme/InfosVelmo.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace testinfosvelmo {
 
@@ -93,10 +94,9 @@ class InfosVelmoMachine : public ::testing::Test {
   void SetUp() override {
     racine_ = testenv::NouveauDossier(u"machine"_s);
     QDir().mkpath(racine_ + u"/etc/velmo"_s);
-    ancienne_ = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", racine_.toUtf8());
+    machine_.emplace("VELMO_MACHINE_ROOT", racine_.toUtf8());
   }
-  void TearDown() override { qputenv("VELMO_MACHINE_ROOT", ancienne_); }
+  void TearDown() override { machine_.reset(); }
   void Ecrire(const QByteArray &AContenu) {
     QFile f(CheminFichierInfosVelmo());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -112,7 +112,7 @@ class InfosVelmoMachine : public ::testing::Test {
     return r;
   }
   QString racine_;
-  QByteArray ancienne_;
+  std::optional<testenv::TVariableEnvironnement> machine_;
 };
 
 TEST_F(InfosVelmoMachine, SansFichierToutEstVide) {

@@ -10,6 +10,7 @@
 #include "platform/base/Exceptions.h"
 #include "tests/core/texte/Utf16Test.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(Chemins, MakeEtDossiers) {
   EXPECT_TRUE(TPath::DossierTemporaire().startsWith(testenv::Racine()));
   EXPECT_TRUE(TPath::DossierTemporaire().endsWith(u'/'));
 
-  qputenv("VELMO_TEST_VAR", "/val");
+  const testenv::TVariableEnvironnement variable("VELMO_TEST_VAR", "/val");
   EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"%VELMO_TEST_VAR%/x")), S(u"/val/x"));
   EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(S(u"%INCONNUE_XYZ%%VELMO_TEST_VAR%")),
             S(u"%INCONNUE_XYZ%/val"));

@@ -1,10 +1,11 @@
 // What the translation tests share: a language module built in memory, and a fixture that gives
 // every test the same starting point (no chosen language, a neutral locale environment, a bare
-// command line).
+// command line) and puts the locale variables back as they were after it.
 #pragma once
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "core/texte/LigneDeCommande.h"
 #include "core/traduction/LanguesPreferees.h"
 #include "core/traduction/ModuleDeRessources.h"
+#include "tests/support/VariableEnvironnement.h"
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString &ATexte, std::ostream *AFlux) {
@@ -42,12 +44,23 @@ inline void DefinirLocale(const char *ALang, const char *ALanguage = nullptr) {
 
 class TraductionTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reinitialiser(); }
-  void TearDown() override { Reinitialiser(); }
+  void SetUp() override {
+    locale_.emplace();
+    for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "LANG"})
+      locale_->Definir(v, std::nullopt);
+    Reinitialiser();
+  }
+  void TearDown() override {
+    Reinitialiser();
+    // The locale variables the test changed come back as they were, and are read again.
+    locale_.reset();
+    ReevaluerLanguesUtilisateur();
+  }
   static void Reinitialiser() {
     EvaluerRestrictionsApiWindows();
     DefinirLocale("C");
     DefinirLanguesPreferees({});
     TLigneDeCommande::DefinirArguments(QStringList{QStringLiteral("programme")});
   }
+  std::optional<testenv::TEnvironnement> locale_;
 };

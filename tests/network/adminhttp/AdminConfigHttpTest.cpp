@@ -9,6 +9,7 @@
 #include "network/adminhttp/AdminConfigHttp.h"
 #include "tests/support/Leve.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -16,12 +17,11 @@ namespace {
 class AdminConfigHttp : public ::testing::Test {
  protected:
   void SetUp() override {
-    ancienne_ = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT",
-            QFile::encodeName(testenv::NouveauDossier(QStringLiteral("adminhttp"))));
+    machine_.emplace("VELMO_MACHINE_ROOT",
+                     QFile::encodeName(testenv::NouveauDossier(QStringLiteral("adminhttp"))));
   }
-  void TearDown() override { qputenv("VELMO_MACHINE_ROOT", ancienne_); }
-  QByteArray ancienne_;
+  void TearDown() override { machine_.reset(); }
+  std::optional<testenv::TVariableEnvironnement> machine_;
 };
 
 TypeLiaisonCertificat LiaisonIPv4(const char *ip, Word port) {

@@ -5,7 +5,8 @@
 
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 #include "tests/network/confighttp/BancConfigHttp.h"
-#include "tests/support/http/DnsTest.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 using namespace bancconfig;
 using namespace Qt::StringLiterals;
@@ -65,8 +66,8 @@ TEST(PrefsFirefox, LesValeursSontLuesDansLOrdreDuFichier) {
 // The desktop's settings (here the environment) and every Firefox profile, snap's included, end
 // in the known lists of the live configuration, which the thread then writes.
 TEST(ParamProxyNavigateurs, LeBureauEtLesProfilsFirefoxRejoignentLesListesConnues) {
-  testhttp::TVariableEnvironnement http("http_proxy", u"http://bureau.exemple.test:3128"_s);
-  testhttp::TVariableEnvironnement exceptions("no_proxy", u"localhost,.bureau.test"_s);
+  testenv::TVariableEnvironnement http("http_proxy", u"http://bureau.exemple.test:3128"_s);
+  testenv::TVariableEnvironnement exceptions("no_proxy", u"localhost,.bureau.test"_s);
   const QString home = qEnvironmentVariable("HOME");
   EcrirePrefs(home + u"/.mozilla/firefox/abcd.default"_s,
               "\xEF\xBB\xBFuser_pref(\"network.proxy.http\", \"ff.exemple.test\");\n"

@@ -6,13 +6,15 @@
 #include "network/confighttp/TraitementsConfigClientsHttp.h"
 #include "platform/winhttp/AutoProxyWinHttp.h"
 #include "tests/network/confighttp/BancConfigHttp.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/DnsTest.h"
 #include "tests/support/http/ServeursTest.h"
 
 using namespace bancconfig;
+using testenv::TVariableEnvironnement;
 using testhttp::TDnsmasq;
 using testhttp::TServeurTest;
-using testhttp::TVariableEnvironnement;
 
 namespace {
 

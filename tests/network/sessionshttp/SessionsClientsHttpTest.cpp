@@ -8,7 +8,8 @@
 #include "platform/registry/Registry.h"
 #include "security/certificats/Certificat.h"
 #include "tests/network/sessionshttp/BancSessions.h"
-#include "tests/support/http/DnsTest.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 using namespace bancsessions;
 using namespace Qt::StringLiterals;
@@ -90,10 +91,10 @@ TEST(UserAgent, LeSystemeEnCoursDonneLeNoyauLaDistributionEtLaMachine) {
 }
 
 TEST(NomCompletPoste, LeNomDuPosteSuiviDuDomaine) {
-  testhttp::TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", u"exemple.test"_s);
+  testenv::TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", u"exemple.test"_s);
   const QString hote = QSysInfo::machineHostName().section(u'.', 0, 0);
   EXPECT_EQ(NomCompletPoste(), hote + u".exemple.test"_s);
-  testhttp::TVariableEnvironnement sansDomaine("VELMO_DNS_DOMAINE", QString());
+  testenv::TVariableEnvironnement sansDomaine("VELMO_DNS_DOMAINE", QString());
   EXPECT_EQ(NomCompletPoste(), hote);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/pki/TestPki.h"
 
 using namespace certstore;
@@ -55,13 +56,12 @@ QStringList Sujets(const PMagasin &m) {
 
 class CertStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qputenv("VELMO_CERTSTORE_USER_DIR",
-            testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR",
-            testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
-  }
+  // The test's own stores, no system bundle.
+  testenv::TVariableEnvironnement magasinsUtilisateur_{
+      "VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("user"))};
+  testenv::TVariableEnvironnement magasinsMachine_{
+      "VELMO_CERTSTORE_MACHINE_DIR", testenv::NouveauDossier(QStringLiteral("machine"))};
+  testenv::TVariableEnvironnement lotSysteme_{"VELMO_CERTSTORE_SYSTEM_BUNDLE", ""};
 };
 
 TEST_F(CertStore, GardeLOrdreRemplaceSurPlaceSupprimeEtTrouve) {
@@ -339,7 +339,7 @@ TEST_F(CertStore, LaRacineMachineContientAussiLeLotDuSysteme) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Pki().autreCa.Certificat().Pem());
   f.close();
-  qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", bundle.toLocal8Bit());
+  lotSysteme_.Changer(bundle.toLocal8Bit());
 
   PMagasin racines = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   ASSERT_TRUE(racines->Ajouter(Ctx(Pki().ca.Certificat()), CERT_STORE_ADD_REPLACE_EXISTING));
@@ -353,7 +353,7 @@ TEST_F(CertStore, LaRacineMachineContientAussiLeLotDuSysteme) {
 
   // A machine folder that cannot be created (as for a user without rights; a folder under a
   // file fails for root too) still gives the bundle's trust, and refuses writes.
-  qputenv("VELMO_CERTSTORE_MACHINE_DIR", (bundle + QStringLiteral("/machine")).toLocal8Bit());
+  magasinsMachine_.Changer((bundle + QStringLiteral("/machine")).toLocal8Bit());
   PMagasin lectureSeule = TMagasinInterne::OuvrirSysteme(QStringLiteral("ROOT"), true);
   ASSERT_TRUE(lectureSeule);
   EXPECT_EQ(lectureSeule->Enumerer().size(), 1u);

@@ -14,7 +14,7 @@
 #include "platform/certstore/FichiersMiroirNss.h"
 #include "platform/certstore/MiroirNss.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/http/DnsTest.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -84,13 +84,16 @@ class MiroirNss : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = testenv::NouveauDossier(QStringLiteral("home"));
-    variableHome_ = std::make_unique<testhttp::TVariableEnvironnement>("HOME", home_);
-    qputenv("VELMO_CERTSTORE_USER_DIR",
-            testenv::NouveauDossier(QStringLiteral("magasins")).toLocal8Bit());
+    variableHome_ = std::make_unique<testenv::TVariableEnvironnement>("HOME", home_);
+    magasins_ = std::make_unique<testenv::TVariableEnvironnement>(
+        "VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(QStringLiteral("magasins")));
     my_ = TMagasinInterne::OuvrirSysteme(QStringLiteral("MY"), false);
     ASSERT_TRUE(my_);
   }
-  void TearDown() override { variableHome_.reset(); }
+  void TearDown() override {
+    magasins_.reset();
+    variableHome_.reset();
+  }
 
   void Installer(const testpki::TCertificat &c, bool avecCle = true) {
     ASSERT_TRUE(my_->Ajouter(
@@ -130,7 +133,7 @@ class MiroirNss : public ::testing::Test {
   }
 
   QString home_;
-  std::unique_ptr<testhttp::TVariableEnvironnement> variableHome_;
+  std::unique_ptr<testenv::TVariableEnvironnement> variableHome_, magasins_;
   PMagasin my_;
   int profils_ = 0;
 };

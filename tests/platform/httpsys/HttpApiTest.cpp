@@ -17,6 +17,7 @@
 #include "platform/httpsys/HttpApi.h"
 #include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -29,10 +30,9 @@ class HttpApi : public ::testing::Test {
  protected:
   void SetUp() override {
     racine_ = testenv::NouveauDossier(QStringLiteral("httpsys"));
-    ancienne_ = qgetenv("VELMO_MACHINE_ROOT");
-    qputenv("VELMO_MACHINE_ROOT", QFile::encodeName(racine_));
+    machine_.emplace("VELMO_MACHINE_ROOT", QFile::encodeName(racine_));
   }
-  void TearDown() override { qputenv("VELMO_MACHINE_ROOT", ancienne_); }
+  void TearDown() override { machine_.reset(); }
 
   static ULONG Reserver(const QString &prefixe, const QString &sddl) {
     HTTP_SERVICE_CONFIG_URLACL_SET set{};
@@ -78,7 +78,7 @@ class HttpApi : public ::testing::Test {
   }
 
   QString racine_;
-  QByteArray ancienne_;
+  std::optional<testenv::TVariableEnvironnement> machine_;
 };
 
 }  // namespace

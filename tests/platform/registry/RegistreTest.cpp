@@ -15,23 +15,19 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
 // Each test gets hives of its own.
 class Registre : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dossierUtilisateur_ = testenv::NouveauDossier(QStringLiteral("hkcu"));
-    dossierMachine_ = testenv::NouveauDossier(QStringLiteral("hklm"));
-    qputenv("VELMO_REGISTRY_USER_DIR", QFile::encodeName(dossierUtilisateur_));
-    qputenv("VELMO_REGISTRY_MACHINE_DIR", QFile::encodeName(dossierMachine_));
-  }
-  void TearDown() override {
-    qunsetenv("VELMO_REGISTRY_USER_DIR");
-    qunsetenv("VELMO_REGISTRY_MACHINE_DIR");
-  }
-  QString dossierUtilisateur_, dossierMachine_;
+  QString dossierUtilisateur_ = testenv::NouveauDossier(QStringLiteral("hkcu"));
+  QString dossierMachine_ = testenv::NouveauDossier(QStringLiteral("hklm"));
+  testenv::TVariableEnvironnement ruchesUtilisateur_{"VELMO_REGISTRY_USER_DIR",
+                                                     QFile::encodeName(dossierUtilisateur_)};
+  testenv::TVariableEnvironnement ruchesMachine_{"VELMO_REGISTRY_MACHINE_DIR",
+                                                 QFile::encodeName(dossierMachine_)};
 };
 
 // Runs body in a child process and gives back what it wrote on its pipe. The child ends with

@@ -3,6 +3,8 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/scm/StatusService.h"
 #include "tests/support/SocketNotification.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -72,9 +74,8 @@ TEST(StatusService, UnProcessusQueLeGestionnaireNAPasLanceEstRefuseCommeUnHandle
 
 TEST(StatusService, UnSocketSansLecteurEstUneErreurSignalee) {
   std::string chemin = (testenv::NouveauDossier() + QStringLiteral("/absent")).toStdString();
-  ::setenv("NOTIFY_SOCKET", chemin.c_str(), 1);
+  const testenv::TVariableEnvironnement socket("NOTIFY_SOCKET", chemin.c_str());
   SetLastError(0);
   EXPECT_FALSE(SetServiceStatus(Handle(), Status(SERVICE_RUNNING)));
   EXPECT_NE(GetLastError(), ERROR_SUCCESS);
-  ::unsetenv("NOTIFY_SOCKET");
 }

@@ -10,6 +10,7 @@
 #include "platform/systeme/OuvreurBureau.h"
 #include "platform/systeme/Processus.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 TEST(OuvreurBureau, LeRemplacantRecoitAdressesEtDocumentsSansLancerDeProcessus) {
   const QString document = testenv::NouveauDossier() + QStringLiteral("/note.txt");
@@ -84,18 +85,16 @@ TEST(OuvreurBureau, LeProgrammeNommeParLEnvironnementRemplaceXdgOpen) {
     f.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/recu\"\n");
     ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
-  const QByteArray avant = qgetenv("VELMO_OUVREUR_BUREAU");
-  qputenv("VELMO_OUVREUR_BUREAU", programme.toLocal8Bit());
+  testenv::TVariableEnvironnement ouvreur("VELMO_OUVREUR_BUREAU", programme);
   TShellExecuteInfo info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpFile = QStringLiteral("https://127.0.0.1:8443/console?jeton=a b");
   const bool lance = ShellExecuteEx(info);
-  qputenv("VELMO_OUVREUR_BUREAU", programme.toLocal8Bit() + "-absent");
+  ouvreur.Changer(programme.toLocal8Bit() + "-absent");
   TShellExecuteInfo absent;
   absent.lpFile = QStringLiteral("https://127.0.0.1/");
   EXPECT_FALSE(ShellExecuteEx(absent)) << "a named program that is not there opens nothing";
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  qputenv("VELMO_OUVREUR_BUREAU", avant);
   ASSERT_TRUE(lance);
   EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(CloseHandle(info.hProcess));

@@ -23,6 +23,7 @@
 #include "platform/systeme/Processus.h"
 #include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 QString Ecrire(const QString &AChemin, const QByteArray &AContenu) {
@@ -185,15 +186,15 @@ TEST(Processus, EchecsDeLancement) {
 
 // Nobody can grant an elevation without pkexec: the request counts as refused by the user.
 TEST(Processus, ElevationSansPkexecRefusee) {
-  const QByteArray chemin = qgetenv("PATH");
-  qputenv("PATH", testenv::NouveauDossier().toLocal8Bit());
+  std::optional<testenv::TVariableEnvironnement> sansPkexec(
+      std::in_place, "PATH", testenv::NouveauDossier().toLocal8Bit());
   TShellExecuteInfo info;
   info.lpFile = QStringLiteral("/bin/sh");
   info.lpVerb = QStringLiteral("runas");
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   const bool lance = ShellExecuteEx(info);
   const DWORD erreur = GetLastError();
-  qputenv("PATH", chemin);
+  sansPkexec.reset();
   EXPECT_FALSE(lance);
   EXPECT_EQ(erreur, ERROR_CANCELLED);
   EXPECT_EQ(info.hProcess, INVALID_HANDLE_VALUE);
@@ -250,13 +251,14 @@ TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
       {"un dossier ouvert a tous", QFile::encodeName(ouvert), "1;/bin/sh", false, false},
       {"un lien", "/proc/self/cwd", "", false, false},
   };
-  const QByteArray chemin = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(dossier) + ':' + chemin);
+  const testenv::TVariableEnvironnement chemin("PATH",
+                                               QFile::encodeName(dossier) + ':' + qgetenv("PATH"));
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
-    for (const auto &v : variables) qputenv(v.nom, v.valeur);
-    qputenv("XDG_RUNTIME_DIR", c.execution);
-    qputenv("VELMO_WINHTTP_BOUCLE_LOCALE", c.boucle);
+    std::optional<testenv::TEnvironnement> environnement(std::in_place);
+    for (const auto &v : variables) environnement->Definir(v.nom, v.valeur);
+    environnement->Definir("XDG_RUNTIME_DIR", c.execution);
+    environnement->Definir("VELMO_WINHTTP_BOUCLE_LOCALE", c.boucle);
     QFile::remove(appel);
     TShellExecuteInfo info;
     info.lpFile = QStringLiteral("/bin/sh");
@@ -264,8 +266,8 @@ TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
     info.lpVerb = QStringLiteral("runas");
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     const bool lance = ShellExecuteEx(info);
-    for (const auto &v : variables) qunsetenv(v.nom);
-    qunsetenv("XDG_RUNTIME_DIR");
+    // The test's own environment again: the stand-ins' roots above are no folders of its own.
+    environnement.reset();
     ASSERT_TRUE(lance);
     EXPECT_EQ(WaitForMultipleObjects({info.hProcess}, 60000), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(info.hProcess));
@@ -291,8 +293,6 @@ TEST(Processus, LaCopieEleveeNeRecoitQueLAffichageEtLesReglagesSurs) {
     attendues.sort();
     EXPECT_EQ(triees, attendues) << affectations.join(u'|').toStdString();
   }
-  qunsetenv("VELMO_WINHTTP_BOUCLE_LOCALE");
-  qputenv("PATH", chemin);
   EXPECT_FALSE(QFile::exists(appel + QStringLiteral(".env"))) << "the env of PATH was run";
 }
 

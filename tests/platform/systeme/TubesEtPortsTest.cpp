@@ -18,6 +18,7 @@
 #include "platform/systeme/PortsCompletion.h"
 #include "platform/systeme/TubesNommes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -214,10 +215,9 @@ TEST(TubesNommes, LesNomsSeComparentSansCasseEtLeCheminTientToujours) {
     EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("bonjour"));
   }
   // A runtime folder too long for a socket address.
-  const QByteArray ancien = qgetenv("XDG_RUNTIME_DIR");
   const QString profond = testenv::NouveauDossier() + QLatin1Char('/') + QString(150, u'r');
   ASSERT_TRUE(QDir().mkpath(profond));
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(profond));
+  const testenv::TVariableEnvironnement execution("XDG_RUNTIME_DIR", QFile::encodeName(profond));
   {
     TPaire p(NomTube("long"), false);
     EXPECT_TRUE(p.Valide()) << GetLastError();
@@ -226,7 +226,6 @@ TEST(TubesNommes, LesNomsSeComparentSansCasseEtLeCheminTientToujours) {
       EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("loin"));
     }
   }
-  qputenv("XDG_RUNTIME_DIR", ancien);
 }
 
 TEST(PortsCompletion, UneOperationTermineeAuDebutNEnvoiePasDePaquet) {

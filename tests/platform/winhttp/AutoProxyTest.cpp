@@ -19,12 +19,14 @@
 #include "platform/winhttp/MoteurPac.h"
 #include "platform/winhttp/ResolveurWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/DnsTest.h"
 #include "tests/support/http/ServeursTest.h"
 
+using testenv::TVariableEnvironnement;
 using testhttp::TDnsmasq;
 using testhttp::TServeurTest;
-using testhttp::TVariableEnvironnement;
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/winhttp/ProxyBureau.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 
 namespace {
 
@@ -42,17 +43,21 @@ void EcrireKioslaverc(const QByteArray &contenu) {
 // the schemas Debian installs, no kioslaverc, no proxy variables.
 class ProxyBureau : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(qgetenv("GSETTINGS_BACKEND"), "memory");
-    qputenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas");
-    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kioslaverc"));
+  ProxyBureau() {
     for (const char *v : {"http_proxy", "https_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY",
                           "NO_PROXY", "MON_PROXY"})
-      qunsetenv(v);
+      sansProxy_.Definir(v, std::nullopt);
+  }
+  void SetUp() override {
+    ASSERT_EQ(qgetenv("GSETTINGS_BACKEND"), "memory");
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kioslaverc"));
     gnome_ = g_settings_new("org.gnome.system.proxy");
     g_settings_set_string(gnome_, "mode", "none");
   }
   void TearDown() override { g_object_unref(gnome_); }
+
+  testenv::TVariableEnvironnement schemas_{"GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas"};
+  testenv::TEnvironnement sansProxy_;
 
   void Gnome(const char *schema, const char *hote, int port) {
     GSettings *s = g_settings_new(schema);
@@ -112,8 +117,8 @@ TEST_F(ProxyBureau, SansGnomeLesReglagesDeKdeSontLus) {
       {"[Autre]\nProxyType=1\n[Proxy Settings]\nProxyType=0\n", u"http=env.exemple.test:80", u"",
        u"", false},
   };
-  qputenv("MON_PROXY", "http://variable.exemple.test:3128/");
-  qputenv("http_proxy", "http://env.exemple.test:80");
+  const testenv::TVariableEnvironnement monProxy("MON_PROXY", "http://variable.exemple.test:3128/");
+  const testenv::TVariableEnvironnement http("http_proxy", "http://env.exemple.test:80");
   for (const auto &c : cas) {
     SCOPED_TRACE(c.Fichier);
     EcrireKioslaverc(c.Fichier);
@@ -127,14 +132,15 @@ TEST_F(ProxyBureau, SansGnomeLesReglagesDeKdeSontLus) {
 
 TEST_F(ProxyBureau, SansBureauLesVariablesDEnvironnementDansLesDeuxCasses) {
   EXPECT_EQ(Lire().Proxy, u"");
-  qputenv("HTTP_PROXY", "http://majuscules.test:3128");
-  qputenv("https_proxy", "http://utilisateur:secret@minuscules.test:8443/");
-  qputenv("NO_PROXY", "localhost, .interne.test");
+  const testenv::TVariableEnvironnement http("HTTP_PROXY", "http://majuscules.test:3128");
+  const testenv::TVariableEnvironnement https("https_proxy",
+                                              "http://utilisateur:secret@minuscules.test:8443/");
+  const testenv::TVariableEnvironnement exceptions("NO_PROXY", "localhost, .interne.test");
   TReglagesLus r = Lire();
   EXPECT_EQ(r.Proxy, u"http=majuscules.test:3128;https=minuscules.test:8443");
   EXPECT_EQ(r.Contournement, u"localhost;.interne.test");
   // The lower case wins when both are set.
-  qputenv("http_proxy", "http://minuscules.test:1");
+  const testenv::TVariableEnvironnement httpMinuscules("http_proxy", "http://minuscules.test:1");
   EXPECT_EQ(Lire().Proxy, u"http=minuscules.test:1;https=minuscules.test:8443");
 }
 

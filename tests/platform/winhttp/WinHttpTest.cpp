@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -313,8 +313,9 @@ TEST(WinHttp, ConfigurationDeProxyParDefautEtProxysDeLEnvironnement) {
   clair.Demarrer();
   // A proxy in the environment must never be used: it points at a closed port.
   const QByteArray mort = "http://127.0.0.1:" + QByteArray::number(testhttp::PortLibre());
+  testenv::TEnvironnement proxysEnvironnement;
   for (const char *v : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
-    ::setenv(v, mort.constData(), 1);
+    proxysEnvironnement.Definir(v, mort);
   auto executer = [&](DWORD acces) {
     THandleAuto session(Ouvrir(acces));
     THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(clair.Port())));
@@ -344,8 +345,6 @@ TEST(WinHttp, ConfigurationDeProxyParDefautEtProxysDeLEnvironnement) {
 
   WINHTTP_PROXY_INFO aucun{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
   ASSERT_TRUE(WinHttpSetDefaultProxyConfiguration(&aucun));
-  for (const char *v : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
-    ::unsetenv(v);
 }
 
 TEST(WinHttp, ListesDeProxysEtDeContournementDansLaSyntaxeDeWinHttp) {
@@ -517,9 +516,8 @@ TEST(WinHttp, LeLotDuSystemeDuMagasinDesRacinesEstDeConfianceQuelQueSoitSonFichi
     ASSERT_EQ(f.write(autorite.Certificat().Pem()), autorite.Certificat().Pem().size());
   }
   ASSERT_TRUE(QFile::link(lot, lien));
-  struct TRetablir {
-    ~TRetablir() { qunsetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE"); }
-  } retablir;
+  // Each step names its bundle, or none.
+  testenv::TVariableEnvironnement lotSysteme("VELMO_CERTSTORE_SYSTEM_BUNDLE", std::nullopt);
   // Nothing named: the distribution's bundle, the one libcurl names too.
   const std::optional<QString> systeme;
   const struct {
@@ -537,10 +535,7 @@ TEST(WinHttp, LeLotDuSystemeDuMagasinDesRacinesEstDeConfianceQuelQueSoitSonFichi
   THandleAuto session(Ouvrir());
   for (const auto &e : etapes) {
     SCOPED_TRACE(e.Nom);
-    if (e.Lot)
-      qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", e.Lot->toLocal8Bit());
-    else
-      qunsetenv("VELMO_CERTSTORE_SYSTEM_BUNDLE");
+    lotSysteme.Changer(e.Lot ? std::optional(e.Lot->toLocal8Bit()) : std::nullopt);
     auto serveur = e.ServeurDuLot ? testhttp::DemarrerServeurTls(cert, autorite.Certificat())
                                   : ServeurTls(Pki().Serveur);
     THandleAuto connexion(

@@ -6,6 +6,7 @@
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/Certificat.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "tests/support/pki/TestPki.h"
 
 namespace essais {
@@ -44,13 +45,22 @@ inline ComPtr<ICertificat> Ajouter(const QString &magasin, bool machine,
 
 class MagasinsVides : public ::testing::Test {
  protected:
+  // The test's own stores, no system bundle; fresh stores again for each case of a table that
+  // sets up again.
   void SetUp() override {
-    qputenv("VELMO_CERTSTORE_USER_DIR",
-            testenv::NouveauDossier(QStringLiteral("user")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_MACHINE_DIR",
-            testenv::NouveauDossier(QStringLiteral("machine")).toLocal8Bit());
-    qputenv("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
+    magasinsUtilisateur_.emplace("VELMO_CERTSTORE_USER_DIR",
+                                 testenv::NouveauDossier(QStringLiteral("user")));
+    magasinsMachine_.emplace("VELMO_CERTSTORE_MACHINE_DIR",
+                             testenv::NouveauDossier(QStringLiteral("machine")));
+    lotSysteme_.emplace("VELMO_CERTSTORE_SYSTEM_BUNDLE", "");
   }
+  void TearDown() override {
+    lotSysteme_.reset();
+    magasinsMachine_.reset();
+    magasinsUtilisateur_.reset();
+  }
+  std::optional<testenv::TVariableEnvironnement> magasinsUtilisateur_, magasinsMachine_,
+      lotSysteme_;
 };
 
 }  // namespace essais

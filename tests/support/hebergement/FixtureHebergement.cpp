@@ -159,14 +159,13 @@ void THebergementTest::SetUp() {
     liens_ << ACible;
     return true;
   });
-  magasinUtilisateurPrecedent_ = qgetenv("VELMO_CERTSTORE_USER_DIR");
-  qputenv("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(u"my"_s).toLocal8Bit());
+  magasinUtilisateur_.emplace("VELMO_CERTSTORE_USER_DIR", testenv::NouveauDossier(u"my"_s));
 }
 
 void THebergementTest::TearDown() {
   remplacementHorloge_.reset();
   ouvreur_.reset();
-  qputenv("VELMO_CERTSTORE_USER_DIR", magasinUtilisateurPrecedent_);
+  magasinUtilisateur_.reset();
 }
 
 QStringList THebergementTest::LiensOuverts() const {

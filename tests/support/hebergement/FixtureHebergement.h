@@ -21,6 +21,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "platform/base/Horloge.h"
 #include "tests/support/GestionMessageEnregistree.h"
+#include "tests/support/VariableEnvironnement.h"
 
 class QProcess;
 class TRemplacementOuvreurBureau;
@@ -94,7 +95,7 @@ class THebergementTest : public ::testing::Test {
   std::unique_ptr<TRemplacementHorloge> remplacementHorloge_;
   TGestionMessageEnregistree *messages_;
   ComPtr<IGestionMessageSimple> gestionMessages_;
-  QByteArray magasinUtilisateurPrecedent_;
+  std::optional<testenv::TVariableEnvironnement> magasinUtilisateur_;
 };
 
 }  // namespace testhebergement

@@ -67,18 +67,4 @@ QStringList TDnsmasq::NomsDemandes(const QString &dernier, int delaiMs) {
   return noms;
 }
 
-TVariableEnvironnement::TVariableEnvironnement(const char *nom, const QString &valeur) : nom_(nom) {
-  const char *v = std::getenv(nom);
-  avait_ = v != nullptr;
-  if (v) ancienne_ = v;
-  ::setenv(nom, valeur.toLocal8Bit().constData(), 1);
-}
-
-TVariableEnvironnement::~TVariableEnvironnement() {
-  if (avait_)
-    ::setenv(nom_.constData(), ancienne_.constData(), 1);
-  else
-    ::unsetenv(nom_.constData());
-}
-
 }  // namespace testhttp

@@ -33,18 +33,4 @@ class TDnsmasq {
   int port_ = 0;
 };
 
-// Sets an environment variable for the life of the object, then puts back what was there.
-class TVariableEnvironnement {
- public:
-  TVariableEnvironnement(const char *nom, const QString &valeur);
-  ~TVariableEnvironnement();
-  TVariableEnvironnement(const TVariableEnvironnement &) = delete;
-  TVariableEnvironnement &operator=(const TVariableEnvironnement &) = delete;
-
- private:
-  QByteArray nom_;
-  bool avait_ = false;
-  QByteArray ancienne_;
-};
-
 }  // namespace testhttp

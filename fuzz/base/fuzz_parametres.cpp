@@ -11,8 +11,8 @@
 
 #include "core/parametres/LectureSansDocument.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
-#include "fuzz/DomCanonique.h"
 #include "fuzz/EnvironnementFuzz.h"
+#include "fuzz/base/DomCanonique.h"
 #include "platform/base/Exceptions.h"
 
 namespace {

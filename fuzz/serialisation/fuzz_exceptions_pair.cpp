@@ -1,8 +1,8 @@
 // The exception of an answer, read back from a peer's bytes. Property: the bytes give a
 // serialisable exception or are refused with the framework's exception; nothing else escapes
 // and nothing read is leaked.
-#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
+#include "fuzz/serialisation/EnregistrementsInterlocuteur.h"
 #include "platform/base/Exceptions.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"

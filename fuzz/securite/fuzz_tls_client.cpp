@@ -2,7 +2,7 @@
 // ClientHello is sent, then the fuzzer's bytes come back as the server's.
 // Property (see NourrirContexte): bytes no real server produced never complete the handshake
 // nor give clear data; a failure raises Exception and leaves the context abandoned.
-#include "fuzz/EnvironnementTls.h"
+#include "fuzz/securite/EnvironnementTls.h"
 
 namespace {
 ComPtr<IInfoIdentificationTLS> GSansCertificat, GAvecCertificat;

@@ -4,8 +4,8 @@
 // UTF-8 bytes, plain and laid out) load again to the same content (apart from layout whitespace for
 // the laid-out form).
 #include "core/donnees/XMLUtils.h"
-#include "fuzz/DomCanonique.h"
 #include "fuzz/EnvironnementFuzz.h"
+#include "fuzz/base/DomCanonique.h"
 #include "platform/base/Exceptions.h"
 #include "platform/xml/Dom.h"
 

@@ -5,7 +5,7 @@
 #include <QBuffer>
 
 #include "core/objets/ObjetPossede.h"
-#include "fuzz/GrainesSerialisation.h"
+#include "fuzz/serialisation/GrainesSerialisation.h"
 #include "serialisation/formateurs/FormateurXml.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and without asking for a client certificate.
 // Property (see NourrirContexte): bytes no real client produced never complete the handshake
 // nor give clear data; a failure raises Exception and leaves the context abandoned.
-#include "fuzz/EnvironnementTls.h"
+#include "fuzz/securite/EnvironnementTls.h"
 
 namespace {
 ComPtr<IInfoIdentificationTLS> GSimple, GMutuelle;

@@ -8,7 +8,7 @@
 
 #include <QBuffer>
 
-#include "fuzz/GrainesSerialisation.h"
+#include "fuzz/serialisation/GrainesSerialisation.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Set.h"
 #include "platform/rtti/Descriptions.h"

@@ -3,8 +3,8 @@
 // the source and the target are; the rest is the payload.
 // Property: a frame is delivered or refused with the framework's exception; nothing else
 // escapes, no length read from the payload reads past it, and the interlocutor stays usable.
-#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
+#include "fuzz/serialisation/EnregistrementsInterlocuteur.h"
 #include "platform/base/Exceptions.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"

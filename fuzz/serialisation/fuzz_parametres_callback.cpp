@@ -14,9 +14,9 @@
 
 #include <QBuffer>
 
-#include "fuzz/EnregistrementsInterlocuteur.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
+#include "fuzz/serialisation/EnregistrementsInterlocuteur.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"

@@ -2,7 +2,7 @@
 // nor a crash. Properties: those of the parser (fuzz/ProprietesArbreHtml.h); every document
 // measures and paints without an exception, its measure a rectangle; hit tests and a search leave
 // a tree that the flat list still holds.
-#include "fuzz/ProprietesArbreHtml.h"
+#include "fuzz/html/ProprietesArbreHtml.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 
