@@ -16,7 +16,7 @@
 #include "launcher/application/ProgressionLanceur.h"
 #include "launcher/soap/I_SWInstallationHebergement.h"
 #include "launcher/soap/I_SWUrlDozorevIzaergement.h"
-#include "listgrid/EnregistrementsListes.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
 
 // The controls' hooks also chain themselves into the toolkit's initialisation, but only when
 // their units are part of the program: a static library leaves out a unit nothing calls, so the

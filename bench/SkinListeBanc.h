@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "bench/ListeBanc.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Fiches.h"
 
 namespace banc {

@@ -1,6 +1,7 @@
 // The windowed application object's start: the time from Execute to the first idle turn of the
 // message loop, with one form created, the first phase's services and the toolkit's
 // initialisation included (Finaliser and the destructor are outside the measure).
+// Target: the start under 100 ms (median).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -3,6 +3,7 @@
 // BM_BoucleInactive runs the toolkit's loop with the services connected, as the windowed
 // application does, for 10 s with nothing to do, and reports the CPU used (user + system) as a
 // percentage of one core; the loop must stay far below 1 %.
+// Target: the idle loop under 1 % of one core.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -6,6 +6,7 @@
 // QPainter::drawText shapes each call, so each side also runs the other's case: texts never drawn
 // before (a number that changes on every round, so nothing kept can serve) on both sides, and
 // Qt's own kept form of a text (QStaticText, shaped once) against our kept runs.
+// Target: each case at most QPainter's time for the same case.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>

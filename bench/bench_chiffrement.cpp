@@ -1,6 +1,7 @@
 // Throughput of the stored-secret cipher and of the channel cipher (AES-CBC), against the raw
 // OpenSSL EVP loop that "openssl speed -evp" runs on the same machine: one context keyed once,
 // each message from the same vector, update and final into a buffer allocated once.
+// Target: each cipher at least 90 % of the raw EVP loop's throughput.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 

@@ -2,6 +2,7 @@
 // service's pipe, legacy protocol with system frames): NombreAutresClientsDeMemeExecutable there
 // and back, against a ping-pong of the same size over the communication service alone on the
 // same kind of pipe (both ends in this process, as bench_interlocuteur measures it).
+// Target: the update client's request at most 2 times the ping-pong.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>

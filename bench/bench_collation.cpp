@@ -1,6 +1,6 @@
 // Sorting a million French words: through the collation service's comparer, and with ICU's
-// ucol_strcoll called directly on a collator of the same locale and strength. The service must
-// stay within 20% of ICU itself.
+// ucol_strcoll called directly on a collator of the same locale and strength. Target: the service
+// at most 1.2 times ICU's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -24,7 +24,7 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 #include "bench/ApplicationBanc.h"
 #include "core/objets/ObjetInterfacable.h"
-#include "listgrid/EnregistrementsListes.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The framework's own containers against the standard library on a million elements: list
 // append, sort and binary search against std::vector with std::sort and std::lower_bound; hash
 // map insert and find against std::unordered_map.
+// Target: each operation at most the standard container's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

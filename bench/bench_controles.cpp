@@ -3,6 +3,8 @@
 // QImage, clipped as the control's paint is and unclipped, the same paint asked by the platform
 // straight to the window's backing store against through a kept image, and colouring the N lines of
 // a frozen rich edit one by one (linear in N).
+// Target: a paint through a control at most 1.5 times the plain QPainter drawing; the
+// colouring linear in N.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -14,10 +14,10 @@
 
 #include "bench/ApplicationBanc.h"
 #include "bench/SkinListeBanc.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 

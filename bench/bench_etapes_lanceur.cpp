@@ -4,6 +4,7 @@
 // one-second pauses are on a manual clock moved to the next armed poll at each turn of the loop,
 // so the counters hold the machine's own cost (add 1 s per poll for the real clock: 1 mail poll
 // and 1 certificate poll in these scenarios).
+// Target: each step's own cost under 100 ms (mean per road).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 // Without that policy the C library's moving thresholds handed the heap back after each read and
 // the next read faulted it in again (about 6 µs an object at 10^5 instead of 0.6). The per-object
 // constant left is mostly reference counting (atomic) and the QIODevice calls of each value.
+// Target: the formatter's round trip at most 2 times QDataStream's, flat per object.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -5,6 +5,7 @@
 //
 // Argument: the kind, 0 text, 1 number, 2 date, 3 HTML; 4 the texts of 0 painted by the column
 // itself through DrawStdCell (the cost of the description and its dispatch, by difference).
+// Target: each kind at most QTableView's time.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

@@ -1,9 +1,11 @@
 // The list grid's paint on a large list: one full paint of a grid of a million rows at its top,
 // middle and bottom costs what one paint of a hundred-row grid costs (only the visible rows are
-// walked), set against QTableView over a QAbstractTableModel of the same data painted with
-// grab(); a page-down scroll with its repaint against the same QTableView scroll; and a zoom step
-// with its repaint, to be set against a frame (16.7 ms). Offscreen, client area 800 x 600, a list
-// of text, number and date columns, side by side in one run.
+// walked), set against QTableView over a QAbstractTableModel of the same data rendered into a
+// pixmap kept from one paint to the next, as the grid keeps its bitmap, over the same area (the
+// header and the rows of 800 x 600, without frame or scroll bars); a page-down scroll with its
+// repaint against the same QTableView scroll; and a zoom step with its repaint, to be set against a
+// frame (16.7 ms). Offscreen, client area 800 x 600, a list of text, number and date columns, side
+// by side in one run. The counter "lignes_visibles" is the rows each side shows, the same on both.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 its middle, 2 its bottom.
 // Targets: the 10^6-row paint costs what the 100-row one costs (ratio at most 1.1) and no more than
@@ -14,7 +16,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <memory>
 
@@ -120,6 +124,7 @@ void BM_GrillePeinture(benchmark::State &state) {
     g->Repaint();
     benchmark::DoNotOptimize(g->GetBitmapHorsEcran());
   }
+  state.counters["lignes_visibles"] = g->NbCellulesVisibles().Y;
 }
 
 // Page down, wrapping to the top at the end, with the repaint it asks.
@@ -184,7 +189,11 @@ struct TVueBanc {
     vue.verticalHeader()->setMinimumSectionSize(1);
     vue.verticalHeader()->setDefaultSectionSize(HauteurLigne);
     vue.verticalHeader()->hide();
-    vue.resize(Largeur, Hauteur);
+    vue.setFrameShape(QFrame::NoFrame);
+    // The header and the rows fill Largeur x Hauteur, as the grid's client area; the scroll bars
+    // lie outside it.
+    const int epaisseur = vue.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    vue.resize(Largeur + epaisseur, Hauteur + epaisseur);
     vue.show();
     QApplication::processEvents();
     QScrollBar *barre = vue.verticalScrollBar();
@@ -192,14 +201,23 @@ struct TVueBanc {
     if (AState.range(1) == 2) vue.scrollToBottom();
     QApplication::processEvents();
   }
+  // The header and the rows, kept from one paint to the next.
+  void Peindre() { vue.render(&image, QPoint(), QRegion(0, 0, Largeur, Hauteur)); }
+  int LignesVisibles() const {
+    const QWidget *zone = vue.viewport();
+    const int bas = vue.rowAt(zone->height() - 1);
+    return (bas < 0 ? modele.rowCount({}) - 1 : bas) - vue.rowAt(0) + 1;
+  }
   TModeleBanc modele;
   QTableView vue;
+  QPixmap image{Largeur, Hauteur};
 };
 
 void BM_QTableViewPeinture(benchmark::State &state) {
   Application();  // before any widget
   TVueBanc banc(state);
-  for (auto _ : state) benchmark::DoNotOptimize(banc.vue.grab());
+  for (auto _ : state) banc.Peindre();
+  state.counters["lignes_visibles"] = banc.LignesVisibles();
 }
 
 void BM_QTableViewPageSuivante(benchmark::State &state) {
@@ -211,7 +229,7 @@ void BM_QTableViewPageSuivante(benchmark::State &state) {
       barre->setValue(0);
     else
       barre->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    benchmark::DoNotOptimize(banc.vue.grab());
+    banc.Peindre();
   }
 }
 

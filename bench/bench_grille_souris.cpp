@@ -4,6 +4,8 @@
 // whose delegate frames the hovered cell and whose drag move shows its drop indicator. Then an
 // idle shown grid with the pointer outside, after a hover and a typed character: the timer
 // messages it gets in ten seconds and the processor time it takes.
+// Targets: a pointer move and a drag step each at most QTableView's time; the idle grid takes
+// no timer message and no processor time once the pointer is outside.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>

@@ -3,8 +3,12 @@
 // width of 800, for N = 600, 2,400 and 10^4; and paint one laid-out page of 800 x 1,000 into a
 // QImage against QTextDocument::drawContents of the same page (ours into a bitmap's image, of 32
 // bits as the viewer's buffer, and of 24). The same for a table of N rows of
-// five cells (a few words with a bold word and a coloured span, border 1, width 100 %), and for
-// its variant with a row span and a column span every tenth row.
+// five cells (a few words with a bold word and a coloured span, border 1, width 100 %), for
+// its variant with a row span and a column span every tenth row, and for a text inside 2,000
+// nested inline tags. Both sides draw with the same face (Liberation Sans 8) and warm up before
+// their samples; the counter "hauteur" is the height each side measured, so that a side which
+// dropped its text cannot pass for a fast one.
+// Targets: each parse and measure, and each page's paint, at most Qt's time.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +24,10 @@ namespace {
 
 constexpr int LargeurPage = 800;
 constexpr int HauteurPage = 1000;
+// The face QTextDocument gets; ours would otherwise keep its own default ("Arial", drawn by the
+// same family under another name).
+const char *const Face = "Liberation Sans";
+constexpr int TaillePolice = 8;
 
 QString Document(int AParagraphes) {
   static const char *const Mots[] = {"renderer", "layout", "paragraph", "word",    "line",
@@ -61,29 +69,32 @@ QString Document(int AParagraphes) {
 TRect MesureHtml(TBitmap &AImage, const QString &ASource) {
   THtmlDocument doc;
   doc.SetHTMLString(ASource);
+  doc.SetDefaultFont(QString::fromLatin1(Face), TaillePolice, {});
   TypeDrawErrors erreurs;
   return doc.Draw(*AImage.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
 }
 
 void MesurerHtml(benchmark::State &state, const QString &ASource) {
   TBitmap image(4, 4);
-  benchmark::DoNotOptimize(MesureHtml(image, ASource));
-  for (auto _ : state) benchmark::DoNotOptimize(MesureHtml(image, ASource));
+  TRect r = MesureHtml(image, ASource);
+  for (auto _ : state) benchmark::DoNotOptimize(r = MesureHtml(image, ASource));
   state.SetComplexityN(state.range(0));
+  state.counters["hauteur"] = r.Height();
 }
 
 QSizeF MesureQTextDocument(const QString &ASource) {
   QTextDocument doc;
-  doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  doc.setDefaultFont(QFont(QString::fromLatin1(Face), TaillePolice));
   doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
   return doc.documentLayout()->documentSize();
 }
 
 void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
-  benchmark::DoNotOptimize(MesureQTextDocument(ASource));
-  for (auto _ : state) benchmark::DoNotOptimize(MesureQTextDocument(ASource));
+  QSizeF taille = MesureQTextDocument(ASource);
+  for (auto _ : state) benchmark::DoNotOptimize(taille = MesureQTextDocument(ASource));
   state.SetComplexityN(state.range(0));
+  state.counters["hauteur"] = taille.height();
 }
 
 // The first page of a document laid out once before the loop, into a bitmap of 32 bits as the
@@ -91,10 +102,13 @@ void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
 void PeindreHtml(benchmark::State &state, const QString &ASource, TPixelFormat AFormat = pf32bit) {
   THtmlDocument doc;
   doc.SetHTMLString(ASource);
+  doc.SetDefaultFont(QString::fromLatin1(Face), TaillePolice, {});
   TBitmap image(LargeurPage, HauteurPage);
   image.SetPixelFormat(AFormat);
   TypeDrawErrors erreurs;
-  doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+  const TRect mesure =
+      doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, 65535), {doCalcSize}, erreurs);
+  state.counters["hauteur"] = mesure.Height();
   for (auto _ : state) {
     doc.Draw(*image.GetCanvas(), Rect(0, 0, LargeurPage, HauteurPage), {}, erreurs);
     benchmark::DoNotOptimize(image.GetCanvas()->GetPixel(1, 1));
@@ -103,10 +117,10 @@ void PeindreHtml(benchmark::State &state, const QString &ASource, TPixelFormat A
 
 void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   QTextDocument doc;
-  doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  doc.setDefaultFont(QFont(QString::fromLatin1(Face), TaillePolice));
   doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
-  doc.documentLayout()->documentSize();
+  state.counters["hauteur"] = doc.documentLayout()->documentSize().height();
   QImage image(LargeurPage, HauteurPage, QImage::Format_RGB32);
   for (auto _ : state) {
     image.fill(Qt::white);
@@ -117,9 +131,22 @@ void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   }
 }
 
+// Every case warms up first (the process's first case would otherwise also pay for the font
+// database, the glyph caches and the heap's growth). MinWarmUpTime is honoured only beside a
+// MinTime of the benchmark's own.
+void Chaud(benchmark::internal::Benchmark *b) {
+  b->MinTime(0.5)->MinWarmUpTime(0.2);
+}
+
 // The three sizes of every parse-and-measure benchmark, with the growth fitted.
 void Tailles(benchmark::internal::Benchmark *b) {
   b->Arg(600)->Arg(2400)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+  Chaud(b);
+}
+
+void Page(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond);
+  Chaud(b);
 }
 
 // A table of N rows of five cells; with ASpans, every tenth row starts with a cell spanning two
@@ -169,17 +196,17 @@ BENCHMARK(BM_QTextDocument_AnalyseEtMesure)->Apply(Tailles);
 void BM_Html_PeindrePage(benchmark::State &state) {
   PeindreHtml(state, Document(ParagraphesPage));
 }
-BENCHMARK(BM_Html_PeindrePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_PeindrePage)->Apply(Page);
 
 void BM_Html_PeindrePage24Bits(benchmark::State &state) {
   PeindreHtml(state, Document(ParagraphesPage), pf24bit);
 }
-BENCHMARK(BM_Html_PeindrePage24Bits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_PeindrePage24Bits)->Apply(Page);
 
 void BM_QTextDocument_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Document(ParagraphesPage));
 }
-BENCHMARK(BM_QTextDocument_PeindrePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocument_PeindrePage)->Apply(Page);
 
 void BM_Html_Table_AnalyseEtMesure(benchmark::State &state) {
   MesurerHtml(state, Table(static_cast<int>(state.range(0))));
@@ -205,16 +232,48 @@ BENCHMARK(BM_QTextDocument_TableFusions_AnalyseEtMesure)->Apply(Tailles);
 void BM_Html_Table_PeindrePage(benchmark::State &state) {
   PeindreHtml(state, Table(600));
 }
-BENCHMARK(BM_Html_Table_PeindrePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_Table_PeindrePage)->Apply(Page);
 
 void BM_Html_Table_PeindrePage24Bits(benchmark::State &state) {
   PeindreHtml(state, Table(600), pf24bit);
 }
-BENCHMARK(BM_Html_Table_PeindrePage24Bits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html_Table_PeindrePage24Bits)->Apply(Page);
 
 void BM_QTextDocument_Table_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, Table(600));
 }
-BENCHMARK(BM_QTextDocument_Table_PeindrePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocument_Table_PeindrePage)->Apply(Page);
+
+// A text inside ANiveaux nested inline tags, each of its own kind among four, closed at the end.
+QString Imbrique(int ANiveaux) {
+  static const char *const Ouvertures[] = {"<span>", "<b>", "<i>",
+                                           "<span style=\"color:#2050C0\">"};
+  static const char *const Fermetures[] = {"</span>", "</b>", "</i>", "</span>"};
+  QString s;
+  for (int i = 0; i < ANiveaux; ++i) s += QString::fromLatin1(Ouvertures[i % 4]);
+  s += QStringLiteral("text at the bottom of the nesting");
+  for (int i = ANiveaux - 1; i >= 0; --i) s += QString::fromLatin1(Fermetures[i % 4]);
+  return s;
+}
+
+void BM_Html_Imbrique_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, Imbrique(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Imbrique_AnalyseEtMesure)->Arg(2000)->Apply(Page);
+
+void BM_QTextDocument_Imbrique_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, Imbrique(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Imbrique_AnalyseEtMesure)->Arg(2000)->Apply(Page);
+
+void BM_Html_Imbrique_PeindrePage(benchmark::State &state) {
+  PeindreHtml(state, Imbrique(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Imbrique_PeindrePage)->Arg(2000)->Apply(Page);
+
+void BM_QTextDocument_Imbrique_PeindrePage(benchmark::State &state) {
+  PeindreQTextDocument(state, Imbrique(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Imbrique_PeindrePage)->Arg(2000)->Apply(Page);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // The 1 MiB echo is bound by the session cipher (AES-256-CBC, serial, about 1.4 GB/s per core, once
 // each way), so with this wire format its ratio to the communication ping-pong cannot go below
 // about 5.7x.
+// Targets: small calls at most 2 times the ping-pong, the 1 MiB echo at most 6 times.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 // transparency, or three squares without picture) against the least any frame costs: a plain
 // QPainter fill and copy of an image of the same size. The strip is 196 x 16 (a 200 x 20 gauge),
 // the row 52 x 16, as the gauge builds them.
+// Target: a frame at most 2 times the plain fill and copy.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -15,8 +15,8 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 

@@ -1,16 +1,31 @@
 // The event-log viewer's walk through a whole log, page by page: every page loaded from a source
-// handing out parts of 500 events as XML text (parsed, merged, the page's events listed) and its
-// first 30 rows read as the list draws them (date, level, category, message on one line), against
-// journalctl printing the same count of events from a journal file that systemd-journal-remote
-// wrote beforehand. 10^5 and 10^6 events. Target: at most 2 times journalctl's wall time.
+// handing out parts of 500 events as XML text (parsed, merged, the page's events listed) and each
+// event's row text made (date, level, category, message on one line), against journalctl
+// printing the same events from a journal file that systemd-journal-remote wrote beforehand.
+// Both sides hold the same events: event i is at the same instant (a millisecond apart), of the
+// same level, category and message, so every part of the XML source is its own text. 10^5 and
+// 10^6 events. The counter "evenements" is the rows each side made (the lines journalctl
+// printed, read from its pipe), and "processeur_ms" the processor time of a round: ours, or
+// journalctl's own (its child's time from wait4). Target: at most 2 times journalctl's wall time
+// and its processor time.
 // journalctl's side is skipped when systemd-journal-remote (Debian systemd-journal-remote) or
 // journalctl is missing.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "admin/journal/DocumentJournalEvenements.h"
 #include "core/objets/ObjetInterfacable.h"
@@ -18,21 +33,33 @@
 namespace {
 
 constexpr int EvenementsParPartie = 500;
-constexpr int LignesVisibles = 30;
 
-QString Partie(bool ASuivante) {
+// The first event's instant, in microseconds since 1970 (2026-12-01 08:00 UTC); event i is i
+// milliseconds later on both sides.
+constexpr int64_t DebutMicrosecondes = 1796112000000000LL;
+
+int NiveauSyslog(int AEvenement) {
+  return 6 - AEvenement % 3;
+}
+QByteArray MessageBanc(int AEvenement) {
+  return "Evenement numero " + QByteArray::number(AEvenement % EvenementsParPartie) +
+         " du service de mise a jour";
+}
+
+// Part APartie of ANbParties: its events as XML text, with the mark of a following part.
+QString Partie(int APartie, int ANbParties) {
   QString xml = QStringLiteral("<ROOT><EVENTS>");
-  for (int i = 0; i < EvenementsParPartie; ++i)
-    xml += QStringLiteral(
-               "<EVENT><DATE>2026-12-01T10:%1:%2</DATE><STATUT>%3</STATUT><CATEGORIE>maj"
-               "</CATEGORIE><MESSAGE>Evenement numero %4 du service de mise a jour</MESSAGE>"
-               "</EVENT>")
-               .arg(i / 60 % 60, 2, 10, QChar(u'0'))
-               .arg(i % 60, 2, 10, QChar(u'0'))
-               .arg(i % 3)
-               .arg(i);
+  for (int k = 0; k < EvenementsParPartie; ++k) {
+    const int i = APartie * EvenementsParPartie + k;
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(DebutMicrosecondes / 1000 + i, Qt::UTC);
+    xml += QStringLiteral("<EVENT><DATE>") +
+           date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("Z</DATE><STATUT>") + QString::number(6 - NiveauSyslog(i)) +
+           QStringLiteral("</STATUT><CATEGORIE>maj</CATEGORIE><MESSAGE>") +
+           QString::fromLatin1(MessageBanc(i)) + QStringLiteral("</MESSAGE></EVENT>");
+  }
   xml += QStringLiteral("</EVENTS>");
-  if (ASuivante) xml += QStringLiteral("<JOURNALSUIVANT>true</JOURNALSUIVANT>");
+  if (APartie + 1 < ANbParties) xml += QStringLiteral("<JOURNALSUIVANT>true</JOURNALSUIVANT>");
   return xml + QStringLiteral("</ROOT>");
 }
 
@@ -40,43 +67,51 @@ class TSourceBanc final : public TObjetInterfacable, public ISourceJournalEvenem
   INTERFACES_OBJET(TSourceBanc, TObjetInterfacable, ISourceJournalEvenements);
 
  public:
-  explicit TSourceBanc(int ANbParties)
-      : TObjetInterfacable(true),
-        FNbParties(ANbParties),
-        FSuite(Partie(true)),
-        FFin(Partie(false)) {}
+  explicit TSourceBanc(int ANbParties) : TObjetInterfacable(true) {
+    for (int k = 0; k < ANbParties; ++k) FParties.push_back(Partie(k, ANbParties));
+  }
   TDomDocument ChargerPartieJournal(std::span<const QString>, int32_t APartie) override {
-    if (APartie >= FNbParties) return TDomDocument::Creer();
-    return TDomDocument::ChargerXml(APartie + 1 < FNbParties ? FSuite : FFin);
+    if (APartie < 0 || size_t(APartie) >= FParties.size()) return TDomDocument::Creer();
+    return TDomDocument::ChargerXml(FParties[size_t(APartie)]);
   }
   TDomDocument ExtraireJournal(std::span<const TypeChampDescripteur>) override { return {}; }
 
  private:
-  int FNbParties;
-  QString FSuite, FFin;
+  std::vector<QString> FParties;
 };
+
+double Secondes(const timeval &ATemps) {
+  return double(ATemps.tv_sec) + double(ATemps.tv_usec) * 1e-6;
+}
+
+double ProcesseurSoi() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return Secondes(r.ru_utime) + Secondes(r.ru_stime);
+}
 
 void BM_PagesJournal(benchmark::State &AState) {
   const int nb = int(AState.range(0));
   auto *objet = Creer<TSourceBanc>(nb / EvenementsParPartie);
   const ComPtr<ISourceJournalEvenements> source(static_cast<ISourceJournalEvenements *>(objet));
   int64_t evenements = 0;
+  const double processeur = ProcesseurSoi();
   for (auto _ : AState) {
     std::vector<int32_t> debuts{0};
     for (int page = 0; page < int(debuts.size()); ++page) {
       const TypePageJournal p = ChargerPageJournal(*source, {}, {}, debuts, page);
-      const int n = int(p.Evenements.size());
-      evenements += n;
-      for (int l = 0; l < std::min(n, LignesVisibles); ++l) {
-        const TDomNode &e = p.Evenements[size_t(n - 1 - l)];
+      for (const TDomNode &e : p.Evenements) {
         benchmark::DoNotOptimize(TexteDateEvenement(e));
         benchmark::DoNotOptimize(NiveauEvenement(e));
         benchmark::DoNotOptimize(CategorieEvenement(e));
         benchmark::DoNotOptimize(MessageSurUneLigne(MessageEvenement(e)));
+        ++evenements;
       }
     }
   }
-  AState.counters["evenements"] = double(evenements) / double(AState.iterations());
+  const double tours = double(AState.iterations());
+  AState.counters["evenements"] = double(evenements) / tours;
+  AState.counters["processeur_ms"] = (ProcesseurSoi() - processeur) * 1000 / tours;
 }
 BENCHMARK(BM_PagesJournal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -86,6 +121,53 @@ QString Programme(const QString &ANom) {
     p = QStandardPaths::findExecutable(
         ANom, {QStringLiteral("/lib/systemd"), QStringLiteral("/usr/lib/systemd")});
   return p;
+}
+
+// One run of journalctl printing the journal file to a pipe this process reads: the lines it
+// printed, and its processor time (user and system) as wait4 reports it; -1 lines on failure.
+struct TEnfant {
+  int64_t Lignes = -1;
+  double Processeur = 0;
+};
+
+TEnfant Journalctl(const QByteArray &AProgramme, const QByteArray &AFichier) {
+  TEnfant r;
+  int tube[2];
+  if (pipe2(tube, O_CLOEXEC) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+  char *const arguments[] = {const_cast<char *>(AProgramme.constData()),
+                             const_cast<char *>(AFichier.constData()),
+                             const_cast<char *>("--no-pager"),
+                             const_cast<char *>("-o"),
+                             const_cast<char *>("short"),
+                             nullptr};
+  pid_t pid = -1;
+  const int erreur =
+      posix_spawn(&pid, AProgramme.constData(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(tube[1]);
+  if (erreur != 0) {
+    close(tube[0]);
+    return r;
+  }
+  int64_t lignes = 0;
+  char tampon[1 << 16];
+  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    lignes += std::count(tampon, tampon + n, '\n');
+  }
+  close(tube[0]);
+  int etat = 0;
+  rusage usage{};
+  if (wait4(pid, &etat, 0, &usage) != pid || !WIFEXITED(etat) || WEXITSTATUS(etat) != 0) return r;
+  r.Lignes = lignes;
+  r.Processeur = Secondes(usage.ru_utime) + Secondes(usage.ru_stime);
+  return r;
 }
 
 void BM_Journalctl(benchmark::State &AState) {
@@ -102,12 +184,11 @@ void BM_Journalctl(benchmark::State &AState) {
     // The journal's export format, one entry per event, as systemd-journal-remote reads it.
     QByteArray export_;
     for (int i = 0; i < nb; ++i)
-      export_ +=
-          "__REALTIME_TIMESTAMP=" + QByteArray::number(1796112000000000LL + i * 1000LL) +
-          "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
-          "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" + QByteArray::number(6 - i % 3) +
-          "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=Evenement " + "numero " +
-          QByteArray::number(i % EvenementsParPartie) + " du service de mise a jour\n\n";
+      export_ += "__REALTIME_TIMESTAMP=" + QByteArray::number(DebutMicrosecondes + i * 1000LL) +
+                 "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
+                 "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" +
+                 QByteArray::number(NiveauSyslog(i)) +
+                 "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=" + MessageBanc(i) + "\n\n";
     QProcess p;
     p.start(distant, {QStringLiteral("--output=") + fichier, QStringLiteral("-")});
     p.waitForStarted();
@@ -118,13 +199,22 @@ void BM_Journalctl(benchmark::State &AState) {
       return;
     }
   }
+  const QByteArray programme = QFile::encodeName(journalctl);
+  const QByteArray argFichier = "--file=" + QFile::encodeName(fichier);
+  int64_t lignes = 0;
+  double processeur = 0;
   for (auto _ : AState) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(journalctl, {QStringLiteral("--file=") + fichier, QStringLiteral("--no-pager"),
-                         QStringLiteral("-o"), QStringLiteral("short")});
-    p.waitForFinished(600000);
+    const TEnfant e = Journalctl(programme, argFichier);
+    if (e.Lignes < 0) {
+      AState.SkipWithError("journalctl did not run");
+      return;
+    }
+    lignes += e.Lignes;
+    processeur += e.Processeur;
   }
+  const double tours = double(AState.iterations());
+  AState.counters["evenements"] = double(lignes) / tours;
+  AState.counters["processeur_ms"] = processeur * 1000 / tours;
 }
 BENCHMARK(BM_Journalctl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

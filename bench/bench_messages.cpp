@@ -4,6 +4,7 @@
 // has a caller raise a second one and wait for it while the first stays open for 10 s. It
 // reports the CPU used by the main thread (user + system) over the wait as a percentage of one
 // core; the wait blocks in the message-pumping wait, so it must stay far below 1 %.
+// Target: the wait under 1 % of one core.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

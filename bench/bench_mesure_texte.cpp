@@ -1,6 +1,7 @@
 // Measuring a text at a DPI: 10^4 MesurerTexte (the font set on the kept scratch bitmap at each
 // call), the same on a temporary bitmap per call, against QFontMetrics on a kept font. Same
 // face, size and strings on every side.
+// Target: MesurerTexte at most 1.5 times QFontMetrics on a kept font.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>

@@ -1,6 +1,9 @@
 // Mail composition against GMime 3, side by side in one run: a 1 MiB HTML mail with ten 100 KiB
 // attachments built and written to its text, and a 200-word accented subject encoded as RFC 2047
-// words.
+// words. Both mails are read back by GMime's parser: the counter "equivalents" is 1 when they
+// carry the same sender, recipient, subject and parts (type, file name and decoded content),
+// and for the subject when its encoded words decode to the subject written; so that a faster wrong
+// mail cannot pass. Target: each at most GMime's time.
 #include <gmime/gmime.h>
 
 #include <benchmark/benchmark.h>
@@ -47,11 +50,102 @@ const TDonnees &Donnees() {
   return d;
 }
 
+QByteArray Prendre(char *AChaine) {
+  const QByteArray r(AChaine ? AChaine : "");
+  g_free(AChaine);
+  return r;
+}
+
+// A header's encoded words decoded one by one (the blanks between two of them dropped), as a
+// reader must be able to: GMime's own decoder joins a run of base64 words before decoding it and
+// stops at the padding of the first, so it cannot read its own encoder's output back.
+QByteArray DecoderMots(const QByteArray &AEntete) {
+  QByteArray r, blancs;
+  bool apresMot = false;
+  for (qsizetype i = 0; i < AEntete.size();) {
+    const char c = AEntete[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blancs += c == '\r' || c == '\n' ? QByteArray() : QByteArray(1, c);
+      ++i;
+      continue;
+    }
+    if (AEntete.mid(i, 2) == "=?") {
+      const qsizetype q1 = AEntete.indexOf('?', i + 2), q2 = AEntete.indexOf('?', q1 + 1),
+                      fin = AEntete.indexOf("?=", q2 + 1);
+      if (q1 > 0 && q2 == q1 + 2 && fin > 0) {
+        const QByteArray texte = AEntete.mid(q2 + 1, fin - q2 - 1);
+        if (!apresMot) r += blancs;
+        if (AEntete[q1 + 1] == 'b' || AEntete[q1 + 1] == 'B') {
+          r += QByteArray::fromBase64(texte);
+        } else {
+          QByteArray t = texte;
+          t.replace('_', ' ');
+          r += QByteArray::fromPercentEncoding(t, '=');
+        }
+        blancs.clear();
+        apresMot = true;
+        i = fin + 2;
+        continue;
+      }
+    }
+    r += blancs;
+    blancs.clear();
+    apresMot = false;
+    r += c;
+    ++i;
+  }
+  return r;
+}
+
+// What a reader of the mail sees, read back by GMime's parser: the sender, the recipients, the
+// subject, then each leaf part's type, file name and decoded content.
+QByteArray Lecture(const QByteArray &AMail) {
+  GMimeStream *flux = g_mime_stream_mem_new_with_buffer(AMail.constData(), AMail.size());
+  GMimeParser *lecteur = g_mime_parser_new_with_stream(flux);
+  g_object_unref(flux);
+  GMimeMessage *m = g_mime_parser_construct_message(lecteur, nullptr);
+  g_object_unref(lecteur);
+  if (!m) return {};
+  QByteArray r = Prendre(internet_address_list_to_string(g_mime_message_get_from(m), nullptr, 0)) +
+                 '\n' +
+                 Prendre(internet_address_list_to_string(g_mime_message_get_to(m), nullptr, 0)) +
+                 '\n' + QByteArray(g_mime_message_get_subject(m)) + '\n';
+  g_mime_message_foreach(
+      m,
+      [](GMimeObject *, GMimeObject *APartie, gpointer ALecture) {
+        if (!GMIME_IS_PART(APartie)) return;
+        QByteArray &sortie = *static_cast<QByteArray *>(ALecture);
+        GMimePart *partie = GMIME_PART(APartie);
+        sortie +=
+            Prendre(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(APartie)));
+        sortie += '|' + QByteArray(g_mime_part_get_filename(partie)) + '|';
+        GMimeStream *contenu = g_mime_stream_mem_new();
+        if (GMimeDataWrapper *w = g_mime_part_get_content(partie))
+          g_mime_data_wrapper_write_to_stream(w, contenu);
+        const GByteArray *octets = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(contenu));
+        QByteArray decode(reinterpret_cast<const char *>(octets->data), octets->len);
+        // A text part's line ends are the reader's: CR LF and LF read the same, and the line end
+        // before the next boundary belongs to the boundary.
+        if (g_mime_content_type_is_type(g_mime_object_get_content_type(APartie), "text", "*")) {
+          decode.replace("\r\n", "\n");
+          while (decode.endsWith('\n')) decode.chop(1);
+        }
+        sortie += decode + '\n';
+        g_object_unref(contenu);
+      },
+      &r);
+  g_object_unref(m);
+  return r;
+}
+
+QByteArray CourrierGMime();
+
 void BM_CourrierVelmo(benchmark::State &state) {
   const TDonnees &d = Donnees();
   TypeInfoExpediteurSmtp exp;
   exp.NomEtAdresse = TypeNomEtAdresseEMail::Create(QStringLiteral("Jean Dupont"),
                                                    QStringLiteral("jean@exemple.fr"));
+  QString texte;
   for (auto _ : state) {
     TCourrierHtml c(QStringLiteral("----=_Limite_0123"));
     c.AjouterDestinatairesDeGenre({{QStringLiteral("Marie"), QStringLiteral("marie@exemple.fr")}},
@@ -62,16 +156,18 @@ void BM_CourrierVelmo(benchmark::State &state) {
     c.SetContenuHtml(d.Html);
     for (size_t i = 0; i < d.PiecesJointes.size(); ++i)
       c.AjouterPieceJointe(d.PiecesJointes[i], QStringLiteral("piece%1.pdf").arg(i));
-    const QString texte = c.EntetesEtContenu(exp);
+    texte = c.EntetesEtContenu(exp);
     benchmark::DoNotOptimize(texte.constData());
   }
+  g_mime_init();
+  state.counters["equivalents"] = Lecture(texte.toUtf8()) == Lecture(CourrierGMime()) ? 1 : 0;
 }
 BENCHMARK(BM_CourrierVelmo)->Unit(benchmark::kMillisecond);
 
-void BM_CourrierGMime(benchmark::State &state) {
-  g_mime_init();
+// The same mail through GMime, written to a memory stream the caller releases.
+GMimeStream *EcrireCourrierGMime() {
   const TDonnees &d = Donnees();
-  for (auto _ : state) {
+  {
     GMimeMessage *m = g_mime_message_new(TRUE);
     g_mime_message_add_mailbox(m, GMIME_ADDRESS_TYPE_FROM, "Jean Dupont", "jean@exemple.fr");
     g_mime_message_add_mailbox(m, GMIME_ADDRESS_TYPE_TO, "Marie", "marie@exemple.fr");
@@ -108,30 +204,54 @@ void BM_CourrierGMime(benchmark::State &state) {
     g_object_unref(mixte);
     GMimeStream *sortie = g_mime_stream_mem_new();
     g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, sortie);
+    g_object_unref(m);
+    return sortie;
+  }
+}
+
+QByteArray CourrierGMime() {
+  GMimeStream *sortie = EcrireCourrierGMime();
+  const GByteArray *octets = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(sortie));
+  QByteArray texte(reinterpret_cast<const char *>(octets->data), octets->len);
+  g_object_unref(sortie);
+  return texte;
+}
+
+void BM_CourrierGMime(benchmark::State &state) {
+  g_mime_init();
+  for (auto _ : state) {
+    GMimeStream *sortie = EcrireCourrierGMime();
     benchmark::DoNotOptimize(g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(sortie))->data);
     g_object_unref(sortie);
-    g_object_unref(m);
   }
 }
 BENCHMARK(BM_CourrierGMime)->Unit(benchmark::kMillisecond);
 
 void BM_ObjetVelmo(benchmark::State &state) {
   const QString ligne = QStringLiteral("Subject: ") + Donnees().Objet;
+  QString r;
   for (auto _ : state) {
-    const QString r = TEncodageEnteteMime::EncoderEntete(ligne, false);
+    r = TEncodageEnteteMime::EncoderEntete(ligne, false);
     benchmark::DoNotOptimize(r.constData());
   }
+  g_mime_init();
+  const QByteArray entete = r.toUtf8();
+  const qsizetype deuxPoints = entete.indexOf(':');
+  const QByteArray mots = entete.mid(deuxPoints + 1).trimmed();
+  state.counters["equivalents"] = DecoderMots(mots) == Donnees().ObjetUtf8;
 }
 BENCHMARK(BM_ObjetVelmo)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjetGMime(benchmark::State &state) {
   g_mime_init();
   const QByteArray &objet = Donnees().ObjetUtf8;
+  QByteArray mots;
   for (auto _ : state) {
     char *r = g_mime_utils_header_encode_text(nullptr, objet.constData(), "utf-8");
     benchmark::DoNotOptimize(r);
-    g_free(r);
+    mots = Prendre(r);
   }
+  state.counters["equivalents"] = DecoderMots(mots) == objet;
 }
 BENCHMARK(BM_ObjetGMime)->Unit(benchmark::kMicrosecond);
 

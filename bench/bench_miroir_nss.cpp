@@ -6,6 +6,7 @@
 // measured apart. The fair reference is NSS's own PKCS #12 import, the one the tool runs, called
 // in this process: each database opened in its own context, as the mirror opens it, the file
 // decoded and its certificate and key put in.
+// Target: the mirror's import at most NSS's own import time.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // Counting and lookups that nearly every framework call goes through: the plain counter of
 // TObjetInterfacable against the atomic one, QueryInterface through an interface table, and a
 // typed lookup in the service registry.
+// Target: each under 20 ns a call.
 #include <benchmark/benchmark.h>
 
 #include "core/objets/DictionnaireExtensions.h"

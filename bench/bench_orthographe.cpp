@@ -2,6 +2,7 @@
 // the repeated-word rule, conversion, the error records) against hunspell called directly on the
 // same words (the same word splitter, Hunspell::spell per word), in the same run; and the check
 // of a 2,000-character field, the edit's usual case.
+// Target: the service at most 1.5 times hunspell called directly, on both texts.
 #include <random>
 
 #include <benchmark/benchmark.h>

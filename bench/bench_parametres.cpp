@@ -2,6 +2,7 @@
 // plain libxml2 parse and formatted save of the same file. The parameter file does more on
 // purpose: the machine-wide lock taken for each load and save, the read under a shared lock,
 // the root check, the tab/CR LF layout, and a save written beside the file and renamed over it.
+// Target: at most 1.2 times libxml2's load and formatted save.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 

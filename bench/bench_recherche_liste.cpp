@@ -11,10 +11,10 @@
 #include "bench/ApplicationBanc.h"
 #include "bench/NomsGeneres.h"
 #include "controls/recherche/QvSmartSearch.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 

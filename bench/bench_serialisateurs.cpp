@@ -5,6 +5,8 @@
 // Then one served call (an Integer and a 1 KiB string) made through a calling proxy, a loop-back
 // invoker and the serving proxy, against the binary formatter writing and reading the same two
 // values.
+// Targets: the time per element flat (within 20 %) from the smallest size to the largest;
+// the served call at most 3 times the formatter alone.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>

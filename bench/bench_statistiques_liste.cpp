@@ -15,10 +15,10 @@
 
 #include "bench/ApplicationBanc.h"
 #include "bench/SkinListeBanc.h"
-#include "listgrid/FicheStatistiques.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
 

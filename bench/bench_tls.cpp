@@ -1,13 +1,12 @@
 // TLS on memory buffers (the security context as the system uses it) against OpenSSL SSL
-// objects talking over a socket pair: handshakes per second and bulk throughput.
+// objects talking over a pair of memory BIOs (the same transport: bytes handed over in memory,
+// no system call): handshakes per second and bulk throughput. Each throughput round checks that
+// the server read back the megabyte the client wrote. Target: each at most OpenSSL's time.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -76,16 +75,19 @@ struct TPaireMemoire {
   }
 };
 
-struct TPaireSocket {
-  int fd[2] = {-1, -1};
+// Room for a whole round of the throughput benchmark in each direction, as the memory buffers of
+// the security contexts hold it.
+constexpr int TamponBio = 2 << 20;
+
+struct TPaireOpenssl {
   SSL *client = nullptr, *serveur = nullptr;
-  TPaireSocket() {
-    socketpair(AF_UNIX, SOCK_STREAM, 0, fd);
-    for (int f : fd) fcntl(f, F_SETFL, O_NONBLOCK);
+  TPaireOpenssl() {
+    BIO *bioClient = nullptr, *bioServeur = nullptr;
+    BIO_new_bio_pair(&bioClient, TamponBio, &bioServeur, TamponBio);
     client = SSL_new(Env().ctxClient);
     serveur = SSL_new(Env().ctxServeur);
-    SSL_set_fd(client, fd[0]);
-    SSL_set_fd(serveur, fd[1]);
+    SSL_set_bio(client, bioClient, bioClient);
+    SSL_set_bio(serveur, bioServeur, bioServeur);
     SSL_set_tlsext_host_name(client, "localhost");
     SSL_set1_host(client, "localhost");
     SSL_set_connect_state(client);
@@ -97,11 +99,9 @@ struct TPaireSocket {
     }
     if (!c || !s) std::abort();
   }
-  ~TPaireSocket() {
+  ~TPaireOpenssl() {
     SSL_free(client);
     SSL_free(serveur);
-    close(fd[0]);
-    close(fd[1]);
   }
 };
 
@@ -116,16 +116,16 @@ void BM_PoigneesMemoire(benchmark::State &state) {
 }
 BENCHMARK(BM_PoigneesMemoire)->Unit(benchmark::kMillisecond);
 
-void BM_PoigneesSocketOpenssl(benchmark::State &state) {
+void BM_PoigneesBioOpenssl(benchmark::State &state) {
   Env();
   for (auto _ : state) {
-    TPaireSocket p;
+    TPaireOpenssl p;
     benchmark::DoNotOptimize(p.client);
   }
   state.counters["poignees/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PoigneesSocketOpenssl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoigneesBioOpenssl)->Unit(benchmark::kMillisecond);
 
 constexpr int kTaille = 1 << 20;
 
@@ -143,8 +143,8 @@ void BM_DebitMemoire(benchmark::State &state) {
 }
 BENCHMARK(BM_DebitMemoire)->Unit(benchmark::kMillisecond);
 
-void BM_DebitSocketOpenssl(benchmark::State &state) {
-  TPaireSocket p;
+void BM_DebitBioOpenssl(benchmark::State &state) {
+  TPaireOpenssl p;
   const QByteArray donnees(kTaille, 'v');
   std::vector<char> tampon(1 << 16);
   for (auto _ : state) {
@@ -161,10 +161,11 @@ void BM_DebitSocketOpenssl(benchmark::State &state) {
         recu += n;
       }
     }
+    if (recu != kTaille) std::abort();
     ERR_clear_error();
   }
   state.SetBytesProcessed(state.iterations() * kTaille);
 }
-BENCHMARK(BM_DebitSocketOpenssl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebitBioOpenssl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

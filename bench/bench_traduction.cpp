@@ -1,6 +1,7 @@
 // The resource-string loader with the translation dictionary plugged in (one lookup under the
 // dictionary's lock, the text shared with the dictionary), against the built-in text alone.
 // The dictionary holds 5000 further keys in two languages, the size of a real language module.
+// Target: the lookup at most 2 times the built-in text alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>

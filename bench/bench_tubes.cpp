@@ -4,6 +4,7 @@
 // stops: the plain writer sends in a loop, the sequencer's writer sends a new message as each
 // one is acknowledged, with a window of messages in flight. One iteration is one batch of
 // messages received whole.
+// Target: the sequencer at least half the plain socket pair's messages per second.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>

@@ -3,7 +3,9 @@
 // floor) and an unordered map of number to record; the allocator bytes per article; and a
 // transaction of 10^4 to 10^6 changes, the cost per change of making them and of rolling them
 // back (constant when the rollback is linear).
-// Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Every side runs under the program's heap policy (bench/TasProgramme.h); the vector keeps its
+// arrays from one round to the next as the store keeps its blocks. The counter "somme_lue" is
+// the sum of the records read, the same on every side.
 // Targets: at most 1.5 times the vector, 0.7 times the map. Measurements:
 // docs/mesures/2026-12-xi-magasin.md and, for the transactions,
 // docs/mesures/2026-12-xi-retour-arriere.md.
@@ -73,6 +75,12 @@ class TVecteurLibres {
     slots_[std::size_t(n - 1)].vivant = false;
     libres_.push_back(n);
   }
+  // Empty again, its arrays kept: the store's blocks stay in the heap from one round to the next
+  // too, so neither side pays for the system's fresh pages.
+  void Vider() {
+    slots_.clear();
+    libres_.clear();
+  }
 
  private:
   struct Slot {
@@ -90,6 +98,7 @@ TRecord32 Valeur(int i) {
 void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
   std::vector<int32_t> un(1);
   TRecord32 lu{};
+  int64_t somme = 0;
   double octets = 0;
   Ordre();  // built before the clock runs, as for the other containers
   for (auto _ : state) {
@@ -99,14 +108,18 @@ void BM_Xi_AjoutsLecturesSuppressions(benchmark::State &state) {
       xi->AjouterArticle(&r);
     }
     octets = double(xi->OctetsArticles()) / Nombre;
-    for (int i = 1; i <= Nombre; ++i) xi->LireArticle(i, &lu);
-    benchmark::DoNotOptimize(lu);
+    somme = 0;
+    for (int i = 1; i <= Nombre; ++i) {
+      xi->LireArticle(i, &lu);
+      somme += lu.B;
+    }
     for (int32_t n : Ordre()) {
       un[0] = n;
       xi->SupprimerArticles(un);
     }
     benchmark::DoNotOptimize(xi->GetNbArticles());
   }
+  state.counters["somme_lue"] = double(somme);
   state.counters["octets_par_article"] = octets;
   state.counters["sizeof_T"] = double(sizeof(TRecord32));
 }
@@ -117,14 +130,20 @@ BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)
 
 void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
+  int64_t somme = 0;
+  auto v = std::make_unique<TVecteurLibres>();
   for (auto _ : state) {
-    auto v = std::make_unique<TVecteurLibres>();
+    v->Vider();
     for (int i = 0; i < Nombre; ++i) v->Ajouter(Valeur(i));
-    for (int i = 1; i <= Nombre; ++i) v->Lire(i, lu);
-    benchmark::DoNotOptimize(lu);
+    somme = 0;
+    for (int i = 1; i <= Nombre; ++i) {
+      v->Lire(i, lu);
+      somme += lu.B;
+    }
     for (int32_t n : Ordre()) v->Supprimer(n);
     benchmark::ClobberMemory();
   }
+  state.counters["somme_lue"] = double(somme);
 }
 BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)
     ->MinTime(0.5)
@@ -133,17 +152,20 @@ BENCHMARK(BM_VecteurLibres_AjoutsLecturesSuppressions)
 
 void BM_UnorderedMap_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
+  int64_t somme = 0;
   for (auto _ : state) {
     auto m = std::make_unique<std::unordered_map<uint32_t, TRecord32>>();
     for (int i = 0; i < Nombre; ++i) m->emplace(uint32_t(i + 1), Valeur(i));
+    somme = 0;
     for (int i = 1; i <= Nombre; ++i) {
       auto it = m->find(uint32_t(i));
       if (it != m->end()) lu = it->second;
+      somme += lu.B;
     }
-    benchmark::DoNotOptimize(lu);
     for (int32_t n : Ordre()) m->erase(uint32_t(n));
     benchmark::ClobberMemory();
   }
+  state.counters["somme_lue"] = double(somme);
 }
 BENCHMARK(BM_UnorderedMap_AjoutsLecturesSuppressions)
     ->MinTime(0.5)

@@ -1,7 +1,8 @@
 // Loading and saving a 10 MB XML document through the framework (TDomDocument, TXMLUtils) and
 // through libxml2 directly. The framework's path does more on purpose (whitespace-only text
 // dropped as the original DOM does, the tab/CR LF layout of FormaterXML, a file replaced
-// atomically), and must stay within 20% of libxml2's own load and formatted save.
+// atomically). Target: at most 1.2 times libxml2's own load and formatted save (its loads each in
+// a process of its own, see bench/ReferenceLibxml2.h).
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The processor time a 200 x 20 endless gauge costs the process, its animation thread and the
 // main loop showing its frames together, over 10 s running and 10 s paused (getrusage: user +
 // system time of every thread). Offscreen; prints the share of one core for each phase.
+// Target: under 2 % of one core running, under 0.1 % paused.
 #include <cstdio>
 #include <memory>
 

@@ -7,6 +7,7 @@
 // Run it several times, each a fresh process (scripts/premiere-recherche.sh).
 // Arguments: candidates (1 to 40, default 1), one-way delay of the proxies in ms (0, 2 or 10,
 // default 0), searches (default 3).
+// Target: the first search within 2 times a later one of the same process.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

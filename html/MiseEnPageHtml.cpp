@@ -105,6 +105,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FEtat.Bas = ADest.Bottom;
   FEtat.Calcul = AOptions.Contains(doCalcSize);
   FNoeudCourant = nullptr;
+  FNoeudFond = FParentFond = nullptr;
   FTouches.clear();
   TFont &f = *ACanvas.GetFont();
   if (FDoc.FDefaultFontName.isEmpty()) FDoc.FDefaultFontName = f.GetName();
@@ -161,10 +162,12 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 // --- common state -----------------------------------------------------------------------------
 
-void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
-  AHC.InheritStyles();
-  FEcrits.push_back(&AHC);
-  if (FEtat.SousPasse) FTouches.push_back(&AHC);
+void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
+  if (!ARetour) {
+    AHC.InheritStyles();
+    FEcrits.push_back(&AHC);
+    if (FEtat.SousPasse) FTouches.push_back(&AHC);
+  }
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
@@ -183,7 +186,7 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC) {
   if (taille <= 0) taille = FDoc.FDefaultFontSize;
   taille = std::clamp(taille + AHC.FDeltaFtSize, 1, 4096);
   taille = std::max(1, static_cast<int>(std::trunc(taille * FZoom)));
-  const QString nom = AHC.FFontName.isEmpty() ? FDoc.FDefaultFontName : AHC.FFontName;
+  const QString &nom = AHC.FFontName.isEmpty() ? FDoc.FDefaultFontName : AHC.FFontName;
   TFontStyles styles = AHC.FFontStyles;
   for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
     if (FDoc.FDefaultFontStyles.Contains(s)) styles.Include(s);
@@ -299,16 +302,31 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   e.Gauche = FEtat.Gauche;
   e.Droite = FEtat.Droite;
   e.Bas = FEtat.Bas;
+  const TColor fondParent = FondHerite(AHC.GetParent());
+  FNoeudFond = &AHC;
+  FFondNoeud = AHC.FColors[fcsBkg] != clNone ? AHC.FColors[fcsBkg] : fondParent;
   e.Fond = FCanvas->GetBrush()->GetStyle() == bsClear ? clNone : FCanvas->GetBrush()->GetColor();
-  if (e.Fond == clNone) {
-    for (THtmlContent *p = AHC.GetParent(); p; p = p->GetParent()) {
+  if (e.Fond == clNone) e.Fond = fondParent;
+  if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
+}
+
+TColor TMiseEnPageHtml::FondHerite(const THtmlContent *ANoeud) {
+  if (!ANoeud) return clNone;
+  if (ANoeud == FParentFond) return FFondParent;
+  TColor fond = clNone;
+  if (ANoeud == FNoeudFond) {
+    fond = FFondNoeud;
+  } else {
+    for (const THtmlContent *p = ANoeud; p; p = p->GetParent()) {
       if (p->FColors[fcsBkg] != clNone) {
-        e.Fond = p->FColors[fcsBkg];
+        fond = p->FColors[fcsBkg];
         break;
       }
     }
   }
-  if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
+  FParentFond = ANoeud;
+  FFondParent = fond;
+  return fond;
 }
 
 void TMiseEnPageHtml::OublierMesure(size_t ADebut) {
@@ -599,7 +617,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
   const bool bordures = AHC.HasBorders();
   if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
   if (!DisposerEnfants(AHC)) return false;
-  SetCurrentContent(AHC);
+  SetCurrentContent(AHC, true);
   if (droite > 0) {
     if (!FEtat.PremierDeLigne && FEtat.X + droite > FEtat.Droite && !NewLine()) {
       MarquerNonVisible(AHC);

@@ -59,11 +59,15 @@ class TMiseEnPageHtml {
 
   bool Disposer(THtmlContent &AHC);
   bool DisposerEnfants(THtmlContent &AHC);
-  void SetCurrentContent(THtmlContent &AHC);
+  // AHC's font, colours and brush on the canvas; ARetour when the pass comes back to a node it
+  // entered already (after its children), which the pass's lists of nodes written hold then.
+  void SetCurrentContent(THtmlContent &AHC, bool ARetour = false);
   bool NewLine(bool AFinBloc = false, bool ACoupure = false);
   bool LigneVide();
   void MarquerNonVisible(THtmlContent &AHC);
   void SauverEtatDessin(THtmlContent &AHC);
+  // The background of the nearest node at or above ANoeud that sets one (clNone when none does).
+  TColor FondHerite(const THtmlContent *ANoeud);
 
   // Inline routines.
   bool DisposerTexte(THtmlInLine &AHC);
@@ -161,6 +165,14 @@ class TMiseEnPageHtml {
   // The nodes laid out by the measuring sub-passes under way, in order: a sub-pass clears only
   // those it reached, so a measure costs what it lays out, not the size of the subtree.
   std::vector<THtmlContent *> FTouches;
+  // The inherited background of the node whose drawing state was saved last, and of the parent
+  // asked last: the next node saved is most often that node's child or that parent's next child,
+  // whose answer then costs one step instead of a walk up a nesting that may be hundreds of
+  // levels deep (quadratic over a deeply nested text).
+  const THtmlContent *FNoeudFond = nullptr;
+  TColor FFondNoeud = clNone;
+  const THtmlContent *FParentFond = nullptr;
+  TColor FFondParent = clNone;
   // The nodes the passes wrote to since they were last cleared (with repeats): the next pass
   // clears these, not every node of a document whose first page only was drawn.
   std::vector<THtmlContent *> FEcrits;

@@ -122,7 +122,8 @@ def check_includes(root, breaches, edges, included):
                 if used is None:
                     continue
                 if used != "free" and used <= own and area_of(target) != area_of(rel):
-                    included.setdefault(area_of(rel), {}).setdefault(area_of(target), f"{rel}:{number}")
+                    included.setdefault(area_of(rel), {}).setdefault(
+                        os.path.dirname(target), f"{rel}:{number}")
                 if used == "free" or used > own:
                     breaches.append(
                         f"{rel}:{number}: includes {target} ({tier_name(used)} comes after "
@@ -157,26 +158,43 @@ def cmake_targets(root):
     return folders, calls
 
 
+def library_of(by_folder, folder):
+    """The library built from the folder or from its nearest parent that builds one, or None."""
+    while folder:
+        if folder in by_folder:
+            return by_folder[folder]
+        folder = os.path.dirname(folder)
+    return None
+
+
 def check_cmake(root, breaches, edges, included):
     folders, calls = cmake_targets(root)
-    libraries = {}  # the folder of each velmo_library, by area
-    linked = {}     # the project targets each area's library names itself
+    libraries = {}  # the first velmo_library of each area, with its CMakeLists.txt
+    by_folder = {}  # every velmo_library by the folder it is built from
+    linked = {}     # the project targets each area's libraries name themselves
     for rel, line, folder, target, deps in calls:
         if folder.split("/")[0] in FREE:
             continue
         area = area_of(folders.get(target, folder) + "/x")
         if rel.endswith("CMakeLists.txt") and folders.get(target) == folder:
             libraries.setdefault(area, (target, rel))
+            by_folder.setdefault(folder, target)
         linked.setdefault(area, set()).update(deps)
     for area, uses in sorted(included.items()):
         if area not in libraries:
             continue
         target, rel = libraries[area]
-        for used_area, where in sorted(uses.items()):
-            if used_area in libraries and libraries[used_area][0] not in linked.get(area, set()):
-                breaches.append(
-                    f"{rel}: {target} does not link {libraries[used_area][0]} although {where} "
-                    f"includes its headers")
+        # A header belongs to the library of its nearest folder that builds one: a folder split
+        # into several libraries (listgrid/grille, listgrid/skinliste, ...) is linked library by
+        # library.
+        missing = {}
+        for used_folder, where in sorted(uses.items()):
+            used = library_of(by_folder, used_folder)
+            if used is not None and used not in linked.get(area, set()):
+                missing.setdefault(used, where)
+        for used, where in sorted(missing.items()):
+            breaches.append(
+                f"{rel}: {target} does not link {used} although {where} includes its headers")
     for rel, line, folder, target, deps in calls:
         own_folder = folders.get(target, folder)
         own = tier_of(own_folder)

@@ -2,8 +2,8 @@
 
 #include "controls/saisies/I_Saisies.h"
 #include "core/application/I_MessageSimple.h"
-#include "listgrid/QvSkinListe.h"
-#include "listgrid/Saisies.h"
+#include "listgrid/saisie/Saisies.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "network/url/Type_UrlDecomposee.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Entrees.h"

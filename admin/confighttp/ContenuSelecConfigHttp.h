@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "listgrid/QvListeSelec.h"
+#include "listgrid/listeselec/QvListeSelec.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/ResourceString.h"
 

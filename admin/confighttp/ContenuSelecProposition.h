@@ -3,7 +3,7 @@
 #pragma once
 #include <QStringList>
 
-#include "listgrid/QvListeSelec.h"
+#include "listgrid/listeselec/QvListeSelec.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/ResourceString.h"
 

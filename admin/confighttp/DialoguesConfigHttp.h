@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/objets/I_Attente.h"
-#include "listgrid/QvSelec.h"
+#include "listgrid/listeselec/QvSelec.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/ResourceString.h"
 

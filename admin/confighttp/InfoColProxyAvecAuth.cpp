@@ -1,7 +1,7 @@
 #include "admin/confighttp/InfoColProxyAvecAuth.h"
 
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 
 RESOURCESTRING(InfoColProxyAvecAuth_RS_Titre, u"Serveurs proxy avec authentifiants");
 

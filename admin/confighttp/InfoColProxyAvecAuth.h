@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "listgrid/QvInfoColonneClientGraphique.h"
+#include "listgrid/skinliste/QvInfoColonneClientGraphique.h"
 #include "platform/base/ResourceString.h"
 
 // "Serveurs proxy avec authentifiants"

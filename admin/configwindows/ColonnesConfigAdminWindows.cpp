@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "admin/configwindows/FrameConfigAdminWindows.h"
-#include "listgrid/QvSkinListe.h"
-#include "listgrid/Saisies.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/saisie/Saisies.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Couleurs.h"
 

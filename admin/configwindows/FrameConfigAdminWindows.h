@@ -18,7 +18,7 @@
 #include "controls/fiches/QvSkinFrame.h"
 #include "core/objets/I_Attente.h"
 #include "launcher/autresapplications/Type_ParamConfigAdminWindows.h"
-#include "listgrid/QvInfoColonneClientGraphique.h"
+#include "listgrid/skinliste/QvInfoColonneClientGraphique.h"
 #include "network/adminhttp/AdminConfigHttp.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/ResourceString.h"

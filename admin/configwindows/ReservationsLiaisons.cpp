@@ -11,7 +11,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/crypto/ComptesWindows.h"

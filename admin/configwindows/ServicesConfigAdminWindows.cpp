@@ -10,7 +10,7 @@
 #include "controls/boutons/QvLabel.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/fiches/ActnList.h"

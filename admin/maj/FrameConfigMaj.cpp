@@ -16,7 +16,7 @@
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "drawing/Times.h"
-#include "listgrid/SaisieDuree.h"
+#include "listgrid/saisie/SaisieDuree.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Entrees.h"

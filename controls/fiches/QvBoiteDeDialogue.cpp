@@ -201,9 +201,42 @@ int TQvCustomBoiteDeDialogue::HauteurBarreBoutons() const {
   return FPanelBoutons->GetHeight() + FPanelBoutons->GetMargins().GetTop();
 }
 
-void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
+bool TQvCustomBoiteDeDialogue::MesurerContenu(TSize &ABesoin) const {
+  auto *conteneur = dynamic_cast<TWinControl *>(FContenu);
+  const bool duProgramme =
+      dynamic_cast<TQvCustomFrame *>(FContenu) || dynamic_cast<TQvCustomForm *>(FContenu);
+  if (!conteneur || !duProgramme || conteneur->GetControlCount() == 0) return false;
+  CalculerTailleContenu(conteneur, true, ABesoin);
+  return true;
+}
+
+int TQvCustomBoiteDeDialogue::HauteurContenu(int AHauteur, const TSize *ABesoin) const {
+  // A content given its size keeps it, but never cuts what its children need: a box widened to
+  // its text before the text was set kept the height it had then, none.
+  if (ABesoin) AHauteur = FAutoSize ? ABesoin->cy : std::max(AHauteur, ABesoin->cy);
+  if (FAjustement == TAjustement::Minimum)
+    AHauteur = std::max(AHauteur, MettreALEchelleDPI(80, GetCurrentPPI()));
+  const int maximum = FContenu->GetConstraints().GetMaxHeight();
+  if (maximum != 0) AHauteur = std::min(AHauteur, maximum);
+  return AHauteur;
+}
+
+void TQvCustomBoiteDeDialogue::PlacerContenu(const TSize &ATaille) {
   const int bordure = GetBorderWidth();
+  const int entete = GetHauteurEntete();
+  FContenu->SetBounds(FMargeGauche, entete + bordure + FMargeHaut, ATaille.cx, ATaille.cy);
+  SetClientWidth(ATaille.cx + 2 * bordure + 2 * FMargeGauche);
+  SetClientHeight(entete + ATaille.cy + 2 * bordure + FMargeHaut + FMargeGauche +
+                  HauteurBarreBoutons());
+  // Buttons placed while the bar had no width yet take their places from the bar's real width;
+  // their anchoring follows later resizes from there.
+  PlacerBoutons();
+}
+
+void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
+  FAjustement = AMinimum ? TAjustement::Minimum : TAjustement::Contenu;
   if (!FContenu) {
+    const int bordure = GetBorderWidth();
     FTailleContenu = TSize{0, 0};
     SetClientWidth(MettreALEchelle(300) + 2 * bordure);
     SetClientHeight(GetHauteurEntete() + MettreALEchelle(100) + HauteurBarreBoutons());
@@ -211,35 +244,26 @@ void TQvCustomBoiteDeDialogue::AjusterTaille(bool AMinimum) {
     return;
   }
   FContenu->SetVisible(true);
+  TSize besoin;
+  const bool mesure = MesurerContenu(besoin);
   if (FAutoSize) {
-    FTailleContenu = TSize{FContenu->GetWidth(), FContenu->GetHeight()};
-    auto *conteneur = dynamic_cast<TWinControl *>(FContenu);
-    const bool duProgramme =
-        dynamic_cast<TQvCustomFrame *>(FContenu) || dynamic_cast<TQvCustomForm *>(FContenu);
-    if (conteneur && duProgramme && conteneur->GetControlCount() > 0) {
-      TSize besoin;
-      CalculerTailleContenu(conteneur, true, besoin);
-      FTailleContenu = besoin;
-    }
+    FTailleContenu = mesure ? besoin : TSize{FContenu->GetWidth(), FContenu->GetHeight()};
     const int titre = GetSystemMetricsForDpi(SM_CXMINIMIZED, GetCurrentPPI()) +
                       MesurerTexte(GetFont(), GetCaption(), GetCurrentPPI()).cx;
     FTailleContenu.cx = std::max(FTailleContenu.cx, titre);
   }
   TSize taille = FTailleContenu;
-  if (AMinimum) {
-    taille.cx = std::max(taille.cx, MettreALEchelleDPI(450, GetCurrentPPI()));
-    taille.cy = std::max(taille.cy, MettreALEchelleDPI(80, GetCurrentPPI()));
-  }
-  const int maximum = FContenu->GetConstraints().GetMaxHeight();
-  if (maximum != 0) taille.cy = std::min(taille.cy, maximum);
-  const int entete = GetHauteurEntete();
-  FContenu->SetBounds(FMargeGauche, entete + bordure + FMargeHaut, taille.cx, taille.cy);
-  SetClientWidth(taille.cx + 2 * bordure + 2 * FMargeGauche);
-  SetClientHeight(entete + taille.cy + 2 * bordure + FMargeHaut + FMargeGauche +
-                  HauteurBarreBoutons());
-  // Buttons placed while the bar had no width yet take their places from the bar's real width;
-  // their anchoring follows later resizes from there.
-  PlacerBoutons();
+  if (AMinimum) taille.cx = std::max(taille.cx, MettreALEchelleDPI(450, GetCurrentPPI()));
+  taille.cy = HauteurContenu(FTailleContenu.cy, mesure && !FAutoSize ? &besoin : nullptr);
+  PlacerContenu(taille);
+}
+
+void TQvCustomBoiteDeDialogue::AjusterHauteur() {
+  if (!FContenu || FAjustement == TAjustement::Aucun) return;
+  TSize besoin;
+  const bool mesure = MesurerContenu(besoin);
+  const int donnee = FAutoSize ? FContenu->GetHeight() : FTailleContenu.cy;
+  PlacerContenu(TSize{FContenu->GetWidth(), HauteurContenu(donnee, mesure ? &besoin : nullptr)});
 }
 
 void TQvCustomBoiteDeDialogue::SetTailleContenu(int ALargeur, int AHauteur) {
@@ -267,7 +291,17 @@ void TQvCustomBoiteDeDialogue::AvantAffichage() {
 
 void TQvCustomBoiteDeDialogue::ChangeScale(int M, int D) {
   TQvSkinForm::ChangeScale(M, D);
+  const int bordure = FBordure;
   FBordure = MettreALEchelleDPI(3, GetCurrentPPI());
+  if (M == D || D == 0) return;
+  // A box framed by its border (the message boxes) keeps it as thick as the border it paints.
+  if (GetBorderWidth() == bordure) SetBorderWidth(FBordure);
+  FMargeGauche = MulDiv(FMargeGauche, M, D);
+  FMargeHaut = MulDiv(FMargeHaut, M, D);
+  FTailleContenu = TSize{MulDiv(FTailleContenu.cx, M, D), MulDiv(FTailleContenu.cy, M, D)};
+  // Its text, laid out again at the new DPI by its content, no longer wraps as the scaled
+  // height assumed; its width scaled holds it as before.
+  AjusterHauteur();
 }
 
 TModalResult TQvCustomBoiteDeDialogue::ShowModal() {

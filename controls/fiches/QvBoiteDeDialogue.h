@@ -99,6 +99,13 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   void PlacerBoutons();
   void CalculerLargeurMin();
   int HauteurBarreBoutons() const;
+  // The size the content's children need, when it is one of the program's containers.
+  bool MesurerContenu(TSize &ABesoin) const;
+  // The content's height from the one given or kept, what it needs, the least and the most.
+  int HauteurContenu(int AHauteur, const TSize *ABesoin) const;
+  void PlacerContenu(const TSize &ATaille);
+  // After a change of scale: the content keeps its scaled width, its height fits it again.
+  void AjusterHauteur();
 
   TControl *FContenu = nullptr;
   TQvBDBoutons FBoutons;
@@ -111,6 +118,8 @@ class TQvCustomBoiteDeDialogue : public TQvSkinForm {
   TQvBDBouton FResultat = QvBAucun;
   TSize FTailleContenu;
   bool FAutoSize = true;
+  // How the box was last fitted to its content, done again after a change of scale.
+  enum class TAjustement { Aucun, Contenu, Minimum } FAjustement = TAjustement::Aucun;
   int FBordure = 3;
   int FMargeGauche = 5;
   int FMargeHaut = 10;

@@ -116,6 +116,11 @@ void TFrameNCheckBox::Rafraichir() {
   OrdonnerControles({FHTMLViewer, FPanelCheckBox, FCheckBoxBas});
 }
 
+void TFrameNCheckBox::ChangeScale(int M, int D) {
+  TQvSkinFrame::ChangeScale(M, D);
+  if (M != D && D != 0 && FHTMLViewer->GetVisible()) Rafraichir();
+}
+
 void TFrameNCheckBox::Inserer(const QString &ANom, TControl *AControle, int ANiveau,
                               int APosition) {
   FPanelCheckBox->SetVisible(true);

@@ -73,6 +73,10 @@ class TFrameNCheckBox : public TQvSkinFrame {
   TQvSkinPanel *GetPanelCheckBox() const { return FPanelCheckBox; }
   TQvCheckBox *GetCheckBoxBas() const { return FCheckBoxBas; }
 
+  // Its text is laid out again at the new DPI: scaled, its lines would wrap otherwise than
+  // the scaled height holds.
+  void ChangeScale(int M, int D) override;
+
  private:
   void ChangerTexte(QString &AChamp, const QString &AValeur);
   void Inserer(const QString &ANom, TControl *AControle, int ANiveau, int APosition);

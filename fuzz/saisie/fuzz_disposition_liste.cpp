@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "listgrid/StockageDispositionColonnes.h"
+#include "listgrid/skinliste/StockageDispositionColonnes.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::Initialiser();

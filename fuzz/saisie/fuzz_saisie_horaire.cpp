@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/EnvironnementFuzz.h"
-#include "listgrid/SaisieHoraire.h"
+#include "listgrid/saisie/SaisieHoraire.h"
 #include "platform/base/Format.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

@@ -2,9 +2,9 @@
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/ElementsFiche.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "mail/fiches/PiecesFiches.h"
 #include "platform/vcl/fiches/ActnList.h"

@@ -1,7 +1,8 @@
 // The skinned simple messages through the framework's routines: the answers without showing,
 // the kinds' buttons and answers, the pending-message queue (order, waiting callers, the
 // confirmation never queued), the frame's colour, the check-box frame's composed HTML, an HTML box
-// at 144 and 192 DPI sized as at 96 scaled, refreshes, added controls and lookups, and the
+// at 144 and 192 DPI sized as at 96 scaled, a box fitting its text measured again at the DPI it
+// shows at, refreshes, added controls and lookups, and the
 // self-closing boxes on the manual clock.
 #include <gtest/gtest.h>
 
@@ -258,7 +259,7 @@ TEST_F(MessagesSimplesSkin, UnMessageHtmlEstRenduCommeHtml) {
 }
 
 // An HTML error box raised over a main form at 144 or 192 DPI (the screens of ecrans.json) is
-// the one at 96 DPI scaled: its text measured once, at the DPI the box is shown at, and a text
+// the one at 96 DPI scaled around its text measured at the DPI the box is shown at, and a text
 // taller than the frame's highest size cut at that size scaled.
 TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
   QString longue;
@@ -307,10 +308,11 @@ TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
       // A text measured at its own DPI is a few per cent off its 96-DPI width scaled.
       const int tolerance = 2 * dpi / 96;
       EXPECT_NEAR(r.Taille.cx, MulDiv(base.Taille.cx, dpi, 96), tolerance + base.Taille.cx / 25);
-      EXPECT_NEAR(r.Taille.cy, MulDiv(base.Taille.cy, dpi, 96), tolerance + base.Taille.cy / 25);
       // Laid out again at its DPI, each line's font rounded to whole pixels and the source's own
       // pixel lengths (zoomed, never scaled) leave a short text up to an eighth off.
       EXPECT_NEAR(r.Texte, MulDiv(base.Texte, dpi, 96), tolerance + base.Texte / 8);
+      // The box fits that text: around it, the same box scaled.
+      EXPECT_NEAR(r.Taille.cy - r.Texte, MulDiv(base.Taille.cy - base.Texte, dpi, 96), tolerance);
     }
   }
 }
@@ -394,6 +396,67 @@ TEST_F(MessagesSimplesSkin, LeTexteDUneBoiteEstMisEnPageALaLargeurQuElleLuiDonne
       ASSERT_GT(largeurViewer, 0);
       EXPECT_LE(largeurZone, largeurViewer) << "the text is laid out wider than it shows";
       EXPECT_LE(hauteurZone, hauteurViewer) << "its last lines are cut";
+    }
+  }
+}
+
+// A box made at 96 DPI and shown on a screen at 144 or 192 has its text measured again there: the
+// text, laid out at that DPI, wraps to its own number of lines (not the 96-DPI count scaled), and
+// the box fits it again: the viewer inside its frame, the frame inside the box above the buttons.
+TEST_F(MessagesSimplesSkin, AUnAutreDpiLaBoiteTientSonTexteMesureACeDpi) {
+  struct TCas {
+    const char *Nom;
+    Byte Genre;
+    Word Boutons;
+    QString Texte;
+    bool AjusterLargeur;
+  } const cas[] = {
+      {"information", GenreMessageInformation, BoutonMessageFermer,
+       u"La connexion à la console d'hébergement a échoué : le serveur n'a pas répondu dans le "
+       u"délai imparti. Vérifiez votre connexion à Internet et les paramètres du serveur "
+       u"mandataire, puis réessayez. Si le problème persiste, contactez l'assistance en indiquant "
+       u"le numéro d'hébergement et l'heure de la tentative."_s,
+       false},
+      {"erreur", GenreMessageErreur, BoutonMessageFermer,
+       u"Impossible d'enregistrer les paramètres de connexion dans le fichier "
+       u"« /var/lib/Velmo/DOZOREVIZAQO/MONOPOSTE/VERSION 1-0/FR/parametres.xcfg » : l'accès est "
+       u"refusé. Demandez à l'administrateur de cet ordinateur de vous donner le droit d'écrire "
+       u"dans ce dossier."_s,
+       false},
+      {"confirmation élargie à son texte", GenreMessageConfirmation,
+       BoutonMessageOui | BoutonMessageNon,
+       u"Le service de mise à jour demande l'arrêt de l'application pour installer une version "
+       u"plus récente. Cliquez sur \"Annuler\" si vous souhaitez annuler cette installation."_s,
+       true},
+  };
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+    for (const TCas &c : cas) {
+      SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
+      TForm principale(nullptr);
+      principale.SetBounds(gauche + 120, 90, 900, 640);
+      app.SetMainForm(&principale);
+      principale.Show();
+      int ppi = 0;
+      TRect viewer, cadre, contenu, barre;
+      QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+        ppi = b->GetCurrentPPI();
+        auto &frame = dynamic_cast<TFrameNCheckBox &>(*b->GetContenu());
+        // What the viewer does once its size settled: its text laid out at its width and DPI.
+        frame.GetHTMLViewer()->RecalculerDocument(0);
+        viewer = frame.GetHTMLViewer()->GetBoundsRect();
+        cadre = frame.GetClientRect();
+        contenu = frame.GetBoundsRect();
+        barre = b->GetPanelBoutons()->GetBoundsRect();
+        outils::Touche(b, Qt::Key_Escape);
+      });
+      AfficherMessageSimple(true, c.Texte, u"Titre"_s, c.Genre, c.Boutons, nullptr,
+                            c.AjusterLargeur, true, false, 0);
+      app.SetMainForm(nullptr);
+      EXPECT_EQ(ppi, dpi);
+      ASSERT_FALSE(viewer.IsEmpty());
+      EXPECT_LE(viewer.Bottom, cadre.Bottom) << "the text runs out of its frame";
+      EXPECT_LE(viewer.Right, cadre.Right);
+      EXPECT_LE(contenu.Bottom, barre.Top) << "the frame runs under the buttons";
     }
   }
 }

@@ -28,7 +28,7 @@
 #include "controls/telephones/QvTelephones.h"
 #include "core/objets/AttenteBloquante.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "mail/assistance/ObjRegistre.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"

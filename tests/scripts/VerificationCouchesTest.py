@@ -48,6 +48,14 @@ ARBRE_SAIN = {
     "tests/support/Aide.h": "#pragma once\n",
 }
 
+# A top folder split into two libraries, one per sub-folder, as listgrid/ is.
+DOSSIER_DEUX_BIBLIOTHEQUES = {
+    "listgrid/grille/CMakeLists.txt": "velmo_library(listgrid_grille DEPS core_objets)\n",
+    "listgrid/grille/Grille.h": '#pragma once\n#include "core/objets/Objet.h"\n',
+    "listgrid/vue/CMakeLists.txt": "velmo_library(listgrid_vue DEPS listgrid_grille)\n",
+    "listgrid/vue/Vue.h": '#pragma once\n#include "listgrid/grille/Grille.h"\n',
+}
+
 # Each case plants one breach (files added or replaced) and names what the message must say.
 CAS_FAUTIFS = [
     ("inclusion vers un tier posterieur",
@@ -59,6 +67,12 @@ CAS_FAUTIFS = [
     ("bibliotheque qui inclut sans lier",
      {"network/http/Http.h": '#pragma once\n#include "core/texte/Texte.h"\n'},
      ["network/http/CMakeLists.txt", "does not link core_texte"]),
+    # A folder split into two libraries: linking the first does not cover the second's headers.
+    ("bibliotheque qui inclut la seconde bibliotheque d'un dossier en liant la premiere",
+     {**DOSSIER_DEUX_BIBLIOTHEQUES,
+      "mail/CMakeLists.txt": "velmo_library(mail DEPS listgrid_grille)\n",
+      "mail/Courrier.h": '#pragma once\n#include "listgrid/vue/Vue.h"\n'},
+     ["mail/CMakeLists.txt", "does not link listgrid_vue", "mail/Courrier.h:2"]),
     ("bibliotheque qui inclut les tests",
      {"core/objets/Objet.h": '#pragma once\n#include "tests/support/Aide.h"\n'},
      ["core/objets/Objet.h:2", "tests/support/Aide.h"]),
@@ -98,6 +112,10 @@ NOMS_VERROUILLAGE = ["mutex", "recursive_mutex", "timed_mutex", "recursive_timed
 
 # Each case is at the limit or where the rules let the thing be, and passes.
 CAS_ACCEPTES = [
+    ("bibliotheque qui lie la seconde bibliotheque d'un dossier dont elle inclut les en-tetes",
+     {**DOSSIER_DEUX_BIBLIOTHEQUES,
+      "mail/CMakeLists.txt": "velmo_library(mail DEPS listgrid_vue)\n",
+      "mail/Courrier.h": '#pragma once\n#include "listgrid/vue/Vue.h"\n'}),
     ("README au plafond exact", {"core/objets/README.md": texte_markdown(PLAFOND_README)}),
     ("ligne Markdown a la limite exacte, en caracteres accentues",
      {"docs/mesures/2026-12-essai.md": "é" * LIGNE_MAX + "\n"}),

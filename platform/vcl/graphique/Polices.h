@@ -81,7 +81,7 @@ class TFont : public TGraphicsObject {
   TFont();
   ~TFont() override;
 
-  QString GetName() const { return FName; }
+  const QString &GetName() const { return FName; }
   void SetName(const QString &AValue);
   // Points at PixelsPerInch: -MulDiv(Height, 72, PixelsPerInch).
   int GetSize() const;

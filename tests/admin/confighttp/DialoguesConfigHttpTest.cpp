@@ -9,8 +9,8 @@
 #include "admin/confighttp/DialoguesConfigHttp.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "core/objets/AttenteBloquante.h"
-#include "listgrid/EnregistrementsListes.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/admin/confighttp/BancConfigHttp.h"
 #include "tests/network/sessionshttp/BancSessions.h"
 

@@ -15,21 +15,6 @@ const std::vector<TDefautConnuFenetre> &DefautsConnus() {
       {"administration-certificats",
        {"clic-perdu", "TTabSheet#2/TQvGroupBox#0/TQvButton", 192,
         "the box the tool opens on itself at start (the reserved URL) lies over the button"}},
-      // A box's text is laid out at 96 DPI and its height scaled: at 144 DPI the text wraps to
-      // one more line than the scaled height holds, and the last line is cut.
-      {"confirmation-arret-pour-mise-a-jour",
-       {"hors-parent", "TFrameNCheckBox/TQvHTMLViewer", 144,
-        "the box's text is not measured again at the DPI it shows at"}},
-      {"boite-information",
-       {"hors-parent", "TFrameNCheckBox/TQvHTMLViewer", 144,
-        "the box's text is not measured again at the DPI it shows at"}},
-      {"boite-erreur",
-       {"hors-parent", "TFrameNCheckBox/TQvHTMLViewer", 144,
-        "the box's text is not measured again at the DPI it shows at"}},
-      {"erreur-html-mise-a-jour",
-       {"hors-parent", "TFrameAfficHtml/TQvHTMLViewer/TZoneViewerHtml", 192,
-        "the page's inner zone keeps a few pixels of its height before the viewer took the rest "
-        "of the frame"}},
       {"configuration-http",
        {"hors-ecran", "FicheConfigClientsHttp", 192,
         "the desktop's frame, around the form's bounds, runs 2 px past the screen's edge"}},

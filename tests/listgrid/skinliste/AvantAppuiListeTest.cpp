@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 

@@ -10,7 +10,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "core/systeme/OptionsDynamiques.h"
-#include "listgrid/QvSkinListeBoutons.h"
+#include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"

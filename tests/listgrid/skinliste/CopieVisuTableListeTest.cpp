@@ -4,9 +4,9 @@
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "core/objets/ObjetInterfacable.h"
-#include "listgrid/QvSkinListe.h"
-#include "listgrid/VisuTableAff.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
+#include "listgrid/skinliste/VisuTableAff.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"

@@ -11,7 +11,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "core/parametres/I_InfoDebug.h"
-#include "listgrid/QvSkinListeBoutons.h"
+#include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
 

@@ -14,8 +14,8 @@
 #include <QWindow>
 
 #include "controls/panneaux/QvSkinPanel.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/listgrid/skinliste/AdaptateurGroupesListe.h"
 
 namespace depot_fichiers_liste_test {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "listgrid/ElargissementColonne.h"
+#include "listgrid/skinliste/ElargissementColonne.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace elargissement_test {

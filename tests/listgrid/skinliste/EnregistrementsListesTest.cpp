@@ -6,12 +6,12 @@
 #include <typeinfo>
 
 #include "core/texte/Generics_Liste.h"
-#include "listgrid/EnregistrementsListes.h"
-#include "listgrid/FichePersonnalisationColonnes.h"
-#include "listgrid/FicheStatistiques.h"
-#include "listgrid/FicheVisuTableAff.h"
-#include "listgrid/Type_ListeSelec.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/fiches/FichePersonnalisationColonnes.h"
+#include "listgrid/fiches/FicheStatistiques.h"
+#include "listgrid/fiches/FicheVisuTableAff.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/listeselec/Type_ListeSelec.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Classe.h"
 #include "serialisation/registres/InfosGlobales.h"

@@ -3,9 +3,9 @@
 // and the mode left when the user closes it.
 #include <gtest/gtest.h>
 
-#include "listgrid/FicheStatistiques.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "tests/listgrid/skinliste/EntetesTableur.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"

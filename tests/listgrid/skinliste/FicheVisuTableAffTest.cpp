@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "controls/boutons/QvStdCtrls.h"
-#include "listgrid/EnregistrementsListes.h"
-#include "listgrid/FicheVisuTableAff.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/fiches/FicheVisuTableAff.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
 #include "platform/rtti/Descriptions.h"

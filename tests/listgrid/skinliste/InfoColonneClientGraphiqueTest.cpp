@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/objets/ObjetInterfacable.h"
-#include "listgrid/QvInfoColonneClientGraphique.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvInfoColonneClientGraphique.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace info_colonne_client_test {

@@ -6,8 +6,8 @@
 
 #include "controls/boutons/QvLabel.h"
 #include "drawing/QvJeuxCouleurs.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <set>
 #include <utility>
 
-#include "listgrid/EnregistrementsListes.h"
-#include "listgrid/QvListeSelec.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/listeselec/QvListeSelec.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

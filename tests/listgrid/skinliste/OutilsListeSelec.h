@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "listgrid/EnregistrementsListes.h"
-#include "listgrid/QvListeSelec.h"
+#include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/listeselec/QvListeSelec.h"
 #include "platform/vcl/fiches/Fiches.h"
 
 namespace outils_liste_selec {

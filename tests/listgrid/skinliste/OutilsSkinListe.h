@@ -2,8 +2,8 @@
 #pragma once
 #include <memory>
 
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"

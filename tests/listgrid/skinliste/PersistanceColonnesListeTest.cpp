@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "listgrid/QvSkinListe.h"
-#include "listgrid/StockageDispositionColonnes.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
+#include "listgrid/skinliste/StockageDispositionColonnes.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
 using namespace Qt::StringLiterals;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "listgrid/QvSkinListe.h"
-#include "listgrid/QvSkinListeBoutons.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
+#include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 

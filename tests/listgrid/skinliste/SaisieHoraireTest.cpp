@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/donnees/QvDouble.h"
-#include "listgrid/SaisieHoraire.h"
-#include "listgrid/Saisies.h"
+#include "listgrid/saisie/SaisieHoraire.h"
+#include "listgrid/saisie/Saisies.h"
 #include "platform/base/Format.h"
 
 using namespace Qt::StringLiterals;

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "listgrid/FicheStatistiques.h"
-#include "listgrid/QvSkinListe.h"
+#include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "tests/listgrid/skinliste/EntetesTableur.h"

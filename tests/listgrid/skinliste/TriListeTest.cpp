@@ -6,8 +6,8 @@
 #include <QMenu>
 
 #include "controls/outils/QvPopupMenu.h"
-#include "listgrid/QvSkinListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
