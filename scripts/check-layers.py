@@ -16,6 +16,12 @@ Two habits of the tree are checked with the order, as nothing else would keep th
 The files that do not keep them yet are listed in PENDING_FILE, which only shrinks: a listed file
 that keeps them is a breach too, until its line goes.
 
+And one habit of the code: no function of a .cpp file (outside third_party/) runs over
+FUNCTION_LINES_MAX lines, from the first line of its signature to its closing brace, but those
+listed with their length in LONG_FUNCTIONS_FILE; a listed one may shrink, never grow, and its line
+goes once it is cut (or gone). clang-format puts a definition at namespace scope at column 0 and
+its closing brace alone at column 0; what a class body defines is indented and is not measured.
+
 Prints every breach with its file and line and exits with 1 when there is one.
 Usage: scripts/check-layers.py [root]   (root: the source tree, by default this script's parent)
 """
@@ -50,6 +56,10 @@ README_CAP = 10 * 1024
 PENDING_FILE = "scripts/habits-pending.txt"
 # A Markdown line longer than this is a paragraph nobody wrapped (or a record pasted in a map).
 MARKDOWN_LINE_MAX = 600
+# The longest function a .cpp file may hold, in lines, its signature and closing brace included.
+FUNCTION_LINES_MAX = 150
+# The functions over it not cut yet: "<length> <file> <name>" a line ("#" comments).
+LONG_FUNCTIONS_FILE = "scripts/fonctions-longues-pending.txt"
 
 TIERS = []
 FREE = []
@@ -336,6 +346,99 @@ def check_standard_locking(root, breaches):
                 f"mutex guards")
 
 
+# The column-0 lines that open no function definition.
+NOT_A_FUNCTION = ("namespace", "class ", "struct ", "enum ", "union ", "extern ", "#", "//", "/*",
+                  "}", "using ", "typedef ", "template", "static_assert")
+# The test macros, named with their arguments: their first word is the same for every test.
+TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST"}
+
+
+def function_name(signature):
+    """The qualified name before the signature's first parenthesis; a test macro with its
+    arguments."""
+    m = re.search(r"([\w:~]+)\s*\(", signature)
+    if not m:
+        return signature.strip()
+    name = m.group(1)
+    if name in TEST_MACROS:
+        end = signature.find(")", m.end())
+        return re.sub(r"\s+", " ", signature[m.start():end + 1])
+    return name
+
+
+def functions(text):
+    """The (first line, length in lines, name) of each function defined at namespace scope."""
+    lines = text.split("\n")
+    found = []
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if not line or line[0].isspace() or line.startswith(NOT_A_FUNCTION) or \
+                line.rstrip().endswith(";"):
+            i += 1
+            continue
+        # The signature runs on over indented lines up to the one that opens the body.
+        j, signature = i, line
+        while not lines[j].rstrip().endswith(("{", ";")) and j + 1 < len(lines) and \
+                (lines[j + 1][:1].isspace() or not lines[j + 1]):
+            j += 1
+            signature += " " + lines[j].strip()
+        if not lines[j].rstrip().endswith("{") or "(" not in signature:
+            i = j + 1
+            continue
+        k = j + 1
+        while k < len(lines) and not lines[k].startswith("}"):
+            k += 1
+        # A closing brace followed by a semicolon ends a variable's initializer, not a function.
+        if k < len(lines) and not lines[k].startswith("};"):
+            found.append((i + 1, k - i + 1, function_name(signature)))
+        i = k + 1
+    return found
+
+
+def read_long_functions(root):
+    listed = {}
+    path = os.path.join(root, LONG_FUNCTIONS_FILE)
+    if os.path.isfile(path):
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    length, rel, name = line.split(maxsplit=2)
+                    listed[(rel, name)] = (int(length), number)
+    return listed
+
+
+def check_function_lengths(root, breaches):
+    """No function over FUNCTION_LINES_MAX lines but the listed ones, none past its listed
+    length, and no line left for a function cut or gone."""
+    listed = read_long_functions(root)
+    seen = set()
+    for rel in source_files(root):
+        if not rel.endswith(".cpp") or rel.startswith("third_party/"):
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for first, length, name in functions(text):
+            if length <= FUNCTION_LINES_MAX:
+                continue
+            key = (rel, name)
+            seen.add(key)
+            if key not in listed:
+                breaches.append(
+                    f"{rel}:{first}: {name} runs over {length} lines (at most "
+                    f"{FUNCTION_LINES_MAX}): cut it into named steps")
+            elif length > listed[key][0]:
+                breaches.append(
+                    f"{rel}:{first}: {name} grew to {length} lines, past the {listed[key][0]} of "
+                    f"{LONG_FUNCTIONS_FILE}:{listed[key][1]}: cut it instead")
+    for (rel, name), (length, number) in sorted(listed.items(), key=lambda p: p[1][1]):
+        if (rel, name) not in seen:
+            breaches.append(
+                f"{LONG_FUNCTIONS_FILE}:{number}: {rel} {name} is within {FUNCTION_LINES_MAX} "
+                f"lines now (or is gone): remove its line")
+
+
 def main():
     global ROOT
     root = ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
@@ -351,11 +454,12 @@ def main():
     check_cycles(include_edges, "includes", breaches)
     check_cycles(link_edges, "CMake dependencies", breaches)
     check_habits(root, breaches)
+    check_function_lengths(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
         print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
-              f"the READMEs' cap or the locking types")
+              f"the READMEs' cap, the locking types or the functions' length")
         return 1
     print("check-layers: folder order respected")
     return 0

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The layer check refuses every kind of breach of the folder order, names the tier file when a
-folder is in no tier, refuses a README over its cap, a Markdown line too long and a standard mutex
-or lock in a library outside platform/base, passes on the real tree, and the map quotes the tier
-file as it is.
+folder is in no tier, refuses a README over its cap, a Markdown line too long, a standard mutex
+or lock in a library outside platform/base and a function over its length but for the listed
+ones, passes on the real tree, and the map quotes the tier file as it is.
 
 Usage: VerificationCouchesTest.py <source root>
 """
@@ -27,6 +27,8 @@ _spec.loader.exec_module(_verificateur)
 PLAFOND_README = _verificateur.README_CAP
 LIGNE_MAX = _verificateur.MARKDOWN_LINE_MAX
 EN_ATTENTE = _verificateur.PENDING_FILE
+LONGUEUR_MAX = _verificateur.FUNCTION_LINES_MAX
+FONCTIONS_EN_ATTENTE = _verificateur.LONG_FUNCTIONS_FILE
 
 
 def texte_markdown(octets):
@@ -34,6 +36,13 @@ def texte_markdown(octets):
     ligne = "mot " * 19 + "fin\n"
     texte = ligne * (octets // len(ligne))
     return texte + "x" * (octets - len(texte))
+
+def source_fonction(lignes, entete="int Longue(int a) {"):
+    """A .cpp file whose function, from its signature to its closing brace, has that many lines
+    and starts at line 2."""
+    corps = "  a += 1;\n" * (lignes - 3 - entete.count("\n")) + "  return a;\n"
+    return f'#include "core/objets/Objet.h"\n{entete}\n{corps}}}\n'
+
 
 # A tree of three libraries of three tiers that respects the order.
 ARBRE_SAIN = {
@@ -103,6 +112,25 @@ CAS_FAUTIFS = [
     ("fichier en attente qui ne l'est plus",
      {EN_ATTENTE: "# en attente\ncore/texte/Texte.h\n"},
      [f"{EN_ATTENTE}:2", "core/texte/Texte.h", "remove its line"]),
+    ("fonction trop longue",
+     {"core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 1)},
+     ["core/objets/Objet.cpp:2", "Longue", f"{LONGUEUR_MAX + 1} lines"]),
+    # A signature on several lines counts from its first one.
+    ("methode a la signature sur deux lignes trop longue",
+     {"core/objets/Objet.cpp": source_fonction(
+         LONGUEUR_MAX + 1, "int TObjet::Longue(int a,\n                     int b) {")},
+     ["core/objets/Objet.cpp:2", "TObjet::Longue", f"{LONGUEUR_MAX + 1} lines"]),
+    ("test trop long nomme par sa suite et son nom",
+     {"tests/objets/ObjetTest.cpp": source_fonction(LONGUEUR_MAX + 1, "TEST(Objet, Long) {")},
+     ["tests/objets/ObjetTest.cpp:2", "TEST(Objet, Long)"]),
+    ("fonction en attente qui a grandi",
+     {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
+      "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 11)},
+     ["core/objets/Objet.cpp:2", f"grew to {LONGUEUR_MAX + 11}", f"{FONCTIONS_EN_ATTENTE}:1"]),
+    ("fonction en attente coupee",
+     {FONCTIONS_EN_ATTENTE: f"# en attente\n{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
+      "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)},
+     [f"{FONCTIONS_EN_ATTENTE}:2", "Longue", "remove its line"]),
 ]
 
 # Each standard mutex and lock, planted alone in a library's source.
@@ -134,6 +162,17 @@ CAS_ACCEPTES = [
     ("fichier en attente qui l'est encore",
      {EN_ATTENTE: "core/objets/Objet.h\n",
       "core/objets/Objet.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n"}),
+    ("fonction a la longueur exacte", {"core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)}),
+    ("fonction en attente raccourcie sans etre coupee",
+     {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
+      "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 5)}),
+    # A class body's members are indented, and a variable's initializer ends with "};".
+    ("corps de classe et initialiseur longs",
+     {"core/objets/Objet.cpp": '#include "core/objets/Objet.h"\nclass TLongue {\n  int f() {\n'
+                               + "    g();\n" * LONGUEUR_MAX + "  }\n};\nconst auto h = [] {\n"
+                               + "  g();\n" * LONGUEUR_MAX + "};\n"}),
+    ("fonction longue d'une bibliotheque externe",
+     {"third_party/lib/Lib.cpp": source_fonction(LONGUEUR_MAX + 1).split("\n", 1)[1]}),
 ]
 
 
