@@ -356,76 +356,49 @@ bool MemeOrigine(const QByteArray &a, const QByteArray &b) {
   return origine(a, oa) && origine(b, ob) && oa == ob;
 }
 
-// Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
-DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
-  // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
-  // connections live in the multi handle and are reused all the same.
-  r.Easy.reset(curl_easy_init());
-  if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
-  r.Entetes.reset();
-  r.Tls = std::make_shared<TEtatTls>(r.ModeCertificat);
-  TReglagesCurl regler(r.Easy.get());
-
+// The URL of the attempt, the redirected one when the server sent the request elsewhere; whether
+// that is another origin than the request's own, to which the server's credentials never go.
+bool ReglerUrl(TRequete &r, TReglagesCurl &regler, bool https) VELMO_REQUIRES(r.M, r.Travailleur) {
   const TConnexion &c = *r.Connexion;
-  const TSession &s = *c.Session;
-  r.Tls->VersionsSysteme = s.Protocoles == 0;
-  // The kept-alive connection died under the first attempt: never that one again.
-  if (r.Renvoyee) regler(CURLOPT_FRESH_CONNECT, 1L);
-  const bool https = r.Drapeaux & WINHTTP_FLAG_SECURE;
   QString hote = c.Serveur;
   if (hote.contains(u':') && !hote.startsWith(u'[')) hote = u'[' + hote + u']';
   const Word port =
       c.Port ? c.Port : (https ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
   r.UrlUtf8 = (https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) +
               hote.toUtf8() + ':' + QByteArray::number(port) + EncoderObjet(r.Objet);
-  // The server's credentials go only to the server they were given for.
   bool autreServeur = false;
   if (!r.UrlRedirigee.isEmpty()) {
     autreServeur = !MemeOrigine(r.UrlUtf8, r.UrlRedirigee);
     r.UrlUtf8 = r.UrlRedirigee;
   }
-
   regler(CURLOPT_URL, r.UrlUtf8.constData());
-  regler(CURLOPT_PRIVATE, &r);
-  regler(CURLOPT_NOSIGNAL, 1L);
-  regler(CURLOPT_PROTOCOLS_STR, "http,https");
-  regler(CURLOPT_PATH_AS_IS, 1L);
-  regler(CURLOPT_HTTP_VERSION,
-         static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
-                                                                  : CURL_HTTP_VERSION_1_1));
-  const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
-  if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
-    regler(CURLOPT_FOLLOWLOCATION, 1L);
-    regler(CURLOPT_MAXREDIRS, 10L);
-    // As WinHTTP's default policy: never from HTTPS down to HTTP.
-    regler(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-  }
-  if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) regler(CURLOPT_FORBID_REUSE, 1L);
+  return autreServeur;
+}
+
+// The session's share (its cookies, its TLS sessions), for a handle that uses one; 0 or the
+// WinHTTP error that stops the attempt.
+DWORD ReglerPartage(TRequete &r, TReglagesCurl &regler, DWORD desactivees)
+    VELMO_REQUIRES(r.M, r.Travailleur) {
+  const TConnexion &c = *r.Connexion;
   {
     TVerrou l(c.Session->M);
     r.Partage = c.Session->Partage;
   }
   const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
-  if (r.Partage && (cookies || r.Partage->SessionsTls())) {
-    DWORD refus = 0;
-    CURLSH *partage = r.Partage->Get(refus);
-    if (!partage) return refus;
-    regler(CURLOPT_SHARE, partage);
-    // The share's cookies are used only by handles that turn their cookie engine on.
-    if (cookies) regler(CURLOPT_COOKIEFILE, "");
-  }
+  if (!r.Partage || (!cookies && !r.Partage->SessionsTls())) return 0;
+  DWORD refus = 0;
+  CURLSH *partage = r.Partage->Get(refus);
+  if (!partage) return refus;
+  regler(CURLOPT_SHARE, partage);
+  // The share's cookies are used only by handles that turn their cookie engine on.
+  if (cookies) regler(CURLOPT_COOKIEFILE, "");
+  return 0;
+}
 
-  // Proxy: never from the environment.
-  const TInfoProxyWinHttp proxy = r.Proxy ? *r.Proxy : s.Proxy;
-  r.ProxyUtf8 = ChoisirProxy(proxy, c.Serveur, https).toUtf8();
-  regler(CURLOPT_PROXY, r.ProxyUtf8.constData());
-  regler(CURLOPT_NOPROXY, "");
-  regler(CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
-
-  r.AgentUtf8 = s.Agent.toUtf8();
-  if (!r.AgentUtf8.isEmpty()) regler(CURLOPT_USERAGENT, r.AgentUtf8.constData());
-
-  // Headers: the caller's, without the ones libcurl adds of its own accord.
+// The caller's headers, without the ones libcurl adds of its own accord; 0, or the error when
+// memory runs out.
+DWORD ReglerEntetes(TRequete &r, TReglagesCurl &regler, const QString &entetesAppelant)
+    VELMO_REQUIRES(r.M, r.Travailleur) {
   // One pass over the caller's lines, read in place: this runs for every attempt of every
   // request, and copying every line once per name looked for was the largest part of it.
   static constexpr QLatin1String Ajoutes[] = {QLatin1String("Accept"), QLatin1String("Expect"),
@@ -446,8 +419,11 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
       if (!AjouterLigne(r.Entetes, l)) return ERROR_NOT_ENOUGH_MEMORY;
   }
   regler(CURLOPT_HTTPHEADER, r.Entetes.get());
+  return 0;
+}
 
-  // Verb and body.
+// The verb, and the body: copied when it is whole and small, else read from the request.
+void ReglerVerbeEtCorps(TRequete &r, TReglagesCurl &regler) VELMO_REQUIRES(r.M, r.Travailleur) {
   const QByteArray verbe = r.Verbe.isEmpty() ? QByteArrayLiteral("GET") : r.Verbe.toUtf8();
   r.CorpsCopie = r.Total > 0 && r.Total == r.Optionnel.size() && r.Total <= CorpsCopieMax;
   if (r.Total > 0 || verbe == "POST") {
@@ -471,23 +447,12 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
   } else {
     regler(CURLOPT_CUSTOMREQUEST, verbe.constData());
   }
+}
 
-  regler(CURLOPT_HEADERFUNCTION, RappelEntete);
-  regler(CURLOPT_HEADERDATA, &r);
-  regler(CURLOPT_WRITEFUNCTION, RappelEcriture);
-  regler(CURLOPT_WRITEDATA, &r);
-  regler(CURLOPT_OPENSOCKETFUNCTION, RappelSocket);
-  regler(CURLOPT_OPENSOCKETDATA, &r);
-  regler(CURLOPT_PREREQFUNCTION, RappelPrereq);
-  regler(CURLOPT_PREREQDATA, &r);
-
-  // Time-outs: libcurl's connection time-out covers resolution, connection and handshakes; the
-  // send and receive time-outs are watched by the worker thread.
-  long connexion = r.Delais.Connexion > 0 ? r.Delais.Connexion : 0;
-  if (connexion > 0 && r.Delais.Resolution > 0) connexion += r.Delais.Resolution;
-  regler(CURLOPT_CONNECTTIMEOUT_MS, connexion);
-
-  // TLS: the server's certificate is always verified.
+// TLS: the server's certificate always verified, the protocols of the session, the client
+// certificate given; 0, or the error of a certificate given without its key.
+DWORD ReglerTls(TRequete &r, TReglagesCurl &regler, const TSession &s)
+    VELMO_REQUIRES(r.M, r.Travailleur) {
   regler(CURLOPT_SSL_VERIFYPEER, 1L);
   regler(CURLOPT_SSL_VERIFYHOST, 2L);
   regler(CURLOPT_CA_CACHE_TIMEOUT, 0L);
@@ -509,6 +474,70 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
     regler(CURLOPT_SSLKEY_BLOB, &cle);
     regler(CURLOPT_SSLKEYTYPE, "PEM");
   }
+  return 0;
+}
+
+// Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
+DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
+  // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
+  // connections live in the multi handle and are reused all the same.
+  r.Easy.reset(curl_easy_init());
+  if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
+  r.Entetes.reset();
+  r.Tls = std::make_shared<TEtatTls>(r.ModeCertificat);
+  TReglagesCurl regler(r.Easy.get());
+
+  const TConnexion &c = *r.Connexion;
+  const TSession &s = *c.Session;
+  r.Tls->VersionsSysteme = s.Protocoles == 0;
+  // The kept-alive connection died under the first attempt: never that one again.
+  if (r.Renvoyee) regler(CURLOPT_FRESH_CONNECT, 1L);
+  const bool https = r.Drapeaux & WINHTTP_FLAG_SECURE;
+  const bool autreServeur = ReglerUrl(r, regler, https);
+  regler(CURLOPT_PRIVATE, &r);
+  regler(CURLOPT_NOSIGNAL, 1L);
+  regler(CURLOPT_PROTOCOLS_STR, "http,https");
+  regler(CURLOPT_PATH_AS_IS, 1L);
+  regler(CURLOPT_HTTP_VERSION,
+         static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
+                                                                  : CURL_HTTP_VERSION_1_1));
+  const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
+  if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
+    regler(CURLOPT_FOLLOWLOCATION, 1L);
+    regler(CURLOPT_MAXREDIRS, 10L);
+    // As WinHTTP's default policy: never from HTTPS down to HTTP.
+    regler(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  }
+  if (desactivees & WINHTTP_DISABLE_KEEP_ALIVE) regler(CURLOPT_FORBID_REUSE, 1L);
+  if (const DWORD refus = ReglerPartage(r, regler, desactivees)) return refus;
+
+  // Proxy: never from the environment.
+  const TInfoProxyWinHttp proxy = r.Proxy ? *r.Proxy : s.Proxy;
+  r.ProxyUtf8 = ChoisirProxy(proxy, c.Serveur, https).toUtf8();
+  regler(CURLOPT_PROXY, r.ProxyUtf8.constData());
+  regler(CURLOPT_NOPROXY, "");
+  regler(CURLOPT_SUPPRESS_CONNECT_HEADERS, 0L);
+
+  r.AgentUtf8 = s.Agent.toUtf8();
+  if (!r.AgentUtf8.isEmpty()) regler(CURLOPT_USERAGENT, r.AgentUtf8.constData());
+  if (const DWORD refus = ReglerEntetes(r, regler, entetesAppelant)) return refus;
+  ReglerVerbeEtCorps(r, regler);
+
+  regler(CURLOPT_HEADERFUNCTION, RappelEntete);
+  regler(CURLOPT_HEADERDATA, &r);
+  regler(CURLOPT_WRITEFUNCTION, RappelEcriture);
+  regler(CURLOPT_WRITEDATA, &r);
+  regler(CURLOPT_OPENSOCKETFUNCTION, RappelSocket);
+  regler(CURLOPT_OPENSOCKETDATA, &r);
+  regler(CURLOPT_PREREQFUNCTION, RappelPrereq);
+  regler(CURLOPT_PREREQDATA, &r);
+
+  // Time-outs: libcurl's connection time-out covers resolution, connection and handshakes; the
+  // send and receive time-outs are watched by the worker thread.
+  long connexion = r.Delais.Connexion > 0 ? r.Delais.Connexion : 0;
+  if (connexion > 0 && r.Delais.Resolution > 0) connexion += r.Delais.Resolution;
+  regler(CURLOPT_CONNECTTIMEOUT_MS, connexion);
+  if (const DWORD refus = ReglerTls(r, regler, s)) return refus;
 
   if (r.IdentiteProxy && !r.ProxyUtf8.isEmpty()) {
     regler(CURLOPT_PROXYUSERNAME, r.IdentiteProxy->Utilisateur.constData());
