@@ -500,49 +500,11 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
     }
     if (calc.Width() > r.Width() && (drapeaux & DT_WORD_ELLIPSIS)) calc.Right = r.Right;
     if (nowrap && ellipse && calc.Right > FEtat.Droite + FEtat.Decalage) MarquerNonVisible(AHC);
-    if (Peindre()) {
-      TBrush &b = *c.GetBrush();
-      const bool fond = b.GetStyle() != bsClear;
-      if (AHC.FShadow == SetOn) {
-        TFont &f = *c.GetFont();
-        const TColor couleur = f.GetColor();
-        f.SetColor(AHC.Rares().FShadowColor == clNone ? clGray : AHC.Rares().FShadowColor);
-        b.SetStyle(bsClear);
-        TRect ombre = r;
-        ombre.Offset(RealDPISize(AHC.Rares().FShadowCx), RealDPISize(AHC.Rares().FShadowCy));
-        DrawText(c, morceau, ombre, drapeaux);
-        f.SetColor(couleur);
-      }
-      if (fond) {
-        b.SetStyle(bsSolid);
-        TRect plein = calc;
-        plein.Right = std::min(plein.Right, FEtat.Droite + FEtat.Decalage);
-        c.FillRect(plein);
-        b.SetStyle(bsClear);
-      }
-      DrawText(c, morceau, r, drapeaux);
-      if (fond) b.SetStyle(bsSolid);
-    }
+    if (Peindre()) PeindreMorceau(AHC, morceau, r, calc, drapeaux);
     AHC.FRects.push_back(calc);
     if (FOptions.Contains(doViewerMode) && !FEtat.SousPasse) AHC.FTextArray.append(morceau);
-    FEtat.TexteVisible = true;
-    FEtat.PremierDeLigne = false;
-    FEtat.SansEspaces = false;
-    ++FEtat.MotsLigne;
-    if (tropLong) {
-      FEtat.X = FEtat.Droite;
-      ligneForcee = true;
-    } else {
-      FEtat.X += largeur;
-    }
-    FEtat.MaxX = std::max(FEtat.MaxX, FEtat.X);
-    if (FEtat.Lecture && FEtat.Lignes && FEtat.IndexLigne < FEtat.Lignes->size()) {
-      auto &info = (*FEtat.Lignes)[FEtat.IndexLigne];
-      if (FEtat.MotsLigne < info.Mots) {
-        FEtat.Decalage += info.WordSpacingX + (info.TmpLineModulo > 0 ? 1 : 0);
-        if (info.TmpLineModulo > 0) --info.TmpLineModulo;
-      }
-    }
+    AvancerApresMorceau(largeur, tropLong);
+    if (tropLong) ligneForcee = true;
     if (nowrap && ellipse && FEtat.X > FEtat.Droite) {
       MarquerNonVisible(AHC);
       FEtat.X = FEtat.Droite;
@@ -557,6 +519,56 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
     }
   }
   return true;
+}
+
+// A piece of text painted in ARect: its shadow first when it has one, its background over
+// ACalcul (within the line) when the brush fills.
+void TMiseEnPageHtml::PeindreMorceau(THtmlInLine &AHC, const QString &AMorceau, TRect ARect,
+                                     const TRect &ACalcul, uint32_t ADrapeaux) {
+  TCanvas &c = *FCanvas;
+  TBrush &b = *c.GetBrush();
+  const bool fond = b.GetStyle() != bsClear;
+  if (AHC.FShadow == SetOn) {
+    TFont &f = *c.GetFont();
+    const TColor couleur = f.GetColor();
+    f.SetColor(AHC.Rares().FShadowColor == clNone ? clGray : AHC.Rares().FShadowColor);
+    b.SetStyle(bsClear);
+    TRect ombre = ARect;
+    ombre.Offset(RealDPISize(AHC.Rares().FShadowCx), RealDPISize(AHC.Rares().FShadowCy));
+    DrawText(c, AMorceau, ombre, ADrapeaux);
+    f.SetColor(couleur);
+  }
+  if (fond) {
+    b.SetStyle(bsSolid);
+    TRect plein = ACalcul;
+    plein.Right = std::min(plein.Right, FEtat.Droite + FEtat.Decalage);
+    c.FillRect(plein);
+    b.SetStyle(bsClear);
+  }
+  DrawText(c, AMorceau, ARect, ADrapeaux);
+  if (fond) b.SetStyle(bsSolid);
+}
+
+// The line after a piece laid out ALargeur wide: the pen past it (at the right edge when it was
+// wider than the line), and the justification's spacing of the line being read again.
+void TMiseEnPageHtml::AvancerApresMorceau(int ALargeur, bool ATropLong) {
+  FEtat.TexteVisible = true;
+  FEtat.PremierDeLigne = false;
+  FEtat.SansEspaces = false;
+  ++FEtat.MotsLigne;
+  if (ATropLong) {
+    FEtat.X = FEtat.Droite;
+  } else {
+    FEtat.X += ALargeur;
+  }
+  FEtat.MaxX = std::max(FEtat.MaxX, FEtat.X);
+  if (FEtat.Lecture && FEtat.Lignes && FEtat.IndexLigne < FEtat.Lignes->size()) {
+    auto &info = (*FEtat.Lignes)[FEtat.IndexLigne];
+    if (FEtat.MotsLigne < info.Mots) {
+      FEtat.Decalage += info.WordSpacingX + (info.TmpLineModulo > 0 ? 1 : 0);
+      if (info.TmpLineModulo > 0) --info.TmpLineModulo;
+    }
+  }
 }
 
 bool TMiseEnPageHtml::DisposerTexteTourne(THtmlInLine &AHC) {

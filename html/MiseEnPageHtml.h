@@ -2,6 +2,7 @@
 // icon-font glyphs and form controls on lines inside a rectangle and, unless the pass only
 // measures, paints them at once. Private to the html folder.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "html/QvDrawHTML.h"
@@ -71,6 +72,10 @@ class TMiseEnPageHtml {
 
   // Inline routines.
   bool DisposerTexte(THtmlInLine &AHC);
+  // The steps of DisposerTexte after a piece is placed: its painting, the pen's advance.
+  void PeindreMorceau(THtmlInLine &AHC, const QString &AMorceau, TRect ARect, const TRect &ACalcul,
+                      uint32_t ADrapeaux);
+  void AvancerApresMorceau(int ALargeur, bool ATropLong);
   bool DisposerTexteTourne(THtmlInLine &AHC);
   bool DisposerConteneur(THtmlInLine &AHC);
   bool DisposerBr(THtmlInLine &AHC);
