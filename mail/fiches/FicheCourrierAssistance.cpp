@@ -142,7 +142,24 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
     : TQvSkinForm(AOwner, 1, FicheCourrierAssistance_RS_Titre) {
   SetPosition(poMainFormCenter);
   SetClientWidth(LargeurClient);
+  // The panels stack from the top in the order they are made.
+  CreerPanneauxSaisie();
+  CreerPanneauxAccesSav();
+  CreerPanneauBas();
+  SetClientHeight(PanelExpediteur->GetHeight() + PanelDestinataire->GetHeight() +
+                  PanelObjet->GetHeight() + PanelDescription->GetHeight() +
+                  PanelPiecesJointes->GetHeight() + PanelBas->GetHeight());
+  // The access panels count only once shown.
+  PanelEnvoiBase->SetVisible(false);
+  PanelAccesReseau->SetVisible(false);
+  PanelAccesSAV->SetHeight(PanelAutorisation->GetHeight());
+  PanelAccesSAV->SetVisible(false);
 
+  BrancherEvenements();
+}
+
+// The sender, the recipient, the subject, the description and the attachments.
+void TFicheEnvoiCourrierAssistance::CreerPanneauxSaisie() {
   PanelExpediteur = Panneau(this, 118);
   LabelReference = Libelle(PanelExpediteur, QString(), Marge, 6);
   LabelReference->GetFont()->SetStyle(TFontStyles{fsBold});
@@ -185,7 +202,11 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
       Libelle(PanelPiecesJointes, FicheCourrierAssistance_RS_EnvoyerEnPieceJointe, Marge, 4);
   CBPieceJointe0 = Case(PanelPiecesJointes, QString(), Marge, 24, 280);
   CBPieceJointe1 = Case(PanelPiecesJointes, QString(), 300, 24, 280);
+}
 
+// The support's access: sending the database, the access granted to the support for some days,
+// the network access of the user or of other people.
+void TFicheEnvoiCourrierAssistance::CreerPanneauxAccesSav() {
   PanelAccesSAV = Panneau(this, 0);
   PanelEnvoiBase = Panneau(PanelAccesSAV, 58);
   CBAvecBase = Case(PanelEnvoiBase, FicheCourrierAssistance_RS_JoindreFichier, Marge, 4, 150);
@@ -249,7 +270,10 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   LabelAsterisqueAttestation->SetCaption(QString());
   BtnListeToken = Bouton(PanelAccesReseau, FicheCourrierAssistance_RS_RevoquerAcces, 400, 108);
   BtnListeToken->SetWidth(180);
+}
 
+// The required fields' note and the buttons.
+void TFicheEnvoiCourrierAssistance::CreerPanneauBas() {
   PanelBas = new TQvSkinPanel(this);
   PanelBas->SetParent(this);
   PanelBas->SetAlign(alBottom);
@@ -266,16 +290,9 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent *AOwner)
   BtnAnnuler->SetModalResult(mrCancel);
   BtnAnnuler->SetCancel(true);
   OpenDialog = new TOpenDialog(this);
+}
 
-  SetClientHeight(PanelExpediteur->GetHeight() + PanelDestinataire->GetHeight() +
-                  PanelObjet->GetHeight() + PanelDescription->GetHeight() +
-                  PanelPiecesJointes->GetHeight() + PanelBas->GetHeight());
-  // The access panels count only once shown.
-  PanelEnvoiBase->SetVisible(false);
-  PanelAccesReseau->SetVisible(false);
-  PanelAccesSAV->SetHeight(PanelAutorisation->GetHeight());
-  PanelAccesSAV->SetVisible(false);
-
+void TFicheEnvoiCourrierAssistance::BrancherEvenements() {
   EditNom->OnExit = [this](TComponent *) { EditNomExit(); };
   EditEmail->OnExit = [this](TComponent *) { EditEmailExit(); };
   EditEtablissement->OnExit = [this](TComponent *) { EditEtablissementExit(); };

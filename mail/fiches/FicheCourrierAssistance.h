@@ -148,6 +148,11 @@ class TFicheEnvoiCourrierAssistance : public TQvSkinForm {
   void WndProc(TMessage &Message) override;
 
  private:
+  // The steps of the constructor: the panels from the top, then the handlers.
+  void CreerPanneauxSaisie();
+  void CreerPanneauxAccesSav();
+  void CreerPanneauBas();
+  void BrancherEvenements();
   // Shows or hides a panel, its parent panel and the form growing or shrinking by its height.
   void AfficherPanneau(TQvSkinPanel *APanneau, bool AVisible);
   void AjusterPanelAccesSAV();
