@@ -7,9 +7,6 @@ const std::vector<TDefautConnuFenetre> &DefautsConnus() {
       {"administration-certificats",
        {"clic-perdu", "TTabSheet#2/TQvGroupBox#0/TQvButton", 192,
         "the box the tool opens on itself at start (the reserved URL) lies over the button"}},
-      {"identifiant-mot-de-passe",
-       {"texte-coupe", "DlgVerificationMDP/LabelExplication", 192,
-        "the label wraps its text one pixel narrower than the check measures it; it reads whole"}},
   };
   return defauts;
 }
