@@ -5,10 +5,10 @@
 // bits as the viewer's buffer, and of 24). The same for a table of N rows of
 // five cells (a few words with a bold word and a coloured span, border 1, width 100 %), for
 // its variant with a row span and a column span every tenth row, and for a text inside 2,000
-// nested inline tags. Both sides draw with the same face (Liberation Sans 8) and warm up before
-// their samples; the counter "hauteur" is the height each side measured, so that a side which
-// dropped its text cannot pass for a fast one.
-// Targets: each parse and measure, and each page's paint, at most Qt's time.
+// nested inline tags. Both sides draw with the same face (Liberation Sans 8), run under the
+// program's heap policy (bench/TasProgramme.h) and warm up before their samples; the counter
+// "hauteur" is the height each side measured, so that a side which dropped its text cannot pass for
+// a fast one. Targets: each parse and measure, and each page's paint, at most Qt's time.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "bench/TasProgramme.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"

@@ -131,7 +131,10 @@ BENCHMARK(BM_Xi_AjoutsLecturesSuppressions)
 void BM_VecteurLibres_AjoutsLecturesSuppressions(benchmark::State &state) {
   TRecord32 lu{};
   int64_t somme = 0;
-  auto v = std::make_unique<TVecteurLibres>();
+  // One for the whole program: Google Benchmark calls this function again for each trial run and
+  // repetition, and a 42 MB array freed goes back to the system (it is above the heap's mapping
+  // threshold), where the store's blocks stay in the heap.
+  static TVecteurLibres *const v = new TVecteurLibres;
   for (auto _ : state) {
     v->Vider();
     for (int i = 0; i < Nombre; ++i) v->Ajouter(Valeur(i));

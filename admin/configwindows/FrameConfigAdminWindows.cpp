@@ -180,9 +180,12 @@ void TFrameConfigAdminWindows::CreerControles() {
       true);
   LabelExplicationLiaisons->SetHeight(64);
   LabelExplicationLiaisons->SetAnchors({akLeft, akTop, akRight});
+  // The two groups, each titled with a whole sentence, stand one above the other across the tab:
+  // side by side, neither title had the width it needs.
   GroupBoxCreation = new TQvGroupBox(this);
   GroupBoxCreation->SetParent(OngletLiaisons);
-  GroupBoxCreation->SetBounds(8, 74, 520, 136);
+  GroupBoxCreation->SetBounds(8, 74, 836, 136);
+  GroupBoxCreation->SetAnchors({akLeft, akTop, akRight});
   GroupBoxCreation->SetCaption(FrameConfigAdminWindows_RS_GroupBoxCreation);
   LabelPortTcp =
       NouveauLabel(GroupBoxCreation, this, 10, 24, 110, FrameConfigAdminWindows_RS_PortTcp);
@@ -211,21 +214,22 @@ void TFrameConfigAdminWindows::CreerControles() {
   BtnCreerLiaisons->OnClick = [this](TComponent *) { BtnCreerLiaisonsClick(); };
   GroupBoxImport = new TQvGroupBox(this);
   GroupBoxImport->SetParent(OngletLiaisons);
-  GroupBoxImport->SetBounds(536, 74, 308, 136);
-  // The import box takes what the tab gives beyond the creation box, the lists their whole tab.
+  GroupBoxImport->SetBounds(8, 216, 836, 56);
+  // The groups take the tab's width, the list the rest of the tab.
   GroupBoxImport->SetAnchors({akLeft, akTop, akRight});
   GroupBoxImport->SetCaption(FrameConfigAdminWindows_RS_GroupBoxImport);
-  LabelImportCertificats = NouveauLabel(GroupBoxImport, this, 10, 24, 288,
-                                        FrameConfigAdminWindows_RS_ImportCertificats, true);
+  // One row: the explanation, then its button at the right.
+  LabelImportCertificats =
+      NouveauLabel(GroupBoxImport, this, 10, 26, 656, FrameConfigAdminWindows_RS_ImportCertificats);
   LabelImportCertificats->SetAnchors({akLeft, akTop, akRight});
-  BtnAssistantImportCertificats = NouveauBouton(GroupBoxImport, this, Rect(148, 108, 298, 131),
+  BtnAssistantImportCertificats = NouveauBouton(GroupBoxImport, this, Rect(676, 22, 826, 45),
                                                 FrameConfigAdminWindows_RS_LancerAssistant);
   BtnAssistantImportCertificats->SetAnchors({akTop, akRight});
   BtnAssistantImportCertificats->OnClick = [this](TComponent *) {
     BtnAssistantImportCertificatsClick();
   };
   ListeLiaisons = NouvelleListe(OngletLiaisons, this);
-  ListeLiaisons->SetBounds(8, 216, 836, 224);
+  ListeLiaisons->SetBounds(8, 278, 836, 162);
   ListeLiaisons->SetAnchors({akLeft, akTop, akRight, akBottom});
   ListeLiaisons->SurSuppression = [this](TComponent *) { ListeLiaisonsSurSuppression(); };
   ListeLiaisons->OnDragTitle = [this](TComponent *, int, int ARow) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMargins>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -273,13 +274,35 @@ void TQvCustomForm::AppliquerPosition() {
     AppliquerPlacement(FPointPlacement);
 }
 
+namespace {
+// The frame the desktop draws around a top-level form (title bar, borders): known once the window
+// manager took the shown window, none before.
+QMargins CadreBureau(TWinControl &AFiche) {
+  const QWindow *fenetre = AFiche.GetWidget()->windowHandle();
+  return fenetre ? fenetre->frameMargins() : QMargins();
+}
+
+// The frame the last fit into the work area counted, kept on the form's widget.
+const char *const ProprieteCadreAjuste = "velmoCadreAjuste";
+}  // namespace
+
 void TQvCustomForm::AjusterALaZoneDeTravail() {
   if (GetWindowState() == wsMaximized) return;
-  const TRect zone = GetMonitor().WorkareaRect;
+  // The frame fits in the area with the form: a form as high as the area would have its title
+  // bar or its bottom buttons past the screen's edge.
+  const QMargins cadre = CadreBureau(*this);
+  GetWidget()->setProperty(ProprieteCadreAjuste, QVariant::fromValue(cadre));
+  const TRect travail = GetMonitor().WorkareaRect;
+  const TRect zone(travail.Left + cadre.left(), travail.Top + cadre.top(),
+                   travail.Right - cadre.right(), travail.Bottom - cadre.bottom());
   int gauche = std::max(GetLeft(), zone.Left);
   int haut = std::max(GetTop(), zone.Top);
   const int largeur = std::min(GetWidth(), zone.Width());
   const int hauteur = std::min(GetHeight(), zone.Height());
+  // A least size bounded by the area before the frame was known gives way to the frame too.
+  TSizeConstraints &bornes = GetConstraints();
+  if (bornes.GetMinWidth() > largeur) bornes.SetMinWidth(largeur);
+  if (bornes.GetMinHeight() > hauteur) bornes.SetMinHeight(hauteur);
   if (gauche + largeur > zone.Right) gauche = zone.Right - largeur;
   if (haut + hauteur > zone.Bottom) haut = zone.Bottom - hauteur;
   SetBounds(gauche, haut, largeur, hauteur);
@@ -319,6 +342,11 @@ void TQvCustomForm::WndProc(TMessage &Message) {
   TForm::WndProc(Message);
   FCommun.ApresMessage(Message);
   if (Message.Msg == CM_VISIBLECHANGED && Message.WParam != 0) ContraindreAuMoniteur();
+  // The window manager tells its frame after the window shows (it moves the window into it):
+  // the fit into the work area runs again with that frame.
+  if (Message.Msg == WM_WINDOWPOSCHANGED && FPremierAffichageFait && !GetParent() && GetVisible() &&
+      GetWidget()->property(ProprieteCadreAjuste).value<QMargins>() != CadreBureau(*this))
+    PostMessage(GetHandle(), MessageAjustement, 0, 0);
 }
 
 void TQvCustomForm::KeyDown(Word &Key, TShiftState Shift) {

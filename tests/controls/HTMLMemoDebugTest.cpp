@@ -205,10 +205,10 @@ TEST_F(HTMLMemoDebug, DebutEtEntreeGardentLeRetrait) {
 }
 
 TEST_F(HTMLMemoDebug, LaFenetreCentreeEn800Par600RendLeTexteAppliqueParApply) {
-  // The main form the window centres on.
+  // The main form the window centres on, inside the 1280 x 800 screen with the window's frame.
   TForm *principale = nullptr;
   app.CreateForm(principale);
-  principale->SetBounds(100, 100, 1000, 800);
+  principale->SetBounds(100, 50, 1000, 700);
   principale->Show();
 
   TRect rectangle;
@@ -234,7 +234,7 @@ TEST_F(HTMLMemoDebug, LaFenetreCentreeEn800Par600RendLeTexteAppliqueParApply) {
   EXPECT_EQ(bornesVues.Width(), 800);
   EXPECT_EQ(bornesVues.Height(), 600);
   EXPECT_EQ(bornesVues.Left, 100 + (1000 - 800) / 2);
-  EXPECT_EQ(bornesVues.Top, 100 + (800 - 600) / 2);
+  EXPECT_EQ(bornesVues.Top, 50 + (700 - 600) / 2);
   EXPECT_EQ(texteVu, QStringLiteral("<div>\r\n  <p>\r\n    a\r\n  </p>\r\n  <br/>\r\n</div>"));
   EXPECT_EQ(rectApply.Height(), 22);
   EXPECT_EQ(rectLitteral.Bottom, rectApply.Top) << "the literal button above Apply";

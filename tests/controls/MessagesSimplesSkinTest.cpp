@@ -46,6 +46,15 @@ class TSondeLiberation final : public TComponent {
   bool &FLibere;
 };
 
+// A box raised through the framework's routine: its kind, buttons, text and width fit.
+struct TCasBoite {
+  const char *Nom;
+  Byte Genre;
+  Word Boutons;
+  QString Texte;
+  bool AjusterLargeur;
+};
+
 class MessagesSimplesSkin : public outils::TestFiches {
  protected:
   MessagesSimplesSkin() {
@@ -323,13 +332,7 @@ TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
 TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
   QString lignes;
   for (int i = 0; i < 12; ++i) lignes += u"Ligne %1 du compte rendu de l'opération\n"_s.arg(i);
-  struct TCas {
-    const char *Nom;
-    Byte Genre;
-    Word Boutons;
-    QString Texte;
-    bool AjusterLargeur;
-  } const cas[] = {
+  const TCasBoite cas[] = {
       {"information courte", GenreMessageInformation, BoutonMessageFermer, u"Fait."_s, false},
       {"confirmation élargie à son texte", GenreMessageConfirmation,
        BoutonMessageOui | BoutonMessageNon,
@@ -339,7 +342,7 @@ TEST_F(MessagesSimplesSkin, LaBoiteSeCentreSurSaFicheALaTailleOuElleSAffiche) {
       {"erreur de douze lignes", GenreMessageErreur, BoutonMessageFermer, lignes, false},
   };
   for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
-    for (const TCas &c : cas) {
+    for (const TCasBoite &c : cas) {
       SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
       TForm principale(nullptr);
       principale.SetBounds(gauche + 120, 90, 900, 640);
@@ -404,13 +407,7 @@ TEST_F(MessagesSimplesSkin, LeTexteDUneBoiteEstMisEnPageALaLargeurQuElleLuiDonne
 // text, laid out at that DPI, wraps to its own number of lines (not the 96-DPI count scaled), and
 // the box fits it again: the viewer inside its frame, the frame inside the box above the buttons.
 TEST_F(MessagesSimplesSkin, AUnAutreDpiLaBoiteTientSonTexteMesureACeDpi) {
-  struct TCas {
-    const char *Nom;
-    Byte Genre;
-    Word Boutons;
-    QString Texte;
-    bool AjusterLargeur;
-  } const cas[] = {
+  const TCasBoite cas[] = {
       {"information", GenreMessageInformation, BoutonMessageFermer,
        u"La connexion à la console d'hébergement a échoué : le serveur n'a pas répondu dans le "
        u"délai imparti. Vérifiez votre connexion à Internet et les paramètres du serveur "
@@ -430,7 +427,7 @@ TEST_F(MessagesSimplesSkin, AUnAutreDpiLaBoiteTientSonTexteMesureACeDpi) {
        true},
   };
   for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
-    for (const TCas &c : cas) {
+    for (const TCasBoite &c : cas) {
       SCOPED_TRACE(std::to_string(dpi) + " DPI, " + c.Nom);
       TForm principale(nullptr);
       principale.SetBounds(gauche + 120, 90, 900, 640);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QWindow>
 
 #include "controls/fiches/QvForm.h"
 #include "controls/skin/ImplGestionSkin.h"
@@ -25,6 +26,14 @@ void LivrerMessagesPostes() {
   QCoreApplication::sendPostedEvents();
 }
 
+// The part of a work area a shown form's bounds may take: the frame the desktop draws around them
+// fits in the area too (the title bar and the bottom edge stay on the screen).
+TRect ZoneDesBornes(TForm *AFiche, const TRect &AZone) {
+  const QMargins m = AFiche->GetWidget()->windowHandle()->frameMargins();
+  return TRect(AZone.Left + m.left(), AZone.Top + m.top(), AZone.Right - m.right(),
+               AZone.Bottom - m.bottom());
+}
+
 TEST_F(QvFormMoniteur, UneFicheTropHauteSOuvreEnHautDeLaZoneAvecUneBarreVerticale) {
   const TRect zone = Screen().GetMonitors(0).WorkareaRect;
   const int barre = GetSystemMetrics(SM_CXVSCROLL);
@@ -39,13 +48,14 @@ TEST_F(QvFormMoniteur, UneFicheTropHauteSOuvreEnHautDeLaZoneAvecUneBarreVertical
     const int hauteurClient = f->GetClientHeight();
     f->Show();
     LivrerMessagesPostes();
-    EXPECT_EQ(f->GetTop(), zone.Top);
-    EXPECT_EQ(f->GetHeight(), zone.Height());
-    EXPECT_EQ(f->GetWidth(), c.LargeurAttendue);
+    const TRect bornes = ZoneDesBornes(f, zone);
+    EXPECT_EQ(f->GetTop(), bornes.Top);
+    EXPECT_EQ(f->GetHeight(), bornes.Height());
+    EXPECT_EQ(f->GetWidth(), std::min(c.LargeurAttendue, bornes.Width()));
     EXPECT_TRUE(f->GetVertScrollBar().IsScrollBarVisible());
     EXPECT_EQ(f->GetVertScrollBar().GetRange(), hauteurClient);
     EXPECT_FALSE(f->GetHorzScrollBar().IsScrollBarVisible());
-    EXPECT_LE(f->GetLeft() + f->GetWidth(), zone.Right);
+    EXPECT_LE(f->GetLeft() + f->GetWidth(), bornes.Right);
     delete f;
   }
 }
@@ -73,12 +83,13 @@ TEST_F(QvFormMoniteur, UneFicheRedimensionnableTropGrandePrendLaTailleDeLaZone) 
     f->SetBounds(100, 100, c.Largeur, c.Hauteur);
     f->Show();
     LivrerMessagesPostes();
-    EXPECT_LE(f->GetHeight(), zone.Height());
-    EXPECT_GE(f->GetHeight(), std::min(c.Hauteur, zone.Height() - 10));
-    EXPECT_LE(f->GetWidth(), std::min(c.Largeur, zone.Width()));
-    EXPECT_GE(f->GetTop(), zone.Top);
-    EXPECT_LE(f->GetTop() + f->GetHeight(), zone.Bottom);
-    EXPECT_LE(f->GetLeft() + f->GetWidth(), zone.Right);
+    const TRect bornes = ZoneDesBornes(f, zone);
+    EXPECT_LE(f->GetHeight(), bornes.Height());
+    EXPECT_GE(f->GetHeight(), std::min(c.Hauteur, bornes.Height() - 10));
+    EXPECT_LE(f->GetWidth(), std::min(c.Largeur, bornes.Width()));
+    EXPECT_GE(f->GetTop(), bornes.Top);
+    EXPECT_LE(f->GetTop() + f->GetHeight(), bornes.Bottom);
+    EXPECT_LE(f->GetLeft() + f->GetWidth(), bornes.Right);
     EXPECT_FALSE(f->GetVertScrollBar().IsScrollBarVisible());
     EXPECT_FALSE(f->GetHorzScrollBar().IsScrollBarVisible());
     delete f;
@@ -111,8 +122,8 @@ TEST_F(QvFormMoniteur, UneFicheConcueAuDessusDUnModalSOuvreADroiteDuPointeur) {
   };
   const TCas cas[] = {
       {TPoint(200, 300), TPoint(200 + curseur, 300)},
-      // Past the right and bottom edges: moved back inside the area.
-      {TPoint(zone.Right - 40, zone.Bottom - 30), TPoint(zone.Right - 300, zone.Bottom - 200)}};
+      // Past the right and bottom edges: moved back inside the area, with its frame.
+      {TPoint(zone.Right - 40, zone.Bottom - 30), TPoint()}};
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Pointeur.X);
     auto *dialogue = new TQvForm(&app);
@@ -129,7 +140,10 @@ TEST_F(QvFormMoniteur, UneFicheConcueAuDessusDUnModalSOuvreADroiteDuPointeur) {
     EXPECT_EQ(dialogue->ShowModal(), mrOk);
     ASSERT_NE(fiche, nullptr);
     EXPECT_EQ(fiche->GetFicheReference(), dialogue);
-    EXPECT_EQ(TPoint(fiche->GetLeft(), fiche->GetTop()), c.Attendu);
+    const TRect bornes = ZoneDesBornes(fiche, zone);
+    const TPoint attendu =
+        c.Attendu == TPoint() ? TPoint(bornes.Right - 300, bornes.Bottom - 200) : c.Attendu;
+    EXPECT_EQ(TPoint(fiche->GetLeft(), fiche->GetTop()), attendu);
     delete fiche;
     delete dialogue;
   }
@@ -151,8 +165,9 @@ TEST_F(QvFormMoniteur, PlacerEnAvantLePremierAffichageGardeLeMoniteurDemande) {
     f->Show();
     LivrerMessagesPostes();
     EXPECT_EQ(f->GetMonitor().MonitorNum, second.MonitorNum);
+    const TRect bornes = ZoneDesBornes(f, zone);
     const TPoint attendu =
-        c.AuBord ? TPoint(zone.Right - f->GetWidth(), zone.Bottom - f->GetHeight()) : c.Demande;
+        c.AuBord ? TPoint(bornes.Right - f->GetWidth(), bornes.Bottom - f->GetHeight()) : c.Demande;
     EXPECT_EQ(TPoint(f->GetLeft(), f->GetTop()), attendu);
     delete f;
   }

@@ -35,6 +35,8 @@ TEST_F(FicheForceMotDePasse, ADroiteDeLaReferenceEtDansLaZoneDeTravail) {
   deja->AfficherADroiteDeReference();
   deja->Hide();
   const int l = deja->GetWidth(), h = deja->GetHeight();
+  // The desktop's frame around the window stays in the area too.
+  const QMargins cadre = deja->GetWidget()->windowHandle()->frameMargins();
   const struct {
     const char *nom;
     TRect reference;
@@ -45,9 +47,9 @@ TEST_F(FicheForceMotDePasse, ADroiteDeLaReferenceEtDansLaZoneDeTravail) {
       {"au bord droit: à gauche", Bounds(zone.Right - 200, zone.Top + 30, 200, 150),
        TPoint(zone.Right - 200 - l, zone.Top + 30)},
       {"en bas", Bounds(zone.Left + 10, zone.Bottom - 150, 200, 150),
-       TPoint(zone.Left + 210, zone.Bottom - h)},
+       TPoint(zone.Left + 210, zone.Bottom - cadre.bottom() - h)},
       {"aucune place de côté", Bounds(zone.Left + 10, zone.Top + 40, zone.Width() - 20, 150),
-       TPoint(zone.Right - l, zone.Top + 40)},
+       TPoint(zone.Right - cadre.right() - l, zone.Top + 40)},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);

@@ -1,4 +1,5 @@
 #include "listgrid/grille/liste/BoutonsListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,11 +30,11 @@ THtmlDebugButton::THtmlDebugButton(TVelmoListe *AListe, THtmlDocument *ADocument
 
 void TVelmoListe::PoserBoutonsDebugHtml() {
   // The documents painted change from one paint to the next: the last paint's buttons go.
-  for (const ComPtr<TDrawControl> &b : std::exchange(FBoutonsDebugHtml, {}))
+  for (const ComPtr<TDrawControl> &b : std::exchange(d_->FBoutonsDebugHtml, {}))
     SupprimerControleDessine(b.get());
   if (!OptionsLibrairies().debug) return;
-  const int taille = std::min(MisALEchelle(22), FDefaultRowHeight) - MisALEchelle(2);
-  for (const TDocumentHtmlPeint &p : FHtmlPeints) {
+  const int taille = std::min(MisALEchelle(22), d_->FDefaultRowHeight) - MisALEchelle(2);
+  for (const TDocumentHtmlPeint &p : d_->FHtmlPeints) {
     ComPtr<THtmlDebugButton> b(Creer<THtmlDebugButton>(this, p.Document, p.Source));
     b->SetPlacement(dckInnerCells);
     b->SetNom(QStringLiteral("DebugHtml"));
@@ -45,18 +46,18 @@ void TVelmoListe::PoserBoutonsDebugHtml() {
     b->OnClick = [this, bouton](TDrawControl *, TShiftState) {
       THtmlDocument *d = bouton->GetDocument();
       // Only a cell's own document still painted takes the edit back.
-      if (d && d != FDocumentHtml.get() && FDocumentsHtml.Contient(d)) {
+      if (d && d != d_->FDocumentHtml.get() && d_->FDocumentsHtml.Contient(d)) {
         OnShowSourceButtonClick(d);
         return;
       }
-      TRect rect = FRectEditeurSource;
+      TRect rect = d_->FRectEditeurSource;
       EditerSourceHtml(bouton->GetSource(), rect, [](const QString &) {});
-      FRectEditeurSource = rect;
+      d_->FRectEditeurSource = rect;
     };
     InscrireControle(b.get());
     b->SetBounds(p.Rect.Right - taille, p.Rect.Top, taille, taille);
     b->SetVisible(true);
-    FBoutonsDebugHtml.push_back(ComPtr<TDrawControl>(b.get()));
+    d_->FBoutonsDebugHtml.push_back(ComPtr<TDrawControl>(b.get()));
     b->AppliquerCouleurFond();
     b->Dessiner(false, b->GetTailleRef());
   }

@@ -7,6 +7,7 @@
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -96,11 +97,11 @@ void TVelmoListe::FormaterHintHtml(const QString &ATexte, const std::array<TColo
 }
 
 void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
-  if (FGlisserDemarre) return;
+  if (d_->FGlisserDemarre) return;
   const TPoint p = AInfo.CursorPos;
   QString hint;
   // A link or a titled part of an HTML cell; only the first document under the point counts.
-  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
     THtmlContent *touche = nullptr;
     if (!d->HitTest(p.X, p.Y, touche) || !touche) continue;
     for (THtmlContent *c = touche; c; c = c->GetParent()) {
@@ -122,31 +123,32 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
   }
   if (hint.isEmpty()) HintZoneDessin(p, hint);
   const TListCoord cellule = MouseCoord(p.X, p.Y);
-  if (hint.isEmpty() && FListe && cellule.X >= 0 && cellule.Y >= FFixedRows) {
+  if (hint.isEmpty() && d_->FListe && cellule.X >= 0 && cellule.Y >= d_->FFixedRows) {
     TypeInfoCumul cumul;
     uint32_t article = 0;
-    if (FListe->OnBoutonCumulHint && InfosCumulLigne(cellule.Y, cumul) &&
+    if (d_->FListe->OnBoutonCumulHint && InfosCumulLigne(cellule.Y, cumul) &&
         cumul.FLevel != cumul.FLevelMax) {
       TypeBoutonCumul genre{};
       if (BoutonEnX(cumul, p.X, genre) >= 0 && RecordLigne(cellule.Y, article, false)) {
-        FListe->OnBoutonCumulHint(FListe, article, int(genre), hint);
+        d_->FListe->OnBoutonCumulHint(d_->FListe, article, int(genre), hint);
         AInfo.HintStr = hint;
         return;
       }
     }
     const bool donne = hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
-                       FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
+                       d_->FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
     if (!donne && hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
-        FListe->SurAccederHint) {
+        d_->FListe->SurAccederHint) {
       int largeur = 0;
       TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
-      hint = FListe->SurAccederHint(FListe, cellule.X, cellule.Y - FFixedRows + 1,
-                                    col ? col->Nom : QString(), largeur);
+      hint = d_->FListe->SurAccederHint(d_->FListe, cellule.X, cellule.Y - d_->FFixedRows + 1,
+                                        col ? col->Nom : QString(), largeur);
     }
   }
   // Titles: the owner's hint (its auto-size hint, its titles' hints).
-  if (hint.isEmpty() && FListe && cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < FFixedRows)
-    FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
+  if (hint.isEmpty() && d_->FListe && cellule.X >= 0 && cellule.Y >= 0 &&
+      cellule.Y < d_->FFixedRows)
+    d_->FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
   if (TracePeinture && EnregistrerProceduresCellule(cellule)) {
     QString html = QStringLiteral("<b><u>Liste des proc peinture</b></u><ol>");
     for (const QString &nom : GetTraceProcedures())
@@ -158,26 +160,28 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
                               : QStringLiteral("<p>%1</p>").arg(EncoderTexteHtml(hint));
     hint = AjouterMarqueurHtml(avant + html, 0);
   }
-  if (TracePeinture || (FListe && FListe->TableDebugHint)) TableDebugCellule(hint, p.X, p.Y, hint);
+  if (TracePeinture || (d_->FListe && d_->FListe->TableDebugHint))
+    TableDebugCellule(hint, p.X, p.Y, hint);
   AInfo.HintStr = hint;
   AInfo.ReshowTimeout = hint.isEmpty() ? 0 : 400;
 }
 
 bool TVelmoListe::EnregistrerProceduresCellule(TListCoord ACellule) {
-  FTraceProcedures.clear();
-  if (ACellule.X < 0 || ACellule.X >= FColCount || ACellule.Y < 0 || ACellule.Y >= FRowCount ||
-      !ColonneAffichee(ACellule.X))
+  d_->FTraceProcedures.clear();
+  if (ACellule.X < 0 || ACellule.X >= d_->FColCount || ACellule.Y < 0 ||
+      ACellule.Y >= d_->FRowCount || !ColonneAffichee(ACellule.X))
     return false;
   TInfosDessin infos;
   CalculerInfosDessinXY(infos, 1 << 20, 1 << 20);
-  if (FListe && FListe->SurAccederAuPremier) FListe->SurAccederAuPremier(FListe, ACellule);
+  if (d_->FListe && d_->FListe->SurAccederAuPremier)
+    d_->FListe->SurAccederAuPremier(d_->FListe, ACellule);
   const bool trace = TracePeinture;
   TracePeinture = true;
   OuvrirExport(meInfosCell);
   const TFinEnregistrement fin(*this, trace);
   const TRect r = CellRect(ACellule.X, ACellule.Y, false);
   TypeInfosCell cellule;
-  FTraceProfondeur = 0;
+  d_->FTraceProfondeur = 0;
   PeindreCellule(infos, ACellule.X, cellule, {}, r, ACellule.Y);
-  return !FTraceProcedures.isEmpty();
+  return !d_->FTraceProcedures.isEmpty();
 }

@@ -2,6 +2,7 @@
 // the user sees which cell a Ctrl click will toggle; releasing the key takes the frame away. A
 // key release also ends a keyboard selection: the owner's statistics of it follow.
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
 
@@ -11,11 +12,11 @@ void TVelmoListe::KeyUp(Word &AKey, TShiftState AShift) {
     FSurcouche &= uint8_t(~SurvolCadreCtrl);
     RestaurerEcran();
   }
-  if (FListe && FListe->ModeStatistiques) {
+  if (d_->FListe && d_->FListe->ModeStatistiques) {
     // State 5 is a selection the mouse still makes: its release recomputes them.
     if (FEtatSouris != 5) RecalculerStatistiques();
     FEtatSouris = 0;
   }
-  if (FListe && FListe->OnKeyUp) FListe->OnKeyUp(FListe, AKey, AShift);
-  if (FListe && AKey != 0) FListe->ToucheGrilleRelachee(AKey, AShift);
+  if (d_->FListe && d_->FListe->OnKeyUp) d_->FListe->OnKeyUp(d_->FListe, AKey, AShift);
+  if (d_->FListe && AKey != 0) d_->FListe->ToucheGrilleRelachee(AKey, AShift);
 }

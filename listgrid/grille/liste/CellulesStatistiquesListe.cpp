@@ -2,6 +2,7 @@
 // grouping column's levels from its statistics cells and leaves the grid holding the same ones.
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 
 void TVelmoListe::RemplirCellulesStatistiques(int ARang) {
   TAbstractInfoColonne *col = GetColonneAfficheeParRang(ARang);

@@ -9,6 +9,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/recherche/ClesRecherche.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -36,22 +37,22 @@ bool EstCaractereRecherche(QChar AChar) {
 bool TVelmoListe::LigneSuivante(TListCoord &ACoord) {
   const int depart = ACoord.Y;
   bool trouve = false;
-  while (!trouve && ACoord.Y < FRowCount) {
+  while (!trouve && ACoord.Y < d_->FRowCount) {
     ++ACoord.Y;
-    if (ACoord.Y < FRowCount) trouve = EstSelectionnable(ACoord, false);
+    if (ACoord.Y < d_->FRowCount) trouve = EstSelectionnable(ACoord, false);
   }
-  if (ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
+  if (ACoord.Y >= d_->FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
   return trouve;
 }
 
 bool TVelmoListe::LignePrecedente(TListCoord &ACoord) {
   const int depart = ACoord.Y;
   bool trouve = false;
-  while (!trouve && ACoord.Y > FFixedRows) {
+  while (!trouve && ACoord.Y > d_->FFixedRows) {
     --ACoord.Y;
     trouve = EstSelectionnable(ACoord, false);
   }
-  if (ACoord.Y < 0 || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
+  if (ACoord.Y < 0 || ACoord.Y >= d_->FRowCount || HauteurLigne(ACoord.Y) == 0) ACoord.Y = depart;
   return trouve;
 }
 
@@ -67,11 +68,11 @@ void TVelmoListe::ReinitialiserRecherche() {
   FEtatRecherche = 0;
   FDebutRecherche = 0;
   FFinRecherche = 0;
-  FDelaiRecherche = 0;
+  d_->FDelaiRecherche = 0;
   // The gathered cells serve one sequence: the rows may change before the next one.
   FCellulesRecherche.clear();
-  FClesRecherche.reset();
-  FDerniereRechercheCles = {};
+  d_->FClesRecherche.reset();
+  d_->FDerniereRechercheCles = {};
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
@@ -97,10 +98,10 @@ void TVelmoListe::WndProc(TMessage &Message) {
       break;
     case MessageGlisserForce:
       if (TDragControlVelmo *objet = FObjetGlisser) {
-        FGlisserForce = true;
+        d_->FGlisserForce = true;
         bool accepte = false;
         DragOver(objet->GetControl(), 0, 0, dsDragLeave, accepte);
-        FGlisserForce = false;
+        d_->FGlisserForce = false;
       }
       return;
     default:
@@ -113,30 +114,31 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   TCustomControl::KeyDown(AKey, AShift);
   if (AKey == 0) return;
   // The owner sees the key first and may keep it for itself.
-  if (FListe && FListe->OnKeyDown) {
-    FListe->OnKeyDown(FListe, AKey, AShift);
+  if (d_->FListe && d_->FListe->OnKeyDown) {
+    d_->FListe->OnKeyDown(d_->FListe, AKey, AShift);
     if (AKey == 0) return;
   }
-  if (FListe) {
-    FListe->ToucheGrilleEnfoncee(AKey, AShift);
+  if (d_->FListe) {
+    d_->FListe->ToucheGrilleEnfoncee(AKey, AShift);
     if (AKey == 0) return;
   }
-  if (!CanGridAcceptKey(AKey, AShift) || FFixedRows >= FRowCount) {
+  if (!CanGridAcceptKey(AKey, AShift) || d_->FFixedRows >= d_->FRowCount) {
     AKey = 0;
     return;
   }
   if (AKey == VK_CONTROL && AfficherCadreCtrl()) return;
-  TListCoord n = FCourante;
-  TListCoord t = FHautGauche;
+  TListCoord n = d_->FCourante;
+  TListCoord t = d_->FHautGauche;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord visibles = NbCellulesVisibles();
-  const bool modeCellule = FOptions.Contains(goCellSelect);
+  const bool modeCellule = d_->FOptions.Contains(goCellSelect);
   const bool shift = AShift.Contains(ssShift);
   const bool bloc = shift && EstToucheBloc(AKey);
   // The mouse state says "keyboard range" only while the key is handled.
   const QScopedValueRollback etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
-  if (bloc && FListe && FListe->SurSelectionClavier) FListe->SurSelectionClavier(FListe);
+  if (bloc && d_->FListe && d_->FListe->SurSelectionClavier)
+    d_->FListe->SurSelectionClavier(d_->FListe);
   if (AShift.Contains(ssCtrl)) {
     CibleToucheCtrl(AKey, infos, n, t);
   } else if (CibleTouche(AKey, modeCellule, visibles, n)) {
@@ -152,16 +154,16 @@ void TVelmoListe::CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCo
                                   TListCoord &AHaut) {
   switch (AKey) {
     case VK_PRIOR:
-      ACible.Y = FHautGauche.Y;
+      ACible.Y = d_->FHautGauche.Y;
       break;
     case VK_NEXT:
       ACible.Y = AInfos.DerniereLigneComplete;
       break;
     case VK_END:
-      ACible = TListCoord{FColCount - 1, FRowCount - 1};
+      ACible = TListCoord{d_->FColCount - 1, d_->FRowCount - 1};
       break;
     case VK_HOME:
-      ACible = TListCoord{FFixedCols, FFixedRows};
+      ACible = TListCoord{d_->FFixedCols, d_->FFixedRows};
       break;
     case VK_UP:
       LignePrecedente(AHaut);
@@ -181,31 +183,31 @@ bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles
                               TListCoord &ACible) {
   switch (AKey) {
     case VK_ESCAPE:
-      if (PeutEditer() && FModeEdition == 4) NotifierSelection();
+      if (PeutEditer() && d_->FModeEdition == 4) NotifierSelection();
       break;
     case VK_PRIOR:
-      if (ACible.Y > FFixedRows + AVisibles.Y - 1)
+      if (ACible.Y > d_->FFixedRows + AVisibles.Y - 1)
         ACible.Y -= AVisibles.Y;
       else
-        ACible.Y = FFixedRows;
+        ACible.Y = d_->FFixedRows;
       break;
     case VK_NEXT:
-      if (ACible.Y < FRowCount - 1 - AVisibles.Y)
+      if (ACible.Y < d_->FRowCount - 1 - AVisibles.Y)
         ACible.Y += AVisibles.Y;
       else
-        ACible.Y = FRowCount - 1;
+        ACible.Y = d_->FRowCount - 1;
       break;
     case VK_END:
       if (AModeCellule)
-        ACible.X = FColCount - 1;
+        ACible.X = d_->FColCount - 1;
       else
-        ACible.Y = FRowCount - 1;
+        ACible.Y = d_->FRowCount - 1;
       break;
     case VK_HOME:
       if (AModeCellule)
-        ACible.X = FFixedCols;
+        ACible.X = d_->FFixedCols;
       else
-        ACible.Y = FFixedRows;
+        ACible.Y = d_->FFixedRows;
       break;
     case VK_LEFT:
     case VK_RIGHT:
@@ -213,14 +215,14 @@ bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles
         CibleFlecheCellule(AKey == VK_RIGHT, ACible);
         break;
       }
-      if (FInterfaceurListe && FInterfaceurListe->GetArborescent())
+      if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetArborescent())
         return CibleFlecheArborescente(AKey == VK_RIGHT, ACible);
       break;
     case VK_UP:
-      if (ACible.Y > FFixedRows) LignePrecedente(ACible);
+      if (ACible.Y > d_->FFixedRows) LignePrecedente(ACible);
       break;
     case VK_DOWN:
-      if (ACible.Y < FRowCount - 1) LigneSuivante(ACible);
+      if (ACible.Y < d_->FRowCount - 1) LigneSuivante(ACible);
       break;
     case VK_DELETE:
       return SupprimerAuClavier();
@@ -238,9 +240,9 @@ void TVelmoListe::CibleFlecheCellule(bool ADroite, TListCoord &ACible) {
   } else {
     // The cell on the left is reached at its merged origin: stepping back by this cell's own
     // span would skip a plain neighbour.
-    ACible = CelluleMaitre(TListCoord{std::max(FFixedCols, ACible.X - 1), ACible.Y});
+    ACible = CelluleMaitre(TListCoord{std::max(d_->FFixedCols, ACible.X - 1), ACible.Y});
   }
-  ACible.X = std::clamp(ACible.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+  ACible.X = std::clamp(ACible.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
 }
 
 // In a tree, Left collapses an expanded group row or goes to the parent, Right expands a
@@ -250,14 +252,14 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
   if (!RecordLigne(ACible.Y, article, true)) return false;
   TypeInfoCumul cumul;
   const bool groupe = InfosCumulLigne(ACible.Y, cumul);
-  IInterfaceurListe *xi = FInterfaceurListe.get();
+  IInterfaceurListe *xi = d_->FInterfaceurListe.get();
   TIndexXi *index = xi->GetIndexAffichage();
   if (!ADroite) {
     if (groupe && cumul.FEstDeploye) {
       DeployerLigne(cumul, false);
     } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0 && index) {
       const int32_t rang = index->RangDuNumero(parent);
-      if (rang > 0) ACible.Y = rang + FFixedRows - 1;
+      if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
     }
     return false;
   }
@@ -269,7 +271,7 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
   xi->GetEnfants(int32_t(article), false, enfants, true);
   if (!enfants.empty() && index) {
     const int32_t rang = index->RangDuNumero(enfants.front());
-    if (rang > 0) ACible.Y = rang + FFixedRows - 1;
+    if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
   }
   return false;
 }
@@ -277,16 +279,17 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
 // Delete asks to delete the first selected row when the grid allows it and the owner agrees;
 // whether it asked.
 bool TVelmoListe::SupprimerAuClavier() {
-  if (FLignesSelectionnees.IsEmpty() && FCellulesSelectionnees.empty()) return false;
-  TListCoord premiere{FFixedCols, -1};
-  if (!FLignesSelectionnees.IsEmpty())
-    premiere.Y = int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
+  if (d_->FLignesSelectionnees.IsEmpty() && d_->FCellulesSelectionnees.empty()) return false;
+  TListCoord premiere{d_->FFixedCols, -1};
+  if (!d_->FLignesSelectionnees.IsEmpty())
+    premiere.Y = int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1);
   else
-    premiere.Y = FCellulesSelectionnees.front().Y;
-  const bool colonneOk = premiere.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
-  if (!FEdTOptions.Contains(AvecSuppression) || premiere.Y < FFixedRows ||
-      premiere.Y >= FRowCount || !colonneOk ||
-      (FListe && !FListe->RelaiRequeteSuppression(premiere)))
+    premiere.Y = d_->FCellulesSelectionnees.front().Y;
+  const bool colonneOk =
+      premiere.X >= d_->FFixedCols || d_->FEdTOptions.Contains(AvecSelectionFixedCol);
+  if (!d_->FEdTOptions.Contains(AvecSuppression) || premiere.Y < d_->FFixedRows ||
+      premiere.Y >= d_->FRowCount || !colonneOk ||
+      (d_->FListe && !d_->FListe->RelaiRequeteSuppression(premiere)))
     return false;
   DemanderSuppression(premiere.X, premiere.Y);
   return true;
@@ -299,48 +302,51 @@ void TVelmoListe::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendr
                                      const TInfosDessin &AInfos) {
   TListCoord &n = ACible;
   TListCoord &t = AHaut;
-  if (!(n == FCourante)) {
-    n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
-    n.Y = std::clamp(n.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+  if (!(n == d_->FCourante)) {
+    n.X = std::clamp(n.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
+    n.Y = std::clamp(n.Y, d_->FFixedRows, std::max(d_->FFixedRows, d_->FRowCount - 1));
   }
-  auto max = [&] { return HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, AInfos); };
-  if (n == FCourante) {
+  auto max = [&] {
+    return HautGaucheMax(TListCoord{d_->FColCount - 1, d_->FRowCount - 1}, AInfos);
+  };
+  if (n == d_->FCourante) {
     // Ctrl+Up and Ctrl+Down move only the view: it must scroll even though the current cell
     // stays.
-    if (!(t == FHautGauche)) {
+    if (!(t == d_->FHautGauche)) {
       const TListCoord m = max();
-      DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
-                         std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
+      DeplacerHautGauche(std::clamp(t.X, d_->FFixedCols, std::max(d_->FFixedCols, m.X)),
+                         std::clamp(t.Y, d_->FFixedRows, std::max(d_->FFixedRows, m.Y)));
       AKey = 0;
     }
     if (CanFocus()) SetFocus();
     return;
   }
   if (!EstSelectionnable(n, true)) {
-    DeplacerHautGauche(FFixedCols, std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max().Y)));
-    DeplacerCourante(FCourante.X, n.Y, true);
+    DeplacerHautGauche(d_->FFixedCols,
+                       std::clamp(n.Y, d_->FFixedRows, std::max(d_->FFixedRows, max().Y)));
+    DeplacerCourante(d_->FCourante.X, n.Y, true);
     AKey = 0;
     return;
   }
   ReinitialiserRecherche();
-  const bool multi = FEdTOptions.Contains(AvecMultiSelec);
+  const bool multi = d_->FEdTOptions.Contains(AvecMultiSelec);
   if (AModeCellule) {
-    if (multi && AEtendre && !FCellulesSelectionnees.empty())
-      SelectionnerPlage(FCellulesSelectionnees.front(), n);
+    if (multi && AEtendre && !d_->FCellulesSelectionnees.empty())
+      SelectionnerPlage(d_->FCellulesSelectionnees.front(), n);
     else
       SelectionnerCellule(n);
   } else {
-    if (multi && AEtendre && !FLignesSelectionnees.IsEmpty())
+    if (multi && AEtendre && !d_->FLignesSelectionnees.IsEmpty())
       EtendreLignes(n);
     else
       SelectionnerLigne(n);
   }
   if (n.Y < t.Y || n.Y > t.Y + AVisibles.Y - 1) t.Y = n.Y;
   if (n.X < t.X || n.X > t.X + AVisibles.X) t.X = n.X;
-  if (!(t == FHautGauche)) {
+  if (!(t == d_->FHautGauche)) {
     const TListCoord m = max();
-    DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
-                       std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
+    DeplacerHautGauche(std::clamp(t.X, d_->FFixedCols, std::max(d_->FFixedCols, m.X)),
+                       std::clamp(t.Y, d_->FFixedRows, std::max(d_->FFixedRows, m.Y)));
   }
   DeplacerCourante(n.X, n.Y, false);
   AKey = 0;
@@ -357,7 +363,7 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     ReinitialiserRecherche();
     return;
   }
-  if (!EstCaractereRecherche(AChar) || FFixedRows >= FRowCount) return;
+  if (!EstCaractereRecherche(AChar) || d_->FFixedRows >= d_->FRowCount) return;
   if (AChar.unicode() == 27) {
     SetRectsClignotants({});
     if (!FTexteRecherche.isEmpty()) ReinitialiserRecherche();
@@ -370,46 +376,46 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     FTexteRecherche.append(AChar);
 
   if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
-  FDebutRecherche = FFixedRows;
-  FFinRecherche = FRowCount - 1;
-  TListCoord depart = FCourante;
+  FDebutRecherche = d_->FFixedRows;
+  FFinRecherche = d_->FRowCount - 1;
+  TListCoord depart = d_->FCourante;
   // A current column left past the columns after they shrank would refuse every move.
-  depart.X = std::clamp(depart.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
-  const bool modeCellule = FOptions.Contains(goCellSelect);
+  depart.X = std::clamp(depart.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
+  const bool modeCellule = d_->FOptions.Contains(goCellSelect);
   const bool selection =
-      modeCellule ? !FCellulesSelectionnees.empty() : !FLignesSelectionnees.IsEmpty();
+      modeCellule ? !d_->FCellulesSelectionnees.empty() : !d_->FLignesSelectionnees.IsEmpty();
   if (selection)
-    depart.Y = modeCellule ? FCellulesSelectionnees.front().Y
-                           : int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1);
+    depart.Y = modeCellule ? d_->FCellulesSelectionnees.front().Y
+                           : int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1);
   TMatchParse resultat = ResultatVide;
   resultat.Avant = true;
   bool rechercheGrille = false;
 
   const TypeOptionsLibrairies &options = OptionsLibrairies();
-  if (!options.ForcerParseurListeAutomatique && FListe && FListe->SurParseur) {
+  if (!options.ForcerParseurListeAutomatique && d_->FListe && d_->FListe->SurParseur) {
     FEtatRecherche = 2;
-    const int32_t index = FListe->SurParseur(FListe, FTexteRecherche);
+    const int32_t index = d_->FListe->SurParseur(d_->FListe, FTexteRecherche);
     // The owner's parse may have changed its rows under a running search.
-    FListe->RafraichirRecherche();
+    d_->FListe->RafraichirRecherche();
     if (index >= 0) {
-      resultat.Index = index + FFixedRows - 1;
+      resultat.Index = index + d_->FFixedRows - 1;
       resultat.Methode = apValeur;
       resultat.Ponderation = 4;
       resultat.Avant = false;
     }
   }
-  const bool descendant = FInterfaceurListe && FInterfaceurListe->GetSensTri().Sens1 == -1;
+  const bool descendant = d_->FInterfaceurListe && d_->FInterfaceurListe->GetSensTri().Sens1 == -1;
   int colonne = -1;
-  if (options.AutoriserParseurListeAutomatique && FListe && !FListe->RechercheAutoDesactivee &&
-      resultat.Index < 0 && FListe->NombreTris() > 0) {
-    const int position = GetPositionAfficheeParNumero(FListe->CriteresTri()[0].FNumeroColonne);
-    if (position > 0 && position <= FColCount) colonne = position - 1;
+  if (options.AutoriserParseurListeAutomatique && d_->FListe &&
+      !d_->FListe->RechercheAutoDesactivee && resultat.Index < 0 && d_->FListe->NombreTris() > 0) {
+    const int position = GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
+    if (position > 0 && position <= d_->FColCount) colonne = position - 1;
   }
   if (colonne >= 0) {
     bool portee = true;
     uint32_t article = 0;
-    if (FInterfaceurListe && RecordLigne(depart.Y, article, false)) {
-      IInterfaceurListe *xi = FInterfaceurListe.get();
+    if (d_->FInterfaceurListe && RecordLigne(depart.Y, article, false)) {
+      IInterfaceurListe *xi = d_->FInterfaceurListe.get();
       TypeInfoCumul cumul;
       if (InfosCumulLigne(depart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
         TNumerosXi enfants;
@@ -427,13 +433,14 @@ void TVelmoListe::KeyPress(QChar &AChar) {
         if (rang > 0) {
           TNumerosXi enfants;
           xi->GetEnfants(parent, true, enfants, true);
-          const int ligneParent = rang + FFixedRows - 1;
+          const int ligneParent = rang + d_->FFixedRows - 1;
           FDebutRecherche = ligneParent + 1;
           FFinRecherche = ligneParent + int(enfants.size());
         }
       }
     }
-    if (portee && (!FClesRecherche || (FClesRecherche->Taille() == 0 && !FClesPartielles))) {
+    if (portee &&
+        (!d_->FClesRecherche || (d_->FClesRecherche->Taille() == 0 && !d_->FClesPartielles))) {
       TypeDrawCell declare = dwDefault;
       TAbstractInfoColonne *col = ColonneAffichee(colonne);
       // A column that says its cells hold text is searched from the top down to the first row
@@ -441,42 +448,42 @@ void TVelmoListe::KeyPress(QChar &AChar) {
       // row first.
       if (!descendant && col && col->GenreCellules(declare) && EstGenreCherchable(declare) &&
           !EstGenreParValeur(declare)) {
-        FClesRecherche = std::make_unique<TClesRecherche>();
+        d_->FClesRecherche = std::make_unique<TClesRecherche>();
         // Room for every row at once: the blocks then add keys without moving the ones made.
-        FClesRecherche->Reserver(size_t(std::max(0, FRowCount)));
+        d_->FClesRecherche->Reserver(size_t(std::max(0, d_->FRowCount)));
         FTypeCelluleRecherche = declare;
-        FDerniereRechercheCles = {};
-        FClesPartielles = true;
+        d_->FDerniereRechercheCles = {};
+        d_->FClesPartielles = true;
       } else {
         RassemblerClesRecherche(colonne);
-        FClesPartielles = false;
-        if (descendant) FClesRecherche->Inverser(size_t(FFixedRows));
+        d_->FClesPartielles = false;
+        if (descendant) d_->FClesRecherche->Inverser(size_t(d_->FFixedRows));
       }
     }
     const bool cherchable = EstGenreCherchable(FTypeCelluleRecherche);
     // Partial keys stand for every row: the rest is gathered when the search reads it.
-    const int lignesCles = FClesPartielles ? FRowCount : int(FClesRecherche->Taille());
+    const int lignesCles = d_->FClesPartielles ? d_->FRowCount : int(d_->FClesRecherche->Taille());
     if (portee && cherchable && lignesCles >= FDebutRecherche) {
       FFinRecherche = std::min(FFinRecherche, lignesCles - 1);
       FEtatRecherche = 1;
       // A longer text starts no row before the one its beginning was found at.
       const QString compare = TexteCherche(FTexteRecherche);
-      TDerniereRechercheCles &derniere = FDerniereRechercheCles;
+      TDerniereRechercheCles &derniere = d_->FDerniereRechercheCles;
       const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
                          derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
       int depuis = suite ? derniere.Index : FDebutRecherche;
       bool trouve = false;
-      if (FClesPartielles) {
+      if (d_->FClesPartielles) {
         trouve = ChercherDebutTexteProgressif(colonne, compare, depuis, FFinRecherche, resultat);
         if (!trouve) {
           // No row starts with the text: the whole search reads every row, from the first.
-          CompleterClesRecherche(colonne, FRowCount);
-          FClesPartielles = false;
+          CompleterClesRecherche(colonne, d_->FRowCount);
+          d_->FClesPartielles = false;
           depuis = FDebutRecherche;
         }
       }
       if (!trouve)
-        Chercher(FTexteRecherche, *FClesRecherche, FDebutRecherche, FFinRecherche,
+        Chercher(FTexteRecherche, *d_->FClesRecherche, FDebutRecherche, FFinRecherche,
                  FTypeCelluleRecherche, resultat, depuis);
       derniere = {compare, FDebutRecherche, FFinRecherche,
                   resultat.Methode == apStartsWith ? resultat.Index : -1};
@@ -484,11 +491,12 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     }
   }
   int trouvee = resultat.Index;
-  if (rechercheGrille && trouvee >= 0 && descendant) trouvee = FRowCount + FFixedRows - trouvee - 1;
+  if (rechercheGrille && trouvee >= 0 && descendant)
+    trouvee = d_->FRowCount + d_->FFixedRows - trouvee - 1;
   if (trouvee >= 0) {
     FResultatRecherche = resultat;
     FResultatRecherche.Index = trouvee;
-    trouvee = std::clamp(trouvee, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+    trouvee = std::clamp(trouvee, d_->FFixedRows, std::max(d_->FFixedRows, d_->FRowCount - 1));
     if (!(trouvee == depart.Y && selection)) {
       depart.Y = trouvee;
       if (modeCellule)
@@ -501,9 +509,9 @@ void TVelmoListe::KeyPress(QChar &AChar) {
       if (CanFocus()) SetFocus();
     }
   }
-  FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
+  d_->FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
   // The window is made if need be: a grid nobody asked the window of would never end the
   // sequence.
-  DemarrerTimer(TimerRecherche, FDelaiRecherche);
+  DemarrerTimer(TimerRecherche, d_->FDelaiRecherche);
   RestaurerEcran();
 }

@@ -8,6 +8,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
@@ -66,7 +67,7 @@ int TVelmoListe::InscrireControle(TDrawControl *AControle) {
     if (FCanevasExport) return false;
     if (c->GetListe() != this) return false;
     if (DeLaGrille(c)) return !FDansRappelListe && !FEnPeinture;
-    return FListe && !FListe->ControlesSuspendus;
+    return d_->FListe && !d_->FListe->ControlesSuspendus;
   };
   AControle->OnActif = [this](TDrawControl *c) {
     return c->GetListe() == this && !FLectureInfosCellule;
@@ -74,47 +75,47 @@ int TVelmoListe::InscrireControle(TDrawControl *AControle) {
   AControle->OnInvalider = [this](TDrawControl *c) {
     if (DeLaGrille(c)) {
       if (HandleAllocated()) RestaurerEcran();
-    } else if (FListe) {
-      FListe->Invalidate();
+    } else if (d_->FListe) {
+      d_->FListe->Invalidate();
     }
   };
-  AControle->OnRatioTaille = [this](TDrawControl *) { return FRatioZoomY; };
+  AControle->OnRatioTaille = [this](TDrawControl *) { return d_->FRatioZoomY; };
   AControle->OnPolice = [this](TDrawControl *c, TFont *APolice) {
     // Only the canvas the grid paints with carries its fonts; the control's own canvas gets a
     // copy.
     TCanvas *grille = GetCanvasDessin();
-    const int basTitres = FFixedRows > 0 ? CellRect(0, FFixedRows - 1, false).Bottom : 0;
+    const int basTitres = d_->FFixedRows > 0 ? CellRect(0, d_->FFixedRows - 1, false).Bottom : 0;
     const bool titre =
         DeLaGrille(c) && c->GetRect().Top < basTitres && !Supports<IControleSansPoliceTitre>(c);
     if (titre) {
       PoliceGrasse();
       if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
-      APolice->SetColor(FCouleurs.TexteTitre);
+      APolice->SetColor(d_->FCouleurs.TexteTitre);
     } else {
       PoliceNormale();
       if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
       APolice->SetColor(CouleurTexte(true));
     }
   };
-  FControlesDessines.push_back(ComPtr<TDrawControl>(AControle));
-  return static_cast<int>(FControlesDessines.size()) - 1;
+  d_->FControlesDessines.push_back(ComPtr<TDrawControl>(AControle));
+  return static_cast<int>(d_->FControlesDessines.size()) - 1;
 }
 
 void TVelmoListe::PositionControle(TDrawControl *AControle, TPoint &APoint) {
-  if (!FListe) return;
+  if (!d_->FListe) return;
   if (AControle->GetPlacement() == dckFixedBottomCells) {
-    APoint.X += FListe->OrigineLignesBas.X;
-    APoint.Y += FListe->OrigineLignesBas.Y;
+    APoint.X += d_->FListe->OrigineLignesBas.X;
+    APoint.Y += d_->FListe->OrigineLignesBas.Y;
   } else if (AControle->GetPlacement() == dckFixedRightCells) {
-    APoint.X += FListe->OrigineColonnesDroite.X;
-    APoint.Y += FListe->OrigineColonnesDroite.Y;
+    APoint.X += d_->FListe->OrigineColonnesDroite.X;
+    APoint.Y += d_->FListe->OrigineColonnesDroite.Y;
   }
 }
 
 int TVelmoListe::TailleControleDefaut(int AMarge) const {
   static constexpr int Marges[] = {1, 3, 4, 5};
   const int marge = Marges[std::clamp(AMarge, 0, 3)];
-  const int reference = std::min(MisALEchelle(22), Zoome(FDefaultRowHeight)) - MisALEchelle(2);
+  const int reference = std::min(MisALEchelle(22), Zoome(d_->FDefaultRowHeight)) - MisALEchelle(2);
   return reference - 2 * MisALEchelle(marge);
 }
 
@@ -122,11 +123,11 @@ TypeDrawCtrlKind TVelmoListe::SurfaceDeControle(TDrawControl *AControle) {
   if (!AControle) return dckInnerCells;
   if (DeLaGrille(AControle))
     return AControle->GetToujoursAlterne() ? dckInnerCellsOverlay : dckInnerCells;
-  if (FListe && FListe->FBitmapLignesBas &&
-      AControle->UtiliseCanvas(FListe->FBitmapLignesBas->GetCanvas()))
+  if (d_->FListe && d_->FListe->FBitmapLignesBas &&
+      AControle->UtiliseCanvas(d_->FListe->FBitmapLignesBas->GetCanvas()))
     return dckFixedBottomCells;
-  if (FListe && FListe->FBitmapColonnesDroite &&
-      AControle->UtiliseCanvas(FListe->FBitmapColonnesDroite->GetCanvas()))
+  if (d_->FListe && d_->FListe->FBitmapColonnesDroite &&
+      AControle->UtiliseCanvas(d_->FListe->FBitmapColonnesDroite->GetCanvas()))
     return dckFixedRightCells;
   return dckInnerCells;
 }
@@ -185,25 +186,26 @@ void TVelmoListe::DessinerControleCellule(TDrawControl *AControle, const TRect &
 }
 
 TDrawControl *TVelmoListe::ChercherControleDessine(const QString &AName, TClass AClasse) {
-  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
     if (c->GetNom() == AName && EstDeClasse(c.get(), AClasse)) return c.get();
   return nullptr;
 }
 
 TDrawButton *TVelmoListe::ChercherBoutonDessine(const QString &AName) {
-  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
     if (auto *b = dynamic_cast<TDrawButton *>(c.get()); b && b->GetNom() == AName) return b;
   return nullptr;
 }
 
 void TVelmoListe::SupprimerControlesDeClasse(TClass AClasse) {
-  for (size_t i = FControlesDessines.size(); i-- > 0;)
-    if (i < FControlesDessines.size() && EstDeClasse(FControlesDessines[i].get(), AClasse))
-      SupprimerControleDessine(FControlesDessines[i].get());
+  for (size_t i = d_->FControlesDessines.size(); i-- > 0;)
+    if (i < d_->FControlesDessines.size() && EstDeClasse(d_->FControlesDessines[i].get(), AClasse))
+      SupprimerControleDessine(d_->FControlesDessines[i].get());
 }
 
 void TVelmoListe::SupprimerControlesDessines() {
-  while (!FControlesDessines.empty()) SupprimerControleDessine(FControlesDessines.back().get());
+  while (!d_->FControlesDessines.empty())
+    SupprimerControleDessine(d_->FControlesDessines.back().get());
 }
 
 bool TVelmoListe::ListeDeroulanteOuverte() {
@@ -213,8 +215,8 @@ bool TVelmoListe::ListeDeroulanteOuverte() {
 
 TDrawControl *TVelmoListe::ControleDessineEn(int X, int Y) {
   // The last registered is drawn last, over the others: it answers first.
-  for (size_t i = FControlesDessines.size(); i-- > 0;) {
-    TDrawControl *c = FControlesDessines[i].get();
+  for (size_t i = d_->FControlesDessines.size(); i-- > 0;) {
+    TDrawControl *c = d_->FControlesDessines[i].get();
     // The owner's bottom rows and right columns place theirs in their own bitmaps' space.
     if (c->GetListe() == this && DeLaGrille(c) && c->PointDans(X, Y)) return c;
   }
@@ -228,7 +230,7 @@ bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShif
   if (AButton != mbLeft) return true;
   // A held reference: the press may remove the control.
   ComPtr<TDrawControl> garde(c);
-  FControleCapture = c;
+  d_->FControleCapture = c;
   c->MouseDown(AButton, AShift, X, Y);
   return true;
 }
@@ -236,7 +238,7 @@ bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShif
 void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
   TDrawControl *c = ControleDessineEn(X, Y);
   // While a press is held only the pressed control is hot, and only over it.
-  if (FControleCapture && c != FControleCapture) c = nullptr;
+  if (d_->FControleCapture && c != d_->FControleCapture) c = nullptr;
   if (c != FControleSurvole) {
     if (FControleSurvole) {
       ComPtr<TDrawControl> ancien(FControleSurvole);
@@ -255,8 +257,8 @@ void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
 }
 
 bool TVelmoListe::SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  TDrawControl *c = FControleCapture;
-  FControleCapture = nullptr;
+  TDrawControl *c = d_->FControleCapture;
+  d_->FControleCapture = nullptr;
   if (!c) return false;
   ComPtr<TDrawControl> garde(c);
   if (c->GetAppuye() && c->PointDans(X, Y))

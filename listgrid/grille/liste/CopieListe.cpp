@@ -17,6 +17,7 @@
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "listgrid/types/cellules/ReinitialisationCellule.h"
@@ -120,21 +121,21 @@ QString TVelmoListe::ExporterCellule(int ACol, int ARow, QStringList *AColonnesS
   TAbstractInfoColonne *col = ColonneAffichee(ACol);
   if (!col) return {};
   TPasseExportCellule passe(*this, meCSV);
-  const int h = HauteurLigne(ARow) > 0 ? HauteurLigne(ARow) : FDefaultRowHeight;
+  const int h = HauteurLigne(ARow) > 0 ? HauteurLigne(ARow) : d_->FDefaultRowHeight;
   const TRect cellule = Rect(0, 0, LargeurColonne(ACol), h);
   PreparerCelluleExport(cellule);
   DrawCell(ACol, ARow, cellule, TListEdTDrawState{});
   QString texte = GetTexteExport();
   TGraphic *image = GetImageExport();
   if (!texte.isEmpty() || !image) return texte;
-  if (ARow < FFixedRows) {
+  if (ARow < d_->FFixedRows) {
     texte = AConvertisseur
                 ? AConvertisseur->GetTexteRemplacement(dynamic_cast<TQvPngImage *>(image))
                 : col->HintCelluleTitre();
   } else {
     if (ATexteCellule) {
       int largeurSup = 0;
-      texte = ATexteCellule(FListe, ACol + 1, ARow - FFixedRows + 1, col->Nom, largeurSup);
+      texte = ATexteCellule(d_->FListe, ACol + 1, ARow - d_->FFixedRows + 1, col->Nom, largeurSup);
     }
     if (texte.isEmpty() && AConvertisseur)
       texte = AConvertisseur->GetTexteRemplacement(dynamic_cast<TQvPngImage *>(image));
@@ -165,9 +166,9 @@ class TCopieListe {
   TCopieListe(TVelmoListe &AGrille, const TVelmoListe::TParamsCopie &AParams)
       : g_(AGrille),
         p_(AParams),
-        nbColonnes_(AGrille.FColonnesAffichees->Count()),
-        nbTitres_(
-            std::max(0, AGrille.FFixedRows - (AGrille.FEdTOptions.Contains(AvecCreation) ? 1 : 0))),
+        nbColonnes_(AGrille.d_->FColonnesAffichees->Count()),
+        nbTitres_(std::max(
+            0, AGrille.d_->FFixedRows - (AGrille.d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0))),
         ecriture_(FormatSettings()) {}
   QStringList Copier();
 
@@ -264,7 +265,7 @@ class TCopieListe {
 };
 
 QStringList TCopieListe::Copier() {
-  if (nbColonnes_ != g_.FColCount) return {};
+  if (nbColonnes_ != g_.d_->FColCount) return {};
   TCopieEnCours copie(g_);
   AjouterTitres();
   DelimiterLignes();
@@ -326,17 +327,18 @@ void TCopieListe::AjouterTitresGroupes() {
 
 void TCopieListe::DelimiterLignes() {
   selection_ = p_.SelectionSeule;
-  premiere_ = g_.FFixedRows;
-  derniere_ = g_.FRowCount - 1;
+  premiere_ = g_.d_->FFixedRows;
+  derniere_ = g_.d_->FRowCount - 1;
   colDebut_ = 0;
   colFin_ = nbColonnes_ - 1;
-  if (selection_ && g_.FOptions.Contains(goCellSelect) && !g_.FCellulesSelectionnees.empty()) {
+  if (selection_ && g_.d_->FOptions.Contains(goCellSelect) &&
+      !g_.d_->FCellulesSelectionnees.empty()) {
     parCellules_ = true;
-    premiere_ = g_.FRowCount;
+    premiere_ = g_.d_->FRowCount;
     derniere_ = -1;
     colDebut_ = nbColonnes_;
     colFin_ = -1;
-    for (const TListCoord &k : g_.FCellulesSelectionnees) {
+    for (const TListCoord &k : g_.d_->FCellulesSelectionnees) {
       premiere_ = std::min(premiere_, k.Y);
       derniere_ = std::max(derniere_, k.Y);
       colDebut_ = std::min(colDebut_, k.X);
@@ -346,18 +348,18 @@ void TCopieListe::DelimiterLignes() {
     colDebut_ = std::max(colDebut_, 0);
     colFin_ = std::min(colFin_, nbColonnes_ - 1);
   } else if (selection_ && g_.NbLignesSelectionnees() > 0) {
-    premiere_ = static_cast<int>(g_.LigneSelectionnee(1)) + g_.FFixedRows - 1;
+    premiere_ = static_cast<int>(g_.LigneSelectionnee(1)) + g_.d_->FFixedRows - 1;
     derniere_ =
-        static_cast<int>(g_.LigneSelectionnee(g_.NbLignesSelectionnees())) + g_.FFixedRows - 1;
+        static_cast<int>(g_.LigneSelectionnee(g_.NbLignesSelectionnees())) + g_.d_->FFixedRows - 1;
   } else {
     selection_ = false;
   }
-  premiere_ = std::max(premiere_, g_.FFixedRows);
-  derniere_ = std::min(derniere_, g_.FRowCount - 1);
+  premiere_ = std::max(premiere_, g_.d_->FFixedRows);
+  derniere_ = std::min(derniere_, g_.d_->FRowCount - 1);
 }
 
 void TCopieListe::PreparerLecteurs() {
-  index_ = g_.FInterfaceurListe ? g_.FInterfaceurListe->GetIndexAffichage() : nullptr;
+  index_ = g_.d_->FInterfaceurListe ? g_.d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
   colonnes_.resize(static_cast<size_t>(nbColonnes_));
   ecrivains_.resize(static_cast<size_t>(nbColonnes_));
   for (size_t c = 0; c < colonnes_.size(); ++c) {
@@ -403,7 +405,7 @@ void TCopieListe::CopierLignes() {
   for (int r = premiere_; r <= derniere_; ++r) {
     if (!reserve_ && lignesEcrites_ == LignesAvantReserve) ReserverSuite(r);
     if (g_.HauteurLigne(r) == 0) continue;
-    const uint32_t numeroLigne = static_cast<uint32_t>(r - g_.FFixedRows + 1);
+    const uint32_t numeroLigne = static_cast<uint32_t>(r - g_.d_->FFixedRows + 1);
     if (!LigneRetenue(r, numeroLigne)) continue;
     CopierLigne(r, numeroLigne, NumeroArticle(r, numeroLigne));
   }
@@ -540,7 +542,7 @@ int TCopieListe::AjouterDescription(const TLigneCopiee &L, int c) {
   else
     L.Champs.Ajouter(ecriture_, cellule_);
   const int etendue = std::max(1, cellule_.ColSpan);
-  for (int k = 1; k < etendue && c + k < g_.FColCount; ++k) L.Champs.Ajouter(QString());
+  for (int k = 1; k < etendue && c + k < g_.d_->FColCount; ++k) L.Champs.Ajouter(QString());
   return etendue;
 }
 
@@ -567,7 +569,7 @@ void TCopieListe::AjouterTotaux() {
       if (c >= 0 && c < static_cast<int>(cellules.size()))
         return ATitre ? cellules[static_cast<size_t>(c)].TitleRect
                       : cellules[static_cast<size_t>(c)].Rect;
-      return Rect(0, 0, g_.LargeurColonne(c), g_.FDefaultRowHeight);
+      return Rect(0, 0, g_.LargeurColonne(c), g_.d_->FDefaultRowHeight);
     };
     auto titre = [&](int c) {
       TAbstractInfoColonne *col = g_.ColonneAffichee(c);
@@ -613,14 +615,14 @@ void TCopieListe::AjouterColonneDroite(int k, int APieds) {
     if (r >= 0 && r < static_cast<int>(droite.Cells.size()))
       return ATitre ? droite.Cells[static_cast<size_t>(r)].TitleRect
                     : droite.Cells[static_cast<size_t>(r)].Rect;
-    return Rect(0, 0, col->Largeur, g_.FDefaultRowHeight);
+    return Rect(0, 0, col->Largeur, g_.d_->FDefaultRowHeight);
   };
   for (int r = 0; r < nbTitres_ && r < lignes_.size(); ++r)
     lignes_[r] += tab + TexteFixe(zone(r, true), [&](const TRect &R) {
                     col->DessinerFixedRightColTitre(k, r, R, TListEdTDrawState{});
                   });
-  const int decalage = g_.FEdTOptions.Contains(AvecCreation) ? 1 : 0;
-  for (int r = g_.FFixedRows; r < g_.FRowCount + APieds; ++r) {
+  const int decalage = g_.d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  for (int r = g_.d_->FFixedRows; r < g_.d_->FRowCount + APieds; ++r) {
     const int position = r - decalage;
     if (position < 0 || position >= lignes_.size()) continue;
     const bool avecCellule = r < static_cast<int>(droite.Cells.size());

@@ -16,6 +16,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/rtti/Classe.h"
@@ -127,14 +128,14 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
     t += LigneDebug(QStringLiteral("Titrel Court"), EchapperDebug(col->TitreCourt));
     t += SectionDebug(QStringLiteral("DrawCell"));
     t += LigneDebug(QStringLiteral("Coord"), QStringLiteral("Col %1, Row %2").arg(c.X).arg(c.Y));
-    t += LigneDebug(QStringLiteral("Rang"), QString::number(c.Y - FFixedRows + 1));
+    t += LigneDebug(QStringLiteral("Rang"), QString::number(c.Y - d_->FFixedRows + 1));
     uint32_t article = 0;
-    if (FInterfaceurListe) {
+    if (d_->FInterfaceurListe) {
       t += SectionDebug(QStringLiteral("Interfaceur liste"));
-      if (FInterfaceurListe->GetIndexAffichage()) {
+      if (d_->FInterfaceurListe->GetIndexAffichage()) {
         RecordLigne(c.Y, article, false);
         t += LigneDebug(QStringLiteral("Numero"), QString::number(article));
-        t += LigneDebug(QStringLiteral("GestionParente"), FInterfaceurListe->GetArborescent()
+        t += LigneDebug(QStringLiteral("GestionParente"), d_->FInterfaceurListe->GetArborescent()
                                                               ? QStringLiteral("True")
                                                               : QStringLiteral("False"));
       } else {
@@ -144,7 +145,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
     }
     TypeInfosCell cellule;
     TypeInfoCumul cumul;
-    const bool avecCumul = c.Y >= FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul);
+    const bool avecCumul = c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul);
     if (avecCumul) {
       t += SectionDebug(QStringLiteral("Info cumuls"));
       t += LigneDebug(QStringLiteral("Level/LevelMax"),
@@ -156,7 +157,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
                             : QStringLiteral("Texte"),
                         EchapperDebug(cumul.Texte));
     }
-    if (cellule.FDrawCell == dwDefault && c.Y >= FFixedRows) {
+    if (cellule.FDrawCell == dwDefault && c.Y >= d_->FFixedRows) {
       // Asked as the painter asks: without a display index the row has no article (0).
       uint32_t numero = 0;
       RecordLigne(c.Y, numero, false);
@@ -214,7 +215,7 @@ void TVelmoListe::AppliquerSourceHtml(THtmlDocument *ADocument, const QString &A
 void TVelmoListe::OnShowSourceButtonClick(THtmlDocument *ADocument) {
   if (!ADocument) return;
   EditerSourceHtml(
-      ADocument->HTMLString(), FRectEditeurSource,
+      ADocument->HTMLString(), d_->FRectEditeurSource,
       [this, ADocument](const QString &AHtml) { AppliquerSourceHtml(ADocument, AHtml); });
 }
 
@@ -234,11 +235,11 @@ std::unique_ptr<TDbgCommandList> TVelmoListe::GetCommandesDebug() {
 
 void TVelmoListe::ClampInViewPireCellule() {
   TracePeinture = true;
-  FTraceMax = 0;
-  FTraceCelluleMax = TListCoord{-1, -1};
-  if (FListe && FListe->SurExportDebug) FListe->SurExportDebug(FListe);
-  const TListCoord pire = FTraceCelluleMax;
-  if (pire.X < 0 || pire.Y < FFixedRows || pire.Y >= FRowCount) return;
+  d_->FTraceMax = 0;
+  d_->FTraceCelluleMax = TListCoord{-1, -1};
+  if (d_->FListe && d_->FListe->SurExportDebug) d_->FListe->SurExportDebug(d_->FListe);
+  const TListCoord pire = d_->FTraceCelluleMax;
+  if (pire.X < 0 || pire.Y < d_->FFixedRows || pire.Y >= d_->FRowCount) return;
   MontrerCellule(pire);
   SelectionnerLigne(pire);
 }
@@ -252,7 +253,7 @@ QString TVelmoListe::TableDebugColonnes(const std::vector<TAbstractInfoColonne *
       "<th>BtnPop</th><th>BtnAct</th><th>BtnPrm</th><th>Rect</th></tr>");
   for (TAbstractInfoColonne *col : AColonnes) {
     const int rang = ARang++;
-    const bool fixe = rang <= FFixedCols;
+    const bool fixe = rang <= d_->FFixedCols;
     QString style;
     if (col->ToujoursVisible)
       style = QStringLiteral("color: red;");
@@ -286,15 +287,15 @@ QString TVelmoListe::TableDebugColonnes(const std::vector<TAbstractInfoColonne *
 
 std::unique_ptr<TypeDicoDebug> TVelmoListe::GetInfosDebug() {
   auto dico = std::make_unique<TypeDicoDebug>();
-  dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("FixedCols: %1").arg(FFixedCols));
-  dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("FixedRows: %1").arg(FFixedRows));
-  if (FColCount == 0) {
+  dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("FixedCols: %1").arg(d_->FFixedCols));
+  dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("FixedRows: %1").arg(d_->FFixedRows));
+  if (d_->FColCount == 0) {
     dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("Aucune colonne"));
-  } else if (FColonnesOrdonnees->Count() > 0) {
+  } else if (d_->FColonnesOrdonnees->Count() > 0) {
     int rang = 1;
-    const std::vector<TAbstractInfoColonne *> &affichees = FColonnesAffichees->Items();
+    const std::vector<TAbstractInfoColonne *> &affichees = d_->FColonnesAffichees->Items();
     std::vector<TAbstractInfoColonne *> autres;
-    for (TAbstractInfoColonne *col : FColonnesOrdonnees->Items())
+    for (TAbstractInfoColonne *col : d_->FColonnesOrdonnees->Items())
       if (std::find(affichees.begin(), affichees.end(), col) == affichees.end())
         autres.push_back(col);
     dico->AppendOrSetValueDbg(dgInfosColonnes, QStringLiteral("Triées visibles<br>") +
@@ -307,12 +308,12 @@ std::unique_ptr<TypeDicoDebug> TVelmoListe::GetInfosDebug() {
         QStringLiteral(
             "<div style=\"color: red; font-weight: bold;\">Liste codée sans InfoColonnes !</div>"));
   }
-  if (!FGroupesColonnes.empty()) {
+  if (!d_->FGroupesColonnes.empty()) {
     QString t = QStringLiteral(
         "<table border=\"1\"><caption>Groupes de colonnes</caption><tr><th>ID</th><th>Titre</th>"
         "<th>Rect</th><th>BtnPop</th><th>BtnAct</th><th>BtnPrm</th><th>NomsColonnes</th>"
         "<th>Row</th></tr>");
-    for (const TGroupeColonne &g : FGroupesColonnes) {
+    for (const TGroupeColonne &g : d_->FGroupesColonnes) {
       QString rect = RectDebug(g.Rect);
       if (!g.PeintureOk)
         rect += g.Rect.Width() > 0 || g.Rect.Height() > 0

@@ -9,6 +9,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Polices.h"
 
@@ -20,18 +21,18 @@ constexpr int DeltaCran = 120;
 }  // namespace
 
 void TVelmoListe::SetLeftCol(int N) {
-  if (N != FHautGauche.X) DeplacerHautGauche(N, FHautGauche.Y);
+  if (N != d_->FHautGauche.X) DeplacerHautGauche(N, d_->FHautGauche.Y);
 }
 
 void TVelmoListe::SetTopRow(int N) {
-  if (N != FHautGauche.Y) DeplacerHautGauche(FHautGauche.X, N);
+  if (N != d_->FHautGauche.Y) DeplacerHautGauche(d_->FHautGauche.X, N);
 }
 
 void TVelmoListe::DeplacerHautGauche(int ALeft, int ATop) {
   const TListCoord nouveau{ALeft, ATop};
-  if (nouveau == FHautGauche) return;
-  const TListCoord ancien = FHautGauche;
-  FHautGauche = nouveau;
+  if (nouveau == d_->FHautGauche) return;
+  const TListCoord ancien = d_->FHautGauche;
+  d_->FHautGauche = nouveau;
   TopLeftMoved(ancien, nouveau);
   Redessiner();
   TopLeftChanged();
@@ -39,12 +40,13 @@ void TVelmoListe::DeplacerHautGauche(int ALeft, int ATop) {
 
 void TVelmoListe::InitialiserHautGauche() {
   if (GetComponentState().Contains(csDestroying)) return;
-  const TListCoord premiere{FFixedCols, FFixedRows};
-  if (FHautGauche != premiere) {
-    FHautGauche = premiere;
-    FCourante = premiere;
+  const TListCoord premiere{d_->FFixedCols, d_->FFixedRows};
+  if (d_->FHautGauche != premiere) {
+    d_->FHautGauche = premiere;
+    d_->FCourante = premiere;
     // Outside cell selection the anchor spans the whole row.
-    FAncre = TListCoord{FOptions.Contains(goCellSelect) ? FCourante.X : FColCount - 1, FCourante.Y};
+    d_->FAncre = TListCoord{
+        d_->FOptions.Contains(goCellSelect) ? d_->FCourante.X : d_->FColCount - 1, d_->FCourante.Y};
     TopLeftChanged();
   }
   ReinitialiserRecherche();
@@ -52,17 +54,17 @@ void TVelmoListe::InitialiserHautGauche() {
 
 TListCoord TVelmoListe::HautGaucheMax(TListCoord ACoord, const TInfosDessin &AInfos) const {
   TListCoord resultat = ACoord;
-  if (ACoord.X >= FFixedCols) {
+  if (ACoord.X >= d_->FFixedCols) {
     int s = AInfos.LargeurClient - AInfos.LargeurTraitV;
-    for (int c = std::min(ACoord.X, FColCount - 1); c >= FFixedCols; --c) {
+    for (int c = std::min(ACoord.X, d_->FColCount - 1); c >= d_->FFixedCols; --c) {
       s -= LargeurColonne(c) + AInfos.LargeurTraitV;
       if (s < AInfos.LimiteFixeX) break;
       resultat.X = c;
     }
   }
-  if (ACoord.Y >= FFixedRows) {
+  if (ACoord.Y >= d_->FFixedRows) {
     int s = AInfos.HauteurClient + AInfos.LargeurTraitH;
-    for (int r = std::min(ACoord.Y, FRowCount - 1); r >= FFixedRows; --r) {
+    for (int r = std::min(ACoord.Y, d_->FRowCount - 1); r >= d_->FFixedRows; --r) {
       const int h = HauteurLigne(r);
       if (h > 0) s -= h + AInfos.LargeurTraitH;
       if (s < AInfos.LimiteFixeY) break;
@@ -75,19 +77,19 @@ TListCoord TVelmoListe::HautGaucheMax(TListCoord ACoord, const TInfosDessin &AIn
 void TVelmoListe::MontrerCellule(TListCoord ACoord) {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  const TListCoord cible{std::max(ACoord.X, FFixedCols), std::max(ACoord.Y, FFixedRows)};
-  const bool colonneVue = cible.X >= FHautGauche.X && cible.X <= infos.DerniereColComplete;
-  const bool ligneVue = cible.Y >= FHautGauche.Y && cible.Y <= infos.DerniereLigneComplete;
+  const TListCoord cible{std::max(ACoord.X, d_->FFixedCols), std::max(ACoord.Y, d_->FFixedRows)};
+  const bool colonneVue = cible.X >= d_->FHautGauche.X && cible.X <= infos.DerniereColComplete;
+  const bool ligneVue = cible.Y >= d_->FHautGauche.Y && cible.Y <= infos.DerniereLigneComplete;
   if (colonneVue && ligneVue) return;
   const TListCoord max = HautGaucheMax(ACoord, infos);
   // The origin moves from what the screen shows now.
   Update();
-  TListCoord nouveau = FHautGauche;
-  if (cible.X < FHautGauche.X)
+  TListCoord nouveau = d_->FHautGauche;
+  if (cible.X < d_->FHautGauche.X)
     nouveau.X = cible.X;
   else if (cible.X > infos.DerniereColComplete)
     nouveau.X = max.X;
-  if (cible.Y < FHautGauche.Y)
+  if (cible.Y < d_->FHautGauche.Y)
     nouveau.Y = cible.Y;
   else if (cible.Y > infos.DerniereLigneComplete)
     nouveau.Y = max.Y;
@@ -95,22 +97,22 @@ void TVelmoListe::MontrerCellule(TListCoord ACoord) {
 }
 
 void TVelmoListe::MontrerSiPasDerniere(TListCoord ACoord) {
-  if (ACoord.X >= FColCount - 1 || !FOptions.Contains(goColSizing)) return;
+  if (ACoord.X >= d_->FColCount - 1 || !d_->FOptions.Contains(goColSizing)) return;
   MontrerCellule(ACoord);
-  if (FListe) FListe->Invalidate();
+  if (d_->FListe) d_->FListe->Invalidate();
 }
 
 bool TVelmoListe::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   // Wheel down is a negative delta.
-  cumulMolette_ += WheelDelta;
+  d_->cumulMolette_ += WheelDelta;
   bool traite = false;
-  while (std::abs(cumulMolette_) >= DeltaCran) {
-    if (cumulMolette_ < 0) {
-      cumulMolette_ += DeltaCran;
+  while (std::abs(d_->cumulMolette_) >= DeltaCran) {
+    if (d_->cumulMolette_ < 0) {
+      d_->cumulMolette_ += DeltaCran;
       traite = DoMouseWheelDown(Shift, MousePos) || traite;
     } else {
-      cumulMolette_ -= DeltaCran;
+      d_->cumulMolette_ -= DeltaCran;
       traite = DoMouseWheelUp(Shift, MousePos) || traite;
     }
   }
@@ -118,8 +120,8 @@ bool TVelmoListe::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 }
 
 bool TVelmoListe::DoMouseWheelDown(TShiftState AShift, TPoint) {
-  if (FListe && FListe->ListeDeroulanteAffichee()) {
-    FListe->DeplacerSelectionListeDeroulante(1);
+  if (d_->FListe && d_->FListe->ListeDeroulanteAffichee()) {
+    d_->FListe->DeplacerSelectionListeDeroulante(1);
     return false;
   }
   // The toolkit has no handler of its own for one notch; the open editor keeps the wheel.
@@ -128,17 +130,17 @@ bool TVelmoListe::DoMouseWheelDown(TShiftState AShift, TPoint) {
     ChangerZoom(-1);
     return true;
   }
-  if (FListe && !FListe->GetBarreVerticale()->GetEnabled()) return false;
+  if (d_->FListe && !d_->FListe->GetBarreVerticale()->GetEnabled()) return false;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  const TListCoord max = HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, infos);
-  if (FHautGauche.Y < max.Y) DeplacerHautGauche(FHautGauche.X, FHautGauche.Y + 1);
+  const TListCoord max = HautGaucheMax(TListCoord{d_->FColCount - 1, d_->FRowCount - 1}, infos);
+  if (d_->FHautGauche.Y < max.Y) DeplacerHautGauche(d_->FHautGauche.X, d_->FHautGauche.Y + 1);
   return true;
 }
 
 bool TVelmoListe::DoMouseWheelUp(TShiftState AShift, TPoint) {
-  if (FListe && FListe->ListeDeroulanteAffichee()) {
-    FListe->DeplacerSelectionListeDeroulante(-1);
+  if (d_->FListe && d_->FListe->ListeDeroulanteAffichee()) {
+    d_->FListe->DeplacerSelectionListeDeroulante(-1);
     return false;
   }
   if (FEditeurOuvert) return false;
@@ -146,65 +148,66 @@ bool TVelmoListe::DoMouseWheelUp(TShiftState AShift, TPoint) {
     ChangerZoom(1);
     return true;
   }
-  if (FListe && !FListe->GetBarreVerticale()->GetEnabled()) return false;
-  if (FHautGauche.Y > FFixedRows) DeplacerHautGauche(FHautGauche.X, FHautGauche.Y - 1);
+  if (d_->FListe && !d_->FListe->GetBarreVerticale()->GetEnabled()) return false;
+  if (d_->FHautGauche.Y > d_->FFixedRows)
+    DeplacerHautGauche(d_->FHautGauche.X, d_->FHautGauche.Y - 1);
   return true;
 }
 
 void TVelmoListe::ChangerZoom(int ADelta) {
   const bool autorise =
       FZoomAutorise &&
-      (!FListe || (!FListe->ZoomBloque && FListe->GetBarreVerticale()->GetVisible()));
+      (!d_->FListe || (!d_->FListe->ZoomBloque && d_->FListe->GetBarreVerticale()->GetVisible()));
   if (autorise) {
-    if (FZoom == ZoomMin) ReinitialiserZoom(false);
-    const int niveau = std::clamp(FZoom + ADelta, ZoomMin, ZoomMax);
-    if (FListe) {
-      FListe->GetBoutonZoomMoins()->SetEnabled(niveau > ZoomMin);
-      FListe->GetBoutonZoomPlus()->SetEnabled(niveau < ZoomMax);
+    if (d_->FZoom == ZoomMin) ReinitialiserZoom(false);
+    const int niveau = std::clamp(d_->FZoom + ADelta, ZoomMin, ZoomMax);
+    if (d_->FListe) {
+      d_->FListe->GetBoutonZoomMoins()->SetEnabled(niveau > ZoomMin);
+      d_->FListe->GetBoutonZoomPlus()->SetEnabled(niveau < ZoomMax);
     }
-    if (niveau == FZoom) return;
-    FZoom = niveau;
+    if (niveau == d_->FZoom) return;
+    d_->FZoom = niveau;
     // The ratios come from the digit, the unit every grid length is thought in.
     TFont police;
     police.Assign(*GetFont());
     police.SetStyle({});
     police.SetSize(TaillePoliceListe(1));
     const TSize base = MesurerTexte(&police, QStringLiteral("0"), GetCurrentPPI());
-    police.SetSize(TaillePoliceListe(FZoom));
+    police.SetSize(TaillePoliceListe(d_->FZoom));
     const TSize zoome = MesurerTexte(&police, QStringLiteral("0"), GetCurrentPPI());
-    hauteurChiffreZoome_ = base.cy > 0 ? zoome.cy : 1;
-    hauteurChiffreBase_ = base.cy > 0 ? base.cy : 1;
-    FRatioZoomY = double(hauteurChiffreZoome_) / hauteurChiffreBase_;
-    FRatioZoomX = base.cx > 0 ? zoome.cx * FRatioZoomY / base.cx : 1.0;
+    d_->hauteurChiffreZoome_ = base.cy > 0 ? zoome.cy : 1;
+    d_->hauteurChiffreBase_ = base.cy > 0 ? base.cy : 1;
+    d_->FRatioZoomY = double(d_->hauteurChiffreZoome_) / d_->hauteurChiffreBase_;
+    d_->FRatioZoomX = base.cx > 0 ? zoome.cx * d_->FRatioZoomY / base.cx : 1.0;
     Redessiner();
   }
-  if (FListe) FListe->MasquerListeDeroulante();
+  if (d_->FListe) d_->FListe->MasquerListeDeroulante();
 }
 
 void TVelmoListe::ReinitialiserZoom(bool ARepeindre) {
-  if (FListe) {
-    FListe->GetBoutonZoomMoins()->SetEnabled(false);
-    FListe->GetBoutonZoomPlus()->SetEnabled(true);
+  if (d_->FListe) {
+    d_->FListe->GetBoutonZoomMoins()->SetEnabled(false);
+    d_->FListe->GetBoutonZoomPlus()->SetEnabled(true);
   }
-  if (FZoom == ZoomMin) return;
-  FZoom = ZoomMin;
-  FRatioZoomX = 1.0;
-  FRatioZoomY = 1.0;
-  hauteurChiffreZoome_ = hauteurChiffreBase_ = 1;
+  if (d_->FZoom == ZoomMin) return;
+  d_->FZoom = ZoomMin;
+  d_->FRatioZoomX = 1.0;
+  d_->FRatioZoomY = 1.0;
+  d_->hauteurChiffreZoome_ = d_->hauteurChiffreBase_ = 1;
   MesurerChiffre();
-  FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
+  d_->FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
   if (ARepeindre) Redessiner();
 }
 
 void TVelmoListe::PoliceNormale() {
   TFont *police = GetCanvasDessin()->GetFont();
-  police->SetSize(TaillePoliceListe(FZoom));
+  police->SetSize(TaillePoliceListe(d_->FZoom));
   police->SetStyle({});
 }
 
 void TVelmoListe::PoliceGrasse() {
   TFont *police = GetCanvasDessin()->GetFont();
-  police->SetSize(TaillePoliceListe(FZoom));
+  police->SetSize(TaillePoliceListe(d_->FZoom));
   police->SetStyle({fsBold});
 }
 

@@ -8,6 +8,7 @@
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/PasseExport.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "platform/vcl/graphique/Graphique.h"
@@ -33,7 +34,7 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   if (!ACell.Initialized() && !secondaire) {
     TAbstractInfoColonne *col = ColonneAffichee(ACoord.X);
     TPasseExportCellule passe(*this, meCSV);
-    const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : FDefaultRowHeight;
+    const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : d_->FDefaultRowHeight;
     const TRect zone = Rect(0, 0, LargeurColonne(ACoord.X), h);
     PreparerCelluleExport(zone);
     DrawCell(ACoord.X, ACoord.Y, zone, TListEdTDrawState{});
@@ -42,10 +43,10 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
       InfosCellDepuisTexte(enregistre, ACell);
     } else if (TGraphic *image = GetImageExport()) {
       QString texte;
-      if (FListe && FListe->SurAccederHint && col) {
+      if (d_->FListe && d_->FListe->SurAccederHint && col) {
         int largeurSup = 0;
-        texte = FListe->SurAccederHint(FListe, ACoord.X + 1, ACoord.Y - FFixedRows + 1, col->Nom,
-                                       largeurSup);
+        texte = d_->FListe->SurAccederHint(d_->FListe, ACoord.X + 1, ACoord.Y - d_->FFixedRows + 1,
+                                           col->Nom, largeurSup);
       }
       if (texte.isEmpty() && ServiceTexteImage())
         texte = ServiceTexteImage()->GetTexteRemplacement(dynamic_cast<TQvPngImage *>(image));
@@ -61,26 +62,27 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
 void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte) {
   AType = dwDefault;
   ATexte.clear();
-  if (!ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= FRowCount) return;
+  if (!ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= d_->FRowCount) return;
   OuvrirExport(meCalcInfoCell);
   // The data cursor goes back where it was and the pass closes, whatever the painting does.
   struct TFin {
     TVelmoListe &g;
     bool curseur;
     ~TFin() {
-      if (curseur && g.FListe->SurRestaurerPointeurs) g.FListe->SurRestaurerPointeurs(g.FListe);
+      if (curseur && g.d_->FListe->SurRestaurerPointeurs)
+        g.d_->FListe->SurRestaurerPointeurs(g.d_->FListe);
       g.FermerExport();
     }
-  } fin{*this, FListe != nullptr};
-  if (FListe) {
-    if (FListe->SurSauverPointeurs) FListe->SurSauverPointeurs(FListe);
-    if (FListe->SurAccederAuPremier) FListe->SurAccederAuPremier(FListe, ACoord);
+  } fin{*this, d_->FListe != nullptr};
+  if (d_->FListe) {
+    if (d_->FListe->SurSauverPointeurs) d_->FListe->SurSauverPointeurs(d_->FListe);
+    if (d_->FListe->SurAccederAuPremier) d_->FListe->SurAccederAuPremier(d_->FListe, ACoord);
   }
   const TListCoord maitre = CelluleMaitre(ACoord);
   TInfosFusion fusion;
   const int largeur =
       InfosFusion(ACoord, fusion, true) ? fusion.Rect.Width() : LargeurColonne(maitre.X);
-  const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : FDefaultRowHeight;
+  const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : d_->FDefaultRowHeight;
   const TRect zone = Rect(0, 0, largeur, h);
   PreparerCelluleExport(zone);
   DrawCell(maitre.X, ACoord.Y, zone, TListEdTDrawState{});

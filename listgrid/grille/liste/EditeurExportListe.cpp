@@ -5,6 +5,7 @@
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 
@@ -19,7 +20,7 @@ void TVelmoListe::RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre,
   }
   TypeInfoCumul cumul;
   if (InfosCumulLigne(ARow, cumul) && cumul.FLevel != cumul.FLevelMax &&
-      (!FAvecColonneNiveaux || colonne > 0)) {
+      (!d_->FAvecColonneNiveaux || colonne > 0)) {
     const int fin = FinBoutons(cumul);
     if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
       ARect.Left = fin;
@@ -54,24 +55,24 @@ void TVelmoListe::RectEditeurDansRect(const TRect &ARect, TRect &ARectSortie) {
     ARectSortie = ARect;
     return;
   }
-  FRectEditeurDemande = true;
+  d_->FRectEditeurDemande = true;
   RectEditeur(c.X, c.Y, ARectSortie, true, GetMargeTexte());
 }
 
 void TVelmoListe::DessinerCadreEditeur() {
   if (!FEditeurOuvert || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
   const int n = MisALEchelle(2);
-  TRect r = FRectEditeur;
+  TRect r = d_->FRectEditeur;
   r.Left -= n;
   r.Right += n;
   r.Bottom += n;
   // Over the first data row or the creation row, the frame never covers the titles.
-  if (FModeEdition != 4 && FCelluleEditee.Y > FFixedRows) r.Top -= n;
+  if (d_->FModeEdition != 4 && FCelluleEditee.Y > d_->FFixedRows) r.Top -= n;
   r.Left = std::max(0, r.Left);
   r.Right = std::min(GetClientWidth(), r.Right);
-  if (FRectEditeurDemande) FillStdCell(r, TListEdTDrawState{});
+  if (d_->FRectEditeurDemande) FillStdCell(r, TListEdTDrawState{});
   TCanvas *canvas = GetCanvasDessin();
-  canvas->GetBrush()->SetColor(FCouleurs.CadreEditeur);
+  canvas->GetBrush()->SetColor(d_->FCouleurs.CadreEditeur);
   for (int i = 0; i < n && r.Width() > 0 && r.Height() > 0; ++i) {
     canvas->FrameRect(r);
     r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
@@ -80,17 +81,17 @@ void TVelmoListe::DessinerCadreEditeur() {
 
 void TVelmoListe::OuvrirExport(TModeExport AMode) {
   PoliceNormale();
-  FExportPropre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(),
-                                                     GetEcartImage(), AMode);
-  FCanevasExport = FExportPropre.get();
+  d_->FExportPropre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(),
+                                                         GetEcartImage(), AMode);
+  FCanevasExport = d_->FExportPropre.get();
   // A pass over many rows takes a while: the user sees the program is busy.
   Screen().SetCursor(crHourGlass);
 }
 
 void TVelmoListe::FermerExport() {
   Screen().SetCursor(NormalCursor);
-  if (FCanevasExport == FExportPropre.get()) FCanevasExport = nullptr;
-  FExportPropre.reset();
+  if (FCanevasExport == d_->FExportPropre.get()) FCanevasExport = nullptr;
+  d_->FExportPropre.reset();
 }
 
 void TVelmoListe::PreparerCelluleExport(const TRect &ARect) {

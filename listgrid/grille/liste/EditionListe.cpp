@@ -7,6 +7,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
@@ -28,52 +29,52 @@ class TALaFin {
 }  // namespace
 
 bool TVelmoListe::PeutModifier(TListCoord ACoord) {
-  return FEdTOptions.Contains(AvecModification) &&
-         (!FListe || FListe->RelaiRequeteModification(ACoord));
+  return d_->FEdTOptions.Contains(AvecModification) &&
+         (!d_->FListe || d_->FListe->RelaiRequeteModification(ACoord));
 }
 
 bool TVelmoListe::PeutCreer(TListCoord ACoord) {
-  return FEdTOptions.Contains(AvecCreation) && ACoord.Y == FFixedRows - 1 &&
-         (!FListe || FListe->RelaiRequeteCreation(ACoord));
+  return d_->FEdTOptions.Contains(AvecCreation) && ACoord.Y == d_->FFixedRows - 1 &&
+         (!d_->FListe || d_->FListe->RelaiRequeteCreation(ACoord));
 }
 
 void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
   FEditeurOuvert = true;
   FCelluleEditee = ACoord;
-  FRectEditeurDemande = false;
+  d_->FRectEditeurDemande = false;
   TInfosFusion fusion;
-  FRectEditeur =
+  d_->FRectEditeur =
       InfosFusion(ACoord, fusion, true) ? fusion.Rect : CellRect(ACoord.X, ACoord.Y, false);
-  if (FListe && FListe->OnEditCustomRect)
-    FListe->OnEditCustomRect(FListe, ACoord.X, FRectEditeur, ACoord.Y);
-  const TPoint hautGauche = ClientToScreen(TPoint(FRectEditeur.Left, FRectEditeur.Top));
-  FRectEditeurEcran = Rect(hautGauche.X, hautGauche.Y, hautGauche.X + FRectEditeur.Width(),
-                           hautGauche.Y + FRectEditeur.Height());
+  if (d_->FListe && d_->FListe->OnEditCustomRect)
+    d_->FListe->OnEditCustomRect(d_->FListe, ACoord.X, d_->FRectEditeur, ACoord.Y);
+  const TPoint hautGauche = ClientToScreen(TPoint(d_->FRectEditeur.Left, d_->FRectEditeur.Top));
+  d_->FRectEditeurEcran = Rect(hautGauche.X, hautGauche.Y, hautGauche.X + d_->FRectEditeur.Width(),
+                               hautGauche.Y + d_->FRectEditeur.Height());
   Invalidate();
 }
 
 void TVelmoListe::FermerZoneEditeur() {
-  if (!FEditeurOuvert && !FRectEditeurDemande && !FEditionEnCours) return;
+  if (!FEditeurOuvert && !d_->FRectEditeurDemande && !d_->FEditionEnCours) return;
   FEditeurOuvert = false;
-  FRectEditeurDemande = false;
-  FEditionEnCours = false;
+  d_->FRectEditeurDemande = false;
+  d_->FEditionEnCours = false;
   FCelluleEditee = TListCoord{-1, -1};
-  FRectEditeur = TRect();
-  FRectEditeurEcran = TRect();
+  d_->FRectEditeur = TRect();
+  d_->FRectEditeurEcran = TRect();
 }
 
 void TVelmoListe::AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, bool &AContinuer,
                                    TypeToucheDeValidation &ACode, int ARow) {
   // The owner's popup menu would open over the editor on a right click: it is away for the
   // edit and comes back whatever the edit procedure does.
-  TPopupMenu *menu = FListe ? FListe->GetPopupMenu() : nullptr;
-  if (menu) FListe->SetPopupMenu(nullptr);
+  TPopupMenu *menu = d_->FListe ? d_->FListe->GetPopupMenu() : nullptr;
+  if (menu) d_->FListe->SetPopupMenu(nullptr);
   const TALaFin remettreMenu([this, menu] {
-    if (menu && FListe) FListe->SetPopupMenu(menu);
+    if (menu && d_->FListe) d_->FListe->SetPopupMenu(menu);
   });
   // The cells painted as HTML are laid out again once the value changed.
-  for (THtmlDocument *d : std::vector<THtmlDocument *>(FDocumentsHtml.Documents()))
-    FDocumentsHtml.Retirer(d, true);
+  for (THtmlDocument *d : std::vector<THtmlDocument *>(d_->FDocumentsHtml.Documents()))
+    d_->FDocumentsHtml.Retirer(d, true);
   AColonne->AppliquerProcedureEdition(ACol, ARow, ACode, AContinuer);
   Invalidate();
 }
@@ -81,7 +82,7 @@ void TVelmoListe::AppliquerEdition(TAbstractInfoColonne *AColonne, int ACol, boo
 void TVelmoListe::DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx, int &ADy) const {
   ADx = 0;
   ADy = 0;
-  if (FModeEdition == 4) {
+  if (d_->FModeEdition == 4) {
     if (ACode == tvRetour || ACode == tvTabulationAvant) ADx = 1;
     return;
   }
@@ -116,7 +117,7 @@ bool TVelmoListe::EstCelluleEditee(int ACol, int ARow) {
 }
 
 bool TVelmoListe::EstCelluleSousEditeur(int ACol, int ARow) {
-  return FRectEditeurDemande && EstCelluleEditee(ACol, ARow);
+  return d_->FRectEditeurDemande && EstCelluleEditee(ACol, ARow);
 }
 
 namespace {
@@ -137,31 +138,31 @@ void Pas(TQvCustomSkinListe *AListe, const TVelmoListe &AGrille, TypeToucheDeVal
 bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
   TListCoord m = CelluleMaitre(ACoord);
   if (!PeutModifier(m)) return false;
-  const bool cles = FInterfaceurListe && FInterfaceurListe->AvecCles();
+  const bool cles = d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles();
   if (cles) {
     EnregistrerIdentites();
     GelerIdentites();
   }
   if (CanFocus()) SetFocus();
-  const int gauche = FHautGauche.X;
+  const int gauche = d_->FHautGauche.X;
   MontrerCellule(m);
   DemanderModification(m.X, m.Y);
-  FModeEdition = 16;
+  d_->FModeEdition = 16;
   auto editable = [this](int I) {
     TAbstractInfoColonne *c = ColonneAffichee(I);
     return c && c->EditableAvecProcedureEdition();
   };
   bool continuer = editable(m.X);
-  FEditionEnCours = true;
+  d_->FEditionEnCours = true;
   bool resultat = false;
   // However the sequence ends, the editor is closed and the grid leaves the edit mode.
   TALaFin fin([&] {
     FermerZoneEditeur();
-    if (FListe && FListe->SurTerminerEdition) FListe->SurTerminerEdition(FListe);
-    if (FHautGauche.X != gauche) DeplacerHautGauche(gauche, FHautGauche.Y);
+    if (d_->FListe && d_->FListe->SurTerminerEdition) d_->FListe->SurTerminerEdition(d_->FListe);
+    if (d_->FHautGauche.X != gauche) DeplacerHautGauche(gauche, d_->FHautGauche.Y);
     if (cles) DegelerEtRestaurer();
     Invalidate();
-    FModeEdition = 0;
+    d_->FModeEdition = 0;
   });
   while (continuer && GetShowing()) {
     DeplacerCourante(m.X, m.Y, true);
@@ -176,17 +177,17 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
     // in cell mode to any cell) changes no row selection, which alone would paint the grid.
     // Controls drawn in cells show it only once the list repainted; the grid is a window of its
     // own, which the owner's repaint does not paint.
-    if (FListe && FListe->ControlesDansCellules) FListe->Repaint();
+    if (d_->FListe && d_->FListe->ControlesDansCellules) d_->FListe->Repaint();
     Repaint();
     if (!continuer || !GetShowing()) break;
     int dx = 0, dy = 0;
-    Pas(FListe, *this, code, dx, dy);
+    Pas(d_->FListe, *this, code, dx, dy);
     if (dx > 0) {
       TInfosFusion fusion;
       if (InfosFusion(m, fusion, true)) dx += fusion.Etendue - 1;
     }
     int i = m.X + dx;
-    if (i >= FColCount || i < 0) break;
+    if (i >= d_->FColCount || i < 0) break;
     int ligne = m.Y;
     if (dy == 0) {
       if (dx == 0) break;
@@ -194,7 +195,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
       const int sens = dy < 0 ? -1 : 1;
       int reste = std::abs(dy);
       ligne = -1;
-      for (int r = m.Y + sens; r >= FFixedRows && r < FRowCount; r += sens)
+      for (int r = m.Y + sens; r >= d_->FFixedRows && r < d_->FRowCount; r += sens)
         if (HauteurLigne(r) > 0 && --reste == 0) {
           ligne = r;
           break;
@@ -202,18 +203,18 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
       if (ligne < 0) break;
     }
     if (std::abs(dx) == 1) {
-      while (i >= 0 && i < FColCount && !editable(i)) i += dx;
-      if (i < 0 || i >= FColCount) break;
+      while (i >= 0 && i < d_->FColCount && !editable(i)) i += dx;
+      if (i < 0 || i >= d_->FColCount) break;
     } else if (!editable(i)) {
       break;
     }
     m = TListCoord{i, ligne};
     DeplacerCourante(m.X, m.Y, true);
-    if (FOptions.Contains(goCellSelect)) {
-      FCellulesSelectionnees.assign(1, m);
+    if (d_->FOptions.Contains(goCellSelect)) {
+      d_->FCellulesSelectionnees.assign(1, m);
       TInfosDessin infos;
       CalculerInfosDessin(infos);
-      if (m.Y < FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);
+      if (m.Y < d_->FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);
     } else {
       SelectionnerLigne(m);
       MontrerSelection();
@@ -223,29 +224,29 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
 }
 
 void TVelmoListe::SequenceCreation(int ACol) {
-  TListCoord c{ACol, FFixedRows - 1};
+  TListCoord c{ACol, d_->FFixedRows - 1};
   if (!PeutCreer(c)) {
     Click();
     return;
   }
-  if (FOrdreCreation.empty()) {
+  if (d_->FOrdreCreation.empty()) {
     ViderPourCreation();
-    FModeEdition = 4;
+    d_->FModeEdition = 4;
     DeplacerCourante(c.X, c.Y, true);
     Click();
     return;
   }
   auto borner = [this](TListCoord &C) {
-    C.X = std::clamp(C.X, 0, std::max(0, FColCount - 1));
-    C.Y = std::clamp(C.Y, 0, std::max(0, FRowCount - 1));
+    C.X = std::clamp(C.X, 0, std::max(0, d_->FColCount - 1));
+    C.Y = std::clamp(C.Y, 0, std::max(0, d_->FRowCount - 1));
   };
   borner(c);
-  FModeEdition = 4;
-  FEditionEnCours = true;
+  d_->FModeEdition = 4;
+  d_->FEditionEnCours = true;
   TALaFin fin([&] {
     FermerZoneEditeur();
-    if (FListe && FListe->SurTerminerEdition) FListe->SurTerminerEdition(FListe);
-    FModeEdition = 0;
+    if (d_->FListe && d_->FListe->SurTerminerEdition) d_->FListe->SurTerminerEdition(d_->FListe);
+    d_->FModeEdition = 0;
     Invalidate();
   });
   bool continuer = true;
@@ -253,33 +254,34 @@ void TVelmoListe::SequenceCreation(int ACol) {
     ViderPourCreation();
     size_t i = 0;
     bool trouve = false;
-    while (continuer && i < FOrdreCreation.size()) {
-      const int numero = FOrdreCreation[i];
+    while (continuer && i < d_->FOrdreCreation.size()) {
+      const int numero = d_->FOrdreCreation[i];
       if (numero == 0 || numero > GetNbColonnes()) break;
-      TAbstractInfoColonne *col = FColonnesAffichees->GetByNumero(numero);
-      const int index = col ? FColonnesAffichees->IndexOf(col) : -1;
+      TAbstractInfoColonne *col = d_->FColonnesAffichees->GetByNumero(numero);
+      const int index = col ? d_->FColonnesAffichees->IndexOf(col) : -1;
       int dx = 1;
-      if (col && index >= 0 && index < FColCount && col->EditableAvecProcedureEdition()) {
+      if (col && index >= 0 && index < d_->FColCount && col->EditableAvecProcedureEdition()) {
         trouve = true;
-        DeplacerCourante(index, FFixedRows - 1, true);
-        MontrerSiPasDerniere(TListCoord{index, FFixedRows - 1});
+        DeplacerCourante(index, d_->FFixedRows - 1, true);
+        MontrerSiPasDerniere(TListCoord{index, d_->FFixedRows - 1});
         TypeToucheDeValidation code = tvAucune;
-        OuvrirZoneEditeur(TListCoord{index, FFixedRows - 1});
+        OuvrirZoneEditeur(TListCoord{index, d_->FFixedRows - 1});
         {
           TALaFin fermer([this] { FermerZoneEditeur(); });
-          AppliquerEdition(col, index, continuer, code, FFixedRows - 1);
+          AppliquerEdition(col, index, continuer, code, d_->FFixedRows - 1);
         }
         if (!continuer) break;
         int dy = 0;
-        Pas(FListe, *this, code, dx, dy);
+        Pas(d_->FListe, *this, code, dx, dy);
       }
       // A step that does not move forward would edit the same column for ever.
       i += size_t(std::max(1, dx));
     }
     if (!trouve) continuer = false;
     if (continuer)
-      continuer =
-          FListe && FListe->SurTerminerCreation ? FListe->SurTerminerCreation(FListe) : true;
+      continuer = d_->FListe && d_->FListe->SurTerminerCreation
+                      ? d_->FListe->SurTerminerCreation(d_->FListe)
+                      : true;
     borner(c);
     DeplacerCourante(c.X, c.Y, true);
     MontrerCellule(c);

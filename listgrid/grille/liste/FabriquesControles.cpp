@@ -3,6 +3,7 @@
 #include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
@@ -27,16 +28,16 @@ T *TVelmoListe::NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName,
   switch (ASurface) {
     case dckInnerCells:
     case dckInnerCellsOverlay:
-      principal = FBitmapHorsEcran->GetCanvas();
+      principal = d_->FBitmapHorsEcran->GetCanvas();
       alterne = GetCanvas();
       break;
     case dckFixedBottomCells:
     case dckFixedRightCells:
-      if (!FListe) return nullptr;
-      principal = (ASurface == dckFixedBottomCells ? FListe->BitmapLignesBas()
-                                                   : FListe->BitmapColonnesDroite())
+      if (!d_->FListe) return nullptr;
+      principal = (ASurface == dckFixedBottomCells ? d_->FListe->BitmapLignesBas()
+                                                   : d_->FListe->BitmapColonnesDroite())
                       ->GetCanvas();
-      alterne = FListe->GetCanvas();
+      alterne = d_->FListe->GetCanvas();
       break;
     default:
       return nullptr;
@@ -164,7 +165,7 @@ TDrawRadioButton *TVelmoListe::CreerBoutonRadio(const QString &AName, const QStr
       coche->Redessiner();
       return;
     }
-    for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+    for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
       auto *autre = dynamic_cast<TDrawRadioButton *>(c.get());
       if (autre && autre != coche && autre->GetGroupe() == coche->GetGroupe() &&
           autre->GetChecked()) {

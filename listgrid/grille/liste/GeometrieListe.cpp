@@ -15,6 +15,7 @@
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/TextesListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Polices.h"
 
@@ -51,21 +52,22 @@ class TLargeursColonnes {
 }  // namespace
 
 int TVelmoListe::LargeurColonne(int I) const {
-  if (!FLargeursColonnes.empty() && I >= 0 && I < FColCount &&
-      I < NombreEtendues(FLargeursColonnes))
-    return FLargeursColonnes[static_cast<size_t>(I) + 1];
-  return FDefaultColWidth;
+  if (!d_->FLargeursColonnes.empty() && I >= 0 && I < d_->FColCount &&
+      I < NombreEtendues(d_->FLargeursColonnes))
+    return d_->FLargeursColonnes[static_cast<size_t>(I) + 1];
+  return d_->FDefaultColWidth;
 }
 
 int TVelmoListe::HauteurLigneBrute(int I) const {
-  if (!FHauteursLignes.empty() && I >= 0 && I < FRowCount && I < NombreEtendues(FHauteursLignes))
-    return FHauteursLignes[static_cast<size_t>(I) + 1];
-  return FDefaultRowHeight;
+  if (!d_->FHauteursLignes.empty() && I >= 0 && I < d_->FRowCount &&
+      I < NombreEtendues(d_->FHauteursLignes))
+    return d_->FHauteursLignes[static_cast<size_t>(I) + 1];
+  return d_->FDefaultRowHeight;
 }
 
 int TVelmoListe::Zoome(int N) const {
   // At zoom 1 (nearly always) the rounding is the identity: every row of a layout comes here.
-  return FZoom == 1 ? N : ArrondirRapport(N, hauteurChiffreZoome_, hauteurChiffreBase_);
+  return d_->FZoom == 1 ? N : ArrondirRapport(N, d_->hauteurChiffreZoome_, d_->hauteurChiffreBase_);
 }
 
 int TVelmoListe::MisALEchelle(int N) const {
@@ -73,33 +75,33 @@ int TVelmoListe::MisALEchelle(int N) const {
 }
 
 bool TVelmoListe::TitresUniformes() const {
-  if (FListe && FListe->HauteursTitresLibres) return false;
-  if (FHauteursLignes.empty()) return true;
-  const int creation = FEdTOptions.Contains(AvecCreation) ? 1 : 0;
-  const int reference = MettreALEchelle(std::min(22, FDefaultRowHeight));
-  for (int i = 0; i < FFixedRows - creation; ++i)
+  if (d_->FListe && d_->FListe->HauteursTitresLibres) return false;
+  if (d_->FHauteursLignes.empty()) return true;
+  const int creation = d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  const int reference = MettreALEchelle(std::min(22, d_->FDefaultRowHeight));
+  for (int i = 0; i < d_->FFixedRows - creation; ++i)
     if (HauteurLigneBrute(i) != reference) return false;
   return true;
 }
 
 int TVelmoListe::HauteurLigne(int I) const {
-  const int creation = FEdTOptions.Contains(AvecCreation) ? 1 : 0;
-  const int titres = FFixedRows - creation;
+  const int creation = d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  const int titres = d_->FFixedRows - creation;
   if (I < titres && TitresUniformes()) {
     if (titres == 1 && I == 0) return Zoome(FHauteurTitre);
-    if (titres == 2 && !FGroupesColonnes.empty())
+    if (titres == 2 && !d_->FGroupesColonnes.empty())
       return Zoome(I == 0 ? FHauteurTitreGroupe : FHauteurTitre);
-    if (FListe && FListe->NombreTris() > 0 && I == titres - 1) return Zoome(FHauteurTitre);
+    if (d_->FListe && d_->FListe->NombreTris() > 0 && I == titres - 1) return Zoome(FHauteurTitre);
   }
-  if (I >= FFixedRows && FListe && FListe->EstLigneMasquee(I)) return 0;
+  if (I >= d_->FFixedRows && d_->FListe && d_->FListe->EstLigneMasquee(I)) return 0;
   return Zoome(HauteurLigneBrute(I));
 }
 
 int TVelmoListe::PasLignesUniformes(int ALargeurTrait) const {
   // No height of its own and no row hidden by the search: every data row has the default
   // height, so rows are counted rather than walked.
-  if (!FHauteursLignes.empty() || (FListe && FListe->RechercheAffichee())) return 0;
-  const int h = Zoome(FDefaultRowHeight);
+  if (!d_->FHauteursLignes.empty() || (d_->FListe && d_->FListe->RechercheAffichee())) return 0;
+  const int h = Zoome(d_->FDefaultRowHeight);
   return h > 0 ? h + ALargeurTrait : 0;
 }
 
@@ -109,28 +111,28 @@ void TVelmoListe::CalculerInfosDessin(TInfosDessin &AInfos) {
 
 void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos = TInfosDessin();
-  const bool traitV = FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine);
-  const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
-  AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
-  AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
+  const bool traitV = d_->FOptions.Contains(goFixedVertLine) || d_->FOptions.Contains(goVertLine);
+  const bool traitH = d_->FOptions.Contains(goFixedHorzLine) || d_->FOptions.Contains(goHorzLine);
+  AInfos.LargeurTraitV = traitV ? d_->FListLineWidth : 0;
+  AInfos.LargeurTraitH = traitH ? d_->FListLineWidth : 0;
   // Every change of the grid lays it out again: the widths and the displayed descriptors are
   // read straight from their arrays, bounds taken once.
-  const std::vector<TAbstractInfoColonne *> &colonnes = FColonnesAffichees->Items();
+  const std::vector<TAbstractInfoColonne *> &colonnes = d_->FColonnesAffichees->Items();
   const int nbColonnes = static_cast<int>(colonnes.size());
-  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
+  const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
   auto placer = [&](int c, int x, int l) {
     if (unsigned(c) < unsigned(nbColonnes))
       colonnes[static_cast<size_t>(c)]->SetDisplayRect(Rect(x, 0, x + l, H));
   };
   int x = 0;
-  for (int c = 0; c < FFixedCols; ++c) {
+  for (int c = 0; c < d_->FFixedCols; ++c) {
     const int l = largeur(c);
     placer(c, x, l);
     x += l + AInfos.LargeurTraitV;
   }
   AInfos.LimiteFixeX = x;
   int y = 0;
-  for (int r = 0; r < FFixedRows; ++r) {
+  for (int r = 0; r < d_->FFixedRows; ++r) {
     const int h = HauteurLigne(r);
     if (h > 0) y += h + AInfos.LargeurTraitH;
   }
@@ -140,11 +142,11 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos.HauteurClient = H;
   AInfos.LargeurClient = W;
 
-  AInfos.DerniereColComplete = FHautGauche.X;
-  AInfos.DerniereColVisible = FHautGauche.X;
+  AInfos.DerniereColComplete = d_->FHautGauche.X;
+  AInfos.DerniereColVisible = d_->FHautGauche.X;
   x = AInfos.LimiteFixeX;
   AInfos.LimiteGrilleX = x;
-  for (int c = FHautGauche.X; c < FColCount; ++c) {
+  for (int c = d_->FHautGauche.X; c < d_->FColCount; ++c) {
     const int l = largeur(c);
     placer(c, x, l);
     const int suivant = x + l + AInfos.LargeurTraitV;
@@ -160,22 +162,22 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
     x = suivant;
   }
 
-  AInfos.DerniereLigneComplete = FHautGauche.Y;
+  AInfos.DerniereLigneComplete = d_->FHautGauche.Y;
   y = AInfos.LimiteFixeY;
   AInfos.LimiteGrilleY = y;
   if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
-    const int64_t restantes = std::max(0, FRowCount - FHautGauche.Y);
+    const int64_t restantes = std::max(0, d_->FRowCount - d_->FHautGauche.Y);
     const int64_t place = int64_t(H) + AInfos.LargeurTraitH - y;
     const int64_t completes = place < 0 ? 0 : std::min<int64_t>(restantes, place / pas);
     if (completes > 0) {
-      AInfos.DerniereLigneComplete = FHautGauche.Y + static_cast<int>(completes) - 1;
+      AInfos.DerniereLigneComplete = d_->FHautGauche.Y + static_cast<int>(completes) - 1;
       AInfos.BordLigneComplete = y + static_cast<int>(completes * pas);
       AInfos.LimiteGrilleY = AInfos.BordLigneComplete;
     }
     if (completes < restantes) AInfos.LimiteGrilleY = H;
     return;
   }
-  for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+  for (int r = d_->FHautGauche.Y; r < d_->FRowCount; ++r) {
     const int h = HauteurLigne(r);
     const int suivant = h > 0 ? y + h + AInfos.LargeurTraitH : y;
     if (suivant > H + AInfos.LargeurTraitH) {
@@ -190,16 +192,16 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
 }
 
 int TVelmoListe::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const {
-  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
-  if (C < FFixedCols) {
+  const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
+  if (C < d_->FFixedCols) {
     int p = 0;
     for (int i = 0; i < C; ++i) p += largeur(i) + AInfos.LargeurTraitV;
     return p;
   }
-  if (C > FColCount - 1) return AInfos.EtendueX;
-  if (C < FHautGauche.X) return 0;
+  if (C > d_->FColCount - 1) return AInfos.EtendueX;
+  if (C < d_->FHautGauche.X) return 0;
   int p = AInfos.LimiteFixeX;
-  for (int i = FHautGauche.X; i < C; ++i) {
+  for (int i = d_->FHautGauche.X; i < C; ++i) {
     p += largeur(i) + AInfos.LargeurTraitV;
     if (AVisibleSeulement && p > AInfos.EtendueX) return 0;
   }
@@ -207,7 +209,7 @@ int TVelmoListe::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibl
 }
 
 int TVelmoListe::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const {
-  if (R < FFixedRows) {
+  if (R < d_->FFixedRows) {
     int p = 0;
     for (int i = 0; i < R; ++i) {
       const int h = HauteurLigne(i);
@@ -215,15 +217,15 @@ int TVelmoListe::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleS
     }
     return p;
   }
-  if (R > FRowCount - 1) return AInfos.HauteurClient;
-  if (R < FHautGauche.Y) return 0;
+  if (R > d_->FRowCount - 1) return AInfos.HauteurClient;
+  if (R < d_->FHautGauche.Y) return 0;
   if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
-    const int64_t p = AInfos.LimiteFixeY + int64_t(R - FHautGauche.Y) * pas;
-    if (R > FHautGauche.Y && p > AInfos.HauteurClient && AVisibleSeulement) return 0;
+    const int64_t p = AInfos.LimiteFixeY + int64_t(R - d_->FHautGauche.Y) * pas;
+    if (R > d_->FHautGauche.Y && p > AInfos.HauteurClient && AVisibleSeulement) return 0;
     return static_cast<int>(std::min<int64_t>(p, INT32_MAX));
   }
   int p = AInfos.LimiteFixeY;
-  for (int i = FHautGauche.Y; i < R; ++i) {
+  for (int i = d_->FHautGauche.Y; i < R; ++i) {
     const int h = HauteurLigne(i);
     if (h > 0) p += h + AInfos.LargeurTraitH;
     if (AVisibleSeulement && p > AInfos.HauteurClient) return 0;
@@ -245,22 +247,22 @@ TRect TVelmoListe::RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1
   if (AVisibleSeulement &&
       (ACol1 > AInfos.DerniereColComplete + 1 || ARow1 > AInfos.DerniereLigneComplete + 1))
     return r;
-  if (ACol1 >= FFixedCols && ACol1 < FHautGauche.X) {
-    if (ACol2 < FHautGauche.X) return r;
-    ACol1 = FHautGauche.X;
+  if (ACol1 >= d_->FFixedCols && ACol1 < d_->FHautGauche.X) {
+    if (ACol2 < d_->FHautGauche.X) return r;
+    ACol1 = d_->FHautGauche.X;
   }
   if (ACol2 > AInfos.DerniereColComplete) {
-    ACol2 = AInfos.DerniereColComplete == FColCount - 1 ? AInfos.DerniereColComplete + 1
-                                                        : AInfos.DerniereColComplete + 2;
+    ACol2 = AInfos.DerniereColComplete == d_->FColCount - 1 ? AInfos.DerniereColComplete + 1
+                                                            : AInfos.DerniereColComplete + 2;
     if (PositionColonne(AInfos, ACol2, AVisibleSeulement) == 0) --ACol2;
   }
-  if (ARow1 >= FFixedRows && ARow1 < FHautGauche.Y) {
-    if (ARow2 < FHautGauche.Y) return r;
-    ARow1 = FHautGauche.Y;
+  if (ARow1 >= d_->FFixedRows && ARow1 < d_->FHautGauche.Y) {
+    if (ARow2 < d_->FHautGauche.Y) return r;
+    ARow1 = d_->FHautGauche.Y;
   }
   if (AVisibleSeulement && ARow2 > AInfos.DerniereLigneComplete) {
-    ARow2 = AInfos.DerniereLigneComplete == FRowCount - 1 ? AInfos.DerniereLigneComplete
-                                                          : AInfos.DerniereLigneComplete + 1;
+    ARow2 = AInfos.DerniereLigneComplete == d_->FRowCount - 1 ? AInfos.DerniereLigneComplete
+                                                              : AInfos.DerniereLigneComplete + 1;
     if (PositionLigne(AInfos, ARow2, AVisibleSeulement) == 0) --ARow2;
   }
   // One cell (the usual query) walks its column and its row once.
@@ -302,7 +304,7 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
   const TListCoord aucune{-1, -1};
   if (X < 0 || Y < 0 || X > AInfos.LargeurClient || Y > AInfos.HauteurClient) return aucune;
   int col = -1;
-  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
+  const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
   auto essayer = [&](int ADebut, int AFin, int x) {
     for (int c = ADebut; c <= AFin; ++c) {
       x += largeur(c) + AInfos.LargeurTraitV;
@@ -311,22 +313,22 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
     return -1;
   };
   if (X < AInfos.LimiteFixeX)
-    col = essayer(0, FFixedCols - 1, 0);
+    col = essayer(0, d_->FFixedCols - 1, 0);
   else if (X > AInfos.EtendueX)
-    col = essayer(FColCount - 1, FColCount - 1, AInfos.EtendueX);
+    col = essayer(d_->FColCount - 1, d_->FColCount - 1, AInfos.EtendueX);
   else
-    col = essayer(FHautGauche.X, FColCount - 1, AInfos.LimiteFixeX);
+    col = essayer(d_->FHautGauche.X, d_->FColCount - 1, AInfos.LimiteFixeX);
   int ligne = -1;
   const int pas = PasLignesUniformes(AInfos.LargeurTraitH);
   if (Y >= AInfos.LimiteFixeY && pas > 0) {
     // In 32 bits: the division is most of a hit test's cost.
-    const int64_t r = FHautGauche.Y + int64_t((Y - AInfos.LimiteFixeY) / pas);
-    if (r < FRowCount && col >= 0) return TListCoord{col, static_cast<int>(r)};
+    const int64_t r = d_->FHautGauche.Y + int64_t((Y - AInfos.LimiteFixeY) / pas);
+    if (r < d_->FRowCount && col >= 0) return TListCoord{col, static_cast<int>(r)};
     return aucune;
   }
   int y = Y < AInfos.LimiteFixeY ? 0 : AInfos.LimiteFixeY;
-  const int debut = Y < AInfos.LimiteFixeY ? 0 : FHautGauche.Y;
-  const int fin = Y < AInfos.LimiteFixeY ? FFixedRows - 1 : FRowCount - 1;
+  const int debut = Y < AInfos.LimiteFixeY ? 0 : d_->FHautGauche.Y;
+  const int fin = Y < AInfos.LimiteFixeY ? d_->FFixedRows - 1 : d_->FRowCount - 1;
   for (int r = debut; r <= fin; ++r) {
     const int h = HauteurLigne(r);
     if (h <= 0) continue;
@@ -347,9 +349,10 @@ TAbstractInfoColonne *TVelmoListe::ColonneEnX(int X) {
   auto contient = [X](TAbstractInfoColonne *c) {
     return c && X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right;
   };
-  for (int i = 0; i < FFixedCols; ++i)
+  for (int i = 0; i < d_->FFixedCols; ++i)
     if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
-  for (int i = FHautGauche.X; i <= std::min(FColCount - 1, infos.DerniereColVisible + 1); ++i)
+  for (int i = d_->FHautGauche.X; i <= std::min(d_->FColCount - 1, infos.DerniereColVisible + 1);
+       ++i)
     if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
   return nullptr;
 }
@@ -359,10 +362,10 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
   AInfos.PremiereColonne = ACoord.X;
   AInfos.DerniereColonne = ACoord.X;
   const bool calculTaille = FCanevasExport && FCanevasExport->ModeExport() == meCalcSize;
-  if (calculTaille || !FInterfaceurListe) return false;
-  const bool fixe = ACoord.X < FFixedCols;
-  const int debut = ADepuisDebut ? (fixe ? 0 : FFixedCols) : ACoord.X;
-  const uint32_t numero = static_cast<uint32_t>(std::max(0, ACoord.Y - FFixedRows + 1));
+  if (calculTaille || !d_->FInterfaceurListe) return false;
+  const bool fixe = ACoord.X < d_->FFixedCols;
+  const int debut = ADepuisDebut ? (fixe ? 0 : d_->FFixedCols) : ACoord.X;
+  const uint32_t numero = static_cast<uint32_t>(std::max(0, ACoord.Y - d_->FFixedRows + 1));
   for (int c = debut; c <= ACoord.X;) {
     int n = 0;
     if (TAbstractInfoColonne *col = ColonneAffichee(c)) {
@@ -377,12 +380,12 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
     }
     if (n > 0 && c + n - 1 >= ACoord.X) {
       int derniere = c + n - 1;
-      if (derniere > FColCount - 1) {
-        derniere = FColCount - 1;
+      if (derniere > d_->FColCount - 1) {
+        derniere = d_->FColCount - 1;
         AInfos.Tronquee = true;
       }
-      if (fixe && derniere > FFixedCols - 1) {
-        derniere = FFixedCols - 1;
+      if (fixe && derniere > d_->FFixedCols - 1) {
+        derniere = d_->FFixedCols - 1;
         AInfos.Tronquee = true;
       }
       AInfos.PremiereColonne = c;
@@ -406,31 +409,32 @@ TListCoord TVelmoListe::CelluleMaitre(TListCoord ACoord) {
 TListCoord TVelmoListe::NbCellulesVisibles() {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  return TListCoord{std::max(1, infos.DerniereColComplete - FHautGauche.X),
-                    std::max(1, infos.DerniereLigneComplete - FHautGauche.Y + 1)};
+  return TListCoord{std::max(1, infos.DerniereColComplete - d_->FHautGauche.X),
+                    std::max(1, infos.DerniereLigneComplete - d_->FHautGauche.Y + 1)};
 }
 
 int TVelmoListe::NbColonnesCompletes() {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  return infos.DerniereColComplete - FHautGauche.X + 1;
+  return infos.DerniereColComplete - d_->FHautGauche.X + 1;
 }
 
 int TVelmoListe::LargeurDessinee() {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   int l = infos.LimiteFixeX;
-  const int fin = std::min(FColCount - 1, infos.DerniereColComplete + 1);
-  for (int c = FHautGauche.X; c <= fin; ++c) l += LargeurColonne(c) + infos.LargeurTraitV;
+  const int fin = std::min(d_->FColCount - 1, infos.DerniereColComplete + 1);
+  for (int c = d_->FHautGauche.X; c <= fin; ++c) l += LargeurColonne(c) + infos.LargeurTraitV;
   return l;
 }
 
 int TVelmoListe::GaucheLibelleCreation() {
-  if (FAvecColonneNiveaux && FColonneLibelleCreation < 2) return LargeurColonne(0) + FListLineWidth;
-  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FColCount - 1) return 0;
+  if (d_->FAvecColonneNiveaux && FColonneLibelleCreation < 2)
+    return LargeurColonne(0) + d_->FListLineWidth;
+  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > d_->FColCount - 1) return 0;
   int col = FColonneLibelleCreation;
-  if (col >= FFixedCols) col = std::max(col, FHautGauche.X);
-  return CellRect(col, std::max(0, FFixedRows - 1)).Left - FListLineWidth;
+  if (col >= d_->FFixedCols) col = std::max(col, d_->FHautGauche.X);
+  return CellRect(col, std::max(0, d_->FFixedRows - 1)).Left - d_->FListLineWidth;
 }
 
 void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
@@ -438,54 +442,55 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
   if (APreserverSelection) AvantChangementTaille();
   // The gathered cells and the keys made from them belong to the old rows.
   FCellulesRecherche.clear();
-  FClesRecherche.reset();
-  FDerniereRechercheCles = {};
-  const int ancienCols = FColCount, ancienLignes = FRowCount;
-  const int ancienFixedCols = FFixedCols, ancienFixedRows = FFixedRows;
-  if (FListe) {
-    FListe->MettreAJourLibelles();
-    if (FInterfaceurListe)
-      FListe->RafraichirRecherche();
+  d_->FClesRecherche.reset();
+  d_->FDerniereRechercheCles = {};
+  const int ancienCols = d_->FColCount, ancienLignes = d_->FRowCount;
+  const int ancienFixedCols = d_->FFixedCols, ancienFixedRows = d_->FFixedRows;
+  if (d_->FListe) {
+    d_->FListe->MettreAJourLibelles();
+    if (d_->FInterfaceurListe)
+      d_->FListe->RafraichirRecherche();
     else
-      FListe->EffacerRecherche(ANbLignes == ancienLignes);
+      d_->FListe->EffacerRecherche(ANbLignes == ancienLignes);
   }
-  const TEtendues anciennesLargeurs = FLargeursColonnes, anciennesHauteurs = FHauteursLignes;
+  const TEtendues anciennesLargeurs = d_->FLargeursColonnes,
+                  anciennesHauteurs = d_->FHauteursLignes;
   try {
-    FColCount = ANbCols;
-    FRowCount = ANbLignes;
-    FFixedCols = std::min(FFixedCols, ANbCols);
-    FFixedRows = std::min(FFixedRows, ANbLignes);
+    d_->FColCount = ANbCols;
+    d_->FRowCount = ANbLignes;
+    d_->FFixedCols = std::min(d_->FFixedCols, ANbCols);
+    d_->FFixedRows = std::min(d_->FFixedRows, ANbLignes);
     if (ANbLignes != ancienLignes) RowCountChanging(ANbLignes);
-    if (!FLargeursColonnes.empty())
-      MettreAJourEtendues(FLargeursColonnes, ANbCols, FDefaultColWidth);
-    if (!FHauteursLignes.empty())
-      MettreAJourEtendues(FHauteursLignes, ANbLignes, FDefaultRowHeight);
+    if (!d_->FLargeursColonnes.empty())
+      MettreAJourEtendues(d_->FLargeursColonnes, ANbCols, d_->FDefaultColWidth);
+    if (!d_->FHauteursLignes.empty())
+      MettreAJourEtendues(d_->FHauteursLignes, ANbLignes, d_->FDefaultRowHeight);
     OublierMiseEnPage();
     Redessiner();
     if (ANbLignes != ancienLignes) RowCountChanged();
   } catch (...) {
-    FColCount = ancienCols;
-    FRowCount = ancienLignes;
-    FFixedCols = ancienFixedCols;
-    FFixedRows = ancienFixedRows;
-    FLargeursColonnes = anciennesLargeurs;
-    FHauteursLignes = anciennesHauteurs;
+    d_->FColCount = ancienCols;
+    d_->FRowCount = ancienLignes;
+    d_->FFixedCols = ancienFixedCols;
+    d_->FFixedRows = ancienFixedRows;
+    d_->FLargeursColonnes = anciennesLargeurs;
+    d_->FHauteursLignes = anciennesHauteurs;
     OublierMiseEnPage();
     throw;
   }
-  if (FFixedCols < ancienFixedCols) DeplacerHautGauche(FFixedCols, FHautGauche.Y);
+  if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
   ApresChangementTaille(APreserverSelection);
   Redessiner();
 }
 
 void TVelmoListe::SetColWidth(int I, int N) {
-  if (I < 0 || I >= FColCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
-  if (FLargeursColonnes.empty())
-    MettreAJourEtendues(FLargeursColonnes, FColCount, FDefaultColWidth);
-  FLargeursColonnes[static_cast<size_t>(I) + 1] = std::max(N, FDefaultMinColWidth);
+  if (I < 0 || I >= d_->FColCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
+  if (d_->FLargeursColonnes.empty())
+    MettreAJourEtendues(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
+  d_->FLargeursColonnes[static_cast<size_t>(I) + 1] = std::max(N, d_->FDefaultMinColWidth);
   OublierMiseEnPage();
-  if (FMiseAJourBloquee) {
-    FMisesAJourDifferees.Include(mddLargeurs);
+  if (d_->FMiseAJourBloquee) {
+    d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
   SynchroniserLargeurs();
@@ -493,13 +498,14 @@ void TVelmoListe::SetColWidth(int I, int N) {
 }
 
 void TVelmoListe::SetRowHeight(int I, int N) {
-  if (I < 0 || I >= FRowCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
-  if (FHauteursLignes.empty()) MettreAJourEtendues(FHauteursLignes, FRowCount, FDefaultRowHeight);
-  FHauteursLignes[static_cast<size_t>(I) + 1] = N;
+  if (I < 0 || I >= d_->FRowCount) throw EInvalidListOperation(TexteIndiceGrilleHorsLimites());
+  if (d_->FHauteursLignes.empty())
+    MettreAJourEtendues(d_->FHauteursLignes, d_->FRowCount, d_->FDefaultRowHeight);
+  d_->FHauteursLignes[static_cast<size_t>(I) + 1] = N;
   OublierMiseEnPage();
   SuivreHauteurLigne(I);
-  if (FMiseAJourBloquee) {
-    FMisesAJourDifferees.Include(mddHauteurs);
+  if (d_->FMiseAJourBloquee) {
+    d_->FMisesAJourDifferees.Include(mddHauteurs);
     return;
   }
   RowHeightsChanged();
@@ -507,11 +513,11 @@ void TVelmoListe::SetRowHeight(int I, int N) {
 }
 
 void TVelmoListe::SetDefaultColWidth(int N) {
-  TEtendues().swap(FLargeursColonnes);
+  TEtendues().swap(d_->FLargeursColonnes);
   OublierMiseEnPage();
-  FDefaultColWidth = std::max(N, FDefaultMinColWidth);
-  if (FMiseAJourBloquee) {
-    FMisesAJourDifferees.Include(mddLargeurs);
+  d_->FDefaultColWidth = std::max(N, d_->FDefaultMinColWidth);
+  if (d_->FMiseAJourBloquee) {
+    d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
   SynchroniserLargeurs();
@@ -519,12 +525,12 @@ void TVelmoListe::SetDefaultColWidth(int N) {
 }
 
 void TVelmoListe::SetDefaultRowHeight(int N) {
-  TEtendues().swap(FHauteursLignes);
+  TEtendues().swap(d_->FHauteursLignes);
   OublierMiseEnPage();
-  FDefaultRowHeight = N;
+  d_->FDefaultRowHeight = N;
   OublierCumulsLignes();
-  if (FMiseAJourBloquee) {
-    FMisesAJourDifferees.Include(mddHauteurs);
+  if (d_->FMiseAJourBloquee) {
+    d_->FMisesAJourDifferees.Include(mddHauteurs);
     return;
   }
   RowHeightsChanged();
@@ -532,12 +538,12 @@ void TVelmoListe::SetDefaultRowHeight(int N) {
 }
 
 void TVelmoListe::SetDefaultMinColWidth(int N) {
-  if (N == FDefaultMinColWidth) return;
-  if (FLargeursColonnes.empty())
-    MettreAJourEtendues(FLargeursColonnes, FColCount, FDefaultColWidth);
-  FDefaultMinColWidth = N;
-  for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
-    FLargeursColonnes[i] = std::max(FLargeursColonnes[i], N);
+  if (N == d_->FDefaultMinColWidth) return;
+  if (d_->FLargeursColonnes.empty())
+    MettreAJourEtendues(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
+  d_->FDefaultMinColWidth = N;
+  for (size_t i = 1; i < d_->FLargeursColonnes.size(); ++i)
+    d_->FLargeursColonnes[i] = std::max(d_->FLargeursColonnes[i], N);
   OublierMiseEnPage();
   SynchroniserLargeurs();
   Redessiner();
@@ -558,31 +564,31 @@ void TVelmoListe::ChangeScale(int M, int D) {
 }
 
 void TVelmoListe::RemettreALEchelle(int M, int D) {
-  if (!FOptions.Contains(goRowSizing)) {
+  if (!d_->FOptions.Contains(goRowSizing)) {
     ReinitialiserZoom(false);
     // At level 1 the zoom keeps its measures, but the digit and the level button follow the DPI.
     MesurerChiffre();
-    FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
-    for (size_t i = 1; i < FHauteursLignes.size(); ++i)
-      FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
+    d_->FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
+    for (size_t i = 1; i < d_->FHauteursLignes.size(); ++i)
+      d_->FHauteursLignes[i] = MulDiv(d_->FHauteursLignes[i], M, D);
     OublierCumulsLignes();
     OublierMiseEnPage();
-    FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
+    d_->FDefaultRowHeight = MulDiv(d_->FDefaultRowHeight, M, D);
     FHauteurTitre = MulDiv(FHauteurTitre, M, D);
     FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);
     FEcartRupture = MulDiv(FEcartRupture, M, D);
-    FMisesAJourDifferees.Include(mddHauteurs);
+    d_->FMisesAJourDifferees.Include(mddHauteurs);
   }
-  if (FOptions.Contains(goColSizing)) {
-    for (int i = 0; i < FColonnesAffichees->Count() && i < FColCount; ++i) {
-      TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+  if (d_->FOptions.Contains(goColSizing)) {
+    for (int i = 0; i < d_->FColonnesAffichees->Count() && i < d_->FColCount; ++i) {
+      TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
       if (!c->GetLargeurLuePersistance()) SetColWidth(i, c->GetLargeurDefaultAuDPI());
     }
   } else {
-    for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
-      FLargeursColonnes[i] = MulDiv(FLargeursColonnes[i], M, D);
+    for (size_t i = 1; i < d_->FLargeursColonnes.size(); ++i)
+      d_->FLargeursColonnes[i] = MulDiv(d_->FLargeursColonnes[i], M, D);
     OublierMiseEnPage();
-    FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
-    FMisesAJourDifferees.Include(mddLargeurs);
+    d_->FDefaultColWidth = MulDiv(d_->FDefaultColWidth, M, D);
+    d_->FMisesAJourDifferees.Include(mddLargeurs);
   }
 }

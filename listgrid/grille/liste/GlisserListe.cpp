@@ -10,6 +10,7 @@
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/liste/InfoCumul.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -38,36 +39,40 @@ void TVelmoListe::TLibererGlisser::operator()(TDragImageList *AImages) const {
 }
 
 TDragImageList *TVelmoListe::GetDragImages() {
-  if (!FImagesGlisser) FImagesGlisser.reset(CreerListeImagesDragVide().release());
-  return FImagesGlisser.get();
+  if (!d_->FImagesGlisser) d_->FImagesGlisser.reset(CreerListeImagesDragVide().release());
+  return d_->FImagesGlisser.get();
 }
 
 void TVelmoListe::ReinitialiserCellulesGlisser() {
-  FCelluleCible = TListCoord{-1, -1};
+  d_->FCelluleCible = TListCoord{-1, -1};
   FCelluleSource = TListCoord{-1, -1};
 }
 
 bool TVelmoListe::DemarrerGlisser() {
-  const TListCoord p = MouseCoord(FPointEnfoncement.X, FPointEnfoncement.Y);
-  if (p.X < 0 || p.Y < FFixedRows) return false;
+  const TListCoord p = MouseCoord(d_->FPointEnfoncement.X, d_->FPointEnfoncement.Y);
+  if (p.X < 0 || p.Y < d_->FFixedRows) return false;
   TypeInfosCell cellule;
   TypeInfoCumul cumul;
   const bool groupe = InfosCumulCellule(p.X, p.Y, cellule, cumul);
   const bool groupeHaut = groupe && cumul.FLevel < cumul.FLevelMax;
-  const bool colonneSuppression = p.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
+  const bool colonneSuppression =
+      p.X >= d_->FFixedCols || d_->FEdTOptions.Contains(AvecSelectionFixedCol);
   const bool suppression = !groupeHaut && colonneSuppression &&
-                           FEdTOptions.Contains(AvecSuppression) &&
-                           (!FListe || FListe->RelaiRequeteSuppression(p));
-  const bool simple = !suppression && FModeEdition == 64 && FEdTOptions.Contains(AvecDragDrop) &&
-                      p.X >= FFixedCols && (!FListe || FListe->RelaiRequeteDeplacement(p));
+                           d_->FEdTOptions.Contains(AvecSuppression) &&
+                           (!d_->FListe || d_->FListe->RelaiRequeteSuppression(p));
+  const bool simple = !suppression && d_->FModeEdition == 64 &&
+                      d_->FEdTOptions.Contains(AvecDragDrop) && p.X >= d_->FFixedCols &&
+                      (!d_->FListe || d_->FListe->RelaiRequeteDeplacement(p));
   if (!suppression && !simple) return false;
-  FGlisserDemarre = true;
-  FCelluleCible = TListCoord{-1, -1};
+  d_->FGlisserDemarre = true;
+  d_->FCelluleCible = TListCoord{-1, -1};
   FCelluleSource = p;
   std::unique_ptr<TDragControlVelmo, TLibererGlisser> objet(
       new TDragControlVelmo(this, suppression ? dlaSuppression : dlaAucun));
 
-  QString titre = FListe && FListe->OnDragTitle ? FListe->OnDragTitle(FListe, p.X, p.Y) : QString();
+  QString titre = d_->FListe && d_->FListe->OnDragTitle
+                      ? d_->FListe->OnDragTitle(d_->FListe, p.X, p.Y)
+                      : QString();
   if (titre.isEmpty()) {
     if (!groupe || cumul.FLevel >= cumul.FLevelMax) {
       TypeInfosCell description;
@@ -80,12 +85,13 @@ bool TVelmoListe::DemarrerGlisser() {
   }
   objet->Title = titre;
   TDragControlVelmo *donne = objet.get();
-  const bool accepte =
-      FListe && FListe->OnDragCreate ? FListe->OnDragCreate(FListe, p, donne) : true;
+  const bool accepte = d_->FListe && d_->FListe->OnDragCreate
+                           ? d_->FListe->OnDragCreate(d_->FListe, p, donne)
+                           : true;
   // The owner may hand its own object over: the grid owns whichever the drag uses.
   if (donne && donne != objet.get()) objet.reset(donne);
   if (!accepte || !objet || objet->Title.isEmpty()) return false;
-  FObjetGlisserPossede = std::move(objet);
+  d_->FObjetGlisserPossede = std::move(objet);
   BeginDrag(true);
   return Dragging();
 }
@@ -96,10 +102,10 @@ void TVelmoListe::DoStartDrag(TDragObject *&ADragObject) {
     return;
   }
   TCustomControl::DoStartDrag(ADragObject);
-  ADragObject = FObjetGlisserPossede.get();
-  FObjetGlisser = FObjetGlisserPossede.get();
+  ADragObject = d_->FObjetGlisserPossede.get();
+  FObjetGlisser = d_->FObjetGlisserPossede.get();
   DemarrerTimer(TimerDefilement, 250);
-  FGlisserDemarre = false;
+  d_->FGlisserDemarre = false;
   if (!GetClientRect().Contains(ScreenToClient(GetCursorPos())))
     PostMessage(GetHandle(), MessageGlisserForce, 0, 0);
 }
@@ -111,7 +117,7 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
   TControl *source = objet->GetControl();
   if (source != this) {
     const auto *grille = dynamic_cast<TVelmoListe *>(source);
-    if (!FEdTOptions.Contains(AvecDragDrop) ||
+    if (!d_->FEdTOptions.Contains(AvecDragDrop) ||
         (grille && !grille->GetEdTOptions().Contains(AvecDragDrop)))
       return;
   }
@@ -129,27 +135,29 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
     if (X > infos.LimiteGrilleX)
       cible.X = infos.DerniereColVisible;
     else if (X < infos.LimiteFixeX || cible.X < 0)
-      cible.X = FFixedCols;
+      cible.X = d_->FFixedCols;
     if (Y > infos.LimiteGrilleY)
       cible.Y = infos.DerniereLigneComplete;
     else if (Y < infos.LimiteFixeY || cible.Y < 0)
-      cible.Y = FFixedRows;
+      cible.Y = d_->FFixedRows;
   }
-  if (cible == FCelluleCible && AState == dsDragMove && !FGlisserForce && !FGlisserSurvolForce) {
+  if (cible == d_->FCelluleCible && AState == dsDragMove && !d_->FGlisserForce &&
+      !d_->FGlisserSurvolForce) {
     // Nothing changed: the answer given for this cell stands.
     AAccept = objet->GetAcceptDrag();
     return;
   }
-  FCelluleCible = cible;
+  d_->FCelluleCible = cible;
   const auto *origine = dynamic_cast<TVelmoListe *>(source);
   const TListCoord celluleSource = origine ? origine->FCelluleSource : TListCoord{-1, -1};
   const bool surOrigine = source == this && cible.Y == celluleSource.Y &&
-                          (!FOptions.Contains(goCellSelect) || cible.X == celluleSource.X);
+                          (!d_->FOptions.Contains(goCellSelect) || cible.X == celluleSource.X);
   objet->SetLookDragAction(surOrigine ? dlaAucun : objet->GetDefaultAction());
   objet->OverlayRect = TRect();
   objet->OverlayLine = dlpNone;
   objet->SetAcceptDrag(false);
-  if (FListe && FListe->OnDragInfos) FListe->OnDragInfos(this, objet, AState, celluleSource, cible);
+  if (d_->FListe && d_->FListe->OnDragInfos)
+    d_->FListe->OnDragInfos(this, objet, AState, celluleSource, cible);
   AAccept = objet->GetAcceptDrag();
   RestaurerEcran();
 
@@ -163,7 +171,7 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
         zone = GetClientRect();
       } else if (cible.X >= 0) {
         zone = CellRect(cible.X, cible.Y, false);
-        if (!FOptions.Contains(goCellSelect)) {
+        if (!d_->FOptions.Contains(goCellSelect)) {
           zone.Left = 0;
           zone.Right = infos.LargeurClient;
         }
@@ -213,12 +221,12 @@ void TVelmoListe::DoEndDrag(TControl *ATarget, int X, int Y) {
   }
   ArreterTimer(TimerDefilement);
   ReinitialiserCellulesGlisser();
-  for (const ComPtr<TDrawControl> &c : FControlesDessines) c->AnnulerAppui();
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
   FObjetGlisser = nullptr;
-  FModeEdition = 0;
-  FGlisserDemarre = false;
+  d_->FModeEdition = 0;
+  d_->FGlisserDemarre = false;
   RestaurerEcran();
-  FObjetGlisserPossede.reset();
+  d_->FObjetGlisserPossede.reset();
 }
 
 void TVelmoListe::DragDrop(TControl *ASource, int X, int Y) {

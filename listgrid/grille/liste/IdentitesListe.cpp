@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
@@ -28,34 +29,34 @@ const uint32_t *IdentiteDeLigne(const std::vector<std::pair<uint32_t, uint32_t>>
 }  // namespace
 
 void TVelmoListe::PhotographierLignes() {
-  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
   if (index)
-    FNumerosAffiches = index->GetNumeros();
+    d_->FNumerosAffiches = index->GetNumeros();
   else
-    FNumerosAffiches.clear();
+    d_->FNumerosAffiches.clear();
 }
 
 int32_t TVelmoListe::ArticleAffiche(uint32_t ANumeroLigne) {
-  if (ANumeroLigne >= 1 && ANumeroLigne <= FNumerosAffiches.size())
-    return FNumerosAffiches[ANumeroLigne - 1];
-  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  if (ANumeroLigne >= 1 && ANumeroLigne <= d_->FNumerosAffiches.size())
+    return d_->FNumerosAffiches[ANumeroLigne - 1];
+  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
   return index ? std::max(0, index->NumeroDuRang(static_cast<int32_t>(ANumeroLigne))) : 0;
 }
 
 void TVelmoListe::EnregistrerIdentites() {
-  if (!FInterfaceurListe) return;
-  TIndexXi *index = FInterfaceurListe->GetIndexAffichage();
-  const bool cles = FInterfaceurListe->AvecCles();
+  if (!d_->FInterfaceurListe) return;
+  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
+  const bool cles = d_->FInterfaceurListe->AvecCles();
   if (cles && FIdentitesGelees) return;
   if (!cles && !index) return;
-  FIdentitesLignes.clear();
-  FClesSelection.clear();
+  d_->FIdentitesLignes.clear();
+  d_->FClesSelection.clear();
   // The rows of the selection then those of the cells, each once.
   std::vector<uint32_t> lignes;
-  for (int32_t i = 0; i < FLignesSelectionnees.Count(); ++i)
-    lignes.push_back(FLignesSelectionnees[i]);
-  for (const TListCoord &c : FCellulesSelectionnees)
-    if (c.Y >= FFixedRows) lignes.push_back(static_cast<uint32_t>(c.Y - FFixedRows + 1));
+  for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i)
+    lignes.push_back(d_->FLignesSelectionnees[i]);
+  for (const TListCoord &c : d_->FCellulesSelectionnees)
+    if (c.Y >= d_->FFixedRows) lignes.push_back(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1));
   std::vector<std::pair<uint32_t, uint32_t>> dictionnaire;
   for (uint32_t ligne : lignes) {
     if (LigneDansDictionnaire(dictionnaire, ligne)) continue;
@@ -69,13 +70,13 @@ void TVelmoListe::EnregistrerIdentites() {
     const int32_t rang = index ? index->RangDuNumero(article) : static_cast<int32_t>(ligne);
     if (rang <= 0) continue;
     TCleComposee cle;
-    FInterfaceurListe->CleComposeeDeLigne(rang, cle);
-    dictionnaire.emplace_back(ligne, static_cast<uint32_t>(FClesSelection.size()));
-    FClesSelection.push_back(std::move(cle));
+    d_->FInterfaceurListe->CleComposeeDeLigne(rang, cle);
+    dictionnaire.emplace_back(ligne, static_cast<uint32_t>(d_->FClesSelection.size()));
+    d_->FClesSelection.push_back(std::move(cle));
   }
   std::sort(dictionnaire.begin(), dictionnaire.end());
-  FIdentitesLignes = std::move(dictionnaire);
-  FIdentitesEnregistrees = true;
+  d_->FIdentitesLignes = std::move(dictionnaire);
+  d_->FIdentitesEnregistrees = true;
 }
 
 void TVelmoListe::GelerIdentites() {
@@ -90,47 +91,47 @@ void TVelmoListe::DegelerEtRestaurer() {
 }
 
 void TVelmoListe::RestaurerIdentites() {
-  if (!FInterfaceurListe) return;
-  const bool cles = FInterfaceurListe->AvecCles();
+  if (!d_->FInterfaceurListe) return;
+  const bool cles = d_->FInterfaceurListe->AvecCles();
   if (cles && FIdentitesGelees) return;
-  TIndexXi *index = FInterfaceurListe->GetIndexAffichage();
+  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
   if (!cles && !index) return;
-  const bool avecMasquees = !FIdentitesMasquees.empty() || !FClesMasquees.empty();
+  const bool avecMasquees = !d_->FIdentitesMasquees.empty() || !d_->FClesMasquees.empty();
   // A restore that follows no recording (the size change already brought the rows back, or
   // nothing was recorded) would only empty the selection.
-  if (!FIdentitesEnregistrees && !avecMasquees) return;
-  if (!cles && FIdentitesLignes.empty() && !avecMasquees) return;
+  if (!d_->FIdentitesEnregistrees && !avecMasquees) return;
+  if (!cles && d_->FIdentitesLignes.empty() && !avecMasquees) return;
   // The new data-row number of an identity, 0 when it has none (hidden or deleted).
   auto nouvelleLigne = [&](uint32_t AIdentite) -> int32_t {
     if (cles)
-      return AIdentite < FClesSelection.size()
-                 ? FInterfaceurListe->LigneDeCleComposee(FClesSelection[AIdentite])
+      return AIdentite < d_->FClesSelection.size()
+                 ? d_->FInterfaceurListe->LigneDeCleComposee(d_->FClesSelection[AIdentite])
                  : 0;
     return index->RangDuNumero(static_cast<int32_t>(AIdentite));
   };
-  if (FCellulesSelectionnees.empty()) {
+  if (d_->FCellulesSelectionnees.empty()) {
     std::vector<int32_t> nouvelles;
     std::vector<uint32_t> masquees;
     std::vector<TCleComposee> clesMasquees;
-    for (const auto &[ligne, identite] : FIdentitesLignes) {
+    for (const auto &[ligne, identite] : d_->FIdentitesLignes) {
       const int32_t n = nouvelleLigne(identite);
       if (n > 0)
         nouvelles.push_back(n);
-      else if (cles && identite < FClesSelection.size())
-        clesMasquees.push_back(FClesSelection[identite]);
-      else if (!cles && FInterfaceurListe->NumeroValide(static_cast<int32_t>(identite)))
+      else if (cles && identite < d_->FClesSelection.size())
+        clesMasquees.push_back(d_->FClesSelection[identite]);
+      else if (!cles && d_->FInterfaceurListe->NumeroValide(static_cast<int32_t>(identite)))
         masquees.push_back(identite);
     }
     // Those a collapse hid before: selected again once they show.
-    for (uint32_t article : FIdentitesMasquees) {
+    for (uint32_t article : d_->FIdentitesMasquees) {
       const int32_t n = index ? index->RangDuNumero(static_cast<int32_t>(article)) : 0;
       if (n > 0)
         nouvelles.push_back(n);
-      else if (FInterfaceurListe->NumeroValide(static_cast<int32_t>(article)))
+      else if (d_->FInterfaceurListe->NumeroValide(static_cast<int32_t>(article)))
         masquees.push_back(article);
     }
-    for (const TCleComposee &cle : FClesMasquees) {
-      const int32_t n = FInterfaceurListe->LigneDeCleComposee(cle);
+    for (const TCleComposee &cle : d_->FClesMasquees) {
+      const int32_t n = d_->FInterfaceurListe->LigneDeCleComposee(cle);
       if (n > 0)
         nouvelles.push_back(n);
       else
@@ -138,44 +139,45 @@ void TVelmoListe::RestaurerIdentites() {
     }
     std::sort(nouvelles.begin(), nouvelles.end());
     nouvelles.erase(std::unique(nouvelles.begin(), nouvelles.end()), nouvelles.end());
-    FLignesSelectionnees.Clear();
-    FLignesSelectionnees.Grow(static_cast<int32_t>(nouvelles.size()));
+    d_->FLignesSelectionnees.Clear();
+    d_->FLignesSelectionnees.Grow(static_cast<int32_t>(nouvelles.size()));
     for (int32_t n : nouvelles) AjouterLigne(static_cast<uint32_t>(n));
-    FIdentitesMasquees = std::move(masquees);
-    FClesMasquees = std::move(clesMasquees);
-  } else if (!FIdentitesLignes.empty()) {
+    d_->FIdentitesMasquees = std::move(masquees);
+    d_->FClesMasquees = std::move(clesMasquees);
+  } else if (!d_->FIdentitesLignes.empty()) {
     // Last to first, so that a removal leaves the cells still to see where they were.
-    std::vector<TListCoord> cellules(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
+    std::vector<TListCoord> cellules(d_->FCellulesSelectionnees.begin(),
+                                     d_->FCellulesSelectionnees.end());
     for (size_t i = cellules.size(); i-- > 0;) {
       TListCoord &c = cellules[i];
       const uint32_t *identite =
-          c.Y >= FFixedRows
-              ? IdentiteDeLigne(FIdentitesLignes, static_cast<uint32_t>(c.Y - FFixedRows + 1))
-              : nullptr;
+          c.Y >= d_->FFixedRows ? IdentiteDeLigne(d_->FIdentitesLignes,
+                                                  static_cast<uint32_t>(c.Y - d_->FFixedRows + 1))
+                                : nullptr;
       const int32_t n = identite ? nouvelleLigne(*identite) : 0;
-      const TListCoord deplacee{c.X, n + FFixedRows - 1};
+      const TListCoord deplacee{c.X, n + d_->FFixedRows - 1};
       if (n > 0 && EstSelectionnable(deplacee, true))
         c = deplacee;
       else
         cellules.erase(cellules.begin() + static_cast<ptrdiff_t>(i));
     }
-    FCellulesSelectionnees.assign(cellules.begin(), cellules.end());
+    d_->FCellulesSelectionnees.assign(cellules.begin(), cellules.end());
   }
-  FIdentitesLignes.clear();
-  FClesSelection.clear();
-  FIdentitesEnregistrees = false;
+  d_->FIdentitesLignes.clear();
+  d_->FClesSelection.clear();
+  d_->FIdentitesEnregistrees = false;
 }
 
 void TVelmoListe::AvantChangementTaille() {
-  if (!FInterfaceurListe) return;
-  if (FInterfaceurListe->AvecCles() && FIdentitesGelees) return;
+  if (!d_->FInterfaceurListe) return;
+  if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees) return;
   EnregistrerIdentites();
 }
 
 void TVelmoListe::ApresChangementTaille(bool APreserverSelection) {
-  if (!FInterfaceurListe) return;
+  if (!d_->FInterfaceurListe) return;
   if (APreserverSelection) {
-    if (FInterfaceurListe->AvecCles() && FIdentitesGelees)
+    if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees)
       DegelerEtRestaurer();
     else
       RestaurerIdentites();

@@ -11,6 +11,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/graphique/Graphique.h"
@@ -134,27 +135,27 @@ int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
 
 void TVelmoListe::LargeurLignesBasFixes(int, int &, int &APlace) {
   // This owner has no fixed bottom rows: only the room is known.
-  APlace = FListe ? FListe->LargeurUtile() : GetClientWidth();
+  APlace = d_->FListe ? d_->FListe->LargeurUtile() : GetClientWidth();
 }
 
 int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   int largeur = 0;
-  if (FListe && !FListe->RelaiCalcColWidth(ARang, largeur)) return LargeurColonne(ARang);
+  if (d_->FListe && !d_->FListe->RelaiCalcColWidth(ARang, largeur)) return LargeurColonne(ARang);
   int place = GetClientWidth();
   // Without a width from the owner: the sample cell's text, else every cell painted.
   if (largeur <= 0 && col && !col->LargeurTexteType(largeur)) {
     TCanvasExportCSV mesure(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(), meCalcSize);
     TExportEnCours export_(FCanevasExport, &mesure);
-    TParcoursLignes parcours(FListe);
-    for (int r = 0; r < FRowCount; ++r) {
-      const bool donnees = r >= FFixedRows;
+    TParcoursLignes parcours(d_->FListe);
+    for (int r = 0; r < d_->FRowCount; ++r) {
+      const bool donnees = r >= d_->FFixedRows;
       if (donnees) parcours.Aller(TListCoord{ARang, r});
       TInfosFusion fusion;
       if (InfosFusion(TListCoord{ARang, r}, fusion, true) && fusion.PremiereColonne != ARang)
         continue;
       // A row the search hides still has content to fit.
-      const int h = HauteurLigne(r) > 0 ? HauteurLigne(r) : FDefaultRowHeight;
+      const int h = HauteurLigne(r) > 0 ? HauteurLigne(r) : d_->FDefaultRowHeight;
       const TRect cellule = Rect(0, 0, LargeurColonne(ARang), h);
       mesure.PrepareNextCellExportCSV(cellule);
       DrawCell(ARang, r, cellule, donnees ? TListEdTDrawState{} : TListEdTDrawState{gdFixed});
@@ -163,10 +164,10 @@ int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
     LargeurLignesBasFixes(ARang, largeur, place);
   }
   if (largeur > 0) largeur = BornerLargeurColonne(ARang, largeur + 2 * GetMargeTexte());
-  const int d = FDefaultRowHeight;
+  const int d = d_->FDefaultRowHeight;
   if (!AAppliquer) return std::max(largeur, d);
   largeur = std::max(d, std::min(largeur, place - d));
-  if (ARang >= 0 && ARang < FColCount && largeur != LargeurColonne(ARang))
+  if (ARang >= 0 && ARang < d_->FColCount && largeur != LargeurColonne(ARang))
     SetColWidth(ARang, largeur);
   else
     Invalidate();
@@ -175,7 +176,7 @@ int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
 
 TypeDrawCell TVelmoListe::ParcourirCellulesColonne(
     int ARang, const std::function<void(TypeInfosCell &)> &AVisiter) {
-  return ParcourirLignesColonne(ARang, 0, FRowCount - 1, AVisiter);
+  return ParcourirLignesColonne(ARang, 0, d_->FRowCount - 1, AVisiter);
 }
 
 TypeDrawCell TVelmoListe::ParcourirLignesColonne(
@@ -185,16 +186,16 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
   const TCanvasParcours parcoursCanvas(FCanevasExport, GetCanvasDessin(), GetMargeTexte(),
                                        GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
-  TParcoursLignes parcours(FListe);
+  TParcoursLignes parcours(d_->FListe);
   std::array<int, 256> comptes{};
-  for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
-    const bool donnees = r >= FFixedRows;
+  for (int r = std::max(0, ADebut); r <= AFin && r < d_->FRowCount; ++r) {
+    const bool donnees = r >= d_->FFixedRows;
     if (donnees) parcours.Aller(TListCoord{ARang, r});
     canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));
     TypeInfosCell cellule;
     if (donnees) {
       uint32_t numero = 0;
-      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
+      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - d_->FFixedRows + 1);
       TListEdTDrawState etat;
       if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell();
     }
@@ -215,7 +216,7 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
                                        GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
   const bool propre = parcoursCanvas.Propre();
-  TParcoursLignes parcours(FListe);
+  TParcoursLignes parcours(d_->FListe);
   TypeInfosCell vide;
   const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
   std::array<int, 256> comptes{};
@@ -224,8 +225,8 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   // changes: a column answering its keys never draws, and the reset costs more than its key.
   bool preparee = false;
   TRect rectPreparee;
-  for (int r = std::max(0, ADebut); r <= AFin && r < FRowCount; ++r) {
-    const bool donnees = r >= FFixedRows;
+  for (int r = std::max(0, ADebut); r <= AFin && r < d_->FRowCount; ++r) {
+    const bool donnees = r >= d_->FFixedRows;
     bool lue = false;
     if (donnees) {
       parcours.Aller(TListCoord{ARang, r});
@@ -236,7 +237,7 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
         rectPreparee = rect;
       }
       uint32_t numero = 0;
-      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - FFixedRows + 1);
+      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - d_->FFixedRows + 1);
       cle = TypeCleRecherche();
       lue = col->GetCleRecherche(numero, cle);
     }
@@ -258,8 +259,8 @@ void TVelmoListe::RassemblerClesRecherche(int ARang) {
   // Only the keys are kept: a million full cell descriptions would cost far more to write than
   // the search costs to read.
   auto cles = std::make_unique<TClesRecherche>();
-  cles->Reserver(size_t(std::max(0, FRowCount)));
-  FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, FRowCount - 1, *cles);
-  FClesRecherche = std::move(cles);
-  FDerniereRechercheCles = {};
+  cles->Reserver(size_t(std::max(0, d_->FRowCount)));
+  FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, d_->FRowCount - 1, *cles);
+  d_->FClesRecherche = std::move(cles);
+  d_->FDerniereRechercheCles = {};
 }

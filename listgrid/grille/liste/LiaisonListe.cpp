@@ -13,6 +13,7 @@
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
@@ -41,12 +42,12 @@ void SauverALaLiberation(TVelmoListe &AGrille) {
 // The selection's identities recorded (and given in AIdentites), then the adapter's expand or
 // collapse run while the grid leaves the store's notifications to the layout that follows it.
 template <class TAppel>
-bool DeployerParLAdaptateur(TVelmoListe &AGrille, std::vector<uint32_t> &AIdentites,
-                            TAppel AAppel) {
+bool DeployerParLAdaptateur(TVelmoListe &AGrille, TVelmoListePrive &AEtat,
+                            std::vector<uint32_t> &AIdentites, TAppel AAppel) {
   AGrille.EnregistrerIdentites();
   AIdentites.clear();
-  for (const auto &[ligne, identite] : AGrille.FIdentitesLignes) AIdentites.push_back(identite);
-  const QScopedValueRollback enCours(AGrille.FDeploiementEnCours, true);
+  for (const auto &[ligne, identite] : AEtat.FIdentitesLignes) AIdentites.push_back(identite);
+  const QScopedValueRollback enCours(AEtat.FDeploiementEnCours, true);
   return AAppel();
 }
 
@@ -126,28 +127,28 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
 }  // namespace
 
 ISelectionManager *TVelmoListe::GetGestionSelection() {
-  if (!FGestionSelection)
-    FGestionSelection = ComPtr<ISelectionManager>(Creer<TGestionSelectionListe>(this));
-  return FGestionSelection.get();
+  if (!d_->FGestionSelection)
+    d_->FGestionSelection = ComPtr<ISelectionManager>(Creer<TGestionSelectionListe>(this));
+  return d_->FGestionSelection.get();
 }
 
 void TVelmoListe::SetGestionControles(const ComPtr<IDrawControlManager> &A) {
-  FGestionControles = A;
-  if (FInterfaceurListe) FInterfaceurListe->SetDrawControlManager(A);
+  d_->FGestionControles = A;
+  if (d_->FInterfaceurListe) d_->FInterfaceurListe->SetDrawControlManager(A);
 }
 
 void TVelmoListe::DetacherInterfaceur() {
-  FIdentitesLignes.clear();
-  FClesSelection.clear();
-  FIdentitesMasquees.clear();
-  FClesMasquees.clear();
-  FNumerosAffiches.clear();
+  d_->FIdentitesLignes.clear();
+  d_->FClesSelection.clear();
+  d_->FIdentitesMasquees.clear();
+  d_->FClesMasquees.clear();
+  d_->FNumerosAffiches.clear();
   FIdentitesGelees = false;
-  FIdentitesEnregistrees = false;
-  if (!FInterfaceurListe) return;
+  d_->FIdentitesEnregistrees = false;
+  if (!d_->FInterfaceurListe) return;
   // Cleared before the calls so that a handler reached through them sees the grid unbound.
-  const ComPtr<IInterfaceurListe> a = std::move(FInterfaceurListe);
-  FInterfaceurListe = nullptr;
+  const ComPtr<IInterfaceurListe> a = std::move(d_->FInterfaceurListe);
+  d_->FInterfaceurListe = nullptr;
   a->SetSurModification(nullptr);
   a->SetSurDestruction(nullptr);
   a->SetDrawControlManager(nullptr);
@@ -155,21 +156,21 @@ void TVelmoListe::DetacherInterfaceur() {
 }
 
 void TVelmoListe::LibererLiaison() {
-  if (FInterfaceurListe && FPersistanceColonnes) SauverALaLiberation(*this);
+  if (d_->FInterfaceurListe && d_->FPersistanceColonnes) SauverALaLiberation(*this);
   DetacherInterfaceur();
-  if (auto *g = static_cast<TGestionSelectionListe *>(FGestionSelection.get())) g->Oublier();
+  if (auto *g = static_cast<TGestionSelectionListe *>(d_->FGestionSelection.get())) g->Oublier();
 }
 
 void TVelmoListe::SurDestructionInterfaceur() {
   // Called from the store's destructor: nothing may leave here.
-  if (FPersistanceColonnes) SauverALaLiberation(*this);
+  if (d_->FPersistanceColonnes) SauverALaLiberation(*this);
   DetacherInterfaceur();
   // The rows named articles of the store that goes: none is left to show or to select.
-  FLignesSelectionnees.Clear();
-  FCellulesSelectionnees.clear();
+  d_->FLignesSelectionnees.Clear();
+  d_->FCellulesSelectionnees.clear();
   try {
-    ModifierTaille(FColCount, FFixedRows + (FFixedRows == 0 ? 1 : 0), false);
-    if (FListe) FListe->InterfaceurChange(false);
+    ModifierTaille(d_->FColCount, d_->FFixedRows + (d_->FFixedRows == 0 ? 1 : 0), false);
+    if (d_->FListe) d_->FListe->InterfaceurChange(false);
   } catch (const std::exception &E) {
     // Unbound already: the rows left read nothing of the store.
     qCWarning(lcLiaisonListe).noquote() << "Lignes non retirées :" << E.what();
@@ -178,32 +179,33 @@ void TVelmoListe::SurDestructionInterfaceur() {
 
 void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32_t,
                                              int32_t AGenre) {
-  if (FListe && FListe->RechercheAffichee()) {
+  if (d_->FListe && d_->FListe->RechercheAffichee()) {
     if (AGenre == mxModification)
-      FListe->RafraichirRecherche();
+      d_->FListe->RafraichirRecherche();
     else
-      FListe->FermerRechercheParGrille(false);
+      d_->FListe->FermerRechercheParGrille(false);
   }
-  if (AGenre == mxVidage && FInterfaceurListe) {
-    if (FInterfaceurListe->AvecCles()) {
+  if (AGenre == mxVidage && d_->FInterfaceurListe) {
+    if (d_->FInterfaceurListe->AvecCles()) {
       GelerIdentites();
     } else {
       // Without keys an identity is an article number, which the refilled store hands out
       // again to other articles: the selection cannot outlive the emptying.
-      FLignesSelectionnees.Clear();
-      FCellulesSelectionnees.clear();
-      FIdentitesLignes.clear();
-      FIdentitesMasquees.clear();
-      FNumerosAffiches.clear();
+      d_->FLignesSelectionnees.Clear();
+      d_->FCellulesSelectionnees.clear();
+      d_->FIdentitesLignes.clear();
+      d_->FIdentitesMasquees.clear();
+      d_->FNumerosAffiches.clear();
     }
   }
   // During a reload (identities frozen) the rows wait for the reload's own size change, which
   // restores the frozen selection once.
-  if (AGenre != mxVidage && !FIdentitesGelees && !FDeploiementEnCours && FInterfaceurListe) {
-    if (TIndexXi *index = FInterfaceurListe->GetIndexAffichage())
+  if (AGenre != mxVidage && !FIdentitesGelees && !d_->FDeploiementEnCours &&
+      d_->FInterfaceurListe) {
+    if (TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage())
       SetNbLignes(index->GetNombre(), 1, 0);
   }
-  if (FListe) FListe->MettreAJourLibelles();
+  if (d_->FListe) d_->FListe->MettreAJourLibelles();
 }
 
 bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect) {
@@ -224,29 +226,30 @@ bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const T
 }
 
 bool TVelmoListe::DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer) {
-  if (!FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
-      (FListe && FListe->RechercheAffichee()))
+  if (!d_->FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
+      (d_->FListe && d_->FListe->RechercheAffichee()))
     return false;
   std::vector<uint32_t> identites;
   TNumerosXi numeros;
   // The adapter answers the rows to repaint; it cannot give the new selection through this
   // call, so the identities bring it back.
-  const bool fait = DeployerParLAdaptateur(*this, identites, [&] {
-    return FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
-                                       numeros, 0);
+  const bool fait = DeployerParLAdaptateur(*this, *d_, identites, [&] {
+    return d_->FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
+                                           numeros, 0);
   });
   if (fait) AppliquerChangementLignes(ADeployer, AInfos.NumeroArticle, {}, false, identites);
   return fait;
 }
 
 bool TVelmoListe::ToutDeployer(bool ADeployer) {
-  if (!FInterfaceurListe || !FInterfaceurListe->GetIndexAffichage() ||
-      (FListe && FListe->RechercheAffichee()))
+  if (!d_->FInterfaceurListe || !d_->FInterfaceurListe->GetIndexAffichage() ||
+      (d_->FListe && d_->FListe->RechercheAffichee()))
     return false;
   std::vector<uint32_t> identites;
   TNumerosXi numeros;
-  const bool fait = DeployerParLAdaptateur(
-      *this, identites, [&] { return FInterfaceurListe->DeployerTout(ADeployer, 0, numeros); });
+  const bool fait = DeployerParLAdaptateur(*this, *d_, identites, [&] {
+    return d_->FInterfaceurListe->DeployerTout(ADeployer, 0, numeros);
+  });
   if (fait) AppliquerChangementLignes(ADeployer, 0, {}, false, identites);
   return fait;
 }
@@ -257,16 +260,17 @@ bool TVelmoListe::DeployerNiveau(int N) {
     return true;
   }
   ToutDeployer(false);
-  if (N < 2 || !FInterfaceurListe || (FListe && FListe->RechercheAffichee())) return false;
-  TIndexXi *index = FInterfaceurListe->GetIndexAffichage();
+  if (N < 2 || !d_->FInterfaceurListe || (d_->FListe && d_->FListe->RechercheAffichee()))
+    return false;
+  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
   if (!index) return false;
   TNumerosXi niveau, enfants;
-  FInterfaceurListe->GetEnfants(0, true, niveau, false);
+  d_->FInterfaceurListe->GetEnfants(0, true, niveau, false);
   TNumerosXi rassembles = niveau;
   for (int profondeur = 2; profondeur < N && !niveau.empty(); ++profondeur) {
     TNumerosXi suivant;
     for (int32_t n : niveau) {
-      FInterfaceurListe->GetEnfants(n, true, enfants, false);
+      d_->FInterfaceurListe->GetEnfants(n, true, enfants, false);
       suivant.insert(suivant.end(), enfants.begin(), enfants.end());
     }
     rassembles.insert(rassembles.end(), suivant.begin(), suivant.end());
@@ -275,8 +279,8 @@ bool TVelmoListe::DeployerNiveau(int N) {
   TNumerosXi modifies;
   bool fait = false;
   {
-    const QScopedValueRollback enCours(FDeploiementEnCours, true);
-    fait = FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
+    const QScopedValueRollback enCours(d_->FDeploiementEnCours, true);
+    fait = d_->FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
   }
   SetNbLignes(index->GetNombre(), 1, 0);
   return fait;
@@ -286,37 +290,37 @@ void TVelmoListe::AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
                                             const std::vector<int32_t> &ANumeros,
                                             bool ANumerosDonnes,
                                             const std::vector<uint32_t> &AIdentites) {
-  TIndexXi *index = FInterfaceurListe ? FInterfaceurListe->GetIndexAffichage() : nullptr;
+  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
   const int nombre = index ? index->GetNombre() : 0;
-  ModifierTaille(FColCount, nombre + FFixedRows, false);
-  if (FListe) FListe->MettreAJourBarres();
+  ModifierTaille(d_->FColCount, nombre + d_->FFixedRows, false);
+  if (d_->FListe) d_->FListe->MettreAJourBarres();
   if (ANumerosDonnes) {
     SelectionnerNumeros(ANumeros);
-  } else if (FInterfaceurListe && FInterfaceurListe->AvecCles()) {
+  } else if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) {
     RestaurerIdentites();
   } else {
     // Only the identities recorded before the change come back.
     std::vector<std::pair<uint32_t, uint32_t>> gardees;
-    for (const auto &p : FIdentitesLignes)
+    for (const auto &p : d_->FIdentitesLignes)
       if (std::find(AIdentites.begin(), AIdentites.end(), p.second) != AIdentites.end())
         gardees.push_back(p);
-    FIdentitesLignes = std::move(gardees);
+    d_->FIdentitesLignes = std::move(gardees);
     RestaurerIdentites();
   }
   PhotographierLignes();
-  if (FListe) {
-    FListe->MettreAJourLibelles();
-    FListe->DeploiementChange(AArticle, ADeployer);
+  if (d_->FListe) {
+    d_->FListe->MettreAJourLibelles();
+    d_->FListe->DeploiementChange(AArticle, ADeployer);
   }
   Invalidate();
 }
 
 void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
-  ModifierTaille(FColCount, std::max(0, N) + FFixedRows + (FFixedRows == 0 && N <= 0 ? 1 : 0),
-                 true);
+  ModifierTaille(d_->FColCount,
+                 std::max(0, N) + d_->FFixedRows + (d_->FFixedRows == 0 && N <= 0 ? 1 : 0), true);
   if (ALigneHaut > 0) {
-    const int ligne = ALigneHaut + FFixedRows - 1;
-    if (ligne < FRowCount) SetTopRow(ligne);
+    const int ligne = ALigneHaut + d_->FFixedRows - 1;
+    if (ligne < d_->FRowCount) SetTopRow(ligne);
   }
   if (AMode == 2 && !GetComponentState().Contains(csLoading)) MontrerSelection();
 }
@@ -324,11 +328,11 @@ void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
 QStringList TVelmoListe::NomsNiveaux() {
   QStringList noms;
   for (int i = 1; i <= 9; ++i) noms.append(Format(QvSkinListe_RS_Lvl, i));
-  if (!FListe) return noms;
+  if (!d_->FListe) return noms;
   // The owner names its levels on its buttons: the button of tag t shows level
   // NombreNiveaux - t, and its caption is read, never overwritten. A button without a caption
   // (the side bar's show a glyph) leaves its level its numbered name rather than none.
-  for (TControl *b : FListe->BoutonsNiveaux) {
+  for (TControl *b : d_->FListe->BoutonsNiveaux) {
     if (!b || b->GetCaption().isEmpty()) continue;
     const intptr_t i = NombreNiveaux - 1 - b->GetTag();
     if (i >= 0 && i < noms.size()) noms[static_cast<int>(i)] = b->GetCaption();

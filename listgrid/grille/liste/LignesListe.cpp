@@ -6,6 +6,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/ReinitialisationCellule.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -13,19 +14,19 @@
 
 bool TVelmoListe::RecordLigne(int ARow, uint32_t &ARecord, bool AArbre) {
   ARecord = 0;
-  if (ARow < FFixedRows || ARow >= FRowCount || !FInterfaceurListe) return false;
-  TIndexXi *index = FInterfaceurListe->GetIndexAffichage();
-  if (!index || (AArbre && !FInterfaceurListe->GetArborescent())) return false;
-  const int32_t numero = index->NumeroDuRang(ARow - FFixedRows + 1);
+  if (ARow < d_->FFixedRows || ARow >= d_->FRowCount || !d_->FInterfaceurListe) return false;
+  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
+  if (!index || (AArbre && !d_->FInterfaceurListe->GetArborescent())) return false;
+  const int32_t numero = index->NumeroDuRang(ARow - d_->FFixedRows + 1);
   if (numero <= 0) return false;
   ARecord = static_cast<uint32_t>(numero);
   return true;
 }
 
 bool TVelmoListe::AEnfants(uint32_t ARecord) {
-  if (!FInterfaceurListe || !FInterfaceurListe->GetArborescent()) return true;
+  if (!d_->FInterfaceurListe || !d_->FInterfaceurListe->GetArborescent()) return true;
   TNumerosXi enfants;
-  FInterfaceurListe->GetEnfants(static_cast<int32_t>(ARecord), false, enfants, false);
+  d_->FInterfaceurListe->GetEnfants(static_cast<int32_t>(ARecord), false, enfants, false);
   return !enfants.empty();
 }
 
@@ -33,10 +34,10 @@ bool TVelmoListe::InfosCumulLigne(int ARow, TypeInfoCumul &AInfos) {
   AInfos = TypeInfoCumul{};
   uint32_t numero = 0;
   if (!RecordLigne(ARow, numero, false)) return false;
-  if (!FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) return false;
+  if (!d_->FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) return false;
   bool specialiser = false;
-  for (int i = 0; i < FColonnesAffichees->Count(); ++i)
-    if ((*FColonnesAffichees)[i]->CompleterInfosCumul(numero, AInfos, specialiser)) break;
+  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
+    if ((*d_->FColonnesAffichees)[i]->CompleterInfosCumul(numero, AInfos, specialiser)) break;
   return true;
 }
 
@@ -47,7 +48,7 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
   uint32_t numero = 0;
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || !RecordLigne(ARow, numero, false)) return false;
-  if (!FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) {
+  if (!d_->FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) {
     AInfos = TypeInfoCumul{};
     return false;
   }
@@ -63,7 +64,7 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
     AInfos = TypeInfoCumul{};
     return false;
   }
-  if (FAvecColonneNiveaux) {
+  if (d_->FAvecColonneNiveaux) {
     if (AInfos.DessinCumul < dcCellule) {
       AInfos.CustomColIndex = std::max(AInfos.CustomColIndex, 1);
     } else if (AInfos.CustomColIndex < 0) {
@@ -72,6 +73,6 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
     }
   }
   // The statistics select any cell, group rows included.
-  if (FListe && FListe->ModeStatistiques) AInfos.OptionsCumul.Include(ocSelectionnable);
+  if (d_->FListe && d_->FListe->ModeStatistiques) AInfos.OptionsCumul.Include(ocSelectionnable);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -23,40 +24,41 @@ uint8_t TVelmoListe::ZoneDimensionEn(int X, int Y) {
   if (c.X < 0 || c.Y < 0) return 0;
   const TRect r = CellRect(c.X, c.Y, true);
   const int marge = MisALEchelle(3);
-  if (FOptions.Contains(goColSizing) && c.Y < FFixedRows && r.Right - X <= marge) return 2;
-  if (FOptions.Contains(goRowSizing) && c.X < FFixedCols && r.Bottom - Y <= marge) return 1;
+  if (d_->FOptions.Contains(goColSizing) && c.Y < d_->FFixedRows && r.Right - X <= marge) return 2;
+  if (d_->FOptions.Contains(goRowSizing) && c.X < d_->FFixedCols && r.Bottom - Y <= marge) return 1;
   return 0;
 }
 
 bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
   TPopupMenu *menu = GetPopupMenu();
-  if (!menu && FListe) menu = FListe->GetPopupMenu();
+  if (!menu && d_->FListe) menu = d_->FListe->GetPopupMenu();
   if (GetComponentState().Contains(csDesigning) || !menu || Message.Result != 0) return false;
   TPoint p{LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)};
   const bool clavier = p.X == -1 && p.Y == -1;
-  const bool modeCellule = FOptions.Contains(goCellSelect);
+  const bool modeCellule = d_->FOptions.Contains(goCellSelect);
   // The menu acts on the selection: it opens over it or at its first cell, never elsewhere.
   TListCoord cible{-1, -1};
   if (clavier || !GetClientRect().Contains(ScreenToClient(p))) {
-    if (modeCellule && !FCellulesSelectionnees.empty())
-      cible = FCellulesSelectionnees.front();
-    else if (!modeCellule && !FLignesSelectionnees.IsEmpty())
-      cible = TListCoord{0, int(int64_t(FLignesSelectionnees[0]) + FFixedRows - 1)};
+    if (modeCellule && !d_->FCellulesSelectionnees.empty())
+      cible = d_->FCellulesSelectionnees.front();
+    else if (!modeCellule && !d_->FLignesSelectionnees.IsEmpty())
+      cible = TListCoord{0, int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1)};
     if (cible.Y < 0) return true;
     p = ClientToScreen(CellRect(cible.X, cible.Y, true).BottomRight());
   } else {
     const TPoint client = ScreenToClient(p);
     cible = MouseCoord(client.X, client.Y);
     const bool choisie =
-        cible.X >= 0 && cible.Y >= FFixedRows &&
-        (modeCellule ? std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(),
-                                 cible) != FCellulesSelectionnees.end()
-                     : EstLigneSelectionnee(uint32_t(cible.Y - FFixedRows + 1)));
+        cible.X >= 0 && cible.Y >= d_->FFixedRows &&
+        (modeCellule
+             ? std::find(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end(),
+                         cible) != d_->FCellulesSelectionnees.end()
+             : EstLigneSelectionnee(uint32_t(cible.Y - d_->FFixedRows + 1)));
     if (!choisie) return true;
   }
   // The menu's commands may change the rows: with keys, the selection is read now so that it
   // comes back by its keys after them.
-  if (FInterfaceurListe && FInterfaceurListe->AvecCles()) EnregistrerIdentites();
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) EnregistrerIdentites();
   bool traite = false;
   DoContextPopup(ScreenToClient(p), traite);
   if (!traite && menu->GetAutoPopup()) {
@@ -70,19 +72,19 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
 
 void TVelmoListe::ControleChange(TMessage &Message) {
   TCustomControl::WndProc(Message);
-  if (FListe && FListe->SansSuiviFenetresEnfants) return;
+  if (d_->FListe && d_->FListe->SansSuiviFenetresEnfants) return;
   auto *controle = reinterpret_cast<TControl *>(Message.WParam);
   // The drop-down list of the drawn controls is the grid's own and leaves the hover alone, when
   // it comes and as long as it stays.
   const TControl *liste = FListeDeroulante ? FListeDeroulante->GetListBox() : nullptr;
   if (Message.LParam != 0) {
-    if (FListeDeroulante && controle != liste) FAvecFenetresEnfants = true;
+    if (FListeDeroulante && controle != liste) d_->FAvecFenetresEnfants = true;
     return;
   }
   // Told before the control leaves: it is still counted and is not a remaining child.
-  FAvecFenetresEnfants = false;
+  d_->FAvecFenetresEnfants = false;
   for (int i = 0; i < GetControlCount(); ++i)
-    if (GetControls(i) != controle && GetControls(i) != liste) FAvecFenetresEnfants = true;
+    if (GetControls(i) != controle && GetControls(i) != liste) d_->FAvecFenetresEnfants = true;
 }
 
 bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
@@ -96,8 +98,8 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
       Invalidate();
       return true;
     case WM_ERASEBKGND:
-      if (!FBitmapHorsEcran || FBitmapHorsEcran->GetWidth() <= 0 ||
-          FBitmapHorsEcran->GetHeight() <= 0)
+      if (!d_->FBitmapHorsEcran || d_->FBitmapHorsEcran->GetWidth() <= 0 ||
+          d_->FBitmapHorsEcran->GetHeight() <= 0)
         return false;
       // Within a paint the window's surface is the paint's painter's: the screen is restored
       // through it, as a canvas of its own could not draw there.
@@ -110,7 +112,7 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
       return true;
     case WM_NCHITTEST:
       TCustomControl::WndProc(Message);
-      FPointHitTest = TPoint{LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)};
+      d_->FPointHitTest = TPoint{LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)};
       return true;
     case WM_SETCURSOR: {
       if ((Message.LParam & 0xFFFF) != static_cast<LPARAM>(HTCLIENT)) return false;
@@ -118,7 +120,8 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
       if (FEtatSouris == 1 || FEtatSouris == 2) {
         genre = FEtatSouris;
       } else {
-        const TPoint p = ScreenToClient(FPointHitTest.X >= 0 ? FPointHitTest : GetCursorPos());
+        const TPoint p =
+            ScreenToClient(d_->FPointHitTest.X >= 0 ? d_->FPointHitTest : GetCursorPos());
         genre = ZoneDimensionEn(p.X, p.Y);
       }
       FGenreCurseur = genre;
@@ -135,12 +138,12 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
         PostMessage(GetHandle(), MessageAjusterColonne, 0,
                     MakeLParam(LoWordSigne(Message.LParam), HiWordSigne(Message.LParam)));
       }
-      if (FListe && FListe->OnDblClick) FListe->OnDblClick(FListe);
+      if (d_->FListe && d_->FListe->OnDblClick) d_->FListe->OnDblClick(d_->FListe);
       return true;
     }
     case MessageAjusterColonne:
-      if (FNumDimension >= 0 && FNumDimension < FColCount)
-        AjusterLargeurColonne(FNumDimension, true);
+      if (d_->FNumDimension >= 0 && d_->FNumDimension < d_->FColCount)
+        AjusterLargeurColonne(d_->FNumDimension, true);
       return true;
     case WM_CONTEXTMENU:
       return MenuContextuelGrille(Message);
@@ -151,9 +154,10 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
     case CM_MOUSELEAVE: {
       TCustomControl::WndProc(Message);
       TNotifyEvent *evenement = nullptr;
-      if (FListe)
-        evenement = Message.Msg == CM_MOUSEENTER ? &FListe->OnMouseEnter : &FListe->OnMouseLeave;
-      if (evenement && *evenement) (*evenement)(FListe);
+      if (d_->FListe)
+        evenement =
+            Message.Msg == CM_MOUSEENTER ? &d_->FListe->OnMouseEnter : &d_->FListe->OnMouseLeave;
+      if (evenement && *evenement) (*evenement)(d_->FListe);
       return true;
     }
     default:

@@ -7,6 +7,7 @@
 
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -32,17 +33,17 @@ void Tirets(int ALongueur, int APas, int APhase, F ADessiner) {
 void TVelmoListe::DemarrerTimer(UINT_PTR AId, uint32_t APeriode) {
   ArreterTimer(AId);
   if (SetTimer(GetHandle(), AId, APeriode) == 0) return;
-  if (AId < std::size(FPeriodesTimers)) FPeriodesTimers[AId] = APeriode;
+  if (AId < std::size(d_->FPeriodesTimers)) d_->FPeriodesTimers[AId] = APeriode;
 }
 
 void TVelmoListe::ArreterTimer(UINT_PTR AId) {
-  if (AId < std::size(FPeriodesTimers)) FPeriodesTimers[AId] = 0;
+  if (AId < std::size(d_->FPeriodesTimers)) d_->FPeriodesTimers[AId] = 0;
   if (HandleAllocated()) KillTimer(GetHandle(), AId);
 }
 
 uint32_t TVelmoListe::PeriodeTimer(UINT_PTR AId) const {
-  if (AId == TimerRecherche) return FDelaiRecherche;
-  return AId < std::size(FPeriodesTimers) ? FPeriodesTimers[AId] : 0;
+  if (AId == TimerRecherche) return d_->FDelaiRecherche;
+  return AId < std::size(d_->FPeriodesTimers) ? d_->FPeriodesTimers[AId] : 0;
 }
 
 void TVelmoListe::DemarrerSuiviSortie() {
@@ -66,7 +67,7 @@ void TVelmoListe::DessinerClignotement() {
   TBrush *brosse = canvas->GetBrush();
   brosse->SetStyle(bsSolid);
   const int p = FPhaseClignotement;
-  for (const TRect &r : FRectsClignotants) {
+  for (const TRect &r : d_->FRectsClignotants) {
     brosse->SetColor(clWhite);
     canvas->FillRect(Rect(r.Left - 1, r.Top - 1, r.Right + 1, r.Top + 1));
     canvas->FillRect(Rect(r.Right - 1, r.Top - 1, r.Right + 1, r.Bottom + 1));
@@ -98,7 +99,7 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
       ArreterTimer(TimerSortie);
       FControleSurvole = nullptr;
       RestaurerEcran();
-      if (FListe) FListe->NotifierSortieGrille(FListe->ScreenToClient(pos));
+      if (d_->FListe) d_->FListe->NotifierSortieGrille(d_->FListe->ScreenToClient(pos));
       return true;
     }
     case TimerClignotement:
@@ -123,18 +124,19 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
           Rect(0, 0, infos.LimiteGrilleX + GetSystemMetricsForDpi(SM_CXVSCROLL, ppp),
                infos.LimiteGrilleY + GetSystemMetricsForDpi(SM_CYHSCROLL, ppp));
       if (!exterieur.Contains(p) || interieur.Contains(p)) return true;
-      TListCoord origine = FHautGauche;
-      if (infos.DerniereColVisible != infos.DerniereColComplete || FHautGauche.X != FFixedCols) {
+      TListCoord origine = d_->FHautGauche;
+      if (infos.DerniereColVisible != infos.DerniereColComplete ||
+          d_->FHautGauche.X != d_->FFixedCols) {
         if (p.X < interieur.Left) --origine.X;
         if (p.X >= interieur.Right) ++origine.X;
       }
       if (p.Y < interieur.Top) --origine.Y;
       if (p.Y >= interieur.Bottom) ++origine.Y;
-      const TListCoord max =
-          HautGaucheMax(TListCoord{std::max(0, FColCount - 1), std::max(0, FRowCount - 1)}, infos);
-      origine.X = std::clamp(origine.X, FFixedCols, std::max(FFixedCols, max.X));
-      origine.Y = std::clamp(origine.Y, FFixedRows, std::max(FFixedRows, max.Y));
-      if (origine != FHautGauche) DeplacerHautGauche(origine.X, origine.Y);
+      const TListCoord max = HautGaucheMax(
+          TListCoord{std::max(0, d_->FColCount - 1), std::max(0, d_->FRowCount - 1)}, infos);
+      origine.X = std::clamp(origine.X, d_->FFixedCols, std::max(d_->FFixedCols, max.X));
+      origine.Y = std::clamp(origine.Y, d_->FFixedRows, std::max(d_->FFixedRows, max.Y));
+      if (origine != d_->FHautGauche) DeplacerHautGauche(origine.X, origine.Y);
       return true;
     }
     case TimerToast:

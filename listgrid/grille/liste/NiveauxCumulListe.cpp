@@ -1,6 +1,7 @@
 // The grouping depth a column reports for a row, which the export menu of the skinned list reads
 // to offer one copy per level.
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 
 bool TVelmoListe::NiveauxCumulColonne(int ACol, int ARow, int &AProfondeur, int &APremierNiveau) {
   AProfondeur = 0;

@@ -8,6 +8,7 @@
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
@@ -49,26 +50,26 @@ int PixelsDe(int AMillimetres, int ADPI) {
 }  // namespace
 
 IPersistanceColonnes *TVelmoListe::GetPersistanceColonnes() const {
-  return FPersistanceColonnes.get();
+  return d_->FPersistanceColonnes.get();
 }
 
 void TVelmoListe::SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A) {
-  FPersistanceColonnes = A;
+  d_->FPersistanceColonnes = A;
 }
 
 void TVelmoListe::SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A) {
-  FInstanciateurColonnes = A;
+  d_->FInstanciateurColonnes = A;
 }
 
 void TVelmoListe::SauverColonnes(int AFlags) {
-  if (!FPersistanceColonnes) return;
-  const ComPtr<IEcrivainColonnes> ecrivain = FPersistanceColonnes->OuvrirEcrivain();
+  if (!d_->FPersistanceColonnes) return;
+  const ComPtr<IEcrivainColonnes> ecrivain = d_->FPersistanceColonnes->OuvrirEcrivain();
   if (!ecrivain) return;
   if (AFlags & SauverOrdre) {
     QStringList courant;
-    for (int i = 0; i < FColonnesOrdonnees->Count(); ++i)
-      courant.append((*FColonnesOrdonnees)[i]->Nom);
-    const QStringList ordre = FusionnerOrdres(FPersistanceColonnes->OrdreSauve(), courant);
+    for (int i = 0; i < d_->FColonnesOrdonnees->Count(); ++i)
+      courant.append((*d_->FColonnesOrdonnees)[i]->Nom);
+    const QStringList ordre = FusionnerOrdres(d_->FPersistanceColonnes->OrdreSauve(), courant);
     for (int i = 0; i < ordre.size(); ++i) ecrivain->EcrireOrdre(ordre[i], i + 1);
   }
   EcrireColonnes(ecrivain.get(), AFlags);
@@ -80,45 +81,47 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
   const int dpi = GetCurrentPPI();
   AEcrivain->EcrireDPI(dpi);
   SynchroniserLargeurs();
-  const TypeSensTri sens = FInterfaceurListe ? FInterfaceurListe->GetSensTri() : TypeSensTri{};
-  for (int i = 0; i < FColonnesOrdonnees->Count(); ++i) {
-    TAbstractInfoColonne *c = (*FColonnesOrdonnees)[i];
-    if ((AFlags & SauverLargeurs) && FOptions.Contains(goColSizing)) {
+  const TypeSensTri sens =
+      d_->FInterfaceurListe ? d_->FInterfaceurListe->GetSensTri() : TypeSensTri{};
+  for (int i = 0; i < d_->FColonnesOrdonnees->Count(); ++i) {
+    TAbstractInfoColonne *c = (*d_->FColonnesOrdonnees)[i];
+    if ((AFlags & SauverLargeurs) && d_->FOptions.Contains(goColSizing)) {
       c->LargeurMM = MillimetresDe(c->Largeur, dpi);
       AEcrivain->EcrireLargeur(c->Nom, c->Largeur);
       AEcrivain->EcrireLargeurMM(c->Nom, c->LargeurMM);
     }
-    if ((AFlags & SauverOrdre) && !FPersistanceColonnes) AEcrivain->EcrireOrdre(c->Nom, i + 1);
+    if ((AFlags & SauverOrdre) && !d_->FPersistanceColonnes) AEcrivain->EcrireOrdre(c->Nom, i + 1);
     if (AFlags & SauverVisibilite)
-      AEcrivain->EcrireVisibilite(c->Nom, FColonnesAffichees->IndexOf(c) >= 0);
+      AEcrivain->EcrireVisibilite(c->Nom, d_->FColonnesAffichees->IndexOf(c) >= 0);
     if (AFlags & SauverAutorisee) AEcrivain->EcrireAutorisee(c->Nom, c->Autorisee);
     if (AFlags & SauverEditable) AEcrivain->EcrireEditable(c->Nom, c->Editable());
     if (AFlags & SauverTri) {
       TEtatTriColonne etat;
-      etat.SensDeLInterfaceur = FInterfaceurListe != nullptr;
-      if (FListe) etat.Rang = FListe->CritereTriDeColonne(c->Numero);
+      etat.SensDeLInterfaceur = d_->FInterfaceurListe != nullptr;
+      if (d_->FListe) etat.Rang = d_->FListe->CritereTriDeColonne(c->Numero);
       etat.Triee = etat.Rang > 0;
-      if (etat.Triee && FInterfaceurListe) {
+      if (etat.Triee && d_->FInterfaceurListe) {
         if (etat.Rang <= 2)
           etat.Croissant = (etat.Rang == 1 ? sens.Sens1 : sens.Sens2) > 0;
         else
-          etat.Croissant = FListe->CriteresTri()[static_cast<size_t>(etat.Rang - 1)].FSensTri > 0;
+          etat.Croissant =
+              d_->FListe->CriteresTri()[static_cast<size_t>(etat.Rang - 1)].FSensTri > 0;
       }
       AEcrivain->EcrireTri(c->Nom, etat);
     }
   }
   if (AFlags & SauverInfosListe) {
     TInfosListeColonnes infos;
-    if (FListe) {
-      infos.ColonneTri1 = FListe->GetNomColonneTri(1);
-      infos.ColonneTri2 = FListe->GetNomColonneTri(2);
+    if (d_->FListe) {
+      infos.ColonneTri1 = d_->FListe->GetNomColonneTri(1);
+      infos.ColonneTri2 = d_->FListe->GetNomColonneTri(2);
     }
-    for (int i = 0; i < FColonnesAffichees->Count(); ++i)
-      infos.ColonnesAffichees.append((*FColonnesAffichees)[i]->Nom);
+    for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
+      infos.ColonnesAffichees.append((*d_->FColonnesAffichees)[i]->Nom);
     AEcrivain->EcrireInfosListe(infos);
   }
   if (AFlags & SauverNiveaux)
-    AEcrivain->EcrireNiveaux(NombreNiveaux, FListe ? FListe->NiveauCourant : 0);
+    AEcrivain->EcrireNiveaux(NombreNiveaux, d_->FListe ? d_->FListe->NiveauCourant : 0);
 }
 
 void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe) {
@@ -127,15 +130,15 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
   int visibles = static_cast<int>(
       std::count_if(liste.begin(), liste.end(), [](const auto &e) { return e.second; }));
   for (auto &e : liste) {
-    if (visibles >= FFixedCols) break;
+    if (visibles >= d_->FFixedCols) break;
     if (!e.second) {
       e.second = true;
       ++visibles;
     }
   }
   SynchroniserLargeurs();
-  if (FListe)
-    FListe->DebutChargementColonnes();
+  if (d_->FListe)
+    d_->FListe->DebutChargementColonnes();
   else
     DebutMiseAJour();
   bool change = false;
@@ -144,54 +147,54 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
   for (size_t p = 0; p < liste.size(); ++p) {
     const QString &nom = liste[p].first;
     const bool visible = liste[p].second;
-    TAbstractInfoColonne *c = FColonnesParCreation->GetByNom(nom);
+    TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(nom);
     if (!c) {
-      if (!FInstanciateurColonnes) continue;
-      c = FInstanciateurColonnes->InstancierColonne(nom, FPersistanceColonnes.get(), this);
+      if (!d_->FInstanciateurColonnes) continue;
+      c = d_->FInstanciateurColonnes->InstancierColonne(nom, d_->FPersistanceColonnes.get(), this);
       if (!c) continue;
       c->KaldaStringList = this;
-      if (FPersistanceColonnes) {
-        c->SetEditable(c->Editable() && FPersistanceColonnes->LireEditable(nom));
-        c->LargeurMM = FPersistanceColonnes->LireLargeurMM(nom);
+      if (d_->FPersistanceColonnes) {
+        c->SetEditable(c->Editable() && d_->FPersistanceColonnes->LireEditable(nom));
+        c->LargeurMM = d_->FPersistanceColonnes->LireLargeurMM(nom);
         if (c->LargeurMM > 0) c->Largeur = PixelsDe(c->LargeurMM, dpi);
       }
-      if (c->Numero == 0) c->Numero = FColonnesParCreation->Count() + 1;
-      FColonnesParCreation->Add(c);
+      if (c->Numero == 0) c->Numero = d_->FColonnesParCreation->Count() + 1;
+      d_->FColonnesParCreation->Add(c);
     }
-    if (FColonnesOrdonnees->IndexOf(c) < 0) FColonnesOrdonnees->Add(c);
-    const int ordonnee = FColonnesOrdonnees->IndexOf(c);
-    const int position = std::min(static_cast<int>(p), FColonnesOrdonnees->Count() - 1);
-    if (ordonnee != position) FColonnesOrdonnees->Move(ordonnee, position);
-    if (FPersistanceColonnes) {
-      const int largeur = FPersistanceColonnes->LireLargeur(nom, dpi);
+    if (d_->FColonnesOrdonnees->IndexOf(c) < 0) d_->FColonnesOrdonnees->Add(c);
+    const int ordonnee = d_->FColonnesOrdonnees->IndexOf(c);
+    const int position = std::min(static_cast<int>(p), d_->FColonnesOrdonnees->Count() - 1);
+    if (ordonnee != position) d_->FColonnesOrdonnees->Move(ordonnee, position);
+    if (d_->FPersistanceColonnes) {
+      const int largeur = d_->FPersistanceColonnes->LireLargeur(nom, dpi);
       if (largeur > 0) c->Largeur = largeur;
     }
-    const int affichee = FColonnesAffichees->IndexOf(c);
+    const int affichee = d_->FColonnesAffichees->IndexOf(c);
     if (visible != (affichee >= 0)) change = true;
     if (!visible) {
-      if (affichee >= 0 && !c->ToujoursVisible) FColonnesAffichees->Delete(affichee);
+      if (affichee >= 0 && !c->ToujoursVisible) d_->FColonnesAffichees->Delete(affichee);
       if (affichee >= 0 && c->ToujoursVisible) ++cible;
       continue;
     }
-    const int limite = std::min(cible, FColonnesAffichees->Count());
+    const int limite = std::min(cible, d_->FColonnesAffichees->Count());
     if (affichee < 0) {
-      FColonnesAffichees->Insert(limite, c);
+      d_->FColonnesAffichees->Insert(limite, c);
     } else if (affichee != limite) {
-      FColonnesAffichees->Move(affichee, limite);
-      if (FListe) FListe->NotifierColonneDeplacee(affichee, limite);
+      d_->FColonnesAffichees->Move(affichee, limite);
+      if (d_->FListe) d_->FListe->NotifierColonneDeplacee(affichee, limite);
     }
     ++cible;
   }
-  const int nombre = FColonnesAffichees->Count();
+  const int nombre = d_->FColonnesAffichees->Count();
   if (nombre > 0) SetColCount(nombre);
-  for (int i = 0; i < std::min(nombre, FColCount); ++i) {
-    TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+  for (int i = 0; i < std::min(nombre, d_->FColCount); ++i) {
+    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
     if (c->Largeur > 0) SetColWidth(i, c->Largeur);
   }
-  if (FListe)
-    FListe->FinChargementColonnes();
+  if (d_->FListe)
+    d_->FListe->FinChargementColonnes();
   else
     FinMiseAJour();
-  if (change && FInterfaceurListe)
-    if (const TActualisationXi actualiser = FInterfaceurListe->GetActualisation()) actualiser();
+  if (change && d_->FInterfaceurListe)
+    if (const TActualisationXi actualiser = d_->FInterfaceurListe->GetActualisation()) actualiser();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/recherche/ClesRecherche.h"
 #include "listgrid/recherche/ParseurListe.h"
 
@@ -15,22 +16,22 @@ constexpr int64_t BlocMax = int64_t(1) << 22;
 }  // namespace
 
 void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
-  const int debut = static_cast<int>(FClesRecherche->Taille());
-  const int fin = std::min(AJusque, FRowCount) - 1;
+  const int debut = static_cast<int>(d_->FClesRecherche->Taille());
+  const int fin = std::min(AJusque, d_->FRowCount) - 1;
   if (fin < debut) return;
-  FClesRecherche->Reserver(static_cast<size_t>(fin) + 1);
-  ParcourirClesColonne(ARang, debut, fin, *FClesRecherche);
+  d_->FClesRecherche->Reserver(static_cast<size_t>(fin) + 1);
+  ParcourirClesColonne(ARang, debut, fin, *d_->FClesRecherche);
 }
 
 bool TVelmoListe::ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis,
                                                int AFin, TMatchParse &AResultat) {
   int64_t bloc = PremierBloc;
   for (int64_t lu = std::max(ADepuis, 0); lu <= AFin; bloc = std::min(2 * bloc, BlocMax)) {
-    const int64_t faites = static_cast<int64_t>(FClesRecherche->Taille());
+    const int64_t faites = static_cast<int64_t>(d_->FClesRecherche->Taille());
     const int64_t jusque = std::min<int64_t>(int64_t(AFin) + 1, std::max(faites, lu + bloc));
     CompleterClesRecherche(ARang, static_cast<int>(jusque));
-    if (static_cast<int64_t>(FClesRecherche->Taille()) < jusque) return false;
-    if (ChercherDebutTexte(ACherche, *FClesRecherche, static_cast<int32_t>(lu),
+    if (static_cast<int64_t>(d_->FClesRecherche->Taille()) < jusque) return false;
+    if (ChercherDebutTexte(ACherche, *d_->FClesRecherche, static_cast<int32_t>(lu),
                            static_cast<int32_t>(jusque - 1), AResultat))
       return true;
     lu = jusque;

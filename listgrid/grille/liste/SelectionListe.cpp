@@ -8,6 +8,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
 namespace {
@@ -25,11 +26,13 @@ TypeEnsemble<uint32_t> EnsembleDe(const std::vector<uint32_t> &ANumeros) {
 
 bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
                                  bool ADemanderOwner) {
-  const bool dansGrille = ACoord.Y >= 0 && ACoord.Y < FRowCount;
-  if (FListe && FListe->ModeStatistiques) return dansGrille && HauteurLigne(ACoord.Y) > 0;
-  if (FEdTOptions.Contains(SansSelection)) return false;
-  if (ACoord.Y < FFixedRows || ACoord.Y >= FRowCount || HauteurLigne(ACoord.Y) == 0) return false;
-  if (AVerifierColonneFixe && ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol))
+  const bool dansGrille = ACoord.Y >= 0 && ACoord.Y < d_->FRowCount;
+  if (d_->FListe && d_->FListe->ModeStatistiques) return dansGrille && HauteurLigne(ACoord.Y) > 0;
+  if (d_->FEdTOptions.Contains(SansSelection)) return false;
+  if (ACoord.Y < d_->FFixedRows || ACoord.Y >= d_->FRowCount || HauteurLigne(ACoord.Y) == 0)
+    return false;
+  if (AVerifierColonneFixe && ACoord.X < d_->FFixedCols &&
+      !d_->FEdTOptions.Contains(AvecSelectionFixedCol))
     return false;
   // A cell description is a large record: only a row that has an article may be a group row,
   // and select-all asks this for every row.
@@ -40,8 +43,8 @@ bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
     if (InfosCumulCellule(ACoord.X, ACoord.Y, cellule, cumul))
       return cumul.OptionsCumul.Contains(ocSelectionnable);
   }
-  if (!ADemanderOwner || !FListe) return true;
-  return FListe->RelaiRequeteSelection(ACoord);
+  if (!ADemanderOwner || !d_->FListe) return true;
+  return d_->FListe->RelaiRequeteSelection(ACoord);
 }
 
 bool TVelmoListe::EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe) {
@@ -54,16 +57,17 @@ bool TVelmoListe::EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierCo
 
 void TVelmoListe::NotifierSelection() {
   // A selection the user changes forgets the rows a collapse hid.
-  FIdentitesMasquees.clear();
-  FClesMasquees.clear();
-  if (FListe)
-    FListe->SelectionChangee();
+  d_->FIdentitesMasquees.clear();
+  d_->FClesMasquees.clear();
+  if (d_->FListe)
+    d_->FListe->SelectionChangee();
   else
     Invalidate();
 }
 
 void TVelmoListe::EffacerMarquesColonnes() {
-  for (int i = 0; i < FColonnesAffichees->Count(); ++i) (*FColonnesAffichees)[i]->Selected = false;
+  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
+    (*d_->FColonnesAffichees)[i]->Selected = false;
 }
 
 void TVelmoListe::RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble) {
@@ -73,55 +77,55 @@ void TVelmoListe::RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEn
     const uint32_t n = AEnsemble[i];
     // A number that names no data row (0, or past the last row) is dropped with the hidden
     // rows: kept, it would count in the caption and reach the adapter as a row of nothing.
-    const int64_t ligne = int64_t(n) + FFixedRows - 1;
-    if (n == 0 || ligne >= FRowCount) continue;
+    const int64_t ligne = int64_t(n) + d_->FFixedRows - 1;
+    if (n == 0 || ligne >= d_->FRowCount) continue;
     if (HauteurLigne(static_cast<int>(ligne)) == 0) continue;
     gardes.push_back(n);
   }
-  if (!FLignesSelectionnees.IsEqual(gardes.data(), static_cast<int32_t>(gardes.size())))
-    FLignesSelectionnees = EnsembleDe(gardes);
+  if (!d_->FLignesSelectionnees.IsEqual(gardes.data(), static_cast<int32_t>(gardes.size())))
+    d_->FLignesSelectionnees = EnsembleDe(gardes);
   EffacerMarquesColonnes();
-  FCellulesSelectionnees.clear();
+  d_->FCellulesSelectionnees.clear();
   NotifierSelection();
 }
 
 void TVelmoListe::SelectionnerLigne(TListCoord ACoord) {
-  if (ACoord.Y < FFixedRows || !EstSelectionnable(ACoord, true)) return;
-  RemplacerLignesSelectionnees({static_cast<uint32_t>(ACoord.Y - FFixedRows + 1)});
+  if (ACoord.Y < d_->FFixedRows || !EstSelectionnable(ACoord, true)) return;
+  RemplacerLignesSelectionnees({static_cast<uint32_t>(ACoord.Y - d_->FFixedRows + 1)});
   DeplacerCourante(ACoord.X, ACoord.Y, false);
 }
 
 void TVelmoListe::SelectionnerCellule(TListCoord ACoord) {
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
   EffacerMarquesColonnes();
   const TListCoord c = CelluleMaitre(ACoord);
-  const int premiereColonne = FEdTOptions.Contains(AvecSelectionFixedCol) ? 0 : FFixedCols;
-  if (c.X < premiereColonne || c.Y < FFixedRows || !EstSelectionnable(c, true)) return;
-  if (FCellulesSelectionnees.size() > 1 || !FCellulesSelectionnees.Contains(c))
-    FCellulesSelectionnees.assign(1, c);
+  const int premiereColonne = d_->FEdTOptions.Contains(AvecSelectionFixedCol) ? 0 : d_->FFixedCols;
+  if (c.X < premiereColonne || c.Y < d_->FFixedRows || !EstSelectionnable(c, true)) return;
+  if (d_->FCellulesSelectionnees.size() > 1 || !d_->FCellulesSelectionnees.Contains(c))
+    d_->FCellulesSelectionnees.assign(1, c);
   DeplacerCourante(c.X, c.Y, true);
   NotifierSelection();
 }
 
 void TVelmoListe::EtendreLignes(TListCoord ACoord) {
-  if (FLignesSelectionnees.IsEmpty()) return;
-  if (FAncreLignes == 0 || !FLignesSelectionnees.Contains(FAncreLignes))
-    FAncreLignes = FLignesSelectionnees[0];
-  const int64_t cible = int64_t(ACoord.Y) - FFixedRows + 1;
+  if (d_->FLignesSelectionnees.IsEmpty()) return;
+  if (FAncreLignes == 0 || !d_->FLignesSelectionnees.Contains(FAncreLignes))
+    FAncreLignes = d_->FLignesSelectionnees[0];
+  const int64_t cible = int64_t(ACoord.Y) - d_->FFixedRows + 1;
   const int64_t debut = std::min<int64_t>(FAncreLignes, cible);
   const int64_t fin = std::max<int64_t>(FAncreLignes, cible);
   std::vector<uint32_t> plage;
   for (int64_t n = std::max<int64_t>(debut, 1); n <= fin; ++n)
-    if (EstSelectionnable(TListCoord{ACoord.X, static_cast<int>(n + FFixedRows - 1)}, true))
+    if (EstSelectionnable(TListCoord{ACoord.X, static_cast<int>(n + d_->FFixedRows - 1)}, true))
       plage.push_back(static_cast<uint32_t>(n));
-  if (FLignesSelectionnees.IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
+  if (d_->FLignesSelectionnees.IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
   RemplacerLignesSelectionnees(EnsembleDe(plage));
-  if (FListe) FListe->RelaiRequeteSelectionBloc();
+  if (d_->FListe) d_->FListe->RelaiRequeteSelectionBloc();
 }
 
 void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
   if (AAncre.X == -1 || AAncre.Y == -1 || ACoord.X == -1 || ACoord.Y == -1) return;
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
   EffacerMarquesColonnes();
   // From the anchor towards the other corner, so that the anchor stays first.
   const int pasX = ACoord.X < AAncre.X ? -1 : 1, pasY = ACoord.Y < AAncre.Y ? -1 : 1;
@@ -139,56 +143,58 @@ void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
     }
     if (x == ACoord.X) break;
   }
-  if (nouvelle == FCellulesSelectionnees) return;
-  FCellulesSelectionnees = std::move(nouvelle);
+  if (nouvelle == d_->FCellulesSelectionnees) return;
+  d_->FCellulesSelectionnees = std::move(nouvelle);
   NotifierSelection();
-  if (FListe) FListe->RelaiRequeteSelectionBloc();
+  if (d_->FListe) d_->FListe->RelaiRequeteSelectionBloc();
 }
 
 bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
-  if ((ACoord.X < FFixedCols && !FEdTOptions.Contains(AvecSelectionFixedCol)) ||
-      ACoord.Y < FFixedRows)
+  if ((ACoord.X < d_->FFixedCols && !d_->FEdTOptions.Contains(AvecSelectionFixedCol)) ||
+      ACoord.Y < d_->FFixedRows)
     return false;
   DeplacerCourante(ACoord.X, ACoord.Y, false);
-  const bool multi = FEdTOptions.Contains(AvecMultiSelec);
+  const bool multi = d_->FEdTOptions.Contains(AvecMultiSelec);
   const bool maj = AShift.Contains(ssShift), ctrl = AShift.Contains(ssCtrl);
-  if (FOptions.Contains(goCellSelect)) {
+  if (d_->FOptions.Contains(goCellSelect)) {
     const TListCoord c = CelluleMaitre(ACoord);
     if (!multi) {
       if (ctrl) {
-        FCellulesSelectionnees.clear();
+        d_->FCellulesSelectionnees.clear();
         NotifierSelection();
       } else {
         SelectionnerCellule(ACoord);
       }
-    } else if (maj && !FCellulesSelectionnees.empty()) {
-      SelectionnerPlage(FCellulesSelectionnees.front(), c);
+    } else if (maj && !d_->FCellulesSelectionnees.empty()) {
+      SelectionnerPlage(d_->FCellulesSelectionnees.front(), c);
     } else if (ctrl) {
-      const auto it = std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(), c);
-      if (it != FCellulesSelectionnees.end()) {
-        FCellulesSelectionnees.erase(it);
+      const auto it =
+          std::find(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end(), c);
+      if (it != d_->FCellulesSelectionnees.end()) {
+        d_->FCellulesSelectionnees.erase(it);
         NotifierSelection();
       } else if (EstSelectionnable(c, true)) {
-        FCellulesSelectionnees.push_back(c);
+        d_->FCellulesSelectionnees.push_back(c);
         NotifierSelection();
       }
-    } else if (!(FEdTOptions.Contains(AvecDragMulti) && FCellulesSelectionnees.Contains(c))) {
+    } else if (!(d_->FEdTOptions.Contains(AvecDragMulti) &&
+                 d_->FCellulesSelectionnees.Contains(c))) {
       SelectionnerCellule(ACoord);
     }
     return true;
   }
-  const uint32_t n = static_cast<uint32_t>(ACoord.Y - FFixedRows + 1);
+  const uint32_t n = static_cast<uint32_t>(ACoord.Y - d_->FFixedRows + 1);
   if (maj && multi) {
     EtendreLignes(ACoord);
-  } else if (ctrl && (multi || FLignesSelectionnees.Contains(n))) {
-    TypeEnsemble<uint32_t> lignes = FLignesSelectionnees.Ensemble();
+  } else if (ctrl && (multi || d_->FLignesSelectionnees.Contains(n))) {
+    TypeEnsemble<uint32_t> lignes = d_->FLignesSelectionnees.Ensemble();
     if (!lignes.Remove(n) && EstSelectionnable(ACoord, true)) {
       lignes.Add(n);
       FAncreLignes = n;
     }
     RemplacerLignesSelectionnees(lignes);
-    FModeEdition = 0;
-  } else if (!(FEdTOptions.Contains(AvecDragMulti) && FLignesSelectionnees.Contains(n))) {
+    d_->FModeEdition = 0;
+  } else if (!(d_->FEdTOptions.Contains(AvecDragMulti) && d_->FLignesSelectionnees.Contains(n))) {
     SelectionnerLigne(ACoord);
   }
   return true;
@@ -198,146 +204,150 @@ void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || colonne->Selected == ASelected) return;
   if (!ASelected) {
-    FCellulesSelectionnees.RetirerColonne(ACol);
-  } else if (!FCellulesSelectionnees.ContainsX(ACol)) {
+    d_->FCellulesSelectionnees.RetirerColonne(ACol);
+  } else if (!d_->FCellulesSelectionnees.ContainsX(ACol)) {
     // None of the column's cells listed yet (a press on its header): its rows are one run.
-    FCellulesSelectionnees.AjouterSuite(ACol, FFixedRows, std::max(0, FRowCount - FFixedRows));
+    d_->FCellulesSelectionnees.AjouterSuite(ACol, d_->FFixedRows,
+                                            std::max(0, d_->FRowCount - d_->FFixedRows));
   } else {
     // A set of the rows already listed keeps marking a column of a million rows linear.
     std::unordered_set<int> dejaListees;
-    for (const TSuiteCellules &s : FCellulesSelectionnees.Suites())
+    for (const TSuiteCellules &s : d_->FCellulesSelectionnees.Suites())
       if (s.X == ACol)
         for (int32_t k = 0; k < s.N; ++k) dejaListees.insert(s.Y + k);
-    for (int r = FFixedRows; r < FRowCount; ++r)
-      if (!dejaListees.count(r)) FCellulesSelectionnees.push_back(TListCoord{ACol, r});
+    for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
+      if (!dejaListees.count(r)) d_->FCellulesSelectionnees.push_back(TListCoord{ACol, r});
   }
   colonne->Selected = ASelected;
 }
 
 void TVelmoListe::SelectionnerSeuleColonne(int ACol) {
-  FCellulesSelectionnees.clear();
-  FLignesSelectionnees.Clear();
+  d_->FCellulesSelectionnees.clear();
+  d_->FLignesSelectionnees.Clear();
   EffacerMarquesColonnes();
   SelectionnerColonne(ACol, true);
   NotifierSelection();
 }
 
 void TVelmoListe::SelectionnerColonnes(int ACol1, int ACol2) {
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
   const int debut = std::min(ACol1, ACol2), fin = std::max(ACol1, ACol2);
-  for (int i = 0; i < FColonnesAffichees->Count(); ++i)
+  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
     SelectionnerColonne(i, i >= debut && i <= fin);
   NotifierSelection();
 }
 
 void TVelmoListe::DemarquerColonnes() {
   bool marquee = false;
-  for (int i = 0; i < FColonnesAffichees->Count(); ++i) {
-    TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i) {
+    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
     marquee = marquee || c->Selected;
     c->Selected = false;
   }
-  if (marquee) FCellulesSelectionnees.clear();
+  if (marquee) d_->FCellulesSelectionnees.clear();
 }
 
 void TVelmoListe::ToutSelectionner() {
-  if (FEdTOptions.Contains(SansSelection) || !FEdTOptions.Contains(AvecMultiSelec)) return;
-  FLignesSelectionnees.Clear();
-  FCellulesSelectionnees.clear();
-  if (FOptions.Contains(goCellSelect)) {
-    for (int r = FFixedRows; r < FRowCount; ++r)
-      for (int c = 0; c < FColCount; ++c) {
-        const TypeCellSelectKind genre = FListe ? FListe->RelaiSelectKind(c, r) : ctkCell;
-        if (genre == ctkCol || genre == ctkCell) FCellulesSelectionnees.push_back(TListCoord{c, r});
+  if (d_->FEdTOptions.Contains(SansSelection) || !d_->FEdTOptions.Contains(AvecMultiSelec)) return;
+  d_->FLignesSelectionnees.Clear();
+  d_->FCellulesSelectionnees.clear();
+  if (d_->FOptions.Contains(goCellSelect)) {
+    for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
+      for (int c = 0; c < d_->FColCount; ++c) {
+        const TypeCellSelectKind genre = d_->FListe ? d_->FListe->RelaiSelectKind(c, r) : ctkCell;
+        if (genre == ctkCol || genre == ctkCell)
+          d_->FCellulesSelectionnees.push_back(TListCoord{c, r});
       }
   } else if (AucuneLigneNeRefuse()) {
-    FLignesSelectionnees.ToutesJusqua(static_cast<uint32_t>(std::max(0, FRowCount - FFixedRows)));
+    d_->FLignesSelectionnees.ToutesJusqua(
+        static_cast<uint32_t>(std::max(0, d_->FRowCount - d_->FFixedRows)));
   } else {
     std::vector<uint32_t> lignes;
-    lignes.reserve(static_cast<size_t>(std::max(0, FRowCount - FFixedRows)));
-    for (int r = FFixedRows; r < FRowCount; ++r)
-      if (EstSelectionnable(TListCoord{FFixedCols, r}, true))
-        lignes.push_back(static_cast<uint32_t>(r - FFixedRows + 1));
-    FLignesSelectionnees = EnsembleDe(lignes);
+    lignes.reserve(static_cast<size_t>(std::max(0, d_->FRowCount - d_->FFixedRows)));
+    for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
+      if (EstSelectionnable(TListCoord{d_->FFixedCols, r}, true))
+        lignes.push_back(static_cast<uint32_t>(r - d_->FFixedRows + 1));
+    d_->FLignesSelectionnees = EnsembleDe(lignes);
   }
   NotifierSelection();
 }
 
 bool TVelmoListe::AucuneLigneNeRefuse() {
   if (PasLignesUniformes(0) == 0) return false;
-  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage()) return false;
-  return !FListe || FListe->ModeStatistiques || !FListe->SurRequeteSelection;
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage()) return false;
+  return !d_->FListe || d_->FListe->ModeStatistiques || !d_->FListe->SurRequeteSelection;
 }
 
 void TVelmoListe::ViderLignes() {
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
 }
 
 void TVelmoListe::ViderPourCreation() {
   RemplacerLignesSelectionnees({});
-  DeplacerCourante(FCourante.X, FFixedRows - 1, true);
+  DeplacerCourante(d_->FCourante.X, d_->FFixedRows - 1, true);
 }
 
 void TVelmoListe::SelectionnerNumeros(const std::vector<int32_t> &ANumeros) {
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
   for (int32_t n : ANumeros)
     if (n > 0) AjouterLigne(static_cast<uint32_t>(n));
   Invalidate();
 }
 
 bool TVelmoListe::AjouterLigne(uint32_t N) {
-  const int64_t ligne = int64_t(N) + FFixedRows - 1;
-  if (N == 0 || ligne >= FRowCount) return false;
+  const int64_t ligne = int64_t(N) + d_->FFixedRows - 1;
+  if (N == 0 || ligne >= d_->FRowCount) return false;
   if (!EstSelectionnable(TListCoord{0, static_cast<int>(ligne)}, false)) return false;
-  if (!FLignesSelectionnees.Add(N)) return false;
-  DeplacerCourante(FCourante.X, static_cast<int>(ligne), true);
+  if (!d_->FLignesSelectionnees.Add(N)) return false;
+  DeplacerCourante(d_->FCourante.X, static_cast<int>(ligne), true);
   return true;
 }
 
 bool TVelmoListe::RetirerLigne(uint32_t N) {
-  return FLignesSelectionnees.Remove(N);
+  return d_->FLignesSelectionnees.Remove(N);
 }
 
 bool TVelmoListe::EstLigneSelectionnee(uint32_t N) const {
-  return !FLignesSelectionnees.IsEmpty() && FLignesSelectionnees.Contains(N);
+  return !d_->FLignesSelectionnees.IsEmpty() && d_->FLignesSelectionnees.Contains(N);
 }
 
 uint32_t TVelmoListe::LigneSelectionnee(int I) const {
-  return I >= 1 && I <= FLignesSelectionnees.Count() ? FLignesSelectionnees[I - 1] : 0;
+  return I >= 1 && I <= d_->FLignesSelectionnees.Count() ? d_->FLignesSelectionnees[I - 1] : 0;
 }
 
 void TVelmoListe::MontrerSelection() {
-  if (FLignesSelectionnees.IsEmpty()) return;
+  if (d_->FLignesSelectionnees.IsEmpty()) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  for (int32_t i = 0; i < FLignesSelectionnees.Count(); ++i) {
-    const int64_t ligne = int64_t(FLignesSelectionnees[i]) + FFixedRows - 1;
-    if (ligne >= FHautGauche.Y && ligne <= infos.DerniereLigneComplete) return;
+  for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i) {
+    const int64_t ligne = int64_t(d_->FLignesSelectionnees[i]) + d_->FFixedRows - 1;
+    if (ligne >= d_->FHautGauche.Y && ligne <= infos.DerniereLigneComplete) return;
   }
-  const int64_t premiere = int64_t(FLignesSelectionnees[0]) + FFixedRows - 1;
-  if (premiere < FRowCount) MontrerCellule(TListCoord{FHautGauche.X, static_cast<int>(premiere)});
+  const int64_t premiere = int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1;
+  if (premiere < d_->FRowCount)
+    MontrerCellule(TListCoord{d_->FHautGauche.X, static_cast<int>(premiere)});
 }
 
 void TVelmoListe::DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre) {
-  if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return;
+  if (ACol < 0 || ACol >= d_->FColCount || ARow < 0 || ARow >= d_->FRowCount) return;
   if (!SelectCell(ACol, ARow)) return;
-  FCourante = TListCoord{ACol, ARow};
-  if (!ADeplacerAncre && FOptions.Contains(goRangeSelect)) return;
-  FAncre = TListCoord{FOptions.Contains(goCellSelect) ? ACol : FColCount - 1, ARow};
+  d_->FCourante = TListCoord{ACol, ARow};
+  if (!ADeplacerAncre && d_->FOptions.Contains(goRangeSelect)) return;
+  d_->FAncre = TListCoord{d_->FOptions.Contains(goCellSelect) ? ACol : d_->FColCount - 1, ARow};
 }
 
 std::vector<TListCoord> TVelmoListe::CellulesSelectionnees(int AMode) const {
   std::vector<TListCoord> cellules;
   if (AMode == 1 || AMode == 2) {
-    cellules.assign(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
-  } else if (FLignesSelectionnees.IsEmpty()) {
-    cellules.assign(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end());
+    cellules.assign(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end());
+  } else if (d_->FLignesSelectionnees.IsEmpty()) {
+    cellules.assign(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end());
     std::sort(cellules.begin(), cellules.end(), TSelectCellByRowComparer());
   } else {
-    cellules.reserve(size_t(FLignesSelectionnees.Count()) * size_t(std::max(0, FColCount)));
-    for (int32_t i = 0; i < FLignesSelectionnees.Count(); ++i) {
-      const int64_t ligne = int64_t(FLignesSelectionnees[i]) + FFixedRows - 1;
-      for (int c = 0; c < FColCount; ++c) cellules.push_back(TListCoord{c, int(ligne)});
+    cellules.reserve(size_t(d_->FLignesSelectionnees.Count()) * size_t(std::max(0, d_->FColCount)));
+    for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i) {
+      const int64_t ligne = int64_t(d_->FLignesSelectionnees[i]) + d_->FFixedRows - 1;
+      for (int c = 0; c < d_->FColCount; ++c) cellules.push_back(TListCoord{c, int(ligne)});
     }
   }
   return cellules;

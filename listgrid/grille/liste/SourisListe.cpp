@@ -10,6 +10,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/liste/InfoCumul.h"
 #include "platform/vcl/controles/Curseurs.h"
@@ -42,10 +43,10 @@ THtmlInLine *LienHtmlEn(const std::vector<THtmlDocument *> &ADocuments, int X, i
 }  // namespace
 
 bool TVelmoListe::DansToleranceClic(int X, int Y) const {
-  if (FPointEnfoncement.X == -1 && FPointEnfoncement.Y == -1) return false;
+  if (d_->FPointEnfoncement.X == -1 && d_->FPointEnfoncement.Y == -1) return false;
   const int ppp = GetCurrentPPI();
-  return std::abs(X - FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
-         std::abs(Y - FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
+  return std::abs(X - d_->FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
+         std::abs(Y - d_->FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
 }
 
 bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
@@ -68,19 +69,20 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
                                 int &ANum, uint8_t &AEtat) {
   AEtat = 0;
   ANum = -1;
-  const bool colonnes = FOptions.Contains(goColSizing) || GetComponentState().Contains(csDesigning);
-  const bool lignes = FOptions.Contains(goRowSizing);
+  const bool colonnes =
+      d_->FOptions.Contains(goColSizing) || GetComponentState().Contains(csDesigning);
+  const bool lignes = d_->FOptions.Contains(goRowSizing);
   if (!colonnes && !lignes) return;
   // The title rows end where the creation row starts, when there is one.
   int basTitres = AInfos.LimiteFixeY;
-  if (FEdTOptions.Contains(AvecCreation) && FFixedRows > 0)
-    basTitres = PositionLigne(AInfos, FFixedRows - 1, false);
+  if (d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0)
+    basTitres = PositionLigne(AInfos, d_->FFixedRows - 1, false);
   if (colonnes && X > 0 && X < AInfos.EtendueX && Y < basTitres) {
     const bool defilee = X > AInfos.LimiteFixeX;
-    int c = defilee ? FHautGauche.X : 0;
+    int c = defilee ? d_->FHautGauche.X : 0;
     int x = defilee ? AInfos.LimiteFixeX : 0;
     const int largeurZone = std::max(AInfos.LargeurTraitV, ZoneColonne);
-    while (c < FColCount) {
+    while (c < d_->FColCount) {
       const int bord = x + LargeurColonne(c);
       bool dedans;
       bool fin = false;
@@ -92,8 +94,9 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
         dedans = DansZone(X, bord, AInfos.LargeurTraitV, ZoneColonne);
       }
       if (dedans) {
-        bool permis = FListe ? FListe->RelaiAutoriserChangerTailleColonne(c, c >= FFixedCols)
-                             : c >= FFixedCols;
+        bool permis = d_->FListe
+                          ? d_->FListe->RelaiAutoriserChangerTailleColonne(c, c >= d_->FFixedCols)
+                          : c >= d_->FFixedCols;
         if (permis) {
           AEtat = 2;
           APos = bord;
@@ -106,13 +109,13 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
       x = bord + AInfos.LargeurTraitV;
       ++c;
       // After the fixed columns the scrolled ones follow on screen.
-      if (c == FFixedCols && c < FHautGauche.X) c = FHautGauche.X;
+      if (c == d_->FFixedCols && c < d_->FHautGauche.X) c = d_->FHautGauche.X;
     }
     return;
   }
   if (Y > AInfos.LimiteFixeY && lignes && X < AInfos.LimiteFixeX) {
     int y = AInfos.LimiteFixeY;
-    for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+    for (int r = d_->FHautGauche.Y; r < d_->FRowCount; ++r) {
       const int bord = y + HauteurLigne(r);
       if (bord > AInfos.HauteurClient) return;
       if (DansZone(Y, bord, AInfos.LargeurTraitH, ZoneLigne)) {
@@ -129,53 +132,53 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
 
 void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   // The owner first: the pressed cell may switch between row and cell selection.
-  if (FListe) FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
-  FControleCapture = nullptr;
+  if (d_->FListe) d_->FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
+  d_->FControleCapture = nullptr;
   MasquerToastGrille();
-  const bool statistiques = FListe && FListe->ModeStatistiques;
+  const bool statistiques = d_->FListe && d_->FListe->ModeStatistiques;
   if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
-    for (const ComPtr<TDrawControl> &c : FControlesDessines) c->SetPointSouris(origine);
+    for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->SetPointSouris(origine);
     if (SourisEnfonceeControle(AButton, AShift, X, Y)) {
       // The release is measured against this press.
-      FSeuilDimensionFranchi = false;
-      FSeuilDeplacementFranchi = false;
-      FPointEnfoncement = Point(X, Y);
+      d_->FSeuilDimensionFranchi = false;
+      d_->FSeuilDeplacementFranchi = false;
+      d_->FPointEnfoncement = Point(X, Y);
       return;
     }
     // An input of an HTML cell takes its own presses.
-    for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+    for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
       THtmlInLine *entree = nullptr;
       if (d->HitTestInline(X, Y, TypeHtmlsInLine{hiInput, hiSelect, hiTextArea}, entree) &&
           entree && !entree->Disabled())
         return;
     }
   }
-  if (FListe && FListe->RechercheAffichee() && FListe->TexteRecherche.isEmpty()) {
-    FListe->FermerRechercheParGrille(true);
+  if (d_->FListe && d_->FListe->RechercheAffichee() && d_->FListe->TexteRecherche.isEmpty()) {
+    d_->FListe->FermerRechercheParGrille(true);
     return;
   }
-  FSeuilDimensionFranchi = false;
-  FSeuilDeplacementFranchi = false;
+  d_->FSeuilDimensionFranchi = false;
+  d_->FSeuilDeplacementFranchi = false;
   if (FEditeurOuvert) {
     if (CanFocus()) SetFocus();
     return;
   }
   ReinitialiserRecherche();
-  FGlisserDemarre = false;
-  FDerniereCelluleBalayee = TListCoord{-1, -1};
-  FPointEnfoncement = Point(X, Y);
+  d_->FGlisserDemarre = false;
+  d_->FDerniereCelluleBalayee = TListCoord{-1, -1};
+  d_->FPointEnfoncement = Point(X, Y);
   if (!CanFocus()) {
     if (GetCaptureControl() == this) SetCaptureControl(nullptr);
     return;
   }
   SetFocus();
 
-  FModeEdition = 0;
+  d_->FModeEdition = 0;
   // Whatever ends the press's own handling, the owner hears it.
   auto fin = [&] {
     if (CanFocus()) SetFocus();
-    if (FListe) FListe->RelaiMouseDown(AButton, AShift, X, Y);
+    if (d_->FListe) d_->FListe->RelaiMouseDown(AButton, AShift, X, Y);
     SuivreSouris(AShift, X, Y);
   };
   TInfosDessin infos;
@@ -186,16 +189,16 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     EtatDimension(X, Y, infos, decalage, pos, num, etat);
     if (etat != 0) {
       FEtatSouris = etat;
-      FNumDimension = num;
+      d_->FNumDimension = num;
       FPosDimension = pos;
-      FDecalageDimension = decalage;
+      d_->FDecalageDimension = decalage;
       return;
     }
     const TListCoord c = MouseCoord(infos, X, Y);
     if (c.X < 0 || c.Y < 0 || Y > infos.LimiteGrilleY) return fin();
-    const bool ligneDonnees = c.Y >= FFixedRows;
-    const int ligneCreation = FEdTOptions.Contains(AvecCreation) ? FFixedRows - 1 : -1;
-    if (FAvecColonneNiveaux && c.X == 0 && c.Y != ligneCreation && ligneDonnees) {
+    const bool ligneDonnees = c.Y >= d_->FFixedRows;
+    const int ligneCreation = d_->FEdTOptions.Contains(AvecCreation) ? d_->FFixedRows - 1 : -1;
+    if (d_->FAvecColonneNiveaux && c.X == 0 && c.Y != ligneCreation && ligneDonnees) {
       SequenceEdition(c);
       return fin();
     }
@@ -219,11 +222,11 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     }
     const bool modificateur =
         AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || AShift.Contains(ssAlt);
-    if (ligneDonnees && FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
+    if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
         ActionEditionClic(c, AShift)) {
-      if (FOptions.Contains(goCellSelect))
+      if (d_->FOptions.Contains(goCellSelect))
         SelectionnerCellule(c);
-      else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)))
+      else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
         SelectionnerLigne(c);
       SequenceEdition(c);
       return fin();
@@ -231,35 +234,35 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     if (!SelectionnerAuClic(c, AShift)) {
       if (c.Y == ligneCreation && ligneCreation >= 0 && Editable) {
         if (c.X >= FColonneLibelleCreation) SequenceCreation(c.X);
-      } else if (c.X < FFixedCols && ligneDonnees && FOptions.Contains(goRowMoving)) {
+      } else if (c.X < d_->FFixedCols && ligneDonnees && d_->FOptions.Contains(goRowMoving)) {
         FEtatSouris = 3;
-        FNumDeplacement = FPosDeplacement = c.Y;
+        d_->FNumDeplacement = d_->FPosDeplacement = c.Y;
         Update();
         const TRect r = CellRect(c.X, c.Y, false);
-        FRectDeplacement = Rect(0, r.Top - infos.LargeurTraitH, infos.LargeurClient,
-                                r.Bottom + infos.LargeurTraitH);
-      } else if (!ligneDonnees && c.X >= FFixedCols && FOptions.Contains(goColMoving) &&
-                 (!FListe || FListe->RelaiAutoriserDeplacementColonne(c.X, c.X))) {
+        d_->FRectDeplacement = Rect(0, r.Top - infos.LargeurTraitH, infos.LargeurClient,
+                                    r.Bottom + infos.LargeurTraitH);
+      } else if (!ligneDonnees && c.X >= d_->FFixedCols && d_->FOptions.Contains(goColMoving) &&
+                 (!d_->FListe || d_->FListe->RelaiAutoriserDeplacementColonne(c.X, c.X))) {
         FEtatSouris = 4;
-        FNumDeplacement = FPosDeplacement = c.X;
+        d_->FNumDeplacement = d_->FPosDeplacement = c.X;
         Update();
         const TRect r = CellRect(c.X, c.Y, false);
-        FRectDeplacement = Rect(r.Left - infos.LargeurTraitV, 0, r.Right + infos.LargeurTraitV,
-                                infos.HauteurClient);
+        d_->FRectDeplacement = Rect(r.Left - infos.LargeurTraitV, 0, r.Right + infos.LargeurTraitV,
+                                    infos.HauteurClient);
       }
     } else if (!GetComponentState().Contains(csDesigning)) {
-      if (FEdTOptions.Contains(AvecDragDrop))
-        FModeEdition = 64;
-      else if (Editable && FEdTOptions.Contains(AvecSuppression))
-        FModeEdition = 8;
+      if (d_->FEdTOptions.Contains(AvecDragDrop))
+        d_->FModeEdition = 64;
+      else if (Editable && d_->FEdTOptions.Contains(AvecSuppression))
+        d_->FModeEdition = 8;
     }
   } else if (AButton == mbRight && FSelectionClicDroit) {
     const TListCoord c = MouseCoord(infos, X, Y);
-    if (c.X >= 0 && c.Y >= FFixedRows) {
-      if (FOptions.Contains(goCellSelect)) {
-        if (!FCellulesSelectionnees.Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
+    if (c.X >= 0 && c.Y >= d_->FFixedRows) {
+      if (d_->FOptions.Contains(goCellSelect)) {
+        if (!d_->FCellulesSelectionnees.Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
           SelectionnerCellule(c);
-      } else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)) &&
+      } else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)) &&
                  EstSelectionnable(c, false)) {
         SelectionnerLigne(c);
       }
@@ -271,30 +274,31 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
 void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   if (Dragging()) return;
   const bool gauche = AShift.Contains(ssLeft);
-  if (gauche && FControleCapture) {
+  if (gauche && d_->FControleCapture) {
     SourisDeplaceeControle(AShift, X, Y);
     DemarrerSuiviSortie();
     EffacerMarque();
   }
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  const bool horsTolerance = !DansToleranceClic(X, Y) && FPointEnfoncement.X != -1;
-  const bool plage = FOptions.Contains(goRangeSelect) && !FEditeurOuvert &&
-                     FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
+  const bool horsTolerance = !DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
+  const bool plage = d_->FOptions.Contains(goRangeSelect) && !FEditeurOuvert &&
+                     d_->FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
   if (gauche && plage && (FEtatSouris == 0 || FEtatSouris == 5)) {
     const TListCoord c = MouseCoord(infos, X, Y);
-    if (c.X >= 0 && c.Y >= FFixedRows) {
-      if (FOptions.Contains(goCellSelect)) {
-        if (c != FDerniereCelluleBalayee) {
-          if (FDerniereCelluleBalayee.X != -1 && !FCellulesSelectionnees.empty()) {
-            SelectionnerPlage(FCellulesSelectionnees.front(), c);
+    if (c.X >= 0 && c.Y >= d_->FFixedRows) {
+      if (d_->FOptions.Contains(goCellSelect)) {
+        if (c != d_->FDerniereCelluleBalayee) {
+          if (d_->FDerniereCelluleBalayee.X != -1 && !d_->FCellulesSelectionnees.empty()) {
+            SelectionnerPlage(d_->FCellulesSelectionnees.front(), c);
             FEtatSouris = 5;
           }
-          FDerniereCelluleBalayee = c;
+          d_->FDerniereCelluleBalayee = c;
         }
-      } else if (!FEdTOptions.Contains(AvecDragDrop) && !FEdTOptions.Contains(AvecSuppression) &&
-                 c.Y != FDerniereCelluleBalayee.Y) {
-        FDerniereCelluleBalayee = c;
+      } else if (!d_->FEdTOptions.Contains(AvecDragDrop) &&
+                 !d_->FEdTOptions.Contains(AvecSuppression) &&
+                 c.Y != d_->FDerniereCelluleBalayee.Y) {
+        d_->FDerniereCelluleBalayee = c;
         if (NbLignesSelectionnees() > 0) EtendreLignes(c);
         FEtatSouris = 5;
       }
@@ -303,10 +307,10 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     const int ppp = GetCurrentPPI();
     const bool franchi =
         FEtatSouris == 1
-            ? std::abs(Y - FPointEnfoncement.Y) >= GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp)
-            : std::abs(X - FPointEnfoncement.X) >= GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp);
-    if (franchi) FSeuilDimensionFranchi = true;
-    if (FSeuilDimensionFranchi) {
+            ? std::abs(Y - d_->FPointEnfoncement.Y) >= GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp)
+            : std::abs(X - d_->FPointEnfoncement.X) >= GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp);
+    if (franchi) d_->FSeuilDimensionFranchi = true;
+    if (d_->FSeuilDimensionFranchi) {
       FPosDimension = FEtatSouris == 1 ? Y : X;
       DessinerMarqueDimension();
     }
@@ -316,21 +320,22 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     const TListCoord c = MouseCoord(infos, px, py);
     const bool lignes = FEtatSouris == 3;
     const int cible = lignes ? c.Y : c.X;
-    const bool fixe = lignes ? cible < FFixedRows : cible < FFixedCols;
+    const bool fixe = lignes ? cible < d_->FFixedRows : cible < d_->FFixedCols;
     // Only a column move asks the owner about the columns.
-    const bool permis =
-        lignes || !FListe || FListe->RelaiAutoriserDeplacementColonne(FNumDeplacement, cible);
+    const bool permis = lignes || !d_->FListe ||
+                        d_->FListe->RelaiAutoriserDeplacementColonne(d_->FNumDeplacement, cible);
     if (c.X >= 0 && c.Y >= 0 && permis && !fixe &&
-        (cible != FPosDeplacement || (!FSeuilDeplacementFranchi && horsTolerance))) {
-      if (!FCellulesSelectionnees.empty()) {
-        FCellulesSelectionnees.clear();
+        (cible != d_->FPosDeplacement || (!d_->FSeuilDeplacementFranchi && horsTolerance))) {
+      if (!d_->FCellulesSelectionnees.empty()) {
+        d_->FCellulesSelectionnees.clear();
         NotifierSelection();
       }
-      FSeuilDeplacementFranchi = true;
-      FPosDeplacement = cible;
+      d_->FSeuilDeplacementFranchi = true;
+      d_->FPosDeplacement = cible;
       DessinerMarqueDeplacement();
     }
-  } else if (gauche && horsTolerance && !FOptions.Contains(goRangeSelect) && !FGlisserDemarre) {
+  } else if (gauche && horsTolerance && !d_->FOptions.Contains(goRangeSelect) &&
+             !d_->FGlisserDemarre) {
     DemarrerGlisser();
   }
 
@@ -338,7 +343,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   const bool ctrl = AShift.Contains(ssCtrl);
   const TListCoord sous = ctrl ? MouseCoord(infos, X, Y) : TListCoord{-1, -1};
   TypeInfosCell cellule;
-  const bool lienCellule = sous.X >= 0 && sous.Y >= FFixedRows &&
+  const bool lienCellule = sous.X >= 0 && sous.Y >= d_->FFixedRows &&
                            InfosCellule(sous.X, sous.Y, cellule, CellRect(sous.X, sous.Y, false)) &&
                            EstCelluleLien(cellule);
   if (lienCellule)
@@ -346,7 +351,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   else if (GetCursor() == crHandPoint && FLienSurvole.isEmpty())
     SetCursor(NormalCursor);
   bool lienTrouve = false;
-  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
     std::vector<THtmlBlock *> blocs;
     std::vector<THtmlInLine *> inlines;
     THtmlContent *noeud = nullptr;
@@ -365,62 +370,62 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     }
     d->GetContentsAt(Point(X, Y), blocs, inlines);
     if (blocs.empty() && inlines.empty()) continue;
-    if (FListe && FListe->OnHtmlNodeMouseMove)
-      FListe->OnHtmlNodeMouseMove(FListe, d, blocs, inlines, AShift, X, Y);
+    if (d_->FListe && d_->FListe->OnHtmlNodeMouseMove)
+      d_->FListe->OnHtmlNodeMouseMove(d_->FListe, d, blocs, inlines, AShift, X, Y);
     break;
   }
   if (!lienTrouve && !FLienSurvole.isEmpty()) {
     FLienSurvole.clear();
     SetCursor(NormalCursor);
   }
-  if (FListe) FListe->RelaiMouseMove(AShift, X, Y);
+  if (d_->FListe) d_->FListe->RelaiMouseMove(AShift, X, Y);
   SuivreSouris(AShift, X, Y);
 }
 
 void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y) {
   if (!GetEnabled() || !AControle) return;
   AControle->Click(AShift);
-  if (!FListe || !FListe->OnDrawControlClick) return;
+  if (!d_->FListe || !d_->FListe->OnDrawControlClick) return;
   const TListCoord c = MouseCoord(X, Y);
   uint32_t numero = 0;
   RecordLigne(c.Y, numero, false);
-  FListe->OnDrawControlClick(FListe, AControle, numero, 0, ColonneAffichee(c.X));
+  d_->FListe->OnDrawControlClick(d_->FListe, AControle, numero, 0, ColonneAffichee(c.X));
 }
 
 void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   const bool dansTolerance = DansToleranceClic(X, Y);
   const uint8_t etat = FEtatSouris;
-  const bool franchi = FSeuilDimensionFranchi || FSeuilDeplacementFranchi;
+  const bool franchi = d_->FSeuilDimensionFranchi || d_->FSeuilDeplacementFranchi;
   const bool gauche = AButton == mbLeft;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   // A release on a drawn control, or away from the one the press went to, belongs to the
   // controls: only the pressed control released over it is clicked.
   const bool surControle = dansTolerance && ControleDessineEn(X, Y);
-  if (surControle || (!dansTolerance && FControleCapture && gauche)) {
+  if (surControle || (!dansTolerance && d_->FControleCapture && gauche)) {
     SourisRelacheeControle(AButton, AShift, X, Y);
     if (!dansTolerance) Invalidate();
   } else {
     switch (etat) {
       case 2:
-        if (FSeuilDimensionFranchi) {
-          const int largeur = FPosDimension - PositionColonne(infos, FNumDimension, false);
-          if (largeur > 1) SetColWidth(FNumDimension, largeur);
+        if (d_->FSeuilDimensionFranchi) {
+          const int largeur = FPosDimension - PositionColonne(infos, d_->FNumDimension, false);
+          if (largeur > 1) SetColWidth(d_->FNumDimension, largeur);
         }
         break;
       case 1:
-        if (FSeuilDimensionFranchi) {
-          const int hauteur = FPosDimension - PositionLigne(infos, FNumDimension, false);
+        if (d_->FSeuilDimensionFranchi) {
+          const int hauteur = FPosDimension - PositionLigne(infos, d_->FNumDimension, false);
           if (hauteur > 1) {
-            SetRowHeight(FNumDimension, hauteur);
+            SetRowHeight(d_->FNumDimension, hauteur);
             RowHeightsChanged();
           }
         }
         break;
       case 3:
       case 4:
-        if (FPosDeplacement != FNumDeplacement) {
-          const int de = FNumDeplacement, vers = FPosDeplacement;
+        if (d_->FPosDeplacement != d_->FNumDeplacement) {
+          const int de = d_->FNumDeplacement, vers = d_->FPosDeplacement;
           // The current cell stays on what it showed.
           auto suivre = [de, vers](int AIndex) {
             if (AIndex == de) return vers;
@@ -429,15 +434,15 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
             return AIndex;
           };
           if (etat == 4) {
-            DeplacerCourante(suivre(FCourante.X), FCourante.Y, true);
+            DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
             DeplacerColonneAffichee(de, vers);
           } else {
-            if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
-              DeplacerEtendue(FHauteursLignes, de, vers);
+            if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
+              DeplacerEtendue(d_->FHauteursLignes, de, vers);
             OublierCumulsLignes();
             OublierMiseEnPage();
             RowHeightsChanged();
-            DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
+            DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
             NotifierLigneDeplacee(de, vers);
           }
           Repaint();
@@ -445,21 +450,21 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         EffacerMarque();
         break;
       default:
-        if (FGlisserDemarre) break;
+        if (d_->FGlisserDemarre) break;
         if (Dragging()) {
           EndDrag(true);
           break;
         }
-        if (gauche && dansTolerance && FEdTOptions.Contains(AvecMultiSelec) &&
-            FEdTOptions.Contains(AvecDragMulti) && !AShift.Contains(ssShift) &&
-            !AShift.Contains(ssCtrl) && !FOptions.Contains(goRangeSelect)) {
+        if (gauche && dansTolerance && d_->FEdTOptions.Contains(AvecMultiSelec) &&
+            d_->FEdTOptions.Contains(AvecDragMulti) && !AShift.Contains(ssShift) &&
+            !AShift.Contains(ssCtrl) && !d_->FOptions.Contains(goRangeSelect)) {
           const TListCoord c = MouseCoord(infos, X, Y);
-          if (c.X >= 0 && c.Y >= FFixedRows) {
-            if (FOptions.Contains(goCellSelect)) {
-              if (FCellulesSelectionnees.size() > 1) SelectionnerCellule(c);
+          if (c.X >= 0 && c.Y >= d_->FFixedRows) {
+            if (d_->FOptions.Contains(goCellSelect)) {
+              if (d_->FCellulesSelectionnees.size() > 1) SelectionnerCellule(c);
             } else if (NbLignesSelectionnees() > 1 ||
                        (NbLignesSelectionnees() == 1 &&
-                        !EstLigneSelectionnee(static_cast<uint32_t>(c.Y - FFixedRows + 1)))) {
+                        !EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))) {
               if (EstSelectionnable(c, false)) SelectionnerLigne(c);
             }
           }
@@ -470,30 +475,34 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
       const TListCoord c = MouseCoord(infos, X, Y);
       TypeInfosCell cellule;
       TypeInfoCumul cumul;
-      if (gauche && c.X >= 0 && c.Y >= FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+      if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows &&
+          InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
         TypeBoutonCumul genre = bcPlus;
         if (cumul.EstDeployable() && SurFleche(cumul, X)) {
           DeployerLigne(cumul, !cumul.FEstDeploye);
-        } else if (FListe && FListe->OnBoutonCumulClick && BoutonEnX(cumul, X, genre) >= 0) {
+        } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
+                   BoutonEnX(cumul, X, genre) >= 0) {
           const TRect r = CellRect(c.X, c.Y, false);
           const int cote = FTailleChiffre.cy;
           const int gaucheBouton = GaucheBouton(cumul, genre);
           const int haut = r.Top + (r.Height() - cote) / 2;
-          FListe->OnBoutonCumulClick(FListe, cumul.NumeroArticle, genre,
-                                     Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
+          d_->FListe->OnBoutonCumulClick(
+              d_->FListe, cumul.NumeroArticle, genre,
+              Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
           FermerZoneEditeur();
         }
       }
       // The HTML documents under the release, until one has nodes there.
       auto offrirHtml = [&] {
-        for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+        for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
           std::vector<THtmlBlock *> blocs;
           std::vector<THtmlInLine *> inlines;
           d->GetContentsAt(Point(X, Y), blocs, inlines);
           if (blocs.empty() && inlines.empty()) continue;
           bool pris = false;
-          if (FListe && FListe->OnHtmlNodeMouseUp)
-            FListe->OnHtmlNodeMouseUp(FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
+          if (d_->FListe && d_->FListe->OnHtmlNodeMouseUp)
+            d_->FListe->OnHtmlNodeMouseUp(d_->FListe, d, blocs, inlines, AButton, AShift, X, Y,
+                                          pris);
           return pris;
         }
         return false;
@@ -502,7 +511,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
       if (AButton == mbRight) {
         offrirHtml();
       } else if (gauche && FLienSurvole.isEmpty()) {
-        if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= FFixedRows) {
+        if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= d_->FFixedRows) {
           TypeInfosCell lien;
           if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
             const QString texte = lien.FTexte.trimmed();
@@ -520,22 +529,22 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         }
       } else if (gauche && ctrl) {
         bool accepte = true;
-        if (FListe && FListe->OnHtmlBeforeBrowse)
-          FListe->OnHtmlBeforeBrowse(this, c.X, c.Y, LienHtmlEn(FDocumentsHtml.Documents(), X, Y),
-                                     accepte);
+        if (d_->FListe && d_->FListe->OnHtmlBeforeBrowse)
+          d_->FListe->OnHtmlBeforeBrowse(this, c.X, c.Y,
+                                         LienHtmlEn(d_->FDocumentsHtml.Documents(), X, Y), accepte);
         if (accepte) OuvrirLienShell(FLienSurvole);
       }
     }
-    if (!FSansSurMouseUp && FListe) FListe->RelaiMouseUp(AButton, AShift, X, Y);
+    if (!FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
   }
 
   FSansSurMouseUp = false;
   FEtatSouris = 0;
   ReinitialiserEnfoncement();
-  for (const ComPtr<TDrawControl> &c : FControlesDessines) c->AnnulerAppui();
-  FControleCapture = nullptr;
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
+  d_->FControleCapture = nullptr;
   SuivreSouris(AShift, X, Y);
   if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
-      FListe && FListe->NombreTris() > 0)
+      d_->FListe && d_->FListe->NombreTris() > 0)
     if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);
 }

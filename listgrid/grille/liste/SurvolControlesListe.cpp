@@ -9,6 +9,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 namespace {
@@ -25,8 +26,8 @@ bool SurLaCellule(const TDrawControl &AControle) {
 
 TDrawControl *TVelmoListe::ControleSousPoint(int X, int Y, uint8_t AMasque) {
   // The last registered is drawn last, over the others: it answers first.
-  for (size_t i = FControlesDessines.size(); i-- > 0;) {
-    TDrawControl *c = FControlesDessines[i].get();
+  for (size_t i = d_->FControlesDessines.size(); i-- > 0;) {
+    TDrawControl *c = d_->FControlesDessines[i].get();
     const uint8_t placement = c->GetPlacement();
     if (placement > dckInnerCellsOverlay || !(AMasque & (1u << placement))) continue;
     if (c->GetListe() == this && c->PointDans(X, Y)) return c;
@@ -36,7 +37,7 @@ TDrawControl *TVelmoListe::ControleSousPoint(int X, int Y, uint8_t AMasque) {
 
 void TVelmoListe::DessinerControlesSurvol() {
   const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
     if (!SurLaCellule(*c) || c->GetListe() != this || !c->GetVisible()) continue;
     TRect dedans;
     if (!IntersectRect(dedans, c->GetRect(), client)) continue;
@@ -67,7 +68,7 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
 }
 
 void TVelmoListe::MasquerControlesSurvol() {
-  for (const ComPtr<TDrawControl> &c : FControlesDessines)
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
     if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible()) {
       if (c.get() == FControleSurvole) FControleSurvole = nullptr;
       c->SetVisible(false);
@@ -77,16 +78,16 @@ void TVelmoListe::MasquerControlesSurvol() {
 uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
   MasquerControlesSurvol();
   uint8_t bits = 0;
-  const bool creation = FEdTOptions.Contains(AvecCreation) && ACellule.Y == FFixedRows - 1;
+  const bool creation = d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == d_->FFixedRows - 1;
   if (TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
-      col && (ACellule.Y >= FFixedRows || creation)) {
+      col && (ACellule.Y >= d_->FFixedRows || creation)) {
     uint32_t numero = 0;
     if (!creation && !RecordLigne(ACellule.Y, numero, false))
-      numero = static_cast<uint32_t>(ACellule.Y - FFixedRows + 1);
+      numero = static_cast<uint32_t>(ACellule.Y - d_->FFixedRows + 1);
     if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= DrapeauBoutonsColonne;
   }
   const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : FControlesDessines) {
+  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
     TRect dedans;
     if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible() &&
         IntersectRect(dedans, c->GetRect(), client))
@@ -96,16 +97,16 @@ uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &AC
 }
 
 void TVelmoListe::OublierLienSurvole() {
-  if (!FNoeudLienSurvole) return;
-  FNoeudLienSurvole = nullptr;
-  FZoneLienSurvole = TRect{};
+  if (!d_->FNoeudLienSurvole) return;
+  d_->FNoeudLienSurvole = nullptr;
+  d_->FZoneLienSurvole = TRect{};
   EffacerSurcouche();
   SetCursor(NormalCursor);
 }
 
 bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
   THtmlContent *lien = nullptr;
-  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
     THtmlContent *noeud = nullptr;
     if (d->HitTest(X, Y, noeud) && noeud) {
       lien = THtmlDocument::GetAHrefParent(noeud);
@@ -116,18 +117,18 @@ bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
     OublierLienSurvole();
     return false;
   }
-  if (lien == FNoeudLienSurvole) return true;
+  if (lien == d_->FNoeudLienSurvole) return true;
   EffacerSurcouche();
   const TRect zone = lien->ZoneRect();
-  FNoeudLienSurvole = lien;
-  FZoneLienSurvole = zone;
+  d_->FNoeudLienSurvole = lien;
+  d_->FZoneLienSurvole = zone;
   if (!zone.IsEmpty()) {
     const TColor couleur = CouleurFocus();
     RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
     FMarqueDessinee = true;
   }
   FCelluleChaude = TListCoord{-1, -1};
-  FRectCelluleChaude = TRect{};
+  d_->FRectCelluleChaude = TRect{};
   SetCursor(CurseurClic);
   return true;
 }

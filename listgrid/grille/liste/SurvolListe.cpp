@@ -10,6 +10,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/controles/Controls.h"
@@ -25,12 +26,13 @@ constexpr uint8_t BitCadre = 4, BitCadreCtrl = 8, BitTitre = 16, BitCumul = 32;
 }  // namespace
 
 void TVelmoListe::RemplirSurvol(TCanvas &ACanvas, const TRect &ARect) {
-  const TColor couleur = FEdTOptions.Contains(SansSelection) ? CouleurGrisee(true) : CouleurFocus();
+  const TColor couleur =
+      d_->FEdTOptions.Contains(SansSelection) ? CouleurGrisee(true) : CouleurFocus();
   RemplirRectTransparent(ACanvas, OpaciteSurvol, ARect, couleur, clNone);
 }
 
 TRect TVelmoListe::RectPartieFixe(int ARow) {
-  const int colonne = std::max(0, FFixedCols - 1);
+  const int colonne = std::max(0, d_->FFixedCols - 1);
   TInfosFusion fusion;
   const TRect cellule = InfosFusion(TListCoord{colonne, ARow}, fusion, true)
                             ? fusion.Rect
@@ -39,14 +41,15 @@ TRect TVelmoListe::RectPartieFixe(int ARow) {
 }
 
 void TVelmoListe::MarquerLignesSelection() {
-  if (FEdTOptions.Contains(SansSelection) || (FListe && FListe->ModeStatistiques)) return;
+  if (d_->FEdTOptions.Contains(SansSelection) || (d_->FListe && d_->FListe->ModeStatistiques))
+    return;
   std::set<int> lignes;
-  for (const TListCoord &c : FCellulesSelectionnees) lignes.insert(c.Y);
+  for (const TListCoord &c : d_->FCellulesSelectionnees) lignes.insert(c.Y);
   TCanvas *canvas = GetCanvasControle();
   for (int ligne : lignes) {
     TRect r = RectPartieFixe(ligne);
-    if (FListe && FListe->OnSelectCustomRect)
-      FListe->OnSelectCustomRect(FListe, std::max(0, FFixedCols - 1), r, 2, ligne);
+    if (d_->FListe && d_->FListe->OnSelectCustomRect)
+      d_->FListe->OnSelectCustomRect(d_->FListe, std::max(0, d_->FFixedCols - 1), r, 2, ligne);
     if (r.IsEmpty()) return;
     RemplirSurvol(*canvas, r);
     canvas->GetBrush()->SetStyle(bsSolid);
@@ -57,8 +60,8 @@ void TVelmoListe::MarquerLignesSelection() {
 }
 
 void TVelmoListe::EffacerSurcouche() {
-  if (!FBitmapHorsEcran) return;
-  GetCanvasControle()->Draw(0, 0, FBitmapHorsEcran.get());
+  if (!d_->FBitmapHorsEcran) return;
+  GetCanvasControle()->Draw(0, 0, d_->FBitmapHorsEcran.get());
   FMarqueDessinee = false;
   DessinerSurcoucheRecherche();
 }
@@ -67,15 +70,15 @@ void TVelmoListe::OublierSurvol() {
   FSurcouche = 0;
   FZoneCumulChaude = TRect{};
   FCelluleChaude = TListCoord{-1, -1};
-  FRectCelluleChaude = TRect{};
+  d_->FRectCelluleChaude = TRect{};
   MasquerControlesSurvol();
   EffacerSurcouche();
 }
 
 void TVelmoListe::CadrerCelluleSurvolee() {
-  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < FFixedRows) return;
+  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < d_->FFixedRows) return;
   EffacerSurcouche();
-  EncadrerCellule(*GetCanvasControle(), FRectCelluleChaude);
+  EncadrerCellule(*GetCanvasControle(), d_->FRectCelluleChaude);
   FSurcouche |= BitCadreCtrl;
   FMarqueDessinee = true;
 }
@@ -88,13 +91,13 @@ bool TVelmoListe::AfficherCadreCtrl() {
   TInfosFusion fusion;
   const bool fusionnee = InfosFusion(c, fusion, true);
   FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
-  FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
+  d_->FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
   CadrerCelluleSurvolee();
   return true;
 }
 
 void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
-  if (FEditeurOuvert || FAvecFenetresEnfants) return;
+  if (FEditeurOuvert || d_->FAvecFenetresEnfants) return;
   if (AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle)) {
     if (FEtatSouris < 1 || FEtatSouris > 4) EffacerSurcouche();
     return;
@@ -124,15 +127,15 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   TInfosFusion fusion;
   const bool fusionnee = cellule.X >= 0 && InfosFusion(cellule, fusion, true);
   FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, cellule.Y} : cellule;
-  FRectCelluleChaude = fusionnee        ? fusion.Rect
-                       : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
-                                        : TRect{};
+  d_->FRectCelluleChaude = fusionnee        ? fusion.Rect
+                           : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
+                                            : TRect{};
   if (AShift.Contains(ssCtrl)) {
     if (FEtatSouris == 0 || FEtatSouris > 4) CadrerCelluleSurvolee();
     return;
   }
   if (FEtatSouris == 1 || FEtatSouris == 2 ||
-      ((FEtatSouris == 3 || FEtatSouris == 4) && FGlisserDemarre)) {
+      ((FEtatSouris == 3 || FEtatSouris == 4) && d_->FGlisserDemarre)) {
     OublierSurvol();
     return;
   }
@@ -141,8 +144,8 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     return;
   }
   // The creation row is the last fixed row but no title: it gets the hover of the data rows.
-  const bool creation = FEdTOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
-  if (cellule.Y >= FFixedRows || creation)
+  const bool creation = d_->FEdTOptions.Contains(AvecCreation) && cellule.Y == d_->FFixedRows - 1;
+  if (cellule.Y >= d_->FFixedRows || creation)
     SuivreSurvolLignes(AShift, X, Y, cellule, creation, infos);
   else
     SuivreSurvolTitres(X, Y, cellule, infos);
@@ -162,7 +165,7 @@ bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
   if (sous != avant) {
     FSurcouche = 0;
     FCelluleChaude = TListCoord{-1, -1};
-    FRectCelluleChaude = TRect{};
+    d_->FRectCelluleChaude = TRect{};
   }
   return true;
 }
@@ -170,7 +173,7 @@ bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
 // The expand arrow or a button of a group row under the pointer, made hot.
 bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
   TypeInfoCumul cumul;
-  if (ACellule.Y < FFixedRows || !InfosCumulLigne(ACellule.Y, cumul) ||
+  if (ACellule.Y < d_->FFixedRows || !InfosCumulLigne(ACellule.Y, cumul) ||
       cumul.FLevel >= cumul.FLevelMax)
     return false;
   uint32_t numero = 0;
@@ -207,14 +210,14 @@ bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
 // Below the titles: the frame of the hot row, column or cell.
 void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule,
                                      bool ACreation, const TInfosDessin &AInfos) {
-  int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
-  if (FListe && FListe->OnSelectKind) {
+  int genre = d_->FOptions.Contains(goCellSelect) ? 2 : 0;
+  if (d_->FListe && d_->FListe->OnSelectKind) {
     TypeCellSelectKind k = static_cast<TypeCellSelectKind>(genre);
-    FListe->OnSelectKind(FListe, ACellule.X, k, ACellule.Y);
+    d_->FListe->OnSelectKind(d_->FListe, ACellule.X, k, ACellule.Y);
     genre = k;
   }
   const bool cadre = EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
-  const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, FRectCelluleChaude);
+  const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, d_->FRectCelluleChaude);
   // With only the previous frame on the window, its zone alone is shown again and the new
   // frame's zone alone is shown: a move repaints two bands, not the whole window.
   TCanvas *canvas = GetCanvasControle();
@@ -227,12 +230,12 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
   const uint8_t bits =
       cadre && PiecesSurvol(ACellule, genre, ACreation, AInfos, voile, fixe, contour) ? BitCadre
                                                                                       : 0;
-  const bool inchange =
-      partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
+  const bool inchange = partiel && voile == d_->FCadreSurvol && fixe == d_->FFixeSurvol &&
+                        contour == d_->FContourSurvol;
   // The old zone is shown by itself, then the new one: two bands, not the rows between them.
   if (partiel && !inchange) {
-    MontrerZoneBitmap(FZoneSurvol);
-    controle->FreeHandle(FZoneSurvol);
+    MontrerZoneBitmap(d_->FZoneSurvol);
+    controle->FreeHandle(d_->FZoneSurvol);
   }
   if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
   if (controles) PlacerControlesSurvol(AShift, X, Y);
@@ -248,12 +251,12 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
   } else if (seance) {
     controle->FreeHandle();
   }
-  FSurvolSeul = partiel || seance;
-  FZoneSurvol = zone;
-  FCadreSurvol = voile;
-  FFixeSurvol = fixe;
-  FContourSurvol = contour;
-  if (FSurvolSeul) FVersionSurvol = GetVersionSurface();
+  d_->FSurvolSeul = partiel || seance;
+  d_->FZoneSurvol = zone;
+  d_->FCadreSurvol = voile;
+  d_->FFixeSurvol = fixe;
+  d_->FContourSurvol = contour;
+  if (d_->FSurvolSeul) d_->FVersionSurvol = GetVersionSurface();
 }
 
 // The hover frame's pieces for the hot cell: the veiled band of the row, column or cell (the
@@ -264,27 +267,28 @@ bool TVelmoListe::PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation,
                                TRect &AContour) {
   TRect r;
   if (AGenre == ctkRow || ACreation)
-    r = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
+    r = Rect(0, d_->FRectCelluleChaude.Top, AInfos.LimiteGrilleX, d_->FRectCelluleChaude.Bottom);
   else if (AGenre == ctkCol)
-    r = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteGrilleY);
+    r = Rect(d_->FRectCelluleChaude.Left, 0, d_->FRectCelluleChaude.Right, AInfos.LimiteGrilleY);
   else
-    r = FRectCelluleChaude;
-  if (FListe && FListe->OnSelectCustomRect)
-    FListe->OnSelectCustomRect(FListe, ACellule.X, r, AGenre, ACellule.Y);
+    r = d_->FRectCelluleChaude;
+  if (d_->FListe && d_->FListe->OnSelectCustomRect)
+    d_->FListe->OnSelectCustomRect(d_->FListe, ACellule.X, r, AGenre, ACellule.Y);
   TypeInfoCumul groupe;
   if (!r.IsEmpty() && InfosCumulLigne(ACellule.Y, groupe) &&
       (groupe.EstDeployable() || groupe.DessinCumul == dcCellule || groupe.DessinCumul == dcCustom))
     r.Left = std::max(r.Left, GaucheFleche(groupe, false));
   if (r.IsEmpty()) return false;
   AVoile = r;
-  if (AGenre == ctkRow && FFixedCols > 0) {
+  if (AGenre == ctkRow && d_->FFixedCols > 0) {
     AFixe = RectPartieFixe(ACellule.Y);
-    if (FListe && FListe->OnSelectCustomRect)
-      FListe->OnSelectCustomRect(FListe, FFixedCols - 1, AFixe, 2, ACellule.Y);
+    if (d_->FListe && d_->FListe->OnSelectCustomRect)
+      d_->FListe->OnSelectCustomRect(d_->FListe, d_->FFixedCols - 1, AFixe, 2, ACellule.Y);
   }
   // The creation row says it takes typing.
-  if (ACreation && FEdTOptions.Contains(AvecModification))
-    AContour = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
+  if (ACreation && d_->FEdTOptions.Contains(AvecModification))
+    AContour =
+        Rect(0, d_->FRectCelluleChaude.Top, AInfos.LimiteGrilleX, d_->FRectCelluleChaude.Bottom);
   return true;
 }
 
@@ -296,7 +300,7 @@ void TVelmoListe::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRe
   ACanvas.GetBrush()->SetStyle(bsClear);
   ACanvas.GetPen()->SetStyle(psSolid);
   ACanvas.GetPen()->SetWidth(1);
-  ACanvas.GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
+  ACanvas.GetPen()->SetColor(d_->FJeuCouleurs.CouleurFoncee);
   ACanvas.Rectangle(AContour);
   ACanvas.GetBrush()->SetStyle(bsSolid);
 }
@@ -306,14 +310,15 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
                                      const TInfosDessin &AInfos) {
   MasquerControlesSurvol();
   TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
-  bool tri = FListe && FListe->NombreTris() > 0 && col &&
-             !(FAvecColonneNiveaux && ACellule.X == 0) && FListe->RelaiAutoriserTri(X, Y, col->Nom);
+  bool tri = d_->FListe && d_->FListe->NombreTris() > 0 && col &&
+             !(d_->FAvecColonneNiveaux && ACellule.X == 0) &&
+             d_->FListe->RelaiAutoriserTri(X, Y, col->Nom);
   // With one criterion and no adapter, the sorted column cannot be sorted the other way.
-  if (tri && FListe->NombreTris() == 1 && !FInterfaceurListe &&
-      FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
+  if (tri && d_->FListe->NombreTris() == 1 && !d_->FInterfaceurListe &&
+      d_->FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
     tri = false;
-  const bool deplacement = FOptions.Contains(goColMoving) && FListe &&
-                           FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
+  const bool deplacement = d_->FOptions.Contains(goColMoving) && d_->FListe &&
+                           d_->FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
   if (!tri && !deplacement) {
     FCelluleChaude = TListCoord{-1, -1};
     if (FSurcouche != 0) OublierSurvol();
@@ -322,7 +327,7 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
   EffacerSurcouche();
   TCanvas *canvas = GetCanvasControle();
   const TRect bande =
-      Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteFixeY);
+      Rect(d_->FRectCelluleChaude.Left, 0, d_->FRectCelluleChaude.Right, AInfos.LimiteFixeY);
   if (deplacement && !tri)
     RemplirRectTransparent(*canvas, OpaciteSurvol, bande, CouleurFocus(), CouleurFocus());
   else
@@ -331,7 +336,7 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
     int haut = 0;
     const int taille = TailleFlecheTri(bande, haut);
     bool descendant = false;
-    for (const TCurseurTri &c : FListe->CriteresTri())
+    for (const TCurseurTri &c : d_->FListe->CriteresTri())
       if (c.FNumeroColonne == col->Numero) descendant = c.FSensTri < 0;
     TRect sortie;
     DessinerTriangle(*canvas, bande.Left + (bande.Width() - taille) / 2, bande.Bottom - taille,

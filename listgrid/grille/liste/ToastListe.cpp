@@ -2,13 +2,14 @@
 // hidden again by the grid's timer 5.
 #include "controls/outils/OutilsControles.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Messages.h"
 
 void TVelmoListe::AfficherToastGrille(int ACode, const QString &AMessage) {
   if (!FToastGrille) {
     ComPtr<IFournisseurToast> fournisseur = FournisseurToast();
-    if (fournisseur && FListe) FToastGrille = fournisseur->CreerToast(FListe);
+    if (fournisseur && d_->FListe) FToastGrille = fournisseur->CreerToast(d_->FListe);
   }
   if (FToastGrille) FToastGrille->Afficher(ACode, AMessage, true);
   DemarrerTimer(TimerToast, DelaiToast);

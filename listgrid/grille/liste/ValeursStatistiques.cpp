@@ -10,15 +10,16 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
 bool TVelmoListe::NumeroObjetStatistiques(int ARow, uint32_t &ANumero) {
   ANumero = 0;
-  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage())
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage())
     return RecordLigne(ARow, ANumero, false);
-  if (ARow < FFixedRows || ARow >= FRowCount) return false;
-  ANumero = static_cast<uint32_t>(ARow - FFixedRows + 1);
+  if (ARow < d_->FFixedRows || ARow >= d_->FRowCount) return false;
+  ANumero = static_cast<uint32_t>(ARow - d_->FFixedRows + 1);
   return true;
 }
 
@@ -28,7 +29,7 @@ bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &AC
   uint32_t numero = 0;
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || !NumeroObjetStatistiques(ARow, numero)) return false;
-  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage())
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage())
     return InfosCellule(ACol, ARow, ACell, ARect);
   TListEdTDrawState etat;
   {
@@ -45,7 +46,7 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
   v.FColonne = ACoord.X;
   v.FLigne = ACoord.Y;
   // Group rows and merged cells come from an adapter: without one, neither is looked for.
-  if (FInterfaceurListe) {
+  if (d_->FInterfaceurListe) {
     TypeInfoCumul cumul;
     v.FNiveau = InfosCumulLigne(ACoord.Y, cumul) ? cumul.FLevel : 0;
     // Only the main cell of a merged cell reports.
@@ -67,25 +68,25 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
 }
 
 void TVelmoListe::RecalculerStatistiques() {
-  if (!FListe || !FListe->ModeStatistiques) return;
-  if (FListe->SourceStatistiques) {
+  if (!d_->FListe || !d_->FListe->ModeStatistiques) return;
+  if (d_->FListe->SourceStatistiques) {
     TInfosDessin infos;
     CalculerInfosDessin(infos);
     // A run of the selection (one column on following rows, as a selected column lists them) is
     // read in one column call per block when a row's object is the row itself (no adapter: no
     // group row nor merged cell either), each cell exactly as ValeurStatistique reads it.
-    const bool parBlocs = !FInterfaceurListe;
-    FListe->SourceStatistiques->DefinirValeurs(-1, [&](TTableValeursStats &AValeurs) {
-      AValeurs.reserve(FCellulesSelectionnees.size());
+    const bool parBlocs = !d_->FInterfaceurListe;
+    d_->FListe->SourceStatistiques->DefinirValeurs(-1, [&](TTableValeursStats &AValeurs) {
+      AValeurs.reserve(d_->FCellulesSelectionnees.size());
       constexpr int32_t Bloc = 512;
       TypeDrawCell genres[Bloc];
       double valeurs[Bloc];
-      for (const TSuiteCellules &s : FCellulesSelectionnees.Suites()) {
+      for (const TSuiteCellules &s : d_->FCellulesSelectionnees.Suites()) {
         TAbstractInfoColonne *col = parBlocs ? ColonneAffichee(s.X) : nullptr;
         // The rows of the run that are data rows, read by blocks; the others one by one.
         const int64_t fin = int64_t(s.Y) + s.N;
-        const int64_t debutDonnees = col ? std::max<int64_t>(s.Y, FFixedRows) : fin;
-        const int64_t finDonnees = col ? std::min<int64_t>(fin, FRowCount) : fin;
+        const int64_t debutDonnees = col ? std::max<int64_t>(s.Y, d_->FFixedRows) : fin;
+        const int64_t finDonnees = col ? std::min<int64_t>(fin, d_->FRowCount) : fin;
         const auto uneAUne = [&](int64_t ADe, int64_t AA) {
           for (int64_t y = ADe; y < AA; ++y)
             AValeurs.push_back(ValeurStatistique(infos, TListCoord{s.X, static_cast<int32_t>(y)}));
@@ -99,7 +100,7 @@ void TVelmoListe::RecalculerStatistiques() {
           const auto nombre = static_cast<int32_t>(std::min<int64_t>(Bloc, finDonnees - ligne));
           {
             const QScopedValueRollback lecture(FLectureInfosCellule, true);
-            col->GetValeursStat(static_cast<uint32_t>(ligne - FFixedRows + 1), nombre, genres,
+            col->GetValeursStat(static_cast<uint32_t>(ligne - d_->FFixedRows + 1), nombre, genres,
                                 valeurs);
           }
           // Each cell undescribed by its column, found by the library's byte search (a block
@@ -121,7 +122,7 @@ void TVelmoListe::RecalculerStatistiques() {
       }
     });
   }
-  if (FListe->SurRafraichirStatistiques) FListe->SurRafraichirStatistiques(FListe);
+  if (d_->FListe->SurRafraichirStatistiques) d_->FListe->SurRafraichirStatistiques(d_->FListe);
 }
 
 void TGenStatsObjectListe::DecrireCellules() {

@@ -1,4 +1,5 @@
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 
 #include <algorithm>
 
@@ -35,27 +36,28 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
 }
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
-    : TCustomControl(AListe),
-      FListe(AListe),
-      FColonnesParCreation(std::make_unique<TTableInfoColonneOrdreCreation>()),
-      FColonnesOrdonnees(std::make_unique<TTableInfoColonneOrdonnee>()),
-      FColonnesAffichees(std::make_unique<TTableInfoColonneOrdonnee>()),
-      FBitmapHorsEcran(std::make_unique<TBitmap>()) {
+    : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>()) {
+  d_->FListe = AListe;
+  d_->FColonnesParCreation = std::make_unique<TTableInfoColonneOrdreCreation>();
+  d_->FColonnesOrdonnees = std::make_unique<TTableInfoColonneOrdonnee>();
+  d_->FColonnesAffichees = std::make_unique<TTableInfoColonneOrdonnee>();
+  d_->FBitmapHorsEcran = std::make_unique<TBitmap>();
   // Drawn controls may paint before the first paint sizes the bitmap.
-  FBitmapHorsEcran->SetSize(1, 1);
+  d_->FBitmapHorsEcran->SetSize(1, 1);
   NormalCursor = GetCursor();
   const TColor fond = CouleurFondFiche();
-  FCouleurFixe = fond;
+  d_->FCouleurFixe = fond;
   FCouleurFond = fond;
   SetColor(fond);
-  FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking};
+  d_->FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking};
   // The owner's size setting gives the real row height once it made the grid.
-  FDefaultRowHeight = MettreALEchelleDPI(24, GetCurrentPPI());
+  d_->FDefaultRowHeight = MettreALEchelleDPI(24, GetCurrentPPI());
   SetTabStop(true);
   FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
-  FCouleurs = RemplirCouleursListe(FJeuCouleurs, ModeSombre(), FCouleurFond);
+  d_->FCouleurs = RemplirCouleursListe(d_->FJeuCouleurs, ModeSombre(), FCouleurFond);
   if (AListe) SetParent(AListe);
-  SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
+  SetBounds(GetLeft(), GetTop(), d_->FColCount * d_->FDefaultColWidth,
+            d_->FRowCount * d_->FDefaultRowHeight);
   InitialiserHautGauche();
   ReinitialiserRecherche();
 }
@@ -64,21 +66,21 @@ TVelmoListe::~TVelmoListe() {
   // A drag of this grid's rows cannot outlive it.
   if (Dragging()) EndDrag(false);
   // The owner saved the columns while it was whole; here the adapter is only let go.
-  FPersistanceColonnes = nullptr;
+  d_->FPersistanceColonnes = nullptr;
   LibererLiaison();
-  FControlesDessines.clear();
+  d_->FControlesDessines.clear();
   FBullesDessinees.clear();
-  for (TGroupeColonne &g : FGroupesColonnes)
+  for (TGroupeColonne &g : d_->FGroupesColonnes)
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
       if (b) SupprimerControleDessine(b);
-  FGroupesColonnes.clear();
+  d_->FGroupesColonnes.clear();
   FCellulesRecherche.clear();
   // The descriptors hand their buttons back before the owning table frees them.
-  for (TAbstractInfoColonne *c : FColonnesParCreation->Items()) c->Liberer();
-  FColonnesAffichees.reset();
-  FColonnesOrdonnees.reset();
-  FColonnesParCreation.reset();
-  FInstanciateurColonnes = nullptr;
+  for (TAbstractInfoColonne *c : d_->FColonnesParCreation->Items()) c->Liberer();
+  d_->FColonnesAffichees.reset();
+  d_->FColonnesOrdonnees.reset();
+  d_->FColonnesParCreation.reset();
+  d_->FInstanciateurColonnes = nullptr;
 }
 
 void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode) {
@@ -87,35 +89,35 @@ void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo
   if (const auto *g =
           dynamic_cast<TVelmoListe *>(AObjetGlisser ? AObjetGlisser->GetControl() : nullptr))
     source = g->FCelluleSource;
-  if (FListe) FListe->RelaiDropInfos(AObjetGlisser, AMode, source, FCelluleCible);
+  if (d_->FListe) d_->FListe->RelaiDropInfos(AObjetGlisser, AMode, source, d_->FCelluleCible);
 }
 
 bool TVelmoListe::SelectCell(int ACol, int ARow) {
-  return FListe ? FListe->RelaiSelectCell(ACol, ARow) : true;
+  return d_->FListe ? d_->FListe->RelaiSelectCell(ACol, ARow) : true;
 }
 
 void TVelmoListe::TopLeftChanged() {
-  if (FListe) FListe->RelaiTopLeftChanged();
+  if (d_->FListe) d_->FListe->RelaiTopLeftChanged();
 }
 
 void TVelmoListe::RowCountChanging(int ANouveauNombre) {
-  if (FListe) FListe->NotifierRowCountChanging(ANouveauNombre);
+  if (d_->FListe) d_->FListe->NotifierRowCountChanging(ANouveauNombre);
 }
 
 void TVelmoListe::RowCountChanged() {
-  if (FListe) FListe->NotifierRowCountChanged();
+  if (d_->FListe) d_->FListe->NotifierRowCountChanged();
 }
 
 void TVelmoListe::TopLeftMoved(TListCoord AAncien, TListCoord ANouveau) {
-  if (FListe) FListe->RelaiPreTopLeftChanged(AAncien, ANouveau);
+  if (d_->FListe) d_->FListe->RelaiPreTopLeftChanged(AAncien, ANouveau);
 }
 
 bool TVelmoListe::PeutEditer() {
-  return FEdTOptions.Contains(AvecCreation) || FEdTOptions.Contains(AvecModification);
+  return d_->FEdTOptions.Contains(AvecCreation) || d_->FEdTOptions.Contains(AvecModification);
 }
 
 bool TVelmoListe::DemanderCreation(int, int) {
-  return FListe ? FListe->RelaiCreation() : false;
+  return d_->FListe ? d_->FListe->RelaiCreation() : false;
 }
 
 namespace {
@@ -136,7 +138,7 @@ class TRappelListe {
 void TVelmoListe::DemanderModification(int, int) {
   {
     TRappelListe rappel(FDansRappelListe);
-    if (FListe) FListe->RelaiModification();
+    if (d_->FListe) d_->FListe->RelaiModification();
   }
   Invalidate();
 }
@@ -144,7 +146,7 @@ void TVelmoListe::DemanderModification(int, int) {
 void TVelmoListe::DemanderSuppression(int, int) {
   {
     TRappelListe rappel(FDansRappelListe);
-    if (FListe) FListe->RelaiSuppression();
+    if (d_->FListe) d_->FListe->RelaiSuppression();
   }
   Invalidate();
   if (CanFocus()) SetFocus();
@@ -155,65 +157,65 @@ bool TVelmoListe::CanGridAcceptKey(Word, TShiftState) {
 }
 
 void TVelmoListe::RowHeightsChanged() {
-  if (FListe) FListe->NotifierRowHeightsChanged();
+  if (d_->FListe) d_->FListe->NotifierRowHeightsChanged();
 }
 
 void TVelmoListe::SetColCount(int N) {
-  if (N == FColCount) return;
-  const int ancienFixedCols = FFixedCols;
-  if (N == 0) FFixedCols = 0;
+  if (N == d_->FColCount) return;
+  const int ancienFixedCols = d_->FFixedCols;
+  if (N == 0) d_->FFixedCols = 0;
   if (N < 0) N = 1;
-  if (FFixedCols >= N) FFixedCols = std::max(0, N - 1);
+  if (d_->FFixedCols >= N) d_->FFixedCols = std::max(0, N - 1);
   try {
-    ModifierTaille(N, FRowCount, true);
+    ModifierTaille(N, d_->FRowCount, true);
   } catch (...) {
     // A failed change leaves the grid as it was, its fixed columns included.
-    FFixedCols = ancienFixedCols;
+    d_->FFixedCols = ancienFixedCols;
     throw;
   }
   // Fewer fixed columns: the first scrollable one comes along, as with a new fixed count.
-  if (FFixedCols < ancienFixedCols) DeplacerHautGauche(FFixedCols, FHautGauche.Y);
+  if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
 }
 
 void TVelmoListe::SetRowCount(int N) {
-  if (N == FRowCount) return;
+  if (N == d_->FRowCount) return;
   if (N <= 0) N = 1;
   // The size change lowers the fixed rows to the row count, and puts them back if it fails.
-  ModifierTaille(FColCount, N, true);
+  ModifierTaille(d_->FColCount, N, true);
 }
 
 void TVelmoListe::SetFixedCols(int N) {
-  if (N == FFixedCols) return;
-  FFixedCols = N;
-  DeplacerHautGauche(FFixedCols, FFixedRows);
+  if (N == d_->FFixedCols) return;
+  d_->FFixedCols = N;
+  DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
   Redessiner();
 }
 
 void TVelmoListe::SetFixedRows(int N) {
-  if (N == FFixedRows) return;
-  FFixedRows = N;
-  DeplacerHautGauche(FFixedCols, FFixedRows);
+  if (N == d_->FFixedRows) return;
+  d_->FFixedRows = N;
+  DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
   Redessiner();
 }
 
 void TVelmoListe::SetListLineWidth(int N) {
-  if (N == FListLineWidth) return;
-  FListLineWidth = N;
+  if (N == d_->FListLineWidth) return;
+  d_->FListLineWidth = N;
   Redessiner();
 }
 
 void TVelmoListe::SetCouleurLigneCreation(TColor C) {
-  if (C == FCouleurLigneCreation) return;
-  FCouleurLigneCreation = C;
+  if (C == d_->FCouleurLigneCreation) return;
+  d_->FCouleurLigneCreation = C;
   Redessiner();
 }
 
 void TVelmoListe::SetOptions(TListOptions S) {
-  if (S == FOptions) return;
-  const bool avant = FOptions.Contains(goCellSelect), apres = S.Contains(goCellSelect);
-  FOptions = S;
+  if (S == d_->FOptions) return;
+  const bool avant = d_->FOptions.Contains(goCellSelect), apres = S.Contains(goCellSelect);
+  d_->FOptions = S;
   if (apres && !avant) ViderSelectionLignes();
   if (avant && !apres) ViderSelectionCellules();
   Redessiner();
@@ -221,44 +223,44 @@ void TVelmoListe::SetOptions(TListOptions S) {
 
 void TVelmoListe::SetEdTOptions(TEdTOptions S) {
   if (S.Contains(SansSelection)) S.Exclude(AvecMultiSelec);
-  if (S == FEdTOptions) return;
-  FEdTOptions = S;
+  if (S == d_->FEdTOptions) return;
+  d_->FEdTOptions = S;
   // The creation row is the last fixed row: there must be one.
-  if (S.Contains(AvecCreation) && FFixedRows == 0) SetFixedRows(1);
+  if (S.Contains(AvecCreation) && d_->FFixedRows == 0) SetFixedRows(1);
   Redessiner();
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
-  if (FInterfaceurListe) DetacherInterfaceur();
-  FInterfaceurListe = A;
+  if (d_->FInterfaceurListe) DetacherInterfaceur();
+  d_->FInterfaceurListe = A;
   if (A) {
     A->SetSurModification(
         [this](const TNumerosXi &ANumeros, int32_t AHigh, TypeModificationXi AGenre) {
           SurModificationInterfaceur(ANumeros, AHigh, AGenre);
         });
     A->SetSurDestruction([this](TCustomXi *) { SurDestructionInterfaceur(); });
-    A->SetDrawControlManager(FGestionControles);
+    A->SetDrawControlManager(d_->FGestionControles);
     A->SetSelectionManager(ComPtr<ISelectionManager>(GetGestionSelection()));
     PhotographierLignes();
   }
-  if (FListe) FListe->InterfaceurChange(A != nullptr);
+  if (d_->FListe) d_->FListe->InterfaceurChange(A != nullptr);
   Redessiner();
 }
 
 IInterfaceurListe *TVelmoListe::GetInterfaceurListe() const {
-  return FInterfaceurListe.get();
+  return d_->FInterfaceurListe.get();
 }
 
 TCanvas *TVelmoListe::GetCanvasDessin() {
   if (FCanevasExport) return FCanevasExport;
   if (FCanevasPeinture) return FCanevasPeinture;
-  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
   // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell; outside a
   // paint the canvas gets that same font, so that what is measured or drawn then has the paint's
   // size (the control's own font, scaled with the window, can be a pixel taller).
   if (!FEnPeinture) {
     canvas->GetFont()->Assign(*GetFont());
-    canvas->GetFont()->SetSize(TaillePoliceListe(FZoom));
+    canvas->GetFont()->SetSize(TaillePoliceListe(d_->FZoom));
   }
   return canvas;
 }
@@ -268,7 +270,7 @@ TCanvas *TVelmoListe::GetCanvasControle() {
 }
 
 void TVelmoListe::Invalidate() {
-  if (FMiseAJourBloquee) return;
+  if (d_->FMiseAJourBloquee) return;
   TCustomControl::Invalidate();
   InvaliderEnfants(this);
 }
@@ -286,16 +288,16 @@ void TVelmoListe::Redessiner() {
 }
 
 void TVelmoListe::DebutMiseAJour() {
-  if (FMiseAJourBloquee) return;
-  FMiseAJourBloquee = true;
-  FMisesAJourDifferees = {};
+  if (d_->FMiseAJourBloquee) return;
+  d_->FMiseAJourBloquee = true;
+  d_->FMisesAJourDifferees = {};
 }
 
 void TVelmoListe::FinMiseAJour() {
-  const TMisesAJourDifferees differees = FMisesAJourDifferees;
-  FMisesAJourDifferees = {};
-  if (!FMiseAJourBloquee) return;
-  FMiseAJourBloquee = false;
+  const TMisesAJourDifferees differees = d_->FMisesAJourDifferees;
+  d_->FMisesAJourDifferees = {};
+  if (!d_->FMiseAJourBloquee) return;
+  d_->FMiseAJourBloquee = false;
   if (differees.Contains(mddLargeurs)) SynchroniserLargeurs();
   if (differees.Contains(mddHauteurs)) RowHeightsChanged();
   if (differees.Contains(mddColonnes)) {
@@ -306,49 +308,254 @@ void TVelmoListe::FinMiseAJour() {
 }
 
 void TVelmoListe::ViderSelectionLignes() {
-  FLignesSelectionnees.Clear();
+  d_->FLignesSelectionnees.Clear();
   FAncreLignes = 0;
 }
 
 void TVelmoListe::ViderSelectionCellules() {
-  FCellulesSelectionnees.clear();
+  d_->FCellulesSelectionnees.clear();
 }
 
 TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
-  return I >= 0 && I < FColonnesAffichees->Count() ? (*FColonnesAffichees)[I] : nullptr;
+  return I >= 0 && I < d_->FColonnesAffichees->Count() ? (*d_->FColonnesAffichees)[I] : nullptr;
 }
 
 void TVelmoListe::SynchroniserLargeurs() {
-  if (FMiseAJourBloquee) {
-    FMisesAJourDifferees.Include(mddLargeurs);
+  if (d_->FMiseAJourBloquee) {
+    d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
   // A descriptor beyond the grid's columns has no width of the grid to take.
-  for (int i = 0; i < std::min(FColonnesAffichees->Count(), FColCount); ++i) {
-    TAbstractInfoColonne *c = (*FColonnesAffichees)[i];
+  for (int i = 0; i < std::min(d_->FColonnesAffichees->Count(), d_->FColCount); ++i) {
+    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
     if (c->Largeur == LargeurColonne(i)) continue;
     c->Largeur = LargeurColonne(i);
-    if (FListe) FListe->NotifierTailleColonne(c->Numero);
+    if (d_->FListe) d_->FListe->NotifierTailleColonne(c->Numero);
   }
-  if (FListe) FListe->NotifierLargeursColonnes();
+  if (d_->FListe) d_->FListe->NotifierLargeursColonnes();
 }
 
 void TVelmoListe::MasquerColonne(int ANumero) {
-  TAbstractInfoColonne *c = FColonnesAffichees->GetByNumero(ANumero);
+  TAbstractInfoColonne *c = d_->FColonnesAffichees->GetByNumero(ANumero);
   if (!c || c->ToujoursVisible) return;
-  const int index = FColonnesAffichees->IndexOf(c);
+  const int index = d_->FColonnesAffichees->IndexOf(c);
   // Its width leaves with it: the columns after it keep theirs.
-  if (index < NombreEtendues(FLargeursColonnes))
-    DeplacerEtendue(FLargeursColonnes, index, NombreEtendues(FLargeursColonnes) - 1);
+  if (index < NombreEtendues(d_->FLargeursColonnes))
+    DeplacerEtendue(d_->FLargeursColonnes, index, NombreEtendues(d_->FLargeursColonnes) - 1);
   OublierMiseEnPage();
-  FColonnesAffichees->Delete(index);
-  if (FColCount > FColonnesAffichees->Count()) SetColCount(FColonnesAffichees->Count());
+  d_->FColonnesAffichees->Delete(index);
+  if (d_->FColCount > d_->FColonnesAffichees->Count()) SetColCount(d_->FColonnesAffichees->Count());
   Redessiner();
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
   if (FControleSurvole == AControle) FControleSurvole = nullptr;
-  if (FControleCapture == AControle) FControleCapture = nullptr;
-  std::erase_if(FControlesDessines,
+  if (d_->FControleCapture == AControle) d_->FControleCapture = nullptr;
+  std::erase_if(d_->FControlesDessines,
                 [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
+}
+
+// The state the header reads, behind the d-pointer.
+int TVelmoListe::GetColCount() const {
+  return d_->FColCount;
+}
+
+int TVelmoListe::GetRowCount() const {
+  return d_->FRowCount;
+}
+
+int TVelmoListe::GetFixedCols() const {
+  return d_->FFixedCols;
+}
+
+int TVelmoListe::GetFixedRows() const {
+  return d_->FFixedRows;
+}
+
+int TVelmoListe::GetListLineWidth() const {
+  return d_->FListLineWidth;
+}
+
+TColor TVelmoListe::GetCouleurLigneCreation() const {
+  return d_->FCouleurLigneCreation;
+}
+
+TListOptions TVelmoListe::GetOptions() const {
+  return d_->FOptions;
+}
+
+TEdTOptions TVelmoListe::GetEdTOptions() const {
+  return d_->FEdTOptions;
+}
+
+int TVelmoListe::GetDefaultColWidth() const {
+  return d_->FDefaultColWidth;
+}
+
+int TVelmoListe::GetDefaultRowHeight() const {
+  return d_->FDefaultRowHeight;
+}
+
+int TVelmoListe::GetDefaultMinColWidth() const {
+  return d_->FDefaultMinColWidth;
+}
+
+int TVelmoListe::GetLeftCol() const {
+  return d_->FHautGauche.X;
+}
+
+int TVelmoListe::GetTopRow() const {
+  return d_->FHautGauche.Y;
+}
+
+TListCoord TVelmoListe::GetCourante() const {
+  return d_->FCourante;
+}
+
+TListCoord TVelmoListe::GetAncre() const {
+  return d_->FAncre;
+}
+
+TQvCustomSkinListe *TVelmoListe::GetListe() const {
+  return d_->FListe;
+}
+
+bool TVelmoListe::GetMiseAJourBloquee() const {
+  return d_->FMiseAJourBloquee;
+}
+
+TMisesAJourDifferees TVelmoListe::GetMisesAJourDifferees() const {
+  return d_->FMisesAJourDifferees;
+}
+
+TTableInfoColonneOrdreCreation *TVelmoListe::GetColonnesParCreation() const {
+  return d_->FColonnesParCreation.get();
+}
+
+TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesOrdonnees() const {
+  return d_->FColonnesOrdonnees.get();
+}
+
+TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesAffichees() const {
+  return d_->FColonnesAffichees.get();
+}
+
+std::vector<TGroupeColonne> &TVelmoListe::GetGroupesColonnes() {
+  return d_->FGroupesColonnes;
+}
+
+bool TVelmoListe::GetAvecColonneNiveaux() const {
+  return d_->FAvecColonneNiveaux;
+}
+
+void TVelmoListe::SetAvecColonneNiveaux(bool AValeur) {
+  d_->FAvecColonneNiveaux = AValeur;
+}
+
+const std::vector<ComPtr<TDrawControl>> &TVelmoListe::GetControlesDessines() const {
+  return d_->FControlesDessines;
+}
+
+int TVelmoListe::GetZoom() const {
+  return d_->FZoom;
+}
+
+double TVelmoListe::GetRatioZoomX() const {
+  return d_->FRatioZoomX;
+}
+
+double TVelmoListe::GetRatioZoomY() const {
+  return d_->FRatioZoomY;
+}
+
+const TJeuxCouleurs &TVelmoListe::GetJeuxCouleurs() const {
+  return d_->FJeuCouleurs;
+}
+
+const TCouleursListe &TVelmoListe::GetCouleurs() const {
+  return d_->FCouleurs;
+}
+
+TColor TVelmoListe::GetCouleurTitre() const {
+  return d_->FCouleurs.TexteTitre;
+}
+
+TColor TVelmoListe::GetCouleurCadreEditeur() const {
+  return d_->FCouleurs.CadreEditeur;
+}
+
+const QStringList &TVelmoListe::GetTraceProcedures() const {
+  return d_->FTraceProcedures;
+}
+
+int TVelmoListe::GetTraceMax() const {
+  return d_->FTraceMax;
+}
+
+TListCoord TVelmoListe::GetTraceCelluleMax() const {
+  return d_->FTraceCelluleMax;
+}
+
+TBitmap *TVelmoListe::GetBitmapHorsEcran() const {
+  return d_->FBitmapHorsEcran.get();
+}
+
+const std::vector<THtmlDocument *> &TVelmoListe::GetDocumentsHtmlPeints() const {
+  return d_->FDocumentsHtml.Documents();
+}
+
+const TypeEnsemble<uint32_t> &TVelmoListe::GetLignesSelectionnees() const {
+  return d_->FLignesSelectionnees.Ensemble();
+}
+
+TypeEnsemble<uint32_t> &TVelmoListe::LignesSelectionnees() {
+  return d_->FLignesSelectionnees.Modifiable();
+}
+
+TGridCellsSelection &TVelmoListe::CellulesSelectionnees() {
+  return d_->FCellulesSelectionnees;
+}
+
+int TVelmoListe::NbLignesSelectionnees() const {
+  return d_->FLignesSelectionnees.Count();
+}
+
+IDrawControlManager *TVelmoListe::GetGestionControles() const {
+  return d_->FGestionControles.get();
+}
+
+IInstanciateurInfoColonne *TVelmoListe::GetInstanciateurColonnes() const {
+  return d_->FInstanciateurColonnes.get();
+}
+
+uint32_t TVelmoListe::GetDelaiRecherche() const {
+  return d_->FDelaiRecherche;
+}
+
+uint8_t TVelmoListe::GetModeEdition() const {
+  return d_->FModeEdition;
+}
+
+TRect TVelmoListe::GetRectEditeur() const {
+  return d_->FRectEditeur;
+}
+
+std::vector<int> &TVelmoListe::OrdreCreation() {
+  return d_->FOrdreCreation;
+}
+
+void TVelmoListe::ReinitialiserEnfoncement() {
+  d_->FPointEnfoncement = TPoint(-1, -1);
+}
+
+TRect TVelmoListe::GetZoneLienSurvole() const {
+  return d_->FZoneLienSurvole;
+}
+
+void TVelmoListe::OublierCumulsLignes() {
+  ++d_->FVersionHauteurs;
+}
+
+void TVelmoListe::OublierMiseEnPage() {
+  ++d_->versionEtendues_;
 }

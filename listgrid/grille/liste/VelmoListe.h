@@ -1,9 +1,12 @@
 // The list grid: a focusable window control that paints, hit-tests and scrolls a table of cells
 // itself, with fixed title rows and fixed columns. It always lives inside its owner, the skinned
 // list control, which holds the scroll bars and answers every question an application may
-// override. This unit gives the grid's coordinate model, its state with its defaults, the
-// operations it adds for its owner and its layout: column widths and row heights, the drawing
-// layout of the visible part, the rectangle of a range of cells and the cell under a point.
+// override. This unit gives the grid's coordinate model, the operations it adds for its owner
+// and its layout: column widths and row heights, the drawing layout of the visible part, the
+// rectangle of a range of cells and the cell under a point. The state the grid keeps between
+// calls, with its defaults, is behind the d-pointer (liste/VelmoListePrive.h, read by the grid's
+// own sources only); the fields left here are those its owner, the skinned list and the tests
+// read and set.
 //
 // Cells: column X and row Y from 0; (-1, -1) is no cell. Data rows are numbered from 1: data row
 // n is grid row n + FixedRows - 1. Main thread only.
@@ -25,11 +28,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/CellulesSelection.h"
-#include "listgrid/grille/liste/CumulsHauteurs.h"
-#include "listgrid/grille/liste/Etendues.h"
-#include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
-#include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "listgrid/types/liste/GroupeColonne.h"
@@ -45,6 +44,7 @@
 class TAbstractInfoColonne;
 class TBitmap;
 class TCanvasExportCSV;
+class TCumulsHauteurs;
 class TDrawButton;
 class TDragImageList;
 class TDrawControl;
@@ -54,6 +54,7 @@ class THtmlDocument;
 class TQvCustomSkinListe;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
+struct TVelmoListePrive;
 struct THintInfo;
 struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
@@ -149,10 +150,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   virtual void DessinerCadreEditeur();
 
   // Dimensions.
-  int GetColCount() const { return FColCount; }
-  int GetRowCount() const { return FRowCount; }
-  int GetFixedCols() const { return FFixedCols; }
-  int GetFixedRows() const { return FFixedRows; }
+  int GetColCount() const;
+  int GetRowCount() const;
+  int GetFixedCols() const;
+  int GetFixedRows() const;
   // 0 leaves no fixed column, a negative count becomes 1; the fixed columns stay fewer than the
   // columns. Selection kept.
   void SetColCount(int N);
@@ -161,19 +162,19 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Both reset the scrolled origin to the first scrollable cell and the type-ahead search.
   void SetFixedCols(int N);
   void SetFixedRows(int N);
-  int GetListLineWidth() const { return FListLineWidth; }
+  int GetListLineWidth() const;
   void SetListLineWidth(int N);
-  TColor GetCouleurLigneCreation() const { return FCouleurLigneCreation; }
+  TColor GetCouleurLigneCreation() const;
   void SetCouleurLigneCreation(TColor C);
-  TListOptions GetOptions() const { return FOptions; }
+  TListOptions GetOptions() const;
   // Turning cell selection on empties the row selection, off the cell selection.
   void SetOptions(TListOptions S);
-  TEdTOptions GetEdTOptions() const { return FEdTOptions; }
+  TEdTOptions GetEdTOptions() const;
   // SansSelection removes AvecMultiSelec; AvecCreation needs a fixed row for the creation row.
   void SetEdTOptions(TEdTOptions S);
-  int GetDefaultColWidth() const { return FDefaultColWidth; }
-  int GetDefaultRowHeight() const { return FDefaultRowHeight; }
-  int GetDefaultMinColWidth() const { return FDefaultMinColWidth; }
+  int GetDefaultColWidth() const;
+  int GetDefaultRowHeight() const;
+  int GetDefaultMinColWidth() const;
   // Drops every width of its own; never below the minimum width.
   void SetDefaultColWidth(int N);
   // Drops every height of its own.
@@ -183,8 +184,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Raise "Indice de grille hors limites" past the last column or row.
   void SetColWidth(int I, int N);
   void SetRowHeight(int I, int N);
-  int GetLeftCol() const { return FHautGauche.X; }
-  int GetTopRow() const { return FHautGauche.Y; }
+  int GetLeftCol() const;
+  int GetTopRow() const;
   void SetLeftCol(int N);
   void SetTopRow(int N);
 
@@ -204,12 +205,12 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // wheel was handled.
   bool DoMouseWheelDown(TShiftState AShift, TPoint APos);
   bool DoMouseWheelUp(TShiftState AShift, TPoint APos);
-  TListCoord GetCourante() const { return FCourante; }
-  TListCoord GetAncre() const { return FAncre; }
+  TListCoord GetCourante() const;
+  TListCoord GetAncre() const;
   // Only a reference is kept; the binding to the list's rows is the adapter's.
   void SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A);
   IInterfaceurListe *GetInterfaceurListe() const;
-  TQvCustomSkinListe *GetListe() const { return FListe; }
+  TQvCustomSkinListe *GetListe() const;
 
   // The canvas all drawing uses: the export canvas while an export runs, else the paint's,
   // else the off-screen bitmap's.
@@ -221,8 +222,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Update batch: width and height changes only note what is pending until FinMiseAJour.
   void DebutMiseAJour();
   void FinMiseAJour();
-  bool GetMiseAJourBloquee() const { return FMiseAJourBloquee; }
-  TMisesAJourDifferees GetMisesAJourDifferees() const { return FMisesAJourDifferees; }
+  bool GetMiseAJourBloquee() const;
+  TMisesAJourDifferees GetMisesAJourDifferees() const;
 
   // Layout.
   int LargeurColonne(int I) const;
@@ -263,14 +264,12 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void ChangeScale(int M, int D) override;
 
   // Columns.
-  TTableInfoColonneOrdreCreation *GetColonnesParCreation() const {
-    return FColonnesParCreation.get();
-  }
-  TTableInfoColonneOrdonnee *GetColonnesOrdonnees() const { return FColonnesOrdonnees.get(); }
-  TTableInfoColonneOrdonnee *GetColonnesAffichees() const { return FColonnesAffichees.get(); }
-  std::vector<TGroupeColonne> &GetGroupesColonnes() { return FGroupesColonnes; }
-  bool GetAvecColonneNiveaux() const { return FAvecColonneNiveaux; }
-  void SetAvecColonneNiveaux(bool AValeur) { FAvecColonneNiveaux = AValeur; }
+  TTableInfoColonneOrdreCreation *GetColonnesParCreation() const;
+  TTableInfoColonneOrdonnee *GetColonnesOrdonnees() const;
+  TTableInfoColonneOrdonnee *GetColonnesAffichees() const;
+  std::vector<TGroupeColonne> &GetGroupesColonnes();
+  bool GetAvecColonneNiveaux() const;
+  void SetAvecColonneNiveaux(bool AValeur);
   // The displayed column of that creation number leaves the display (a column shown always
   // stays).
   void MasquerColonne(int ANumero);
@@ -279,14 +278,12 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void SynchroniserLargeurs();
   // Takes a drawn control out of the grid and frees it.
   void SupprimerControleDessine(TDrawControl *AControle);
-  const std::vector<ComPtr<TDrawControl>> &GetControlesDessines() const {
-    return FControlesDessines;
-  }
+  const std::vector<ComPtr<TDrawControl>> &GetControlesDessines() const;
 
   // Zoom.
-  int GetZoom() const { return FZoom; }
-  double GetRatioZoomX() const { return FRatioZoomX; }
-  double GetRatioZoomY() const { return FRatioZoomY; }
+  int GetZoom() const;
+  double GetRatioZoomX() const;
+  double GetRatioZoomY() const;
   // The zoom buttons to level 1 (zoom-out off, zoom-in on); unless already there, the level
   // back to 1 with ratios 1, the digit measured again and the level button width.
   void ReinitialiserZoom(bool ARepeindre);
@@ -299,15 +296,15 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Painting: colours (peinture/CouleursCellule.cpp).
   // Copies the set and fills every colour role for the current theme.
   void SetJeuxCouleurs(const TJeuxCouleurs &AJeu);
-  const TJeuxCouleurs &GetJeuxCouleurs() const { return FJeuCouleurs; }
-  const TCouleursListe &GetCouleurs() const { return FCouleurs; }
+  const TJeuxCouleurs &GetJeuxCouleurs() const;
+  const TCouleursListe &GetCouleurs() const;
   // FCouleurSelection when selected, else the state's entry of the colour table.
   TColor CouleurFondCellule(TListEdTDrawState AEtat) const;
   TColor CouleurTexteCellule(TListEdTDrawState AEtat, TColor ACouleur) const;
   // The selection colour while the grid or its owner has the focus (or the editor is open).
   TColor CouleurFocus();
-  TColor GetCouleurTitre() const { return FCouleurs.TexteTitre; }
-  TColor GetCouleurCadreEditeur() const { return FCouleurs.CadreEditeur; }
+  TColor GetCouleurTitre() const;
+  TColor GetCouleurCadreEditeur() const;
   // gdAlternate1 on even data rows, gdAlternate2 on odd ones.
   TListEdTDrawState EtatAlterne(int ARow, TListEdTDrawState AEtat) const;
   // The alternate bit of this paint's row band and gdNotEditable, as the cell says.
@@ -336,9 +333,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DebutTraceCellule();
   void FinTraceCellule(TListCoord ACellule, const TRect &ARect);
   static bool TracePeinture;
-  const QStringList &GetTraceProcedures() const { return FTraceProcedures; }
-  int GetTraceMax() const { return FTraceMax; }
-  TListCoord GetTraceCelluleMax() const { return FTraceCelluleMax; }
+  const QStringList &GetTraceProcedures() const;
+  int GetTraceMax() const;
+  TListCoord GetTraceCelluleMax() const;
 
   // Painting: the basic cells (peinture/CellulesBase.cpp, peinture/TexteCellule.cpp).
   void FillStdCell(const TRect &ARect, TListEdTDrawState AEtat);
@@ -380,7 +377,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   virtual void DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AEtat);
   // The bitmap shown on the window.
   void RestaurerEcran();
-  TBitmap *GetBitmapHorsEcran() const { return FBitmapHorsEcran.get(); }
+  TBitmap *GetBitmapHorsEcran() const;
 
   // Marks and frames (peinture/MarquesListe.cpp).
   void EncadrerCellule(TCanvas &ACanvas, const TRect &ARect);
@@ -514,9 +511,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
                     bool ATransparent, int AMode, THtmlContent *ASurligne, TListEdTDrawState AEtat);
   // The documents cells brought that were painted; a freed one leaves at once.
-  const std::vector<THtmlDocument *> &GetDocumentsHtmlPeints() const {
-    return FDocumentsHtml.Documents();
-  }
+  const std::vector<THtmlDocument *> &GetDocumentsHtmlPeints() const;
   // Heights a row needs, margins included, never below the default row height. HauteurHtml
   // answers whether the layout had no error and showed every part.
   bool HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur);
@@ -538,14 +533,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int LargeurBadge(TypeCharShape AForme, const QString &ATexte);
   TRect PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignment AVAlign,
                     TAlignment AHAlign);
-  TDocumentsHtmlPeints FDocumentsHtml;
 
   // Selection state.
-  const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const {
-    return FLignesSelectionnees.Ensemble();
-  }
-  TypeEnsemble<uint32_t> &LignesSelectionnees() { return FLignesSelectionnees.Modifiable(); }
-  TGridCellsSelection &CellulesSelectionnees() { return FCellulesSelectionnees; }
+  const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const;
+  TypeEnsemble<uint32_t> &LignesSelectionnees();
+  TGridCellsSelection &CellulesSelectionnees();
 
   // Row information from the list adapter (liste/LignesListe.cpp).
   // The article of a data row through the adapter's display index (with AArbre, a tree adapter
@@ -608,7 +600,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool EstLigneSelectionnee(uint32_t N) const;
   // The I-th selected number from 1; 0 out of range.
   uint32_t LigneSelectionnee(int I) const;
-  int NbLignesSelectionnees() const { return FLignesSelectionnees.Count(); }
+  int NbLignesSelectionnees() const;
   // Scrolls the first selected row into view when no selected row is completely visible.
   void MontrerSelection();
   // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
@@ -624,14 +616,12 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int FEcartRupture = 5;
   TSize FTailleChiffre;
   bool FZoomAutorise = true;
-  int FLargeurBoutonNiveau = 0;
   int NombreNiveaux = 0;
   bool FSelectionClicDroit = true;
   uint32_t FAncreLignes = 0;
 
   // Painting.
   TColor FCouleurFond;
-  TColor FCouleurFixe;
   TColor FCouleurTraits = 0xD8D8D8;
   TColor FCouleurTraitsFixes = 0xD8D8D8;
   TColor FCouleurSelection = 0;
@@ -639,14 +629,12 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   QString LibelleCreationLong;
   int FColonneLibelleCreation = 0;
   bool FMarqueDessinee = false;
-  uint8_t FAlternance = 0;
   bool FVoileDesactive = false;
   bool FEnPeinture = false;
   int FReentreesPeinture = 0;
   bool FDansRappelListe = false;
   int FPhaseClignotement = 0;
   int FPasClignotement = 0;
-  std::vector<TRect> FRectsClignotants;
   std::vector<TypeDrawHint> FBullesDessinees;
   TCanvas *FCanevasPeinture = nullptr;
   TCanvasExportCSV *FCanevasExport = nullptr;  // not owned: the export that runs holds it
@@ -668,37 +656,17 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Mouse, drag and edit state.
   uint8_t FEtatSouris = 0;
   uint8_t FGenreCurseur = 0;
-  int FNumDimension = 0;
   int FPosDimension = 0;
-  int FDecalageDimension = 0;
-  int FNumDeplacement = 0;
-  int FPosDeplacement = 0;
-  bool FSeuilDeplacementFranchi = false;
-  bool FSeuilDimensionFranchi = false;
-  TPoint FPointEnfoncement{-1, -1};
-  TListCoord FDerniereCelluleBalayee{-1, -1};
-  TRect FRectDeplacement;
-  uint8_t FModeEdition = 0;
-  bool FEditionEnCours = false;
   bool FEditeurOuvert = false;
-  bool FRectEditeurDemande = false;
   TListCoord FCelluleEditee{-1, -1};
-  TRect FRectEditeur;
-  TRect FRectEditeurEcran;
   bool FSansSurMouseUp = false;
   TDragControlVelmo *FObjetGlisser = nullptr;
   TListCoord FCelluleSource{-1, -1};
-  TListCoord FCelluleCible{-1, -1};
-  bool FGlisserDemarre = false;
-  bool FGlisserForce = false;
-  bool FGlisserSurvolForce = false;
   TDrawControl *FControleSurvole = nullptr;
-  TDrawControl *FControleCapture = nullptr;
 
   // Data binding.
   bool FIdentitesGelees = false;
   bool FLectureInfosCellule = false;
-  std::vector<int> FOrdreCreation;
 
   // Titles, column groups and sort marks; columns: access, order, visibility and widths.
   // What a picture title laid out: the text and picture areas, and whether the text was cut.
@@ -870,16 +838,14 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   ISelectionManager *GetGestionSelection();
   // Lent to the adapter with the selection service when set (the cell control factories).
   void SetGestionControles(const ComPtr<IDrawControlManager> &A);
-  IDrawControlManager *GetGestionControles() const { return FGestionControles.get(); }
+  IDrawControlManager *GetGestionControles() const;
   // "Niveau 1" to "Niveau 9", each replaced by the caption of the owner's level button whose
   // tag is NombreNiveaux - 1 - its index.
   QStringList NomsNiveaux();
   IPersistanceColonnes *GetPersistanceColonnes() const;
   void SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A);
   void SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A);
-  IInstanciateurInfoColonne *GetInstanciateurColonnes() const {
-    return FInstanciateurColonnes.get();
-  }
+  IInstanciateurInfoColonne *GetInstanciateurColonnes() const;
   // Flags: 1 order, 2 widths (with goColSizing), 4 visibility, 8 allowed, 16 editable, 32 sort,
   // 64 list information, 128 levels.
   void SauverColonnes(int AFlags);
@@ -887,23 +853,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Names and visibilities in display order; an unknown name is made by the instantiator.
   void ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe);
   static constexpr int SauvegardeLiberation = 1 + 2 + 4 + 32 + 64 + 128;
-  // Data-row number to identity (article, or index in FClesSelection), by ascending row.
-  std::vector<std::pair<uint32_t, uint32_t>> FIdentitesLignes;
-  std::vector<std::vector<uint32_t>> FClesSelection;
-  // A recording not restored yet: a restore without one keeps the selection as it is.
-  bool FIdentitesEnregistrees = false;
-  // The grid is expanding or collapsing through the adapter: the store's notifications meanwhile
-  // leave the rows to the grid, which lays them out once the adapter answered.
-  bool FDeploiementEnCours = false;
-  // Selected articles (or keys) hidden by a collapse, selected again when they show.
-  std::vector<uint32_t> FIdentitesMasquees;
-  std::vector<std::vector<uint32_t>> FClesMasquees;
-  // The articles of the data rows as last laid out: what a row showed before the store
-  // changed under it.
-  std::vector<int32_t> FNumerosAffiches;
-  ComPtr<IPersistanceColonnes> FPersistanceColonnes;
-  ComPtr<ISelectionManager> FGestionSelection;
-  ComPtr<IDrawControlManager> FGestionControles;
   // The article of a data row as the grid shows it (0 when none).
   int32_t ArticleAffiche(uint32_t ANumeroLigne);
   // Size-change hooks keeping the selection by identity.
@@ -926,12 +875,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint8_t GetEtatRecherche() const { return FEtatRecherche; }
   const TMatchParse &GetResultatRecherche() const { return FResultatRecherche; }
   // The delay of the running type-ahead sequence's timer, 0 once it ended.
-  uint32_t GetDelaiRecherche() const { return FDelaiRecherche; }
+  uint32_t GetDelaiRecherche() const;
   static constexpr UINT_PTR TimerRecherche = 4;
   TMatchParse FResultatRecherche{apPire, 0, -1, 0, 0, false, dwDefault};
-  uint32_t FDelaiRecherche = 0;
-  // The keys of the searched column, made once per type-ahead sequence.
-  std::unique_ptr<TClesRecherche> FClesRecherche;
   // Where the grid's own search last found a row starting with the typed text: the text as
   // compared, the searched range and the row among the keys (-1 for none).
   struct TDerniereRechercheCles {
@@ -940,7 +886,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
     int Fin = -1;
     int Index = -1;
   };
-  TDerniereRechercheCles FDerniereRechercheCles;
 
   // In-place edit sequences and the creation row (liste/EditionListe.cpp).
   // AvecModification and the owner's SurRequeteModification.
@@ -965,11 +910,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool EstCelluleEditee(int ACol, int ARow);
   // EstCelluleEditee once the editor asked for its rectangle: painting leaves the cell alone.
   bool EstCelluleSousEditeur(int ACol, int ARow);
-  uint8_t GetModeEdition() const { return FModeEdition; }
+  uint8_t GetModeEdition() const;
   bool GetEditeurOuvert() const { return FEditeurOuvert; }
   TListCoord GetCelluleEditee() const { return FCelluleEditee; }
-  TRect GetRectEditeur() const { return FRectEditeur; }
-  std::vector<int> &OrdreCreation() { return FOrdreCreation; }
+  TRect GetRectEditeur() const;
+  std::vector<int> &OrdreCreation();
 
   // Editor rectangles and export passes (liste/EditeurExportListe.cpp).
   // The rectangle of an editor over the cell: merged cells whole, a group row's cell after its
@@ -987,7 +932,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int GetLargeurExport() const;
   TGraphic *GetImageExport() const;
   QString GetTexteExport() const;
-  std::unique_ptr<TCanvasExportCSV> FExportPropre;
 
   // Mouse, row drag and drop, timers and the blinking frame (liste/SourisListe.cpp,
   // liste/GlisserListe.cpp, liste/MinuteriesListe.cpp).
@@ -1004,7 +948,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Whether the point lies within the double-click rectangle of the last press (never without
   // one).
   bool DansToleranceClic(int X, int Y) const;
-  void ReinitialiserEnfoncement() { FPointEnfoncement = TPoint(-1, -1); }
+  void ReinitialiserEnfoncement();
   // Whether a press edits the cell: the column's edit action for the row (a double click, or a
   // plain left press); without column descriptor only a double click does.
   bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
@@ -1029,13 +973,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void ReinitialiserCellulesGlisser();
   // Posted to itself: the running drag is evaluated again as leaving.
   static constexpr uint32_t MessageGlisserForce = 0x2401;
-  // The drag the grid made and owns until it ends.
+  // How the drag the grid made, and owns until it ends, is released.
   struct TLibererGlisser {
     void operator()(TDragControlVelmo *AObjet) const;
     void operator()(TDragImageList *AImages) const;
   };
-  std::unique_ptr<TDragControlVelmo, TLibererGlisser> FObjetGlisserPossede;
-  std::unique_ptr<TDragImageList, TLibererGlisser> FImagesGlisser;
 
   // Window timers: 1 leaving detection, 2 blinking frame, 3 auto-scroll while dragging, 4 end
   // of the type-ahead sequence, 5 end of a toast. Starting stops first; stopping twice is fine.
@@ -1056,7 +998,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerClignotement();
   // The tick of one of the grid's timers; false for an identifier that is not the grid's.
   bool TraiterTimer(UINT_PTR AId);
-  uint32_t FPeriodesTimers[6] = {};
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
   bool GetTitresUniformes() const { return TitresUniformes(); }
@@ -1100,11 +1041,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
     TRect Rect;
     QString Source;
   };
-  std::vector<TDocumentHtmlPeint> FHtmlPeints;
-  // Held here too: a control removed by someone else never leaves a dangling pointer.
-  std::vector<ComPtr<TDrawControl>> FBoutonsDebugHtml;
-  // Where the source editor was last placed.
-  TRect FRectEditeurSource;
   // The debug views: the commands "Activer espion structure peintures", "Désactiver espion
   // structure peintures" and "ClampInView pire cellule", and the description of the grid.
   HRESULT QueryInterface(const TGUID &iid, void **obj) override;
@@ -1323,11 +1259,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // 4 title hover, 5 hot group-row zone.
   uint8_t FSurcouche = 0;
   TListCoord FCelluleChaude{-1, -1};
-  TRect FRectCelluleChaude;
   TRect FZoneCumulChaude;
-  TPoint FPointHitTest{-1, -1};
-  // A child window other than the drop-down list is hosted: the hover feedback stays off.
-  bool FAvecFenetresEnfants = false;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;
   // The grouping a column reports for a row (liste/NiveauxCumulListe.cpp).
@@ -1384,72 +1316,14 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
                           TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
 
-  TQvCustomSkinListe *FListe;
-  int FColCount = 5;
-  int FRowCount = 5;
-  int FFixedCols = 1;
-  int FFixedRows = 1;
-  int FDefaultColWidth = 64;
-  int FDefaultRowHeight = 24;
-  int FDefaultMinColWidth = 5;
-  int FListLineWidth = 1;
-  TListOptions FOptions;
-  TEdTOptions FEdTOptions{AvecMultiSelec};
-  TEtendues FLargeursColonnes;
-  TEtendues FHauteursLignes;
-  int FZoom = 1;
-  double FRatioZoomY = 1.0;
-  double FRatioZoomX = 1.0;
-  // Wheel deltas below a notch (fine-grained wheels and touchpads) add up to whole notches.
-  int cumulMolette_ = 0;
-  // FRatioZoomY as the digit heights it was measured from (zoomed over base).
-  int hauteurChiffreZoome_ = 1;
-  int hauteurChiffreBase_ = 1;
-  TListCoord FHautGauche;
-  TListCoord FCourante;
-  TListCoord FAncre;
-  TLignesSelectionnees FLignesSelectionnees;
-  TGridCellsSelection FCellulesSelectionnees;
-  std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
-  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;
-  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesAffichees;
-  std::vector<TGroupeColonne> FGroupesColonnes;
-  ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
-  ComPtr<IInterfaceurListe> FInterfaceurListe;
-  std::vector<ComPtr<TDrawControl>> FControlesDessines;
-  std::unique_ptr<TBitmap> FBitmapHorsEcran;
-  TJeuxCouleurs FJeuCouleurs = JeuCouleursNeutre;
-  TCouleursListe FCouleurs;
-  int FTraceProfondeur = 0;
-  QStringList FTraceProcedures;
-  int FTraceMax = 0;
-  TListCoord FTraceCelluleMax{-1, -1};
-  // The shared document of the cells drawn as HTML.
-  std::unique_ptr<THtmlDocument> FDocumentHtml;
-  // The layout of the paint in progress, which its line and cell loops read.
-  TInfosDessin infosPeinture_;
   // The painting's steps.
   void CorpsPeinture();
   void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
   void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
-  bool FAvecColonneNiveaux = false;
-  TColor FCouleurLigneCreation = 0;
-  bool FMiseAJourBloquee = false;
-  TMisesAJourDifferees FMisesAJourDifferees;
-  // The hover frame drawn alone over the shown bitmap, at the window surface's version that
-  // followed it: while that version stays, erasing the frame is showing its zone again.
-  TRect FZoneSurvol;
-  uint64_t FVersionSurvol = 0;
-  bool FSurvolSeul = false;
-  // The pieces of that frame: the veiled band, the veiled fixed part, the outlined creation row.
-  TRect FCadreSurvol, FFixeSurvol, FContourSurvol;
   // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
   bool SurvolSeulAffiche();
   // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
   void MontrerZoneBitmap(const TRect &AZone);
-  // The search keys are gathered only as far as the search reads them (the column declared its
-  // kind); the rest is gathered when the search reads further.
-  bool FClesPartielles = false;
   // The cells of rows ADebut to AFin (AFin included) of the column handed to AVisiter in row
   // order, as ParcourirCellulesColonne hands them; their most frequent kind.
   TypeDrawCell ParcourirLignesColonne(int ARang, int ADebut, int AFin,
@@ -1477,7 +1351,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // state for the point: the one under it is hot, the others not, and all are drawn again.
   void PlacerControlesSurvol(TShiftState AShift, int X, int Y);
   // The zone of the HTML link under the pointer, veiled on the window; empty when none.
-  TRect GetZoneLienSurvole() const { return FZoneLienSurvole; }
+  TRect GetZoneLienSurvole() const;
   // The grid's statistics cells (FCellulesRecherche) become those of the displayed column
   // ARang; nothing for a column that has none.
   void RemplirCellulesStatistiques(int ARang);
@@ -1495,9 +1369,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MasquerControlesSurvol();
   // The visible controls shown over the hot cell drawn on the window, the hot one active.
   void DessinerControlesSurvol();
-  // Compared only, never followed: the documents it belongs to go at every paint.
-  const void *FNoeudLienSurvole = nullptr;
-  TRect FZoneLienSurvole;
 
   // Running sums of the data rows' heights (liste/CumulsLignesListe.cpp), for the scroll bars.
  public:
@@ -1521,12 +1392,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The sums, built again first when they no longer hold.
   const TCumulsHauteurs &CumulsLignes() const;
   // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
-  void OublierCumulsLignes() { ++FVersionHauteurs; }
+  void OublierCumulsLignes();
   // Keeps built sums true after one row's height changed.
   void SuivreHauteurLigne(int ALigne);
-  uint64_t FVersionHauteurs = 0;
-  mutable TCleCumulsLignes FCleCumuls;
-  mutable TCumulsHauteurs FCumulsLignes;
 
   // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
   // Every value the layout reads, compared as it is; the width and height blocks and the
@@ -1552,8 +1420,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Lays the grid out for a client area of W x H, placing the displayed columns.
   void MettreEnPage(TInfosDessin &AInfos, int W, int H);
   // A width or height block changed (values, count or order).
-  void OublierMiseEnPage() { ++versionEtendues_; }
-  uint64_t versionEtendues_ = 0;
-  TCleMiseEnPage cleMiseEnPage_;
-  TInfosDessin miseEnPage_;
+  void OublierMiseEnPage();
+
+  // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
+  // fields above.
+  friend struct TVelmoListePrive;
+  std::unique_ptr<TVelmoListePrive> d_;
 };

@@ -2,12 +2,13 @@
 // last frame over it, a move shows the bitmap again where that frame was and veils the new zone,
 // instead of showing the whole bitmap again.
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 bool TVelmoListe::SurvolSeulAffiche() {
-  if (!FSurvolSeul || !FBitmapHorsEcran) return false;
+  if (!d_->FSurvolSeul || !d_->FBitmapHorsEcran) return false;
   // Another drawing of this turn is still open on the window: what it drew is unknown.
   auto *controle = dynamic_cast<TControlCanvas *>(GetCanvasControle());
   if (!controle || controle->HandleAllocated()) return false;
@@ -15,15 +16,16 @@ bool TVelmoListe::SurvolSeulAffiche() {
   if (FEtatRecherche != 0 && !FTexteRecherche.isEmpty()) return false;
   // A zone copied from the bitmap is what showing the whole bitmap puts there only for an
   // opaque bitmap of 24 bits, which the grid paints.
-  if (FBitmapHorsEcran->GetPixelFormat() != pf24bit || FBitmapHorsEcran->GetTransparent())
+  if (d_->FBitmapHorsEcran->GetPixelFormat() != pf24bit || d_->FBitmapHorsEcran->GetTransparent())
     return false;
-  return GetVersionSurface() == FVersionSurvol;
+  return GetVersionSurface() == d_->FVersionSurvol;
 }
 
 void TVelmoListe::MontrerZoneBitmap(const TRect &AZone) {
   TRect zone;
-  if (!IntersectRect(zone, AZone,
-                     Rect(0, 0, FBitmapHorsEcran->GetWidth(), FBitmapHorsEcran->GetHeight())))
+  if (!IntersectRect(
+          zone, AZone,
+          Rect(0, 0, d_->FBitmapHorsEcran->GetWidth(), d_->FBitmapHorsEcran->GetHeight())))
     return;
-  GetCanvasControle()->CopyRect(zone, FBitmapHorsEcran->GetCanvas(), zone);
+  GetCanvasControle()->CopyRect(zone, d_->FBitmapHorsEcran->GetCanvas(), zone);
 }

@@ -6,6 +6,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/TextesListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/peinture/ProcedurePeinture.h"
 #include "platform/vcl/graphique/Canvas.h"
 
@@ -104,13 +105,13 @@ void TVelmoListe::DrawShadeCell(const TRect &ARect, const QString &AText, TRect 
   if (ExporterTexte(ARect, ARectTexte, canvas->GetBrush()->GetColor(),
                     canvas->GetFont()->GetColor(), AStyle, AText, indent))
     return;
-  if (FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected)) {
+  if (d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected)) {
     FillStdCell(ARect, AEtat);
   } else {
     canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(FCouleurs.FondOmbre);
+    canvas->GetBrush()->SetColor(d_->FCouleurs.FondOmbre);
     canvas->FillRect(ARect);
-    canvas->GetFont()->SetColor(FCouleurs.TexteOmbre);
+    canvas->GetFont()->SetColor(d_->FCouleurs.TexteOmbre);
   }
   DessinerTexteCellule(ARect, AText, ARectTexte, taVerticalCenter, AStyle, OptionTexteSansEllipse,
                        AAlign, indent, AEtat);
@@ -150,7 +151,7 @@ void TVelmoListe::DrawDeactivatedCell(const TRect &ARect) {
   if (EnExport()) return;
   TCanvas *canvas = GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FCouleurs.Etats[8]);
+  canvas->GetBrush()->SetColor(d_->FCouleurs.Etats[8]);
   canvas->FillRect(ARect);
   // A dash of 8 pixels, 9 in an odd width, so that it sits in the middle either way.
   const int centreX = (ARect.Left + ARect.Right) / 2, centreY = (ARect.Top + ARect.Bottom) / 2;

@@ -3,6 +3,7 @@
 // cell as a spreadsheet writes it, which the statistics show.
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/peinture/ProcedurePeinture.h"
 #include "platform/vcl/graphique/Canvas.h"
 
@@ -13,9 +14,9 @@ void TVelmoListe::CouleursTotal(TListEdTDrawState AEtat, TypeTotalStyle AStyle, 
     ATexte = CouleurTexteSelection();
     return;
   }
-  const TCouleursTotal &c = AStyle == tsDarkTotal ? FCouleurs.TotalFonce
-                            : AStyle == tsAverage ? FCouleurs.TotalMoyenne
-                                                  : FCouleurs.TotalClair;
+  const TCouleursTotal &c = AStyle == tsDarkTotal ? d_->FCouleurs.TotalFonce
+                            : AStyle == tsAverage ? d_->FCouleurs.TotalMoyenne
+                                                  : d_->FCouleurs.TotalClair;
   AFond = AEtat.Contains(gdAlternate1)   ? c.Fond[1]
           : AEtat.Contains(gdAlternate2) ? c.Fond[2]
                                          : c.Fond[0];
@@ -59,9 +60,9 @@ TColor TVelmoListe::CouleurFondCumul(TListEdTDrawState AEtat, int ALevel, int AL
   if (ALevelMax == -1) ALevelMax = NombreNiveaux;
   if (ALevelMax < 1 || ALevel < ALevelMax) {
     const int niveau = std::max(ALevel, 1);
-    if (ALevelMax <= 2) return FCouleurs.FondGroupePeuProfond;
-    if (ALevelMax <= 5) return FCouleurs.FondGroupeMoyen[std::min(niveau, 4) - 1];
-    return FCouleurs.FondGroupeProfond[std::min(niveau, 5) - 1];
+    if (ALevelMax <= 2) return d_->FCouleurs.FondGroupePeuProfond;
+    if (ALevelMax <= 5) return d_->FCouleurs.FondGroupeMoyen[std::min(niveau, 4) - 1];
+    return d_->FCouleurs.FondGroupeProfond[std::min(niveau, 5) - 1];
   }
   AEtat.Include(gdNotEditable);
   return CouleurFondCellule(AEtat);
@@ -143,7 +144,7 @@ void TVelmoListe::DrawPicShadeCell(const TRect &ARect, TGraphic *AImage, TRectsI
   }
   TRect ignore;
   DrawShadeCell(ARect, QString(), ignore, -1, {}, ATextAlign, AEtat);
-  DrawPicCell(ARect, AImage, ASortie, bsClear, FCouleurs.TexteOmbre, {}, ATextAlign, AText,
+  DrawPicCell(ARect, AImage, ASortie, bsClear, d_->FCouleurs.TexteOmbre, {}, ATextAlign, AText,
               APicVAlign, APicHAlign, AEtat);
 }
 
@@ -151,5 +152,5 @@ QString TVelmoListe::NomCellule(TListCoord ACoord) const {
   // Letters as a spreadsheet counts them (Z, then AA, AB): every column keeps a name of its own.
   QString lettres;
   for (int n = ACoord.X + 1; n > 0; n = (n - 1) / 26) lettres.prepend(QChar(u'A' + (n - 1) % 26));
-  return lettres + QString::number(ACoord.Y - FFixedRows + 1);
+  return lettres + QString::number(ACoord.Y - d_->FFixedRows + 1);
 }

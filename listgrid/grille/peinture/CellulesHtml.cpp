@@ -8,6 +8,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/peinture/ProcedurePeinture.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -69,8 +70,8 @@ bool APartieDessinee(const THtmlDocument &ADocument) {
 }  // namespace
 
 THtmlDocument *TVelmoListe::GetDocumentHtml() {
-  if (!FDocumentHtml) FDocumentHtml = std::make_unique<THtmlDocument>();
-  return FDocumentHtml.get();
+  if (!d_->FDocumentHtml) d_->FDocumentHtml = std::make_unique<THtmlDocument>();
+  return d_->FDocumentHtml.get();
 }
 
 void TVelmoListe::PreparerDocumentHtml(THtmlDocument &ADocument) {
@@ -92,7 +93,7 @@ void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &A
   THtmlDocument *document = GetDocumentHtml();
   if (document->HTMLString() != AHtml || !document->DocumentReady()) {
     document->SetHTMLString(AHtml);
-    FDocumentsHtml.Etat(document) = {};
+    d_->FDocumentsHtml.Etat(document) = {};
   }
   PreparerDocumentHtml(*document);
   DessinerHtml(ARect, document, ARectSortie, ATransparent, 0, nullptr, AEtat);
@@ -108,9 +109,9 @@ void TVelmoListe::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument,
     return;
   }
   DessinerHtml(ARect, ADocument, ARectSortie, ATransparent, 1, ASurligne, AEtat);
-  if (ADocument != FDocumentHtml.get() && !FDocumentsHtml.Contient(ADocument) &&
+  if (ADocument != d_->FDocumentHtml.get() && !d_->FDocumentsHtml.Contient(ADocument) &&
       APartieDessinee(*ADocument))
-    FDocumentsHtml.Ajouter(ADocument);
+    d_->FDocumentsHtml.Ajouter(ADocument);
 }
 
 void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
@@ -123,8 +124,8 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
     return;
   }
   THtmlDocument &d = *ADocument;
-  if (&d != FDocumentHtml.get()) PreparerDocumentHtml(d);
-  TDocumentsHtmlPeints::TEtat &etat = FDocumentsHtml.Etat(&d);
+  if (&d != d_->FDocumentHtml.get()) PreparerDocumentHtml(d);
+  TDocumentsHtmlPeints::TEtat &etat = d_->FDocumentsHtml.Etat(&d);
   // The document may have been parsed again since: a node that is gone is only forgotten.
   if (etat.Surligne && !ContientNoeud(d, etat.Surligne)) etat = {};
   if (etat.CouleurSauvee && etat.Surligne) {
@@ -187,7 +188,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   }
   TypeDrawErrors erreurs;
   if (EnExport()) {
-    TCanvas *mesure = FBitmapHorsEcran->GetCanvas();
+    TCanvas *mesure = d_->FBitmapHorsEcran->GetCanvas();
     mesure->GetFont()->Assign(*police);
     if (EnCalculTaille()) {
       const TRect zone = d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
@@ -204,7 +205,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (ATransparent) options.Include(doDoNotEraseBkg);
   ARectSortie = d.Draw(*canvas, r, options, erreurs);
-  if (FEnPeinture) FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
+  if (FEnPeinture) d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
 }
 
 int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {
@@ -215,14 +216,14 @@ int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {
 bool TVelmoListe::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {
   THtmlDocument *document = GetDocumentHtml();
   document->SetHTMLString(AHtml);
-  FDocumentsHtml.Etat(document) = {};
+  d_->FDocumentsHtml.Etat(document) = {};
   PreparerDocumentHtml(*document);
   TypeDrawErrors erreurs;
-  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
   const TRect zone =
       document->Draw(*canvas, Rect(0, 0, std::max(0, ALargeur - 2 * GetMargeTexte()), 65535),
                      {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
-  AHauteur = std::max(AjouterMargesHauteur(zone.Height()), FDefaultRowHeight);
+  AHauteur = std::max(AjouterMargesHauteur(zone.Height()), d_->FDefaultRowHeight);
   if (!erreurs.Empty()) return false;
   for (const THtmlContent *c : document->FlatChildNodes())
     if (!c->FullyVisible()) return false;
@@ -243,5 +244,5 @@ int TVelmoListe::HauteurTexte(int ALargeur, const QString &ATexte) {
   TRect mesure;
   CalculerRectTexte(*canvas, 0, 0, mesure, OptionTexteSansEllipse, canvas->GetFont()->GetStyle(), 0,
                     ATexte, std::max(1, ALargeur - 2 * GetMargeTexte()));
-  return std::max(AjouterMargesHauteur(mesure.Height()), FDefaultRowHeight);
+  return std::max(AjouterMargesHauteur(mesure.Height()), d_->FDefaultRowHeight);
 }

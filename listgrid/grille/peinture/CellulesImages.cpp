@@ -13,6 +13,7 @@
 #include "drawing/QvPNGImage.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/peinture/ProcedurePeinture.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Graphique.h"
@@ -36,7 +37,7 @@ bool AFondPropre(const TypeInfoChar &AChar) {
 }  // namespace
 
 int TVelmoListe::GetTaillePicto() const {
-  return MisALEchelle(std::min(22, FDefaultRowHeight) - 2);
+  return MisALEchelle(std::min(22, d_->FDefaultRowHeight) - 2);
 }
 
 TRect TVelmoListe::GetRectCaractere(const TRect &ARect, TypeGlyvonRatio ARatio) {
@@ -335,7 +336,7 @@ void TVelmoListe::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect 
   TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCoche"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   TCanvas *canvas = GetCanvasDessin();
-  if (FAvecColonneNiveaux && !EnExport() && ARect.Left < LargeurColonne(0)) {
+  if (d_->FAvecColonneNiveaux && !EnExport() && ARect.Left < LargeurColonne(0)) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(FCouleurFond);
     canvas->FillRect(ARect);

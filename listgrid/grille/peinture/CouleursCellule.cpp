@@ -2,6 +2,7 @@
 // the font colour of a draw state, and the alternate row bands.
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
 namespace {
@@ -14,14 +15,14 @@ uint8_t Octet(TListEdTDrawState AEtat) {
 }  // namespace
 
 void TVelmoListe::SetJeuxCouleurs(const TJeuxCouleurs &AJeu) {
-  FJeuCouleurs = AJeu;
-  FCouleurs = RemplirCouleursListe(AJeu, ModeSombre(), FCouleurFond);
+  d_->FJeuCouleurs = AJeu;
+  d_->FCouleurs = RemplirCouleursListe(AJeu, ModeSombre(), FCouleurFond);
   Redessiner();
 }
 
 TColor TVelmoListe::CouleurFondCellule(TListEdTDrawState AEtat) const {
   if (AEtat.Contains(gdSelected)) return FCouleurSelection;
-  return CouleurSelonEtat(Octet(AEtat), FCouleurs.Etats);
+  return CouleurSelonEtat(Octet(AEtat), d_->FCouleurs.Etats);
 }
 
 TColor TVelmoListe::CouleurTexteCellule(TListEdTDrawState AEtat, TColor ACouleur) const {
@@ -43,17 +44,17 @@ TColor TVelmoListe::CouleurFocus() {
   if (FEditeurOuvert) return CouleurSelection();
   if (TWinControl *fiche = GetParentForm(this)) {
     for (TControl *c = fiche->GetActiveControl(); c; c = c->GetParent())
-      if (c == this || c == FListe) return CouleurSelection();
+      if (c == this || c == d_->FListe) return CouleurSelection();
   }
   return Gris8;
 }
 
 TListEdTDrawState TVelmoListe::EtatAlterne(int ARow, TListEdTDrawState AEtat) const {
-  AEtat.Include((ARow - FFixedRows) % 2 == 0 ? gdAlternate1 : gdAlternate2);
+  AEtat.Include((ARow - d_->FFixedRows) % 2 == 0 ? gdAlternate1 : gdAlternate2);
   return AEtat;
 }
 
 void TVelmoListe::EtatDepuisCellule(const TypeInfosCell &ACell, TListEdTDrawState &AEtat) const {
-  if (ACell.Alterne) AEtat.Include(static_cast<TEdTDrawState>(FAlternance));
+  if (ACell.Alterne) AEtat.Include(static_cast<TEdTDrawState>(d_->FAlternance));
   if (ACell.NonEditable) AEtat.Include(gdNotEditable);
 }

@@ -4,6 +4,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 bool TVelmoListe::TracePeinture = false;
@@ -51,28 +52,28 @@ bool TVelmoListe::ExporterTexteEnPoint(int X, int Y, TColor AFond, TColor ATexte
 
 void TVelmoListe::DebutProcedurePeinture(const QString &ANom) {
   if (!TracePeinture) return;
-  if (FTraceProfondeur == 0) FTraceProcedures.append(ANom);
-  ++FTraceProfondeur;
+  if (d_->FTraceProfondeur == 0) d_->FTraceProcedures.append(ANom);
+  ++d_->FTraceProfondeur;
 }
 
 void TVelmoListe::FinProcedurePeinture() {
-  if (TracePeinture && FTraceProfondeur > 0) --FTraceProfondeur;
+  if (TracePeinture && d_->FTraceProfondeur > 0) --d_->FTraceProfondeur;
 }
 
 void TVelmoListe::DebutTraceCellule() {
   if (!TracePeinture) return;
-  FTraceProcedures.clear();
-  FTraceProfondeur = 0;
+  d_->FTraceProcedures.clear();
+  d_->FTraceProfondeur = 0;
 }
 
 void TVelmoListe::FinTraceCellule(TListCoord ACellule, const TRect &ARect) {
   if (!TracePeinture) return;
-  const int n = static_cast<int>(FTraceProcedures.size());
+  const int n = static_cast<int>(d_->FTraceProcedures.size());
   // The worst cell is looked for by an export pass over every row: it is recorded there too,
   // only the badge stays off the recording canvas.
-  if (n > FTraceMax) {
-    FTraceMax = n;
-    FTraceCelluleMax = ACellule;
+  if (n > d_->FTraceMax) {
+    d_->FTraceMax = n;
+    d_->FTraceCelluleMax = ACellule;
   }
   if (EnExport()) return;
   TCanvas *canvas = GetCanvasDessin();

@@ -6,6 +6,7 @@
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Polices.h"
 
@@ -18,7 +19,7 @@ TypeCodeChar TVelmoListe::CodeBoutonCumul(TypeBoutonCumul AKind) {
 }
 
 bool TVelmoListe::ColonneDessinee(const TInfosDessin &AInfos, int ACol) const {
-  if (ACol >= FFixedCols && ACol < FHautGauche.X) return false;
+  if (ACol >= d_->FFixedCols && ACol < d_->FHautGauche.X) return false;
   return ACol <= AInfos.DerniereColVisible;
 }
 
@@ -28,15 +29,15 @@ int TVelmoListe::TailleFleche(bool ADeploye) const {
 }
 
 int TVelmoListe::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
-  const TInfosDessin &infos = infosPeinture_;
+  const TInfosDessin &infos = d_->infosPeinture_;
   int x = AAvecMarge ? GetMargeTexte() : 0;
   const int pasNiveau = FTailleChiffre.cx * 2;
   if (AInfos.CustomColIndex >= 0) {
     if (AAvecMarge) x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
-    for (int c = 0; c < AInfos.CustomColIndex && c < FColCount; ++c)
+    for (int c = 0; c < AInfos.CustomColIndex && c < d_->FColCount; ++c)
       if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
   } else if (AInfos.DessinCumul == dcCellule || AInfos.DessinCumul == dcCustom) {
-    for (int c = 0; c + 1 < AInfos.FLevel && c < FColCount; ++c)
+    for (int c = 0; c + 1 < AInfos.FLevel && c < d_->FColCount; ++c)
       if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
   } else if (AAvecMarge) {
     x += pasNiveau * std::max(AInfos.FLevel - 1, 0);
@@ -119,7 +120,7 @@ void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARec
   }
   ARect.Right = DroiteFleche(AInfos);
   if (!visible) return;
-  const auto &a = FCouleurs.Fleches;  // A1 is a[0]
+  const auto &a = d_->FCouleurs.Fleches;  // A1 is a[0]
   const bool choisie = AEtat.Contains(gdSelected);
   TColor fond, cadre;
   if (AChaud) {
@@ -170,7 +171,7 @@ void TVelmoListe::DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AAct
   const TColor couleur = police->GetColor();
   const int taille = police->GetSize();
   const TFontStyles style = police->GetStyle();
-  police->SetColor(AActif ? FCouleurs.Fleches[6] : FCouleurs.Fleches[2]);
+  police->SetColor(AActif ? d_->FCouleurs.Fleches[6] : d_->FCouleurs.Fleches[2]);
   police->SetName(QStringLiteral("Glyvon"));
   police->SetHeight(ARect.Width());
   police->SetStyle({});

@@ -7,6 +7,7 @@
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 
@@ -55,7 +56,7 @@ void TVelmoListe::DessinerMarqueDimension() {
         Rect(0, FPosDimension, infos.LimiteGrilleX, FPosDimension + MettreALEchelle(2)));
     FMarqueDessinee = true;
   } else if (FEtatSouris == 2) {
-    const int gauche = CellRect(FNumDimension, 0, false).Left;
+    const int gauche = CellRect(d_->FNumDimension, 0, false).Left;
     const TRect bande = Rect(std::min(gauche, FPosDimension), 0, std::max(gauche, FPosDimension),
                              infos.HauteurClient);
     RemplirRectTransparent(*canvas, OpaciteMarque, bande, surbrillance, clNone);
@@ -64,7 +65,7 @@ void TVelmoListe::DessinerMarqueDimension() {
     TRect rect;
     DessinerTriangle(*canvas, bande.Right - taille, haut, rect, surbrillance, clWhite, 0, taille);
     DessinerTriangle(*canvas, bande.Right, haut, rect, surbrillance, clWhite, 1, taille);
-    if (SurDessinerDimension) SurDessinerDimension(canvas, bande, FNumDimension);
+    if (SurDessinerDimension) SurDessinerDimension(canvas, bande, d_->FNumDimension);
     FMarqueDessinee = true;
   }
 }
@@ -73,28 +74,28 @@ void TVelmoListe::DessinerMarqueDeplacement() {
   EffacerMarque();
   if (FEtatSouris != 3 && FEtatSouris != 4) return;
   TCanvas *canvas = GetCanvasControle();
-  TCanvas *bitmap = FBitmapHorsEcran->GetCanvas();
+  TCanvas *bitmap = d_->FBitmapHorsEcran->GetCanvas();
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   TRect image;
   if (FEtatSouris == 3) {
-    const TRect cible = CellRect(0, FPosDeplacement, false);
+    const TRect cible = CellRect(0, d_->FPosDeplacement, false);
     int haut = cible.Top - infos.LargeurTraitH;
     // Moving down, the row lands under the target row.
-    if (FPosDeplacement > FNumDeplacement)
-      haut += HauteurLigne(FPosDeplacement) + infos.LargeurTraitH;
-    image =
-        Rect(FRectDeplacement.Left, haut, FRectDeplacement.Right, haut + FRectDeplacement.Height());
-    canvas->CopyRect(image, bitmap, FRectDeplacement);
+    if (d_->FPosDeplacement > d_->FNumDeplacement)
+      haut += HauteurLigne(d_->FPosDeplacement) + infos.LargeurTraitH;
+    image = Rect(d_->FRectDeplacement.Left, haut, d_->FRectDeplacement.Right,
+                 haut + d_->FRectDeplacement.Height());
+    canvas->CopyRect(image, bitmap, d_->FRectDeplacement);
   } else {
-    const int largeur = FRectDeplacement.Width();
-    const int de = std::min(FNumDeplacement, FPosDeplacement);
-    const int a = std::max(FNumDeplacement, FPosDeplacement);
+    const int largeur = d_->FRectDeplacement.Width();
+    const int de = std::min(d_->FNumDeplacement, d_->FPosDeplacement);
+    const int a = std::max(d_->FNumDeplacement, d_->FPosDeplacement);
     // The columns in between move one column width over, towards the moved column's place.
     const TRect entre =
         Rect(CellRect(de, 0, false).Left - infos.LargeurTraitV, 0,
              CellRect(a, 0, false).Right + infos.LargeurTraitV, infos.HauteurClient);
-    if (FPosDeplacement > FNumDeplacement) {
+    if (d_->FPosDeplacement > d_->FNumDeplacement) {
       const TRect source = Rect(entre.Left + largeur, 0, entre.Right, entre.Bottom);
       canvas->CopyRect(Rect(entre.Left, 0, entre.Right - largeur, entre.Bottom), bitmap, source);
       image = Rect(entre.Right - largeur, 0, entre.Right, entre.Bottom);
@@ -103,10 +104,10 @@ void TVelmoListe::DessinerMarqueDeplacement() {
       canvas->CopyRect(Rect(entre.Left + largeur, 0, entre.Right, entre.Bottom), bitmap, source);
       image = Rect(entre.Left, 0, entre.Left + largeur, entre.Bottom);
     }
-    canvas->CopyRect(image, bitmap, FRectDeplacement);
-    if (FEdTOptions.Contains(AvecCreation) && FFixedRows > 0) {
+    canvas->CopyRect(image, bitmap, d_->FRectDeplacement);
+    if (d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0) {
       // The creation row's caption does not move with the columns.
-      const TRect creation = CellRect(0, FFixedRows - 1, false);
+      const TRect creation = CellRect(0, d_->FFixedRows - 1, false);
       const TRect glyphe = Rect(entre.Left, creation.Top, entre.Right, creation.Bottom);
       canvas->CopyRect(glyphe, bitmap, glyphe);
     }
@@ -117,12 +118,12 @@ void TVelmoListe::DessinerMarqueDeplacement() {
 
 void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
   ArreterClignotement();
-  if (!FRectsClignotants.empty()) {
+  if (!d_->FRectsClignotants.empty()) {
     FPhaseClignotement = 0;
     FPasClignotement = 0;
     Redessiner();
-    FRectsClignotants.clear();
+    d_->FRectsClignotants.clear();
   }
-  FRectsClignotants.insert(FRectsClignotants.end(), ARects.begin(), ARects.end());
-  if (!FRectsClignotants.empty()) DemarrerClignotement();
+  d_->FRectsClignotants.insert(d_->FRectsClignotants.end(), ARects.begin(), ARects.end());
+  if (!d_->FRectsClignotants.empty()) DemarrerClignotement();
 }

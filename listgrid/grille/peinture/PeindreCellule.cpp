@@ -12,6 +12,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -55,16 +56,17 @@ void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfos
   ACell = TypeInfosCell{};
   try {
     TAbstractInfoColonne *col = ColonneAffichee(ACol);
-    const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
+    const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
     if (!col) {
       // Nothing to paint; the owner still hears of the cell.
-    } else if (avecCreation && ARow == FFixedRows - 1) {
+    } else if (avecCreation && ARow == d_->FFixedRows - 1) {
       PoliceNormale();
       AppelColonne(ARect, [&] { col->DessinerCelluleCreation(ACol, ARow, ARect, AEtat); });
-    } else if (ARow < FFixedRows) {
+    } else if (ARow < d_->FFixedRows) {
       DessinerTitreColonne(col, ACol, ARow, AEtat, ARect);
-      if (ACol == AInfos.DerniereColVisible && FOptions.Contains(goColSizing) &&
-          (!FListe || FListe->RelaiAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols)) &&
+      if (ACol == AInfos.DerniereColVisible && d_->FOptions.Contains(goColSizing) &&
+          (!d_->FListe ||
+           d_->FListe->RelaiAutoriserChangerTailleColonne(ACol, ACol >= d_->FFixedCols)) &&
           !EnExport()) {
         TCanvas *canvas = GetCanvasDessin();
         const int x = std::min(AInfos.LimiteGrilleX, ARect.Right) - 1;
@@ -77,7 +79,8 @@ void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfos
       PoliceNormale();
       PeindreCelluleDonnees(AInfos, col, ACol, ACell, AEtat, ARect, ARow);
     }
-    if (FListe && FListe->OnDrawCell) FListe->OnDrawCell(FListe, ACol, AEtat, ARect, ARow);
+    if (d_->FListe && d_->FListe->OnDrawCell)
+      d_->FListe->OnDrawCell(d_->FListe, ACol, AEtat, ARect, ARow);
   } catch (...) {
     // The painter's own fault: the cell shows where, and the paint stops.
     if (!EnExport()) {
@@ -102,7 +105,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     return;
   }
   const bool groupe = cumul.FLevel < cumul.FLevelMax;
-  if (cumul.FLevel != cumul.FLevelMax) FAlternance = 2;
+  if (cumul.FLevel != cumul.FLevelMax) d_->FAlternance = 2;
   if (groupe) {
     if (cumul.OptionsCumul.Contains(ocEditable))
       AEtat.Exclude(gdNotEditable);
@@ -111,7 +114,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   } else if (ACell.NonEditable) {
     AEtat.Include(gdNotEditable);
   }
-  if (FAvecColonneNiveaux && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
+  if (d_->FAvecColonneNiveaux && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
     PeindreTexteCumul(ARect, ACell, cumul, AEtat, ACell.FTxtHAlign);
     return;
   }
@@ -152,7 +155,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
       else if (ColonneDessinee(AInfos, cumul.FLevel - 1))
         colonneFleche = cumul.FLevel - 1;
       else
-        colonneFleche = cumul.FLevel + FFixedCols - FHautGauche.X + 1;
+        colonneFleche = cumul.FLevel + d_->FFixedCols - d_->FHautGauche.X + 1;
       if (ACol_ == colonneFleche && !EnExport()) {
         ARect.Left = flecheEtBoutons(ARect);
         if (ACell.Initialized()) ARect.Left -= GetMargeTexte();
@@ -164,7 +167,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
       PrendreCelluleCumul(ACol_, ACell, cumul, groupe, AEtat, ARect);
       TRect sortie;
       if (ACell.Initialized()) {
-        if (FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected))
+        if (d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected))
           FillStdCell(ARect, AEtat);
         AEtat.Exclude(gdSelected);
         DessinerInfosCellule(ARect, ACell, true, AEtat);
@@ -203,7 +206,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     return;
   }
   if (cumul.DessinCumul == dcLigneCustom) {
-    if (!(ACol_ == 0 && FAvecColonneNiveaux)) remplir(ARect, AEtat);
+    if (!(ACol_ == 0 && d_->FAvecColonneNiveaux)) remplir(ARect, AEtat);
     const int colonneFleche = cumul.CustomColIndex == -1 ? 0 : cumul.CustomColIndex;
     if (ACol_ == colonneFleche && !EnExport())
       ligne.Left = flecheEtBoutons(ARect);
@@ -217,7 +220,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   // dcLigne and dcTitre: the last column drawn paints the whole line once.
   if (ACol_ != AInfos.DerniereColVisible) return;
   TListEdTDrawState etat = AEtat;
-  if (FListe && FListe->ModeStatistiques && FCellulesSelectionnees.ContainsY(ARow))
+  if (d_->FListe && d_->FListe->ModeStatistiques && d_->FCellulesSelectionnees.ContainsY(ARow))
     etat.Include(gdSelected);
   remplir(ligne, etat);
   TRect texte = ligne;
@@ -228,8 +231,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
 }
 
 int TVelmoListe::FinColonneNiveau() const {
-  if (!FAvecColonneNiveaux || FColonnesAffichees->Count() == 0) return 0;
-  return LargeurColonne(0) + FListLineWidth;
+  if (!d_->FAvecColonneNiveaux || d_->FColonnesAffichees->Count() == 0) return 0;
+  return LargeurColonne(0) + d_->FListLineWidth;
 }
 
 void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,
@@ -241,10 +244,10 @@ void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const Type
     DrawShadeCell(ARect, QString(), ignore, -1, {fsBold}, taLeftJustify, sansChoix);
   }
   if (ACell.Initialized()) {
-    if (ACell.FFontColor == 0) ACell.FFontColor = FCouleurs.TexteOmbre;
+    if (ACell.FFontColor == 0) ACell.FFontColor = d_->FCouleurs.TexteOmbre;
     const TypeInfoChar &caractere = ACell.FSingleElementInfo->FInfoChar;
     if (ACell.FDrawCell == dwGlyvon && caractere.Initialized() && caractere.FontColor == clNone)
-      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = FCouleurs.TexteOmbre;
+      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = d_->FCouleurs.TexteOmbre;
   }
   const TypeInfoCumul niveau =
       TypeInfoCumul::CreateLevel(ACumul.FEstDeploye, ACol + 1, ACumul.FLevelMax, dcCellule);

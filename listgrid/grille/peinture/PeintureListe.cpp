@@ -14,6 +14,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/peinture/CellulesChoisiesLignes.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/base/Exceptions.h"
@@ -57,7 +58,7 @@ void TVelmoListe::Paint() {
         if (SurPeindre) SurPeindre(this, 0, defaut);
         if (defaut) {
           CorpsPeinture();
-          if (FListe) FListe->PeindreColonnesFixesDroite();
+          if (d_->FListe) d_->FListe->PeindreColonnesFixesDroite();
           bool fin = true;
           if (SurPeindre) SurPeindre(this, 2, fin);
         }
@@ -71,8 +72,8 @@ void TVelmoListe::RestaurerEcran() {
   // What the pointer hovered is drawn no more: the next move finds it again.
   FControleSurvole = nullptr;
   FLienSurvole.clear();
-  FNoeudLienSurvole = nullptr;
-  FZoneLienSurvole = TRect{};
+  d_->FNoeudLienSurvole = nullptr;
+  d_->FZoneLienSurvole = TRect{};
   SetCursor(NormalCursor);
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
@@ -85,79 +86,80 @@ void TVelmoListe::CorpsPeinture() {
   TPeintureEnCours enCours(FEnPeinture, FReentreesPeinture);
   FCouleurSelection = CouleurFocus();
   FMotsRecherche.clear();
-  if (FListe && FListe->RechercheAffichee()) {
-    const QString mots = SupprimerAccents(FListe->TexteRechercheNormalise());
+  if (d_->FListe && d_->FListe->RechercheAffichee()) {
+    const QString mots = SupprimerAccents(d_->FListe->TexteRechercheNormalise());
     FMotsRecherche = mots.split(QChar(' '), Qt::SkipEmptyParts);
   }
   FCanevasPeinture = nullptr;
   FBullesDessinees.clear();
-  FHtmlPeints.clear();
-  if (FListe) FListe->MettreAJourLibelles();
+  d_->FHtmlPeints.clear();
+  if (d_->FListe) d_->FListe->MettreAJourLibelles();
 
-  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
   // The font of this paint: the control's, at the zoomed size (kept while FEnPeinture is set).
   canvas->GetFont()->Assign(*GetFont());
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  infosPeinture_ = infos;
+  d_->infosPeinture_ = infos;
   MesurerChiffre();
   const int W = LargeurDessinee();
-  FBitmapHorsEcran->SetSize(std::clamp(std::max(infos.LargeurClient, W), 0, TailleMaxBitmap),
-                            std::clamp(infos.HauteurClient, 0, TailleMaxBitmap));
+  d_->FBitmapHorsEcran->SetSize(std::clamp(std::max(infos.LargeurClient, W), 0, TailleMaxBitmap),
+                                std::clamp(infos.HauteurClient, 0, TailleMaxBitmap));
   // A control without area has nothing to paint (and an empty image takes no painter).
-  if (FBitmapHorsEcran->GetWidth() == 0 || FBitmapHorsEcran->GetHeight() == 0) return;
+  if (d_->FBitmapHorsEcran->GetWidth() == 0 || d_->FBitmapHorsEcran->GetHeight() == 0) return;
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
   canvas->GetBrush()->SetColor(FCouleurFond);
-  canvas->FillRect(Rect(0, 0, FBitmapHorsEcran->GetWidth(), FBitmapHorsEcran->GetHeight()));
+  canvas->FillRect(Rect(0, 0, d_->FBitmapHorsEcran->GetWidth(), d_->FBitmapHorsEcran->GetHeight()));
 
   bool defaut = true;
   if (SurPeindre) SurPeindre(this, 1, defaut);
   if (!defaut) return;
   PeindreLignesEtCellules(infos, W);
   canvas->GetPen()->SetWidth(1);
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
-  if (!(FFixedRows == 1 && avecCreation)) PeindreTitresEtMarques(infos, W);
+  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation);
+  if (!(d_->FFixedRows == 1 && avecCreation)) PeindreTitresEtMarques(infos, W);
 
   FEnPeinture = false;
   FReentreesPeinture = 0;
   DessinerCadreEditeur();
   canvas->GetBrush()->SetColor(FCouleurFond);
-  if (FListe) FListe->TerminerPeinture();
+  if (d_->FListe) d_->FListe->TerminerPeinture();
   if (!GetEnabled() && FVoileDesactive)
     RemplirRectTransparent(*canvas, OpaciteVoile,
                            Rect(0, 0, infos.LargeurClient, infos.HauteurClient), clSilver, clNone);
 }
 
 void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
-  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
-  const bool fixH = FOptions.Contains(goFixedHorzLine), fixV = FOptions.Contains(goFixedVertLine);
-  const bool h = FOptions.Contains(goHorzLine), v = FOptions.Contains(goVertLine);
-  const int gauche = FHautGauche.X, haut = FHautGauche.Y;
+  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
+  const bool fixH = d_->FOptions.Contains(goFixedHorzLine),
+             fixV = d_->FOptions.Contains(goFixedVertLine);
+  const bool h = d_->FOptions.Contains(goHorzLine), v = d_->FOptions.Contains(goVertLine);
+  const int gauche = d_->FHautGauche.X, haut = d_->FHautGauche.Y;
   DessinerLignes(fixH, fixV, 0, 0, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY,
-                 FCouleurTraitsFixes, FCouleurFixe);
+                 FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(fixH, fixV, gauche, 0, AInfos.LimiteFixeX, 0, W, AInfos.LimiteFixeY,
-                 FCouleurTraitsFixes, FCouleurFixe);
+                 FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(fixH, fixV, 0, haut, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
-                 AInfos.LimiteGrilleY, FCouleurTraitsFixes, FCouleurFixe);
+                 AInfos.LimiteGrilleY, FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(h, v, gauche, haut, AInfos.LimiteFixeX, AInfos.LimiteFixeY, W,
                  AInfos.LimiteGrilleY, FCouleurTraits, GetColor());
-  DessinerLignes(fixH, fixV, FColCount - 1, 0, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
-                 AInfos.DebutDonneesY, FCouleurTraitsFixes, FCouleurFixe);
-  DessinerLignes(fixH, fixV, FColCount - 1, haut, AInfos.EtendueX, AInfos.DebutDonneesY,
-                 AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, FCouleurTraitsFixes, FCouleurFixe);
+  DessinerLignes(fixH, fixV, d_->FColCount - 1, 0, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
+                 AInfos.DebutDonneesY, FCouleurTraitsFixes, d_->FCouleurFixe);
+  DessinerLignes(fixH, fixV, d_->FColCount - 1, haut, AInfos.EtendueX, AInfos.DebutDonneesY,
+                 AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, FCouleurTraitsFixes, d_->FCouleurFixe);
 
   const TListEdTDrawState fixe{gdFixed, gdNotEditable};
-  DessinerCellules(0, fixe, FCouleurFixe, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY, 0);
-  DessinerCellules(gauche, fixe, FCouleurFixe, AInfos.LimiteFixeX, 0, AInfos.EtendueX,
+  DessinerCellules(0, fixe, d_->FCouleurFixe, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY, 0);
+  DessinerCellules(gauche, fixe, d_->FCouleurFixe, AInfos.LimiteFixeX, 0, AInfos.EtendueX,
                    AInfos.DebutDonneesY, 0);
-  DessinerCellules(0, fixe, FCouleurFixe, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
+  DessinerCellules(0, fixe, d_->FCouleurFixe, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
                    AInfos.LimiteGrilleY, haut);
   DessinerCellules(gauche, {}, GetColor(), AInfos.LimiteFixeX, AInfos.LimiteFixeY, AInfos.EtendueX,
                    AInfos.LimiteGrilleY, haut);
-  DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
+  DessinerCellules(d_->FColCount, fixe, d_->FCouleurFixe, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
                    AInfos.DebutDonneesY, 0);
-  DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, AInfos.DebutDonneesY,
+  DessinerCellules(d_->FColCount, fixe, d_->FCouleurFixe, AInfos.EtendueX, AInfos.DebutDonneesY,
                    AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, haut);
 
   canvas->GetBrush()->SetStyle(bsSolid);
@@ -166,30 +168,30 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
     canvas->FillRect(Rect(W, 0, AInfos.LargeurClient, AInfos.LimiteGrilleY));
   if (AInfos.LimiteGrilleY < AInfos.HauteurClient)
     canvas->FillRect(Rect(0, AInfos.LimiteGrilleY, AInfos.LargeurClient, AInfos.HauteurClient));
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
-  if (avecCreation && (FColonneLibelleCreation > 0 || FAvecColonneNiveaux)) {
-    const TRect ligne = CellRect(0, FFixedRows - 1, false);
+  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
+  if (avecCreation && (FColonneLibelleCreation > 0 || d_->FAvecColonneNiveaux)) {
+    const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
     canvas->FillRect(
         Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
   }
-  if (FListe && FListe->PositionSeparateur > 0) {
-    const int x = FListe->PositionSeparateur - (FListe->SeparateurDecale ? 1 : 0);
+  if (d_->FListe && d_->FListe->PositionSeparateur > 0) {
+    const int x = d_->FListe->PositionSeparateur - (d_->FListe->SeparateurDecale ? 1 : 0);
     canvas->GetPen()->SetWidth(1);
     canvas->GetPen()->SetColor(FCouleurTraits);
     canvas->MoveTo(x, 0);
     canvas->LineTo(x, AInfos.HauteurClient);
   }
-  if (avecCreation && FModeEdition != 4) DessinerLigneCreation();
+  if (avecCreation && d_->FModeEdition != 4) DessinerLigneCreation();
   canvas->GetBrush()->SetStyle(bsClear);
   PoserBoutonsDebugHtml();
 }
 
 void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
-  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
-  if (FFixedRows > 0) {
+  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
+  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation);
+  if (d_->FFixedRows > 0) {
     int y = AInfos.LimiteFixeY - AInfos.LargeurTraitH;
-    if (avecCreation) y -= HauteurLigne(FFixedRows - 1) + AInfos.LargeurTraitH;
+    if (avecCreation) y -= HauteurLigne(d_->FFixedRows - 1) + AInfos.LargeurTraitH;
     bool colonnes = false;
     auto separer = [&](int c) {
       TAbstractInfoColonne *col = ColonneAffichee(c);
@@ -199,23 +201,24 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
       const TRect &r = col->GetDisplayRect();
       DessinerSeparateur(r.Left - AInfos.LargeurTraitV, y, r.Right + AInfos.LargeurTraitV);
     };
-    for (int c = 0; c < FFixedCols; ++c) separer(c);
-    for (int c = FHautGauche.X; c <= AInfos.DerniereColVisible && c < FColCount; ++c) separer(c);
+    for (int c = 0; c < d_->FFixedCols; ++c) separer(c);
+    for (int c = d_->FHautGauche.X; c <= AInfos.DerniereColVisible && c < d_->FColCount; ++c)
+      separer(c);
     if (!colonnes) DessinerSeparateur(0, y, W);
     // Each sort criterion's arrow in the last title cell of its column, when that is painted.
-    const int derniereLigneTitre = FFixedRows - 1 - (avecCreation ? 1 : 0);
-    for (int k = 1; FListe && k <= FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
-      const int numero = FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
-      const int c = FColonnesAffichees->IndexOf(FColonnesAffichees->GetByNumero(numero));
-      if (c < 0 || c >= FColCount) continue;
-      if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
+    const int derniereLigneTitre = d_->FFixedRows - 1 - (avecCreation ? 1 : 0);
+    for (int k = 1; d_->FListe && k <= d_->FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
+      const int numero = d_->FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
+      const int c = d_->FColonnesAffichees->IndexOf(d_->FColonnesAffichees->GetByNumero(numero));
+      if (c < 0 || c >= d_->FColCount) continue;
+      if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
       DessinerFlecheTri(
           RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false, false), k);
     }
   }
   // The selection marks in the rows' fixed part come with the selection painters.
-  for (int c = 0; c < FColCount; ++c) {
-    if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
+  for (int c = 0; c < d_->FColCount; ++c) {
+    if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
     TAbstractInfoColonne *col = ColonneAffichee(c);
     if (!col || !col->Highlighted) continue;
     RemplirRectTransparent(*canvas, OpaciteSurbrillance, col->GetDisplayRect(), clHighlight,
@@ -225,7 +228,7 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
 
 void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, int AX1, int AY1,
                                  int AX2, int AY2, TColor ACouleurOn, TColor ACouleurOff) {
-  const TInfosDessin &infos = infosPeinture_;
+  const TInfosDessin &infos = d_->infosPeinture_;
   const int lv = infos.LargeurTraitV, lh = infos.LargeurTraitH;
   if ((lv == 0 && lh == 0) || AX1 == AX2 || AY1 == AY2) return;
   TCanvas *canvas = GetCanvasDessin();
@@ -244,21 +247,21 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
       }
       ++c;
       x += LargeurColonne(c) + lv;
-    } while (x <= AX2 && c < FColCount);
+    } while (x <= AX2 && c < d_->FColCount);
   };
   auto horizontales = [&] {
     if (lh <= 0) return;
     canvas->GetPen()->SetColor(AHoriz ? ACouleurOn : ACouleurOff);
     int r = ALigne;
-    while (r < FRowCount && HauteurLigne(r) <= 0) ++r;
-    if (r >= FRowCount) return;
-    const bool avecColonnes = FColonnesAffichees->Count() > 0;
+    while (r < d_->FRowCount && HauteurLigne(r) <= 0) ++r;
+    if (r >= d_->FRowCount) return;
+    const bool avecColonnes = d_->FColonnesAffichees->Count() > 0;
     int y = AY1 + HauteurLigne(r) + lh / 2;
     while (true) {
       if (avecColonnes) {
         auto segment = [&](int c) {
           TAbstractInfoColonne *col = ColonneAffichee(c);
-          if (!col || !col->DrawLines || (c == 0 && FAvecColonneNiveaux)) return;
+          if (!col || !col->DrawLines || (c == 0 && d_->FAvecColonneNiveaux)) return;
           const TRect &d = col->GetDisplayRect();
           if (d.Left + 1 < AX1 || d.Left + 1 > AX2) return;
           const int droite = col->GetIsListBreaker() ? d.Right - 2 * FEcartRupture : d.Right;
@@ -266,15 +269,16 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
           canvas->LineTo(droite, y);
         };
         // Only the columns laid out by this paint: the others keep the rectangles of an older one.
-        for (int c = 0; c < FFixedCols; ++c) segment(c);
-        for (int c = FHautGauche.X; c <= infos.DerniereColVisible && c < FColCount; ++c) segment(c);
+        for (int c = 0; c < d_->FFixedCols; ++c) segment(c);
+        for (int c = d_->FHautGauche.X; c <= infos.DerniereColVisible && c < d_->FColCount; ++c)
+          segment(c);
       } else {
         canvas->MoveTo(AX1, y);
         canvas->LineTo(AX2, y);
       }
       ++r;
-      while (r < FRowCount && HauteurLigne(r) <= 0) ++r;
-      if (r >= FRowCount) break;
+      while (r < d_->FRowCount && HauteurLigne(r) <= 0) ++r;
+      if (r >= d_->FRowCount) break;
       y += HauteurLigne(r) + lh;
       if (y > AY2) break;
     }
@@ -290,49 +294,50 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
 
 void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACouleur, int AX1,
                                    int AY1, int AX2, int AY2, int ALigne) {
-  if (ACol > FColCount - 1) return;
-  const TInfosDessin &infos = infosPeinture_;
+  if (ACol > d_->FColCount - 1) return;
+  const TInfosDessin &infos = d_->infosPeinture_;
   const int lv = infos.LargeurTraitV, lh = infos.LargeurTraitH;
   TCanvas *canvas = GetCanvasDessin();
   const TRect clip = canvas->GetClipRect();
-  const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
-  const int ligneCreation = avecCreation ? FFixedRows - 1 : -1;
+  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
+  const int ligneCreation = avecCreation ? d_->FFixedRows - 1 : -1;
   const int gaucheLibelle = avecCreation ? GaucheLibelleCreation() : 0;
-  const bool celluleSelect = FOptions.Contains(goCellSelect);
-  const bool sansSelection = FEdTOptions.Contains(SansSelection);
+  const bool celluleSelect = d_->FOptions.Contains(goCellSelect);
+  const bool sansSelection = d_->FEdTOptions.Contains(SansSelection);
   bool curseur = false;
   // The rows this call reaches, for the selected cells among them.
   int derniere = ALigne;
-  for (int bas = AY1; bas < AY2 && derniere < FRowCount; ++derniere)
+  for (int bas = AY1; bas < AY2 && derniere < d_->FRowCount; ++derniere)
     if (HauteurLigne(derniere) > 0) bas += HauteurLigne(derniere) + lh;
   static const TGridCellsSelection aucune;
   const TCellulesChoisiesLignes choisies(
-      celluleSelect && !sansSelection ? FCellulesSelectionnees : aucune, ALigne, derniere);
+      celluleSelect && !sansSelection ? d_->FCellulesSelectionnees : aucune, ALigne, derniere);
   canvas->GetBrush()->SetColor(ACouleur);
   int y = AY1;
-  FAlternance = 3;
-  for (int r = ALigne; y < AY2 && r < FRowCount; ++r) {
-    const bool ligneDonnees = r >= FFixedRows || FFixedRows == 0;
-    if (ligneDonnees && FListe) {
+  d_->FAlternance = 3;
+  for (int r = ALigne; y < AY2 && r < d_->FRowCount; ++r) {
+    const bool ligneDonnees = r >= d_->FFixedRows || d_->FFixedRows == 0;
+    if (ligneDonnees && d_->FListe) {
       const TListCoord cellule{ACol, r};
       if (!curseur) {
-        if (FListe->SurSauverPointeurs) FListe->SurSauverPointeurs(FListe);
-        if (FListe->SurAccederAuPremier) FListe->SurAccederAuPremier(FListe, cellule);
-      } else if (FListe->SurAvancer) {
-        FListe->SurAvancer(FListe, cellule);
+        if (d_->FListe->SurSauverPointeurs) d_->FListe->SurSauverPointeurs(d_->FListe);
+        if (d_->FListe->SurAccederAuPremier) d_->FListe->SurAccederAuPremier(d_->FListe, cellule);
+      } else if (d_->FListe->SurAvancer) {
+        d_->FListe->SurAvancer(d_->FListe, cellule);
       }
       curseur = true;
     }
     const int h = HauteurLigne(r);
     if (h <= 0) continue;
-    FAlternance = FAlternance == 2 ? 3 : 2;
+    d_->FAlternance = d_->FAlternance == 2 ? 3 : 2;
     int x = AX1;
-    for (int c = ACol; x < AX2 && c < FColCount;) {
+    for (int c = ACol; x < AX2 && c < d_->FColCount;) {
       TAbstractInfoColonne *col = ColonneAffichee(c);
       int gaucheExt = 0, droiteExt = 0, basExt = 0;
       if (col) {
         if (!col->DrawLines) basExt = lh;
-        const bool traitV = FOptions.Contains(c < FFixedCols ? goFixedVertLine : goVertLine);
+        const bool traitV =
+            d_->FOptions.Contains(c < d_->FFixedCols ? goFixedVertLine : goVertLine);
         if (col->Borders != TCellBorders{cbLeft, cbRight} && traitV) {
           TAbstractInfoColonne *avant = ColonneAffichee(c - 1), *apres = ColonneAffichee(c + 1);
           if (!(col->Borders.Contains(cbLeft) && avant && avant->Borders.Contains(cbRight)))
@@ -358,26 +363,26 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
         TListEdTDrawState etat = AEtat;
         if (ligneDonnees && !sansSelection &&
             !(FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
-          const bool choisie = celluleSelect
-                                   ? choisies.Contains(TListCoord{c, r})
-                                   : FLignesSelectionnees.Contains(uint32_t(r - FFixedRows + 1));
+          const bool choisie =
+              celluleSelect ? choisies.Contains(TListCoord{c, r})
+                            : d_->FLignesSelectionnees.Contains(uint32_t(r - d_->FFixedRows + 1));
           if (choisie) etat.Include(gdSelected);
         }
         if (col && !col->GetEditable()) etat.Include(gdNotEditable);
-        const bool niveau = c == 0 && FAvecColonneNiveaux;
+        const bool niveau = c == 0 && d_->FAvecColonneNiveaux;
         canvas->GetBrush()->SetStyle(bsSolid);
         if (!niveau) {
           PoliceNormale();
           TColor fond = CouleurFondCellule(etat);
           TColor texte = CouleurTexteCellule(etat, clNone);
-          if (r < FFixedRows && r != ligneCreation) texte = FCouleurs.TexteTitre;
-          if (etat.Contains(gdSelected) && r >= FFixedRows) {
+          if (r < d_->FFixedRows && r != ligneCreation) texte = d_->FCouleurs.TexteTitre;
+          if (etat.Contains(gdSelected) && r >= d_->FFixedRows) {
             fond = FCouleurSelection;
             texte = CouleurTexteSelection();
           } else if (r == ligneCreation) {
-            fond = peinte.Left < gaucheLibelle ? FCouleurFond : FCouleurLigneCreation;
-          } else if (r < FFixedRows) {
-            fond = FCouleurs.FondTitre;
+            fond = peinte.Left < gaucheLibelle ? FCouleurFond : d_->FCouleurLigneCreation;
+          } else if (r < d_->FFixedRows) {
+            fond = d_->FCouleurs.FondTitre;
           }
           canvas->GetFont()->SetColor(texte);
           canvas->GetBrush()->SetColor(fond);
@@ -393,30 +398,31 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
     }
     y += h + lh;
   }
-  if (curseur && FListe && FListe->SurRestaurerPointeurs) FListe->SurRestaurerPointeurs(FListe);
+  if (curseur && d_->FListe && d_->FListe->SurRestaurerPointeurs)
+    d_->FListe->SurRestaurerPointeurs(d_->FListe);
 }
 
 void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AEtat) {
   if (!ColonneAffichee(ACol)) return;
   DebutTraceCellule();
   TypeInfosCell cellule;
-  PeindreCellule(infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
+  PeindreCellule(d_->infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
   FinTraceCellule(TListCoord{ACol, ARow}, ARect);
 }
 
 void TVelmoListe::DessinerLigneCreation() {
   if (LibelleCreationCourt.isEmpty() && LibelleCreationLong.isEmpty()) return;
-  if (FFixedRows <= 0) return;
-  const TRect ligne = CellRect(0, FFixedRows - 1, false);
+  if (d_->FFixedRows <= 0) return;
+  const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
   if (ligne.Height() <= 0) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   TRect r = Rect(GaucheLibelleCreation(), ligne.Top, infos.LimiteGrilleX - 1, ligne.Bottom);
   TCanvas *canvas = GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FCouleurLigneCreation);
+  canvas->GetBrush()->SetColor(d_->FCouleurLigneCreation);
   canvas->FillRect(r);
-  const int premiere = FAvecColonneNiveaux ? 1 : 0;
+  const int premiere = d_->FAvecColonneNiveaux ? 1 : 0;
   if (FColonneLibelleCreation > premiere) {
     canvas->GetPen()->SetColor(FCouleurTraits);
     canvas->GetPen()->SetWidth(1);
@@ -427,8 +433,8 @@ void TVelmoListe::DessinerLigneCreation() {
   // a caption as dark as its band, or as light, would not show at all, so it then takes the
   // colour that stands out from the band.
   TColor couleurTexte = CouleurTexte(GetEnabled());
-  if (CouleurTexteContrastee(couleurTexte) == CouleurTexteContrastee(FCouleurLigneCreation))
-    couleurTexte = CouleurTexteContrastee(FCouleurLigneCreation);
+  if (CouleurTexteContrastee(couleurTexte) == CouleurTexteContrastee(d_->FCouleurLigneCreation))
+    couleurTexte = CouleurTexteContrastee(d_->FCouleurLigneCreation);
   InitialiserPolice(canvas->GetFont(), {}, 8, couleurTexte);
   PoliceNormale();
   const QString mesure = LibelleCreationLong.isEmpty() ? LibelleCreationCourt : LibelleCreationLong;
@@ -436,7 +442,7 @@ void TVelmoListe::DessinerLigneCreation() {
   const int haut = r.Top + (r.Height() - hauteur) / 2;
   r.Left += GetMargeTexte();
   if (auto graphiques = CreerGraphicsGdiPlus(*canvas))
-    DessinerCerclePlus(*graphiques, *canvas, FCouleurs.CerclePlusCreation,
+    DessinerCerclePlus(*graphiques, *canvas, d_->FCouleurs.CerclePlusCreation,
                        Rect(r.Left, haut, r.Left + hauteur, haut + hauteur));
   r.Left += static_cast<int>(hauteur * 1.4);
   const QString texte =

@@ -10,6 +10,7 @@
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -26,10 +27,11 @@ bool MethodeApprochee(TypeMethodeParseur AMethode) {
 }  // namespace
 
 void TVelmoListe::DessinerSurcoucheRecherche() {
-  if (FTexteRecherche.isEmpty() || FEtatRecherche == 0 || !FListe || FListe->NombreTris() == 0)
+  if (FTexteRecherche.isEmpty() || FEtatRecherche == 0 || !d_->FListe ||
+      d_->FListe->NombreTris() == 0)
     return;
-  const int position = GetPositionAfficheeParNumero(FListe->CriteresTri()[0].FNumeroColonne);
-  if (position <= 0 || position > FColCount || FRowCount <= FFixedRows) return;
+  const int position = GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
+  if (position <= 0 || position > d_->FColCount || d_->FRowCount <= d_->FFixedRows) return;
   const int col = position - 1;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
@@ -38,14 +40,14 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   canvas->GetFont()->SetSize(canvas->GetFont()->GetSize() + 2);
   canvas->GetFont()->SetStyle(TFontStyles{fsBold});
 
-  const int debut = std::clamp(FDebutRecherche, FFixedRows, FRowCount - 1);
-  const int fin = std::clamp(FFinRecherche, debut, FRowCount - 1);
+  const int debut = std::clamp(FDebutRecherche, d_->FFixedRows, d_->FRowCount - 1);
+  const int fin = std::clamp(FFinRecherche, debut, d_->FRowCount - 1);
   const int haut = GetTopRow();
   const int derniereVisible = std::max(haut, haut + NbCellulesVisibles().Y - 1);
   const TRect colonne = CellRect(col, haut, true);
   if (colonne.IsEmpty()) return;
   int y1;
-  if (debut <= FFixedRows && fin >= FRowCount - 1)
+  if (debut <= d_->FFixedRows && fin >= d_->FRowCount - 1)
     y1 = 0;
   else
     y1 = CellRect(col, std::max(debut, haut), false).Top;
@@ -67,22 +69,23 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   TRect ignore;
   if (debut <= 1 || debut > haut)
     DessinerTriangle(*canvas, milieu, cadre.Top, ignore, focus, contraste, 3, taille);
-  if (finVisible && fin != FRowCount - 1)
+  if (finVisible && fin != d_->FRowCount - 1)
     DessinerTriangle(*canvas, milieu, cadre.Bottom - taille, ignore, focus, contraste, 2, taille);
 
   // The marker: the first selected row, else the middle of the visible rows.
   int ligne = -1;
-  if (FOptions.Contains(goCellSelect) && !FCellulesSelectionnees.empty())
-    ligne = FCellulesSelectionnees.front().Y;
+  if (d_->FOptions.Contains(goCellSelect) && !d_->FCellulesSelectionnees.empty())
+    ligne = d_->FCellulesSelectionnees.front().Y;
   else if (NbLignesSelectionnees() > 0)
-    ligne = static_cast<int>(LigneSelectionnee(1)) + FFixedRows - 1;
+    ligne = static_cast<int>(LigneSelectionnee(1)) + d_->FFixedRows - 1;
   if (ligne < haut || ligne > derniereVisible) ligne = (haut + derniereVisible) / 2;
   const TRect r = CellRect(col, ligne, false);
   TColor couleur;
   TPoint pointe;
   if (MethodeApprochee(FResultatRecherche.Methode)) {
     couleur = CouleurRouge(false);
-    const bool descendant = FInterfaceurListe && FInterfaceurListe->GetSensTri().Sens1 == -1;
+    const bool descendant =
+        d_->FInterfaceurListe && d_->FInterfaceurListe->GetSensTri().Sens1 == -1;
     const int y = FResultatRecherche.Avant == descendant ? r.Bottom - 3 : r.Top;
     RemplirRectTransparent(*canvas, 255, Rect(r.Left, y, r.Right, y + 3), couleur,
                            CouleurTexteContrastee(couleur));

@@ -9,6 +9,7 @@
 #include "html/QvDrawHTML.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 namespace {
@@ -95,19 +96,19 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
                                                       : "";
     const QString style =
         alignement[0] ? QStringLiteral("text-align: %1;").arg(alignement) : QString();
-    if (!FDocumentHtml) FDocumentHtml = std::make_unique<THtmlDocument>();
-    FDocumentHtml->SetHTMLString(
+    if (!d_->FDocumentHtml) d_->FDocumentHtml = std::make_unique<THtmlDocument>();
+    d_->FDocumentHtml->SetHTMLString(
         QStringLiteral("<div style=\"%1\">%2</div>").arg(style, TexteVersHtmlMultiligneLF(texte)));
-    FDocumentHtml->SetDefaultFont(canvas->GetFont()->GetName(), canvas->GetFont()->GetSize(),
-                                  AStyle);
-    FDocumentHtml->SetLineSpacing(lsMemo);
-    FDocumentHtml->SetOverrideFontColor(canvas->GetFont()->GetColor());
-    FDocumentHtml->SearchWords(FMotsRecherche, {});
+    d_->FDocumentHtml->SetDefaultFont(canvas->GetFont()->GetName(), canvas->GetFont()->GetSize(),
+                                      AStyle);
+    d_->FDocumentHtml->SetLineSpacing(lsMemo);
+    d_->FDocumentHtml->SetOverrideFontColor(canvas->GetFont()->GetColor());
+    d_->FDocumentHtml->SearchWords(FMotsRecherche, {});
     const TBrushStyle brosse = canvas->GetBrush()->GetStyle();
     canvas->GetBrush()->SetStyle(bsClear);
     TypeDrawErrors erreurs;
-    ARectTexte = FDocumentHtml->Draw(*canvas, Rect(r.Left, haut, r.Right, haut + hauteur),
-                                     {doDoNotEraseBkg}, erreurs);
+    ARectTexte = d_->FDocumentHtml->Draw(*canvas, Rect(r.Left, haut, r.Right, haut + hauteur),
+                                         {doDoNotEraseBkg}, erreurs);
     canvas->GetBrush()->SetStyle(brosse);
     return;
   }

@@ -9,6 +9,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Exceptions.h"
@@ -31,8 +32,8 @@ void TVelmoListe::DrawTitleExt(const TRect &ARect, const QString &AText, TRect &
                                TVerticalAlignment AVAlign, TAlignment AAlign,
                                TColor ACouleurCadre) {
   PoliceGrasse();
-  if (ExporterTexte(ARect, ARectTexte, FCouleurs.FondTitre, FCouleurs.TexteTitre, {fsBold}, AText,
-                    GetMargeTexte()))
+  if (ExporterTexte(ARect, ARectTexte, d_->FCouleurs.FondTitre, d_->FCouleurs.TexteTitre, {fsBold},
+                    AText, GetMargeTexte()))
     return;
   TCanvas *canvas = GetCanvasDessin();
   TRect zone = ARect;
@@ -45,13 +46,13 @@ void TVelmoListe::DrawTitleExt(const TRect &ARect, const QString &AText, TRect &
     canvas->FillRect(zone);
     zone.Inflate(-1, -1);
   }
-  canvas->GetBrush()->SetColor(FCouleurs.FondTitre);
+  canvas->GetBrush()->SetColor(d_->FCouleurs.FondTitre);
   canvas->FillRect(zone);
   if (AText.isEmpty()) {
     ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
     return;
   }
-  canvas->GetFont()->SetColor(FCouleurs.TexteTitre);
+  canvas->GetFont()->SetColor(d_->FCouleurs.TexteTitre);
   DessinerTexteCellule(zone, AText, ARectTexte, AVAlign, {fsBold}, 0, AAlign, -1,
                        TListEdTDrawState{gdFixed});
 }
@@ -64,7 +65,7 @@ void TVelmoListe::DrawTitle(const TRect &ARect, const QString &ATitreLong, TRect
     const TSize taille = GetCanvasDessin()->TextExtent(ATitreLong);
     bool court = taille.cy > ARect.Height() || taille.cx > ARect.Width();
     // Measuring a column for its width: the short form, unless the user cannot size it anyway.
-    if (EnCalculTaille()) court = FOptions.Contains(goColSizing) || ATitreLong.isEmpty();
+    if (EnCalculTaille()) court = d_->FOptions.Contains(goColSizing) || ATitreLong.isEmpty();
     if (court) texte = ATitreCourt;
   }
   DrawTitleExt(ARect, texte, ARectTexte, taVerticalCenter, taCenter, clNone);
@@ -209,13 +210,13 @@ void TVelmoListe::DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACarac
                                   const QString &ATitreLong, TPicTextPosition APosition) {
   TypeInfoChar caractere = ACaractere;
   if (!EstCaractereSuperpose(caractere)) caractere.SuperposClr = fcBaseColor;
-  if (caractere.FontColor == clNone) caractere.FontColor = FCouleurs.TexteTitre;
+  if (caractere.FontColor == clNone) caractere.FontColor = d_->FCouleurs.TexteTitre;
   DessinerTitreImage(ARect, nullptr, ARects, ATitreCourt, ATitreLong, APosition, caractere);
 }
 
 bool TVelmoListe::ChercherGroupeParNom(const QString &ANom, TGroupeColonne &AGroupe,
                                        int ARow) const {
-  for (const TGroupeColonne &g : FGroupesColonnes)
+  for (const TGroupeColonne &g : d_->FGroupesColonnes)
     if (g.Row == ARow && g.NomsColonnes.Contains(ANom)) {
       AGroupe = g;
       return true;
@@ -224,7 +225,7 @@ bool TVelmoListe::ChercherGroupeParNom(const QString &ANom, TGroupeColonne &AGro
 }
 
 bool TVelmoListe::ChercherGroupeParId(int AId, TGroupeColonne &AGroupe, int ARow) const {
-  for (const TGroupeColonne &g : FGroupesColonnes)
+  for (const TGroupeColonne &g : d_->FGroupesColonnes)
     if (g.Row == ARow && g.ID == AId) {
       AGroupe = g;
       return true;
@@ -233,29 +234,29 @@ bool TVelmoListe::ChercherGroupeParId(int AId, TGroupeColonne &AGroupe, int ARow
 }
 
 void TVelmoListe::MettreAJourGroupe(const TGroupeColonne &AGroupe) {
-  if (AGroupe.Index >= 0 && AGroupe.Index < static_cast<int>(FGroupesColonnes.size()))
-    FGroupesColonnes[static_cast<size_t>(AGroupe.Index)] = AGroupe;
+  if (AGroupe.Index >= 0 && AGroupe.Index < static_cast<int>(d_->FGroupesColonnes.size()))
+    d_->FGroupesColonnes[static_cast<size_t>(AGroupe.Index)] = AGroupe;
 }
 
 int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALimiterVisible,
                                    bool AEtendreSiGroupe, int ARow, TRect &ARect) {
-  if (FGroupesColonnes.empty()) return 0;
+  if (d_->FGroupesColonnes.empty()) return 0;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const int rang = APosition - 1;
   auto groupe = std::find_if(
-      FGroupesColonnes.begin(), FGroupesColonnes.end(),
+      d_->FGroupesColonnes.begin(), d_->FGroupesColonnes.end(),
       [&](const TGroupeColonne &g) { return g.Row == ARow && g.NomsColonnes.Contains(ANom); });
-  if (groupe != FGroupesColonnes.end()) {
+  if (groupe != d_->FGroupesColonnes.end()) {
     TGroupeColonne g = *groupe;
-    g.Index = static_cast<int32_t>(groupe - FGroupesColonnes.begin());
+    g.Index = static_cast<int32_t>(groupe - d_->FGroupesColonnes.begin());
     g.PeintureOk = false;
     const int lv = infos.LargeurTraitV;
-    const bool fixe = rang < FFixedCols;
-    const int premiere = fixe ? 0 : (ALimiterVisible ? FHautGauche.X : FFixedCols);
-    int derniere =
-        fixe ? FFixedCols - 1 : (ALimiterVisible ? infos.DerniereColVisible : FColCount - 1);
-    derniere = std::min(derniere, FColonnesAffichees->Count() - 1);
+    const bool fixe = rang < d_->FFixedCols;
+    const int premiere = fixe ? 0 : (ALimiterVisible ? d_->FHautGauche.X : d_->FFixedCols);
+    int derniere = fixe ? d_->FFixedCols - 1
+                        : (ALimiterVisible ? infos.DerniereColVisible : d_->FColCount - 1);
+    derniere = std::min(derniere, d_->FColonnesAffichees->Count() - 1);
     auto dansGroupe = [&](int c) {
       const TAbstractInfoColonne *col = ColonneAffichee(c);
       return col && g.NomsColonnes.Contains(col->Nom) ? col : nullptr;
@@ -282,7 +283,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
     return g.ID;
   }
   // The column's own title: it takes the height the groups above it leave free.
-  const int titres = FFixedRows - (FEdTOptions.Contains(AvecCreation) ? 1 : 0);
+  const int titres = d_->FFixedRows - (d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0);
   int dernierGroupe = -1;
   for (int r = 0; r < titres; ++r) {
     TGroupeColonne g;
@@ -299,21 +300,22 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
 }
 
 void TVelmoListe::CliquerTitre(const QString &ANom, int X, int Y) {
-  if (!FListe || !FListe->RelaiAutoriserTri(X, Y, ANom)) return;
+  if (!d_->FListe || !d_->FListe->RelaiAutoriserTri(X, Y, ANom)) return;
   const int numero = GetNumeroColonneParNom(ANom);
-  FListe->ColonneMenuTri = numero;
-  std::vector<TCurseurTri> &criteres = FListe->CriteresTri();
-  if (FListe->NombreTris() == 1) {
+  d_->FListe->ColonneMenuTri = numero;
+  std::vector<TCurseurTri> &criteres = d_->FListe->CriteresTri();
+  if (d_->FListe->NombreTris() == 1) {
     const TCurseurTri critere = criteres[0];
     // Without an adapter the list cannot be sorted the other way: the click changes nothing.
     if (critere.FNumeroColonne == numero) {
-      if (FInterfaceurListe) FListe->AppliquerTri(1, numero, critere.FSensTri == 1 ? -1 : 1);
+      if (d_->FInterfaceurListe)
+        d_->FListe->AppliquerTri(1, numero, critere.FSensTri == 1 ? -1 : 1);
     } else {
-      FListe->AppliquerTri(1, numero, 1);
+      d_->FListe->AppliquerTri(1, numero, 1);
     }
-  } else if (FListe->NombreTris() >= 2) {
+  } else if (d_->FListe->NombreTris() >= 2) {
     for (TCurseurTri &c : criteres) c.FChange = false;
-    FListe->AfficherMenuTri(ClientToScreen(Point(X, Y)));
+    d_->FListe->AfficherMenuTri(ClientToScreen(Point(X, Y)));
   }
 }
 
@@ -327,10 +329,10 @@ int TVelmoListe::TailleFlecheTri(const TRect &ARect, int &ATop) const {
 void TVelmoListe::DessinerFlecheTri(const TRect &ARect, int ACritere) {
   if (ACritere != 1 && ACritere != 2) return;
   TypeSensTri sens;
-  if (FInterfaceurListe) {
-    sens = FInterfaceurListe->GetSensTri();
-  } else if (FListe) {
-    const std::vector<TCurseurTri> &criteres = FListe->CriteresTri();
+  if (d_->FInterfaceurListe) {
+    sens = d_->FInterfaceurListe->GetSensTri();
+  } else if (d_->FListe) {
+    const std::vector<TCurseurTri> &criteres = d_->FListe->CriteresTri();
     if (!criteres.empty()) sens.Sens1 = static_cast<int8_t>(criteres[0].FSensTri);
     if (criteres.size() > 1) sens.Sens2 = static_cast<int8_t>(criteres[1].FSensTri);
   }

@@ -1,5 +1,7 @@
 #include "platform/vcl/graphique/DessinTexte.h"
 
+#include <vector>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -107,6 +109,7 @@ class TMiseEnPage {
     while (true) {
       qsizetype fin = debutLigne;  // end of the last word that fits
       int somme = 0;
+      std::vector<qsizetype> finsMots;  // the ends of the line's words, in order
       while (fin < n) {
         qsizetype finMot = fin;
         while (finMot < n && AParagraphe[finMot] == u' ') ++finMot;
@@ -118,6 +121,14 @@ class TMiseEnPage {
         if (fin > debutLigne && somme + espaces + mot > ALargeur) break;
         somme += espaces + mot;
         fin = finMot;
+        finsMots.push_back(fin);
+      }
+      // The words' advances, each rounded, may add up to the width while the line measured whole
+      // runs a pixel past it: its last words then go to the next line.
+      while (finsMots.size() > 1 &&
+             Largeur(QStringView(AParagraphe).mid(debutLigne, fin - debutLigne)) > ALargeur) {
+        finsMots.pop_back();
+        fin = finsMots.back();
       }
       const int souligne = ASouligne >= ADebut + debutLigne && ASouligne < ADebut + fin
                                ? static_cast<int>(ASouligne - ADebut - debutLigne)

@@ -152,6 +152,25 @@ Qt::KeyboardModifiers ModificateursQt() {
   return m;
 }
 
+// Under a style sheet Qt resolves an editor's font again when it polishes it (on a new parent, as
+// it shows) and leaves it with its parent's weight and slant: the typed text would be drawn in
+// another font than the control's. The editor takes the control's font back each time.
+class TGardePolice final : public QObject {
+ public:
+  TGardePolice(QWidget *AEditeur, const TFont &APolice) : QObject(AEditeur), FPolice(APolice) {}
+  bool eventFilter(QObject *AObjet, QEvent *AEvenement) override {
+    if (AEvenement->type() == QEvent::FontChange) {
+      auto *editeur = static_cast<QWidget *>(AObjet);
+      const QFont &police = FPolice.PoliceQt();
+      if (editeur->font() != police) editeur->setFont(police);
+    }
+    return false;
+  }
+
+ private:
+  const TFont &FPolice;
+};
+
 // Hands an event to the editor itself: the application's delivery would give what the editor
 // ignores to its parent, the control's widget, which gave it to the editor.
 void Livrer(QWidget *AEditeur, QEvent &AEvenement) {
@@ -205,6 +224,7 @@ void TCustomEdit::MonterEditeur() {
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
   AppliquerApparence();
+  w->installEventFilter(new TGardePolice(w, *GetFont()));
   w->show();
 }
 

@@ -33,6 +33,7 @@
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/panneaux/QvComCtrlsConteneurs.h"
+#include "controls/panneaux/QvGroupBox.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
@@ -46,6 +47,7 @@
 #include "platform/base/ProcessusCourant.h"
 #include "platform/crypto/GroupesProcessus.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -683,6 +685,42 @@ TEST(CouleurEtatService, UneCouleurParEtat) {
   } cas[] = {{0, clNone}, {1, clRed},  {2, clGreen}, {3, orange}, {4, clGreen},
              {5, orange}, {6, orange}, {7, clRed},   {8, clNone}};
   for (const auto &c : cas) EXPECT_EQ(CouleurEtatService(c.etat, clNone), c.couleur) << c.etat;
+}
+
+// The certificates tab at 96, 144 and 192 DPI: each group's title (a whole sentence) fits its
+// group with the frame's gaps on both sides, the two groups stand one above the other and above
+// the bindings list, and each group's controls lie inside it, under its title.
+TEST_F(FrameConfigAdmin, LesGroupesDesLiaisonsTiennentLeurTitreATousLesDpi) {
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    auto fiche = std::make_unique<TForm>(nullptr);
+    fiche->SetClientWidth(884);
+    fiche->SetClientHeight(562);
+    auto *frame = CreerSkinFrame<TFrameConfigAdminWindows>(fiche.get());
+    frame->SetParent(fiche.get());
+    frame->SetAlign(alClient);
+    frame->Onglets->SetActivePage(frame->OngletLiaisons);
+    fiche->ChangeScale(dpi, 96);
+    TQvGroupBox *groupes[] = {frame->GroupBoxCreation, frame->GroupBoxImport};
+    for (TQvGroupBox *g : groupes) {
+      SCOPED_TRACE(g->GetCaption().toStdString());
+      const int titre = CalculerTexteEcran(*g->GetFont(), g->GetCaption(), Rect(0, 0, 0, 0),
+                                           DT_SINGLELINE | DT_NOPREFIX)
+                            .Width();
+      EXPECT_LE(titre + MulDiv(2 * 8, dpi, 96), g->GetWidth());
+      EXPECT_LE(g->GetLeft() + g->GetWidth(), frame->OngletLiaisons->GetClientWidth());
+      for (int i = 0; i < g->GetControlCount(); ++i) {
+        const TControl *c = g->GetControls(i);
+        EXPECT_LE(c->GetLeft() + c->GetWidth(), g->GetClientWidth());
+        EXPECT_LE(c->GetTop() + c->GetHeight(), g->GetHeight());
+      }
+    }
+    EXPECT_LE(frame->GroupBoxCreation->GetTop() + frame->GroupBoxCreation->GetHeight(),
+              frame->GroupBoxImport->GetTop());
+    EXPECT_LE(frame->GroupBoxImport->GetTop() + frame->GroupBoxImport->GetHeight(),
+              frame->ListeLiaisons->GetTop());
+    EXPECT_GE(frame->ListeLiaisons->GetHeight(), MulDiv(120, dpi, 96));
+  }
 }
 
 // The in-process host: the parameter's title as caption, F5 through the form's key preview

@@ -45,7 +45,9 @@ QString Portee(const TCas &cas, TSondePossedee *&objet, ComPtr<ISonde> &referenc
     if (cas.referencee) reference = ComPtr<ISonde>(f.get());
     if (cas.fin == TFin::Exception) throw std::runtime_error("du corps");
     if (cas.fin == TFin::Liberer) f.Liberer();
-    if (cas.fin == TFin::Relacher) EXPECT_EQ(f.Relacher(), objet);
+    if (cas.fin == TFin::Relacher) {
+      EXPECT_EQ(f.Relacher(), objet);
+    }
   } catch (const std::runtime_error &e) {
     return QString::fromUtf8(e.what());
   } catch (const Exception &) {

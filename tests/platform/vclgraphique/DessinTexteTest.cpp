@@ -2,6 +2,8 @@
 // solid brush fills each line's cell), and the flags place, cut and shorten the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -88,6 +90,27 @@ TEST(DrawText, LaCoupureAuxMotsDonneUneLigneParCelluleDePolice) {
     DrawText(c, texte, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     EXPECT_EQ(r.Height(), c.TextHeight(QStringLiteral("0")));
     EXPECT_EQ(r.Width(), c.TextWidth(texte));
+  }
+}
+
+// Cut at words, no line is wider than the rectangle: words whose rounded advances add up to the
+// width may make a line a pixel wider measured whole (at 22 px, "demande" ended a 631-px line in
+// 630). Every width of a range, at the sizes of 8 points at 96, 144 and 192 DPI.
+TEST(DrawText, LaCoupureAuxMotsNeDepasseJamaisLaLargeur) {
+  auto b = BitmapTexte();
+  TCanvas &c = *b->GetCanvas();
+  const QString texte = QStringLiteral(
+      "Le serveur mandataire « proxy.etablissement.fr:3128 » demande un identifiant et un mot de "
+      "passe pour accéder à Internet.");
+  for (const int pixels : {11, 16, 22}) {
+    c.GetFont()->SetHeight(-pixels);
+    int plusLong = 0;
+    for (const QString &mot : texte.split(u' ')) plusLong = std::max(plusLong, c.TextWidth(mot));
+    for (int largeur = plusLong; largeur <= 60 * pixels; ++largeur) {
+      TRect r = Bounds(0, 0, largeur, 0);
+      DrawText(c, texte, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      ASSERT_LE(r.Width(), largeur) << pixels << " px";
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/StdCtrls.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/Saisie.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
@@ -136,6 +137,55 @@ TEST(Saisie, LeCadreEstNonClientEtLIndicationSAfficheSurUnTexteVide) {
   e->SetBorderStyle(bsNone);
   EXPECT_EQ(e->GetClientRect(), Rect(0, 0, 120, 21));
   EXPECT_EQ(e->GetEditeurNatif()->geometry(), QRect(0, 0, 120, 21));
+}
+
+// Typed text is drawn in the control's font: its editor keeps the control's weight and size when
+// a style sheet polishes it (the program's styles have one: on its new parent Qt gave it its
+// parent's regular weight back) and after a change of DPI.
+TEST(Saisie, LEditeurGardeLaPoliceDuControleSousUneFeuilleDeStyleEtAChaqueEchelle) {
+  const TStyleServicesHandle style = TStyleManager::Charger(
+      R"({"nom": "Feuille", "couleurs": {}, "feuilleDeStyle": "QMenu { color: #1E1E1E; }"})");
+  struct TCas {
+    const char *Nom;
+    bool FeuilleDeStyle;
+    TFontStyles Style;
+    bool Multiligne;
+  } const cas[] = {
+      {"sans feuille, gras", false, TFontStyles{fsBold}, false},
+      {"feuille, gras", true, TFontStyles{fsBold}, false},
+      {"feuille, italique", true, TFontStyles{fsItalic}, false},
+      {"feuille, normal", true, TFontStyles(), false},
+      {"feuille, mémo gras", true, TFontStyles{fsBold}, true},
+  };
+  for (const TCas &c : cas) {
+    if (c.FeuilleDeStyle)
+      TStyleManager::SetStyle(style);
+    else
+      TStyleManager::SetStyle(QStringLiteral("Windows"));
+    for (const int dpi : {96, 144, 192}) {
+      SCOPED_TRACE(std::string(c.Nom) + ", " + std::to_string(dpi));
+      // Not shown: a shown window takes its screen's DPI (96) again.
+      auto f = std::make_unique<TWinControl>(nullptr);
+      f->SetBounds(20, 30, 300, 200);
+      TCustomEdit *e = c.Multiligne ? static_cast<TCustomEdit *>(new TMemo(f.get()))
+                                    : static_cast<TCustomEdit *>(new TEdit(f.get()));
+      e->GetFont()->SetName(QStringLiteral("Arial"));
+      e->GetFont()->SetSize(8);
+      e->GetFont()->SetStyle(c.Style);
+      e->SetBounds(10, 10, 120, 21);
+      e->SetParent(f.get());
+      e->SetText(QStringLiteral("secretariat"));
+      f->ChangeScale(dpi, 96);
+      const QFont editeur = e->GetEditeurNatif()->font();
+      const QFont &controle = e->GetFont()->PoliceQt();
+      EXPECT_EQ(editeur.pixelSize(), MulDiv(11, dpi, 96));
+      EXPECT_EQ(editeur.pixelSize(), controle.pixelSize());
+      EXPECT_EQ(editeur.weight(), controle.weight());
+      EXPECT_EQ(editeur.bold(), c.Style.Contains(fsBold));
+      EXPECT_EQ(editeur.italic(), c.Style.Contains(fsItalic));
+    }
+  }
+  TStyleManager::SetStyle(QStringLiteral("Windows"));
 }
 
 // An edit that keeps a button of 16 pixels right of its text, in the non-client area.

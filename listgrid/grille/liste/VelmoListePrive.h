@@ -1,0 +1,167 @@
+// The state of the list grid TVelmoListe, behind its d-pointer: what it holds between calls (its
+// dimensions, widths and heights, zoom, origin and selection, columns, hosted controls, bitmap,
+// colours, the mouse, edit, drag, search and hover states, and the layouts it keeps). Only the
+// grid's own sources include this header, so that a change to its state rebuilds them alone.
+// Main thread only, like the grid.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/CellulesSelection.h"
+#include "listgrid/grille/liste/CumulsHauteurs.h"
+#include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/liste/LignesSelectionnees.h"
+#include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/CouleursListe.h"
+#include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
+#include "listgrid/recherche/ClesRecherche.h"
+
+struct TVelmoListePrive {
+  // Painting: the HTML documents a paint keeps, the level buttons, the fixed colour, the row
+  // bands and the blinking frames.
+  TDocumentsHtmlPeints FDocumentsHtml;
+  int FLargeurBoutonNiveau = 0;
+  TColor FCouleurFixe;
+  uint8_t FAlternance = 0;
+  std::vector<TRect> FRectsClignotants;
+
+  // Mouse, sizing, moving, edit and drag state.
+  int FNumDimension = 0;
+  int FDecalageDimension = 0;
+  int FNumDeplacement = 0;
+  int FPosDeplacement = 0;
+  bool FSeuilDeplacementFranchi = false;
+  bool FSeuilDimensionFranchi = false;
+  TPoint FPointEnfoncement{-1, -1};
+  TListCoord FDerniereCelluleBalayee{-1, -1};
+  TRect FRectDeplacement;
+  uint8_t FModeEdition = 0;
+  bool FEditionEnCours = false;
+  bool FRectEditeurDemande = false;
+  TRect FRectEditeur;
+  TRect FRectEditeurEcran;
+  TListCoord FCelluleCible{-1, -1};
+  bool FGlisserDemarre = false;
+  bool FGlisserForce = false;
+  bool FGlisserSurvolForce = false;
+  TDrawControl *FControleCapture = nullptr;
+
+  // Data binding: the creation row's column order, the selection's identities, the services lent
+  // to the adapter.
+  std::vector<int> FOrdreCreation;
+  // Data-row number to identity (article, or index in FClesSelection), by ascending row.
+  std::vector<std::pair<uint32_t, uint32_t>> FIdentitesLignes;
+  std::vector<std::vector<uint32_t>> FClesSelection;
+  // A recording not restored yet: a restore without one keeps the selection as it is.
+  bool FIdentitesEnregistrees = false;
+  // The grid is expanding or collapsing through the adapter: the store's notifications meanwhile
+  // leave the rows to the grid, which lays them out once the adapter answered.
+  bool FDeploiementEnCours = false;
+  // Selected articles (or keys) hidden by a collapse, selected again when they show.
+  std::vector<uint32_t> FIdentitesMasquees;
+  std::vector<std::vector<uint32_t>> FClesMasquees;
+  // The articles of the data rows as last laid out: what a row showed before the store
+  // changed under it.
+  std::vector<int32_t> FNumerosAffiches;
+  ComPtr<IPersistanceColonnes> FPersistanceColonnes;
+  ComPtr<ISelectionManager> FGestionSelection;
+  ComPtr<IDrawControlManager> FGestionControles;
+
+  // Type-ahead search, export passes, drags, timers, debug views and hover.
+  uint32_t FDelaiRecherche = 0;
+  // The keys of the searched column, made once per type-ahead sequence.
+  std::unique_ptr<TClesRecherche> FClesRecherche;
+  TVelmoListe::TDerniereRechercheCles FDerniereRechercheCles;
+  std::unique_ptr<TCanvasExportCSV> FExportPropre;
+  std::unique_ptr<TDragControlVelmo, TVelmoListe::TLibererGlisser> FObjetGlisserPossede;
+  std::unique_ptr<TDragImageList, TVelmoListe::TLibererGlisser> FImagesGlisser;
+  uint32_t FPeriodesTimers[6] = {};
+  std::vector<TVelmoListe::TDocumentHtmlPeint> FHtmlPeints;
+  // Held here too: a control removed by someone else never leaves a dangling pointer.
+  std::vector<ComPtr<TDrawControl>> FBoutonsDebugHtml;
+  // Where the source editor was last placed.
+  TRect FRectEditeurSource;
+  TRect FRectCelluleChaude;
+  TPoint FPointHitTest{-1, -1};
+  // A child window other than the drop-down list is hosted: the hover feedback stays off.
+  bool FAvecFenetresEnfants = false;
+
+  // The owner, the dimensions, the widths and heights, zoom, origin and selection, the columns,
+  // the hosted controls, the off-screen bitmap, colours and the paint trace.
+  TQvCustomSkinListe *FListe = nullptr;
+  int FColCount = 5;
+  int FRowCount = 5;
+  int FFixedCols = 1;
+  int FFixedRows = 1;
+  int FDefaultColWidth = 64;
+  int FDefaultRowHeight = 24;
+  int FDefaultMinColWidth = 5;
+  int FListLineWidth = 1;
+  TListOptions FOptions;
+  TEdTOptions FEdTOptions{AvecMultiSelec};
+  TEtendues FLargeursColonnes;
+  TEtendues FHauteursLignes;
+  int FZoom = 1;
+  double FRatioZoomY = 1.0;
+  double FRatioZoomX = 1.0;
+  // Wheel deltas below a notch (fine-grained wheels and touchpads) add up to whole notches.
+  int cumulMolette_ = 0;
+  // FRatioZoomY as the digit heights it was measured from (zoomed over base).
+  int hauteurChiffreZoome_ = 1;
+  int hauteurChiffreBase_ = 1;
+  TListCoord FHautGauche;
+  TListCoord FCourante;
+  TListCoord FAncre;
+  TLignesSelectionnees FLignesSelectionnees;
+  TGridCellsSelection FCellulesSelectionnees;
+  std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
+  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;
+  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesAffichees;
+  std::vector<TGroupeColonne> FGroupesColonnes;
+  ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
+  ComPtr<IInterfaceurListe> FInterfaceurListe;
+  std::vector<ComPtr<TDrawControl>> FControlesDessines;
+  std::unique_ptr<TBitmap> FBitmapHorsEcran;
+  TJeuxCouleurs FJeuCouleurs = JeuCouleursNeutre;
+  TCouleursListe FCouleurs;
+  int FTraceProfondeur = 0;
+  QStringList FTraceProcedures;
+  int FTraceMax = 0;
+  TListCoord FTraceCelluleMax{-1, -1};
+  // The shared document of the cells drawn as HTML.
+  std::unique_ptr<THtmlDocument> FDocumentHtml;
+  // The layout of the paint in progress, which its line and cell loops read.
+  TInfosDessin infosPeinture_;
+
+  // Update batch, hover frame, search keys, hovered link, and the layouts kept between queries.
+  bool FAvecColonneNiveaux = false;
+  TColor FCouleurLigneCreation = 0;
+  bool FMiseAJourBloquee = false;
+  TMisesAJourDifferees FMisesAJourDifferees;
+  // The hover frame drawn alone over the shown bitmap, at the window surface's version that
+  // followed it: while that version stays, erasing the frame is showing its zone again.
+  TRect FZoneSurvol;
+  uint64_t FVersionSurvol = 0;
+  bool FSurvolSeul = false;
+  // The pieces of that frame: the veiled band, the veiled fixed part, the outlined creation row.
+  TRect FCadreSurvol, FFixeSurvol, FContourSurvol;
+  // The search keys are gathered only as far as the search reads them (the column declared its
+  // kind); the rest is gathered when the search reads further.
+  bool FClesPartielles = false;
+  // Compared only, never followed: the documents it belongs to go at every paint.
+  const void *FNoeudLienSurvole = nullptr;
+  TRect FZoneLienSurvole;
+  uint64_t FVersionHauteurs = 0;
+  TVelmoListe::TCleCumulsLignes FCleCumuls;
+  TCumulsHauteurs FCumulsLignes;
+  uint64_t versionEtendues_ = 0;
+  TVelmoListe::TCleMiseEnPage cleMiseEnPage_;
+  TInfosDessin miseEnPage_;
+};
