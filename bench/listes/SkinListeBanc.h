@@ -2,7 +2,7 @@
 #pragma once
 #include <functional>
 
-#include "bench/ListeBanc.h"
+#include "bench/listes/ListeBanc.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Fiches.h"

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "bench/RouteEchoCommunication.h"
+#include "bench/serialisation/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/ImplInformationApplication.h"

@@ -13,7 +13,7 @@
 #include <QClipboard>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/SkinListeBanc.h"
+#include "bench/listes/SkinListeBanc.h"
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"

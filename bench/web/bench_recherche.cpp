@@ -1,5 +1,5 @@
 // The search for a better HTTP configuration with 1, 10 and 40 candidate proxies on loopback
-// (forwarding proxies in this process, bench/RelaisBanc.h), against two test addresses (the
+// (forwarding proxies in this process, bench/web/RelaisBanc.h), against two test addresses (the
 // built-in HTTPS one and an HTTP one): the workers run in parallel, so the total time should not
 // grow with the count (target: 40 within 2x of 1). And the bound when every candidate is a black
 // hole (peers that accept connections and never answer, a script server likewise), with the
@@ -20,7 +20,7 @@
 // the proxies), which tells a change of the work from a change of the machine's load.
 #include <benchmark/benchmark.h>
 
-#include "bench/BancRecherche.h"
+#include "bench/web/BancRecherche.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include <QApplication>
 
-#include "bench/PuitsSmtp.h"
+#include "bench/courrier/PuitsSmtp.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/ObjetInterfacable.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"

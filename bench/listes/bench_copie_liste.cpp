@@ -24,7 +24,7 @@
 #include <QTextStream>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/ListeBanc.h"
+#include "bench/listes/ListeBanc.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"

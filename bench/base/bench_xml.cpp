@@ -2,13 +2,13 @@
 // through libxml2 directly. The framework's path does more on purpose (whitespace-only text
 // dropped as the original DOM does, the tab/CR LF layout of FormaterXML, a file replaced
 // atomically). Target: at most 1.2 times libxml2's own load and formatted save (its loads each in
-// a process of its own, see bench/ReferenceLibxml2.h).
+// a process of its own, see bench/base/ReferenceLibxml2.h).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 
-#include "bench/ReferenceLibxml2.h"
+#include "bench/base/ReferenceLibxml2.h"
 
 #include "core/donnees/XMLUtils.h"
 #include "platform/xml/Dom.h"

@@ -1,6 +1,6 @@
 // The bench of the search for a better HTTP configuration: the test servers (an HTTPS one with
 // the test authority, an HTTP one), forwarding proxies on loopback with no delay, 2 ms and 10 ms
-// (bench/RelaisBanc.h), silent peers, and the configuration thread; one search over given
+// (bench/web/RelaisBanc.h), silent peers, and the configuration thread; one search over given
 // candidates at a time. Shared by bench_recherche and premiere_recherche.
 #pragma once
 #include <httplib.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/RelaisBanc.h"
+#include "bench/web/RelaisBanc.h"
 #include "core/objets/AttenteBloquante.h"
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 #include "tests/support/TestEnv.h"

@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-#include "bench/ReferenceLibxml2.h"
+#include "bench/base/ReferenceLibxml2.h"
 
 #include "core/parametres/PersistanceParametresApplicatif.h"
 

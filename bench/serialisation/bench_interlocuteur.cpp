@@ -9,7 +9,7 @@
 
 #include <QTemporaryDir>
 
-#include "bench/RouteEchoCommunication.h"
+#include "bench/serialisation/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
 #include "tests/peers/ProcessusPair.h"

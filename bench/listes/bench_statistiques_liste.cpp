@@ -14,7 +14,7 @@
 #include <numeric>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/SkinListeBanc.h"
+#include "bench/listes/SkinListeBanc.h"
 #include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"

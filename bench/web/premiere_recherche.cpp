@@ -1,7 +1,7 @@
 // The first search for a better HTTP configuration in a fresh process against the ones after it:
 // a process usually searches once, so the first search's cost is the one a user meets, and a
 // Google Benchmark repeating the search in one process hides it. Sets up the bench of
-// bench_recherche (its servers, test authority and proxies, bench/BancRecherche.h) outside the
+// bench_recherche (its servers, test authority and proxies, bench/web/BancRecherche.h) outside the
 // measure, then runs the same search several times and prints, for each, its wall time and this
 // process's processor time (the search, the test servers and the proxies), in milliseconds.
 // Run it several times, each a fresh process (scripts/premiere-recherche.sh).
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/BancRecherche.h"
+#include "bench/web/BancRecherche.h"
 
 int main(int argc, char **argv) {
   const int candidats = argc > 1 ? std::atoi(argv[1]) : 1;

@@ -1,17 +1,17 @@
 // The batch road of HTML mails against GMime plus libcurl, side by side in one run: 1,000 HTML
-// mails of 20 KiB, each with one 50 KiB attachment, sent to the benchmarks' SMTP sink on
-// 127.0.0.1 (bench/PuitsSmtp.h). Ours: the batch composed (TEnvoiCourriersHtml, the attachment
+// mails of 20 KiB, each with one 50 KiB attachment, sent to the benchmarks' SMTP sink on 127.0.0.1
+// (bench/courrier/PuitsSmtp.h). Ours: the batch composed (TEnvoiCourriersHtml, the attachment
 // encoded at once), then EnvoyerTout with the parameters the manager builds: the send protection
-// (every recipient inside the maker's domains, so no question), the converter (headers and body
-// to text) and the asynchronous SMTP method, the main loop turning and running the reports, as
-// the program does. The reference: each mail composed with GMime (the same parts, encodings and
-// header lines, written in CR LF lines) and sent with libcurl over one kept connection. An
-// iteration is a whole batch; the counter courriers is the mails the sink accepted per batch, and
-// a batch with a mail unsent is an error, so that a road that fails cannot pass for a fast one.
-// Both sides run under the program's heap policy (platform/base/PolitiqueTas.h), as the program
-// does from its start: without it the C library handed a freed batch back to the system and the
-// next batch faulted every page in again, a cost the program does not pay. The first batch still
-// touches its memory for the first time.
+// (every recipient inside the maker's domains, so no question), the converter (headers and body to
+// text) and the asynchronous SMTP method, the main loop turning and running the reports, as the
+// program does. The reference: each mail composed with GMime (the same parts, encodings and header
+// lines, written in CR LF lines) and sent with libcurl over one kept connection. An iteration is a
+// whole batch; the counter courriers is the mails the sink accepted per batch, and a batch with a
+// mail unsent is an error, so that a road that fails cannot pass for a fast one. Both sides run
+// under the program's heap policy (platform/base/PolitiqueTas.h), as the program does from its
+// start: without it the C library handed a freed batch back to the system and the next batch
+// faulted every page in again, a cost the program does not pay. The first batch still touches its
+// memory for the first time.
 // Target: ours within 1x the reference's time.
 #include <gmime/gmime.h>
 
@@ -24,7 +24,7 @@
 
 #include <QApplication>
 
-#include "bench/PuitsSmtp.h"
+#include "bench/courrier/PuitsSmtp.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
 #include "mail/envoi/ConvertisseurEMail.h"
