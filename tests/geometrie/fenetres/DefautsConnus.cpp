@@ -3,11 +3,7 @@
 namespace fenetres {
 
 const std::vector<TDefautConnuFenetre> &DefautsConnus() {
-  static const std::vector<TDefautConnuFenetre> defauts = {
-      {"administration-certificats",
-       {"clic-perdu", "TTabSheet#2/TQvGroupBox#0/TQvButton", 192,
-        "the box the tool opens on itself at start (the reserved URL) lies over the button"}},
-  };
+  static const std::vector<TDefautConnuFenetre> defauts = {};
   return defauts;
 }
 

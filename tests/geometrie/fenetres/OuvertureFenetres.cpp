@@ -69,6 +69,14 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
           f->SetModalResult(mrCancel);
       }
   };
+  const auto boiteOuverteApres = [&](TCustomForm *AFenetre) {
+    for (int i = 0; i < Screen().GetFormCount(); ++i)
+      if (TCustomForm *b = Screen().GetForms(i);
+          b != AFenetre && b->GetVisible() && !avant.count(b) &&
+          b->GetFormState().Contains(fsModal) && dynamic_cast<TQvCustomBoiteDeDialogue *>(b))
+        return true;
+    return false;
+  };
   QElapsedTimer garde;
   garde.start();
   QObject::connect(&guet, &QTimer::timeout, [&] {
@@ -91,6 +99,12 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     // Looked at one turn after it was first found shown: its layout and DPI change are done.
     if (!f || f != trouvee) {
       trouvee = f;
+      return;
+    }
+    // A box the window opened on itself as it showed (the administration tool's word on its
+    // reserved address) lies over it: a person reads it and answers it before using the window.
+    if (!dynamic_cast<TQvCustomBoiteDeDialogue *>(f) && boiteOuverteApres(f)) {
+      fermerLesAutres();
       return;
     }
     vue = true;
