@@ -289,12 +289,17 @@ const char *const ProprieteCadreAjuste = "velmoCadreAjuste";
 void TQvCustomForm::AjusterALaZoneDeTravail() {
   if (GetWindowState() == wsMaximized) return;
   // The frame fits in the area with the form: a form as high as the area would have its title
-  // bar or its bottom buttons past the screen's edge.
+  // bar or its bottom buttons past the screen's edge. The top and left edges count it only for a
+  // form as high or as wide as the area: a form shown at the origin before it is centred would
+  // otherwise stay at the frame's offset.
   const QMargins cadre = CadreBureau(*this);
   GetWidget()->setProperty(ProprieteCadreAjuste, QVariant::fromValue(cadre));
   const TRect travail = GetMonitor().WorkareaRect;
-  const TRect zone(travail.Left + cadre.left(), travail.Top + cadre.top(),
-                   travail.Right - cadre.right(), travail.Bottom - cadre.bottom());
+  const bool cadreLargeur = GetWidth() + cadre.left() + cadre.right() > travail.Width();
+  const bool cadreHauteur = GetHeight() + cadre.top() + cadre.bottom() > travail.Height();
+  const TRect zone(travail.Left + (cadreLargeur ? cadre.left() : 0),
+                   travail.Top + (cadreHauteur ? cadre.top() : 0), travail.Right - cadre.right(),
+                   travail.Bottom - cadre.bottom());
   int gauche = std::max(GetLeft(), zone.Left);
   int haut = std::max(GetTop(), zone.Top);
   const int largeur = std::min(GetWidth(), zone.Width());
