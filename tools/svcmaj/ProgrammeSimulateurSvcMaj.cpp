@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/scm/StatusService.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
@@ -36,9 +36,9 @@ void Ecrire(const QByteArray &ALigne) {
 
 // The commands read by the input thread, served by the main loop.
 struct TCommandes {
-  std::mutex verrou;
-  std::deque<std::string> lignes;
-  bool fin = false;
+  TMutex verrou;
+  std::deque<std::string> lignes VELMO_GUARDED_BY(verrou);
+  bool fin VELMO_GUARDED_BY(verrou) = false;
 };
 
 void Servir(TSimulateurSvcMaj &ASimulateur, const std::string &ALigne) {
@@ -109,7 +109,7 @@ int Executer(int argc, char **argv) {
     std::thread signaux([&commandes, attenteObjet, arret] {
       int signal = 0;
       sigwait(&arret, &signal);
-      std::lock_guard<std::mutex> v(commandes.verrou);
+      TVerrou v(commandes.verrou);
       commandes.fin = true;
       attenteObjet->Reveiller();
     });
@@ -118,11 +118,11 @@ int Executer(int argc, char **argv) {
     std::thread lecteur([&] {
       std::string ligne;
       while (std::getline(std::cin, ligne)) {
-        std::lock_guard<std::mutex> v(commandes.verrou);
+        TVerrou v(commandes.verrou);
         commandes.lignes.push_back(ligne);
         attenteObjet->Reveiller();
       }
-      std::lock_guard<std::mutex> v(commandes.verrou);
+      TVerrou v(commandes.verrou);
       commandes.fin = true;
       attenteObjet->Reveiller();
     });
@@ -132,7 +132,7 @@ int Executer(int argc, char **argv) {
     for (;;) {
       std::string ligne;
       {
-        std::lock_guard<std::mutex> v(commandes.verrou);
+        TVerrou v(commandes.verrou);
         if (commandes.lignes.empty()) return commandes.fin;
         ligne = std::move(commandes.lignes.front());
         commandes.lignes.pop_front();
