@@ -261,16 +261,20 @@ def check_listed(root, breaches):
                 f"(the top CMakeLists.txt and docs/architecture.md read the order there)")
 
 
+def listed_lines(root, name):
+    """The lines of a list of pending exceptions, without comments or blanks, with their numbers."""
+    path = os.path.join(root, name)
+    if not os.path.isfile(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if line:
+                yield number, line
+
+
 def read_pending(root):
-    pending = {}
-    path = os.path.join(root, PENDING_FILE)
-    if os.path.isfile(path):
-        with open(path, encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                line = line.split("#", 1)[0].strip()
-                if line:
-                    pending[line] = number
-    return pending
+    return {line: number for number, line in listed_lines(root, PENDING_FILE)}
 
 
 def check_habits(root, breaches):
@@ -398,14 +402,9 @@ def functions(text):
 
 def read_long_functions(root):
     listed = {}
-    path = os.path.join(root, LONG_FUNCTIONS_FILE)
-    if os.path.isfile(path):
-        with open(path, encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                line = line.split("#", 1)[0].strip()
-                if line:
-                    length, rel, name = line.split(maxsplit=2)
-                    listed[(rel, name)] = (int(length), number)
+    for number, line in listed_lines(root, LONG_FUNCTIONS_FILE):
+        length, rel, name = line.split(maxsplit=2)
+        listed[(rel, name)] = (int(length), number)
     return listed
 
 
