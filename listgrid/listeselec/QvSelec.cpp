@@ -231,6 +231,9 @@ void TQvSelec::DefinirActionCustom(const QString &ALibelle, TypeActionCustom AAc
   // button, and the dialog's width follows its buttons.
   if (!ALibelle.isEmpty()) BoutonCustom->SetAutoSize(true);
   BoutonCustom->SetVisible(!ALibelle.isEmpty());
+  // Shown after the others were aligned, it takes its place left of "Valider", as created.
+  if (BoutonCustom->GetVisible())
+    BoutonCustom->SetLeft(BoutonValider->GetLeft() - BoutonCustom->GetWidth() - 1);
   FActionCustom = std::move(AAction);
 }
 

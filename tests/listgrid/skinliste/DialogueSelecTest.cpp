@@ -293,17 +293,18 @@ TEST_F(DialogueSelec, LActionPersonnaliseeRechargeOuLaisseLaListe) {
   }
 }
 
-// The custom button shows its whole caption, however long, and the dialog keeps every button
-// inside it.
+// The custom button shows its whole caption, however long, left of "Valider" as it was created,
+// and the dialog keeps every button inside it.
 TEST_F(DialogueSelec, LeBoutonPersonnaliseMontreToutSonLibelle) {
   for (const QString &libelle :
        {QStringLiteral("Actualiser"), QStringLiteral("Chercher une meilleure configuration")}) {
     SCOPED_TRACE(libelle.toStdString());
     auto d = Nouveau();
     d->DefinirActionCustom(libelle, [](const TRect &) { return cActionNeutre; });
-    int texte = 0, largeur = 0, droite = 0, gaucheBoutons = 0, client = 0;
+    int texte = 0, largeur = 0, droite = 0, gaucheBoutons = 0, client = 0, ecart = 0;
     Executer(*d, 0, [&] {
       TQvButton *b = d->BoutonCustom;
+      ecart = d->BoutonValider->GetLeft() - (b->GetLeft() + b->GetWidth());
       texte = MesurerTexte(b->GetFont(), libelle, b->GetCurrentPPI()).cx;
       largeur = b->GetWidth();
       gaucheBoutons = b->ClientToScreen(TPoint(0, 0)).X - d->ClientToScreen(TPoint(0, 0)).X;
@@ -315,6 +316,7 @@ TEST_F(DialogueSelec, LeBoutonPersonnaliseMontreToutSonLibelle) {
     EXPECT_GE(largeur, texte + 8) << "the caption and a margin on each side";
     EXPECT_GE(gaucheBoutons, 0);
     EXPECT_LE(droite, client);
+    EXPECT_EQ(ecart, d->BoutonValider->GetMargins().GetLeft()) << "left of Valider, its gap apart";
   }
 }
 
