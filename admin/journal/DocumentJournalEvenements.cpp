@@ -2,8 +2,12 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 #include "platform/base/DateTime.h"
+#include "platform/base/DateTimeLigne.h"
 #include "platform/base/Format.h"
+#include "platform/base/HeureLocale.h"
 #include "serialisation/formateurs/FSSerialisationXml.h"
 #include "updateclient/evenements/I_AdminJournalEvenement.h"
 
@@ -53,11 +57,107 @@ std::vector<TDomNode> EvenementsPartie(const TDomNode &ARacine) {
   return Enfants(PremierEnfant(ARacine, QStringLiteral("EVENTS")), QStringLiteral("EVENT"));
 }
 
-}  // namespace
+// The digits of s[i, i + n) as a number, -1 when one of them is not a digit.
+int Nombre(QStringView s, qsizetype i, qsizetype n) {
+  int v = 0;
+  for (qsizetype k = i; k < i + n; ++k) {
+    const char16_t c = s[k].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
 
-QDateTime DateEvenement(const TDomNode &AEvenement) {
-  const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
-  const QString texte = d ? d.Text().trimmed() : QString();
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t JoursDepuis1970(int AAnnee, int AMois, int AJour) {
+  const int64_t a = AAnnee - (AMois <= 2 ? 1 : 0);
+  const int64_t ere = (a >= 0 ? a : a - 399) / 400;
+  const int64_t anEre = a - ere * 400;
+  const int64_t jourAn = (153 * (AMois > 2 ? AMois - 3 : AMois + 9) + 2) / 5 + AJour - 1;
+  const int64_t jourEre = anEre * 365 + anEre / 4 - anEre / 100 + jourAn;
+  return ere * 146097 + jourEre - 719468;
+}
+
+bool DateValide(int AAnnee, int AMois, int AJour) {
+  static constexpr int Jours[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (AAnnee < 1 || AMois < 1 || AMois > 12 || AJour < 1) return false;
+  const bool bissextile = AAnnee % 4 == 0 && (AAnnee % 100 != 0 || AAnnee % 400 == 0);
+  return AJour <= Jours[AMois - 1] + (AMois == 2 && bissextile ? 1 : 0);
+}
+
+// The instant of the form a log writes, "yyyy-MM-ddTHH:mm:ss", milliseconds ".zzz" or not, then
+// "Z" or an offset "+HH:mm": milliseconds since 1970 UTC. False for any other text (a local time
+// among them, whose reading has its own rules for the hour skipped at a change of time): the
+// toolkit's reading takes those.
+bool InstantIso(QStringView s, int64_t &AMsUtc) {
+  const qsizetype n = s.size();
+  if (n < 20 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':')
+    return false;
+  const int annee = Nombre(s, 0, 4), mois = Nombre(s, 5, 2), jour = Nombre(s, 8, 2);
+  const int heure = Nombre(s, 11, 2), minute = Nombre(s, 14, 2), seconde = Nombre(s, 17, 2);
+  if (!DateValide(annee, mois, jour) || heure < 0 || heure > 23 || minute < 0 || minute > 59 ||
+      seconde < 0 || seconde > 59)
+    return false;
+  qsizetype i = 19;
+  int ms = 0;
+  if (s[i] == u'.') {
+    if (n < i + 5 || (ms = Nombre(s, i + 1, 3)) < 0) return false;
+    i += 4;
+  }
+  int decalage = 0;  // minutes ahead of UTC
+  if (s[i] == u'Z') {
+    ++i;
+  } else if (s[i] == u'+' || s[i] == u'-') {
+    if (n < i + 6 || s[i + 3] != u':') return false;
+    const int h = Nombre(s, i + 1, 2), m = Nombre(s, i + 4, 2);
+    if (h < 0 || m < 0 || m > 59 || h * 60 + m > 14 * 60) return false;
+    decalage = (s[i] == u'+' ? 1 : -1) * (h * 60 + m);
+    i += 6;
+  } else {
+    return false;
+  }
+  if (i != n) return false;
+  AMsUtc = ((JoursDepuis1970(annee, mois, jour) * 24 + heure) * 60 + minute - decalage) * 60000 +
+           seconde * 1000 + ms;
+  return true;
+}
+
+// The local date and time of an instant as a TDateTime, false when it falls outside the years
+// 1 to 9999.
+bool DateHeureLocale(int64_t AMsUtc, TDateTime &ADate) {
+  constexpr int64_t Premier = -719162LL * MSecsPerDay;       // 0001-01-01
+  constexpr int64_t ApresDernier = 2932897LL * MSecsPerDay;  // 10000-01-01
+  int64_t ms = 0;
+  if (!MsLocalesDepuisUtc(AMsUtc, ms) || ms < Premier || ms >= ApresDernier) return false;
+  ADate = MSecsToDateTime(ms + UnixDateDelta * MSecsPerDay);
+  return true;
+}
+
+// The text of a date as the log shows it: the user's short date and a long time, the format read
+// again only when the settings' short date or separators change.
+QString TexteDateHeure(TDateTime ADate) {
+  struct TFormatCourant {
+    QString court;
+    QChar separateurDate, separateurHeure;
+    std::optional<TFormatDateTimeLu> lu;
+  };
+  thread_local TFormatCourant f;
+  const TFormatSettings &fs = FormatSettings();
+  if (!f.lu || f.court != fs.ShortDateFormat || f.separateurDate != fs.DateSeparator ||
+      f.separateurHeure != fs.TimeSeparator) {
+    f.lu.emplace(fs.ShortDateFormat + QStringLiteral(" hh:nn:ss"), fs);
+    f.court = fs.ShortDateFormat;
+    f.separateurDate = fs.DateSeparator;
+    f.separateurHeure = fs.TimeSeparator;
+  }
+  QString r;
+  r.reserve(f.court.size() + 12);
+  f.lu->Ajouter(r, ADate);
+  return r;
+}
+
+// A DATE's trimmed text as a local date and time; invalid when it is not a dateTime.
+QDateTime DateDuTexte(const QString &texte) {
   // A dateTime always has its time part; a date alone is not one.
   if (texte.isEmpty() || !texte.contains(u'T')) return QDateTime();
   QDateTime moment = QDateTime::fromString(texte, Qt::ISODateWithMs);
@@ -69,13 +169,25 @@ QDateTime DateEvenement(const TDomNode &AEvenement) {
   return moment;
 }
 
+}  // namespace
+
+QDateTime DateEvenement(const TDomNode &AEvenement) {
+  const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
+  return DateDuTexte(d ? d.Text().trimmed() : QString());
+}
+
 QString TexteDateEvenement(const TDomNode &AEvenement) {
   const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
-  if (!d || d.Text().trimmed().isEmpty()) return QString();
-  const QDateTime moment = DateEvenement(AEvenement);
+  const QString texte = d ? d.Text().trimmed() : QString();
+  if (texte.isEmpty()) return QString();
+  // The form a log writes is read here and converted without a QDateTime, whose local time
+  // reads the zone again at each call; anything else goes through the toolkit's reading.
+  int64_t msUtc = 0;
+  TDateTime date = 0;
+  if (InstantIso(texte, msUtc) && DateHeureLocale(msUtc, date)) return TexteDateHeure(date);
+  const QDateTime moment = DateDuTexte(texte);
   if (!moment.isValid()) return QStringLiteral("???");
-  return FormatDateTime(FormatSettings().ShortDateFormat + QStringLiteral(" hh:nn:ss"),
-                        QDateTimeToDateTime(moment));
+  return TexteDateHeure(QDateTimeToDateTime(moment));
 }
 
 TypeNiveauEvenement NiveauEvenement(const TDomNode &AEvenement) {

@@ -34,6 +34,7 @@
 #include "platform/vcl/fiches/Fiches.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
+#include "tests/support/VariableEnvironnement.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
 #include "updateclient/evenements/EvenementsSvcMaj.h"
 
@@ -246,6 +247,57 @@ TEST(ChampsEvenement, DateNiveauCategorieEtMessageDUnEvenementSimple) {
     EXPECT_EQ(CategorieEvenement(e), c.categorie);
     EXPECT_EQ(MessageEvenement(e), c.message);
   }
+  FormatSettings() = avant;
+}
+
+// The dates a log writes shown in the user's zone: UTC or an offset, both sides of the changes of
+// time, the zone changed between two rows, and the texts the toolkit's reading takes (a local
+// time, one in the hour skipped in spring, a form outside the usual one, a date out of range).
+TEST(ChampsEvenement, LaDateSeMontreDansLeFuseauDeLUtilisateur) {
+  const TFormatSettings avant = FormatSettings();
+  FormatSettings().ShortDateFormat = u"dd/MM/yyyy"_s;
+  FormatSettings().DateSeparator = u'/';
+  FormatSettings().TimeSeparator = u':';
+  testenv::TVariableEnvironnement tz("TZ", "Europe/Paris");
+  const struct {
+    const char *tz;
+    const char16_t *date, *texte;
+  } cas[] = {
+      {"Europe/Paris", u"2026-03-29T00:59:59.999Z", u"29/03/2026 01:59:59"},
+      {"Europe/Paris", u"2026-03-29T01:00:00.000Z", u"29/03/2026 03:00:00"},
+      {"Europe/Paris", u"2026-10-25T00:59:59Z", u"25/10/2026 02:59:59"},
+      {"Europe/Paris", u"2026-10-25T01:00:00Z", u"25/10/2026 02:00:00"},
+      {"Europe/Paris", u" 2026-12-31T23:30:00.500Z ", u"01/01/2027 00:30:00"},
+      {"Europe/Paris", u"2026-10-25T03:00:00+02:00", u"25/10/2026 02:00:00"},
+      {"Europe/Paris", u"2026-03-28T20:00:00-05:30", u"29/03/2026 03:30:00"},
+      {"Europe/Paris", u"2024-02-29T12:00:00Z", u"29/02/2024 13:00:00"},
+      {"America/New_York", u"2026-03-29T01:00:00.000Z", u"28/03/2026 21:00:00"},
+      {"America/New_York", u"2026-11-01T05:59:59Z", u"01/11/2026 01:59:59"},
+      {"America/New_York", u"2026-11-01T06:00:00Z", u"01/11/2026 01:00:00"},
+      {"Europe/Paris", u"2026-07-14T12:00:00Z", u"14/07/2026 14:00:00"},
+      // Read by the toolkit: a local time stands as it is, one the spring change skips is none.
+      {"Europe/Paris", u"2026-07-14T12:00:00", u"14/07/2026 12:00:00"},
+      {"Europe/Paris", u"2026-03-29T02:30:00", u"???"},
+      {"Europe/Paris", u"2026-07-14T12:00Z", u"14/07/2026 14:00:00"},
+      {"Europe/Paris", u"2026-02-29T12:00:00Z", u"???"},
+      {"Europe/Paris", u"2026-07-14T24:30:00Z", u"???"},
+      {"Europe/Paris", u"9999-12-31T23:30:00Z", u"???"},
+      {"Europe/Paris", u"0000-06-01T12:00:00Z", u"???"},
+  };
+  for (const auto &c : cas) {
+    const QString date = QString::fromUtf16(c.date);
+    SCOPED_TRACE((QString::fromLatin1(c.tz) + u' ' + date).toStdString());
+    tz.Changer(QByteArray(c.tz));
+    const TDomDocument doc = TDomDocument::ChargerXml(u"<ROOT><EVENTS><EVENT><DATE>"_s + date +
+                                                      u"</DATE></EVENT></EVENTS></ROOT>"_s);
+    EXPECT_EQ(TexteDateEvenement(PremierEvenement(doc)), QString::fromUtf16(c.texte));
+  }
+  // Another short date takes effect at the next row.
+  FormatSettings().ShortDateFormat = u"yyyy-MM-dd"_s;
+  FormatSettings().DateSeparator = u'-';
+  const TDomDocument doc = TDomDocument::ChargerXml(
+      u"<ROOT><EVENTS><EVENT><DATE>2026-07-14T12:00:00Z</DATE></EVENT></EVENTS></ROOT>"_s);
+  EXPECT_EQ(TexteDateEvenement(PremierEvenement(doc)), u"2026-07-14 14:00:00"_s);
   FormatSettings() = avant;
 }
 
