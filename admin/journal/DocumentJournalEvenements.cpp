@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <string_view>
 
 #include "platform/base/DateTime.h"
 #include "platform/base/DateTimeLigne.h"
@@ -18,25 +19,25 @@ namespace {
 constexpr int NbMaxPartiesParPage = 10000;
 
 // The last child element of that name (nil when none).
-TDomNode DernierEnfant(const TDomNode &AParent, const QString &ANom) {
+TDomNode DernierEnfant(const TDomNode &AParent, std::string_view ANom) {
   if (!AParent) return {};
   for (TDomNode n = AParent.LastChild(); n; n = n.PreviousSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element && n.NodeName() == ANom) return n;
+    if (n.EstElementNomme(ANom)) return n;
   return {};
 }
 
-TDomNode PremierEnfant(const TDomNode &AParent, const QString &ANom) {
+TDomNode PremierEnfant(const TDomNode &AParent, std::string_view ANom) {
   if (!AParent) return {};
   for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element && n.NodeName() == ANom) return n;
+    if (n.EstElementNomme(ANom)) return n;
   return {};
 }
 
-std::vector<TDomNode> Enfants(const TDomNode &AParent, const QString &ANom) {
+std::vector<TDomNode> Enfants(const TDomNode &AParent, std::string_view ANom) {
   std::vector<TDomNode> r;
   if (!AParent) return r;
   for (TDomNode n = AParent.FirstChild(); n; n = n.NextSibling())
-    if (n.NodeType() == TTypeNoeudDom::Element && n.NodeName() == ANom) r.push_back(n);
+    if (n.EstElementNomme(ANom)) r.push_back(n);
   return r;
 }
 
@@ -48,13 +49,13 @@ TDomNode Racine(const TDomDocument &ADocument) {
 }
 
 bool PartieSuivanteAnnoncee(const TDomNode &ARacine) {
-  const TDomNode s = PremierEnfant(ARacine, QStringLiteral("JOURNALSUIVANT"));
+  const TDomNode s = PremierEnfant(ARacine, "JOURNALSUIVANT");
   return s && s.Text() == QLatin1StringView("true");
 }
 
 // The EVENT children of the part's first EVENTS element, in document order.
 std::vector<TDomNode> EvenementsPartie(const TDomNode &ARacine) {
-  return Enfants(PremierEnfant(ARacine, QStringLiteral("EVENTS")), QStringLiteral("EVENT"));
+  return Enfants(PremierEnfant(ARacine, "EVENTS"), "EVENT");
 }
 
 // The digits of s[i, i + n) as a number, -1 when one of them is not a digit.
@@ -172,12 +173,12 @@ QDateTime DateDuTexte(const QString &texte) {
 }  // namespace
 
 QDateTime DateEvenement(const TDomNode &AEvenement) {
-  const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
+  const TDomNode d = DernierEnfant(AEvenement, "DATE");
   return DateDuTexte(d ? d.Text().trimmed() : QString());
 }
 
 QString TexteDateEvenement(const TDomNode &AEvenement) {
-  const TDomNode d = DernierEnfant(AEvenement, QStringLiteral("DATE"));
+  const TDomNode d = DernierEnfant(AEvenement, "DATE");
   const QString texte = d ? d.Text().trimmed() : QString();
   if (texte.isEmpty()) return QString();
   // The form a log writes is read here and converted without a QDateTime, whose local time
@@ -191,7 +192,7 @@ QString TexteDateEvenement(const TDomNode &AEvenement) {
 }
 
 TypeNiveauEvenement NiveauEvenement(const TDomNode &AEvenement) {
-  const TDomNode s = DernierEnfant(AEvenement, QStringLiteral("STATUT"));
+  const TDomNode s = DernierEnfant(AEvenement, "STATUT");
   const QString texte = s ? s.Text() : QString();
   if (texte == QLatin1StringView("0")) return neInformation;
   if (texte == QLatin1StringView("1")) return neAvertissement;
@@ -200,7 +201,7 @@ TypeNiveauEvenement NiveauEvenement(const TDomNode &AEvenement) {
 }
 
 QString CategorieEvenement(const TDomNode &AEvenement) {
-  const TDomNode c = DernierEnfant(AEvenement, QStringLiteral("CATEGORIE"));
+  const TDomNode c = DernierEnfant(AEvenement, "CATEGORIE");
   return c ? c.Text() : QString();
 }
 
@@ -216,7 +217,7 @@ QString MessageEvenement(const TDomNode &AEvenement) {
   } catch (...) {
     // Not an event of the journal's classes, or one that cannot read itself: its MESSAGE says.
   }
-  const TDomNode m = DernierEnfant(AEvenement, QStringLiteral("MESSAGE"));
+  const TDomNode m = DernierEnfant(AEvenement, "MESSAGE");
   return m ? m.Text() : QString();
 }
 

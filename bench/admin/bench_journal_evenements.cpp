@@ -6,8 +6,8 @@
 // same level, category and message, so every part of the XML source is its own text. 10^5 and
 // 10^6 events. The counter "evenements" is the rows each side made (the lines journalctl
 // printed, read from its pipe), and "processeur_ms" the processor time of a round: ours, or
-// journalctl's own (its child's time from wait4). Target: at most 2 times journalctl's wall time
-// and its processor time.
+// journalctl's own (its child's time from wait4). Our side runs under the program's heap policy.
+// Target: at most journalctl's wall time and its processor time.
 // journalctl's side is skipped when systemd-journal-remote (Debian systemd-journal-remote) or
 // journalctl is missing.
 #include <benchmark/benchmark.h>

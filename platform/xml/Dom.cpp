@@ -532,6 +532,19 @@ TDomNode TDomNode::FirstChild() const {
   return n->type == XML_ATTRIBUTE_NODE ? TDomNode() : TDomNode(doc_, n->children);
 }
 
+bool TDomNode::EstElementNomme(std::string_view ANomQualifie) const {
+  if (!noeud_ || noeud_->type != XML_ELEMENT_NODE) return false;
+  std::string_view reste = ANomQualifie;
+  if (noeud_->ns && noeud_->ns->prefix) {
+    const std::string_view prefixe(reinterpret_cast<const char *>(noeud_->ns->prefix));
+    if (reste.size() <= prefixe.size() || reste.substr(0, prefixe.size()) != prefixe ||
+        reste[prefixe.size()] != ':')
+      return false;
+    reste.remove_prefix(prefixe.size() + 1);
+  }
+  return reste == std::string_view(reinterpret_cast<const char *>(noeud_->name));
+}
+
 TDomNode TDomNode::LastChild() const {
   const xmlNode *n = Verifie("LastChild");
   return n->type == XML_ATTRIBUTE_NODE ? TDomNode() : TDomNode(doc_, n->last);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -74,6 +75,9 @@ class TDomNode {
   // The qualified name of an element, attribute or processing instruction; "#text",
   // "#cdata-section", "#comment", "#document" for the others.
   QString NodeName() const;
+  // Whether the node is an element of that qualified name (UTF-8), without making its name's
+  // string: a reader looking for a child by name among many asks it of each one.
+  bool EstElementNomme(std::string_view ANomQualifie) const;
   QString LocalName() const;
   QString Prefix() const;
   QString NamespaceURI() const;

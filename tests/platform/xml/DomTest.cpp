@@ -36,6 +36,26 @@ TEST(Dom, ChargementSansBlancsEtDeclarationConservee) {
           "  </c><d/><!--n--></a>\r\n"));
 }
 
+// An element's name compared in place says what a comparison of its NodeName says, for every
+// kind of child and names that differ by their prefix, their end or one byte.
+TEST(Dom, UnNomCompareSurPlaceDitCeQueDitNodeName) {
+  const TDomDocument d = TDomDocument::ChargerXml(QStringLiteral(
+      "<r xmlns:p=\"urn:x\" xmlns=\"urn:d\"><DATE/><p:DATE/>t<!--c--><DATEX/><é/><p:é/></r>"));
+  const char *noms[] = {"DATE", "p:DATE", "DATEX", "DAT",      "p:", ":DATE", "p",
+                        "é",    "p:é",    "#text", "#comment", "",   "DATe",  "q:DATE"};
+  int enfants = 0;
+  for (TDomNode n = d.DocumentElement().FirstChild(); n; n = n.NextSibling(), ++enfants) {
+    for (const char *nom : noms) {
+      SCOPED_TRACE(n.NodeName().toStdString() + " / " + nom);
+      EXPECT_EQ(n.EstElementNomme(nom),
+                n.NodeType() == TTypeNoeudDom::Element && n.NodeName() == QString::fromUtf8(nom));
+    }
+  }
+  EXPECT_EQ(enfants, 7);
+  EXPECT_FALSE(TDomNode().EstElementNomme("DATE"));
+  EXPECT_TRUE(d.DocumentElement().EstElementNomme("r"));
+}
+
 TEST(Dom, ConstructionEtAllerRetourAvecEspacesDeNoms) {
   const QString soap = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
   const QString svc = QStringLiteral("urn:velmo:service");
