@@ -301,6 +301,38 @@ TEST(ChampsEvenement, LaDateSeMontreDansLeFuseauDeLUtilisateur) {
   FormatSettings() = avant;
 }
 
+// Instants spread over two centuries, every day of the year and hour of the day in turn, written
+// in UTC or with an offset: each shows the local date and time the toolkit gives for it.
+TEST(ChampsEvenement, LaDateEstCelleDuToolkitSurDeuxSiecles) {
+  const TFormatSettings avant = FormatSettings();
+  FormatSettings().ShortDateFormat = u"dd/MM/yyyy"_s;
+  FormatSettings().DateSeparator = u'/';
+  FormatSettings().TimeSeparator = u':';
+  testenv::TVariableEnvironnement tz("TZ", "Europe/Paris");
+  const int decalages[] = {0, 330, -480, 60, -150};
+  const int64_t debut = QDateTime(QDate(1901, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+  const int64_t fin = QDateTime(QDate(2100, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+  TDomDocument doc =
+      TDomDocument::ChargerXml(u"<ROOT><EVENTS><EVENT><DATE/></EVENT></EVENTS></ROOT>"_s);
+  TDomNode date = PremierEvenement(doc).FirstChild();
+  int k = 0;
+  for (int64_t ms = debut; ms < fin; ms += 3LL * 86400000 + 3723457, ++k) {
+    const int decalage = decalages[k % 5];
+    QString texte = QDateTime::fromMSecsSinceEpoch(ms + decalage * 60000LL, Qt::UTC)
+                        .toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+    if (decalage == 0)
+      texte += u'Z';
+    else
+      texte += (decalage > 0 ? u'+' : u'-') +
+               QTime(0, 0).addSecs(std::abs(decalage) * 60).toString(u"HH:mm"_s);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    const QString attendu = local.toString(u"dd/MM/yyyy HH:mm:ss"_s);
+    date.SetText(texte);
+    ASSERT_EQ(TexteDateEvenement(PremierEvenement(doc)), attendu) << texte.toStdString();
+  }
+  FormatSettings() = avant;
+}
+
 TEST(ChampsEvenement, UnEvenementSerialiseDonneSonMessageSinonSonMessageEcrit) {
   EnregistrerErreursEtEvenementsSvcMaj();
   const ComPtr<IEvenementJournal> e = CreerEvenementSvcMaj(0);
