@@ -500,6 +500,12 @@ void TDomNode::SetNodeValue(const QString &valeur) {
 
 QString TDomNode::Text() const {
   xmlNode *n = Verifie("Text");
+  // An element holding one text is read in place, without the copy the library would gather:
+  // readers of many small fields (a log's rows) ask it of each one.
+  if (n->type == XML_ELEMENT_NODE && n->children && n->children == n->last &&
+      (n->children->type == XML_TEXT_NODE || n->children->type == XML_CDATA_SECTION_NODE) &&
+      n->children->content)
+    return Q(n->children->content);
   const libxml::PtrTexte v(xmlNodeGetContent(n));
   return Q(v.get());
 }

@@ -56,6 +56,26 @@ TEST(Dom, UnNomCompareSurPlaceDitCeQueDitNodeName) {
   EXPECT_TRUE(d.DocumentElement().EstElementNomme("r"));
 }
 
+// An element's text, whether it holds one text, one CDATA section, several pieces, only
+// elements, a comment or nothing.
+TEST(Dom, LeTexteDUnElementRassembleSesTextes) {
+  const struct {
+    const char16_t *xml, *texte;
+  } cas[] = {
+      {u"<a>x é</a>", u"x é"},        {u"<a><![CDATA[<y>]]></a>", u"<y>"},
+      {u"<a>x<b>y</b>z</a>", u"xyz"}, {u"<a>x<![CDATA[&]]></a>", u"x&"},
+      {u"<a><b>y</b></a>", u"y"},     {u"<a><!--c--></a>", u""},
+      {u"<a>&amp;&lt;</a>", u"&<"},   {u"<a/>", u""},
+  };
+  for (const auto &c : cas) {
+    const QString xml = QString::fromUtf16(c.xml);
+    SCOPED_TRACE(xml.toStdString());
+    const QString texte = TDomDocument::ChargerXml(xml).DocumentElement().Text();
+    EXPECT_EQ(texte, QString::fromUtf16(c.texte));
+    EXPECT_FALSE(texte.isNull());
+  }
+}
+
 TEST(Dom, ConstructionEtAllerRetourAvecEspacesDeNoms) {
   const QString soap = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
   const QString svc = QStringLiteral("urn:velmo:service");
