@@ -306,7 +306,11 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
     fini = mp.DisposerDocument();
   } catch (const EMultiPageException &) {
     fini = false;
+  } catch (...) {
+    mp.TerminerPasse();
+    throw;
   }
+  mp.TerminerPasse();
   if (!fini) AErrors.Include(deNotFinished);
   int bas = mp.Y();
   if (!SuggestedCuts.empty()) bas = std::max(bas, SuggestedCuts.back());

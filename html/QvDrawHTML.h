@@ -405,8 +405,11 @@ class THtmlContent {
   int FProfondeur = 0;
   bool FEstBloc;
   bool FAbandonne = false;  // dropped by the table repair
+  // The mark of the layout pass that wrote to the node last (0: none since the marks wrapped).
+  uint16_t FMarquePasse = 0;
 
   friend class THtmlDocument;
+  friend class TMiseEnPageHtml;
 };
 
 class THtmlInLine : public THtmlContent {
