@@ -35,6 +35,10 @@ TColor THtmlDocument::CouleurSelonTheme(TColor ACouleur) const {
 
 TColor THtmlContent::ColorFont() const {
   if (!FDocument) return FColors[fcsFont];
+  return FDocument->CouleurSelonTheme(CouleurPoliceAvantTheme());
+}
+
+TColor THtmlContent::CouleurPoliceAvantTheme() const {
   TColor c;
   if (!FDocument->VCLEnabled())
     c = FDocument->CouleurTexteInactif();
@@ -46,7 +50,7 @@ TColor THtmlContent::ColorFont() const {
     c = FColors[fcsFont];
   else
     c = FDocument->FColors[fcsFont];
-  return FDocument->CouleurSelonTheme(c);
+  return c;
 }
 
 TColor THtmlContent::ColorFrame() const {

@@ -116,6 +116,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FNoeudCourant = nullptr;
   FNomApplique = nullptr;
   FTaille = {};
+  FCouleurPolice = {};
   FNoeudFond = FParentFond = nullptr;
   FTouches.clear();
   TFont &f = *ACanvas.GetFont();
@@ -201,7 +202,15 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
-  f.SetColor(AHC.ColorFont());
+  if (AHC.Document() == &FDoc) {
+    // The theme's mapping of the colour, worked out once per run of nodes of the same colour.
+    const TColor brute = AHC.CouleurPoliceAvantTheme();
+    if (!FCouleurPolice.Valide || FCouleurPolice.Brute != brute)
+      FCouleurPolice = {brute, FDoc.CouleurSelonTheme(brute), true};
+    f.SetColor(FCouleurPolice.Themee);
+  } else {
+    f.SetColor(AHC.ColorFont());
+  }
   TBrush &b = *c.GetBrush();
   if (&AHC == &FDoc || AHC.FColors[fcsBkg] == clNone) {
     b.SetStyle(bsClear);
@@ -226,7 +235,9 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
   TFontStyles styles = AHC.FFontStyles;
   for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
     if (FDoc.FDefaultFontStyles.Contains(s)) styles.Include(s);
-  if (f.GetSize() != taille || f.GetStyle() != styles || f.GetName() != nom) {
+  if (f.GetHeight() != FTailleCanevas.Hauteur || f.GetPixelsPerInch() != FTailleCanevas.Ppp)
+    FTailleCanevas = {f.GetHeight(), f.GetPixelsPerInch(), f.GetSize()};
+  if (FTailleCanevas.Points != taille || f.GetStyle() != styles || f.GetName() != nom) {
     f.SetName(nom);
     f.SetStyle(styles);
     f.SetSize(taille);
@@ -1666,6 +1677,8 @@ bool TMiseEnPageHtml::FermerBloc(THtmlBlock &AHC, TDispositionBloc &AD, int ABas
 // --------------------------------------------------------------------------
 
 void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
+  // The theme may have changed since the pass.
+  FCouleurPolice = {};
   const auto &e = AHC.FEtatDessin;
   TCanvas &c = *FCanvas;
   const TEtat sauve = FEtat;

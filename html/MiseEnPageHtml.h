@@ -186,6 +186,15 @@ class TMiseEnPageHtml {
     int Points = 0;
     bool Valide = false;
   } FTaille;
+  // The canvas font's size in points for its height and resolution, as last read.
+  struct {
+    int Hauteur = 0, Ppp = 0, Points = 0;
+  } FTailleCanevas;
+  // A node's font colour and its mapping by the theme, as last worked out in this pass.
+  struct {
+    TColor Brute = clNone, Themee = clNone;
+    bool Valide = false;
+  } FCouleurPolice;
   struct TEspacePolice {
     QString Nom;
     int Taille = 0;

@@ -285,6 +285,8 @@ class THtmlContent {
   // The colours the node is drawn with, after the document's rules (disabled, selected,
   // override) and its theme mapping.
   TColor ColorFont() const;
+  // ColorFont before the theme's mapping (a node of a document only).
+  TColor CouleurPoliceAvantTheme() const;
   TColor ColorFrame() const;
   TColor ColorBack() const { return FColors[fcsBkg]; }
   // The union of the node's rectangles, else of its children's zones; empty when neither.
