@@ -117,6 +117,7 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FNomApplique = nullptr;
   FTaille = {};
   FCouleurPolice = {};
+  FFondDefaut = FDoc.CouleurFondDefaut();
   FNoeudFond = FParentFond = nullptr;
   FTouches.clear();
   TFont &f = *ACanvas.GetFont();
@@ -237,7 +238,12 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
     if (FDoc.FDefaultFontStyles.Contains(s)) styles.Include(s);
   if (f.GetHeight() != FTailleCanevas.Hauteur || f.GetPixelsPerInch() != FTailleCanevas.Ppp)
     FTailleCanevas = {f.GetHeight(), f.GetPixelsPerInch(), f.GetSize()};
-  if (FTailleCanevas.Points != taille || f.GetStyle() != styles || f.GetName() != nom) {
+  // Most nodes share their name's text with their parent's: the same text is the same name.
+  const QString &nomCanevas = f.GetName();
+  const bool memeNom =
+      (nomCanevas.constData() == nom.constData() && nomCanevas.size() == nom.size()) ||
+      nomCanevas == nom;
+  if (FTailleCanevas.Points != taille || f.GetStyle() != styles || !memeNom) {
     f.SetName(nom);
     f.SetStyle(styles);
     f.SetSize(taille);
@@ -354,7 +360,7 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   FFondNoeud = AHC.FColors[fcsBkg] != clNone ? AHC.FColors[fcsBkg] : fondParent;
   e.Fond = FCanvas->GetBrush()->GetStyle() == bsClear ? clNone : FCanvas->GetBrush()->GetColor();
   if (e.Fond == clNone) e.Fond = fondParent;
-  if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
+  if (e.Fond == clNone) e.Fond = FFondDefaut;
 }
 
 TColor TMiseEnPageHtml::FondHerite(const THtmlContent *ANoeud) {

@@ -190,6 +190,8 @@ class TMiseEnPageHtml {
   struct {
     int Hauteur = 0, Ppp = 0, Points = 0;
   } FTailleCanevas;
+  // The document's default background in this pass's theme.
+  TColor FFondDefaut = clNone;
   // A node's font colour and its mapping by the theme, as last worked out in this pass.
   struct {
     TColor Brute = clNone, Themee = clNone;
