@@ -35,6 +35,10 @@ TColor THtmlDocument::CouleurSelonTheme(TColor ACouleur) const {
 
 TColor THtmlContent::ColorFont() const {
   if (!FDocument) return FColors[fcsFont];
+  return FDocument->CouleurSelonTheme(CouleurPoliceAvantTheme());
+}
+
+TColor THtmlContent::CouleurPoliceAvantTheme() const {
   TColor c;
   if (!FDocument->VCLEnabled())
     c = FDocument->CouleurTexteInactif();
@@ -46,7 +50,7 @@ TColor THtmlContent::ColorFont() const {
     c = FColors[fcsFont];
   else
     c = FDocument->FColors[fcsFont];
-  return FDocument->CouleurSelonTheme(c);
+  return c;
 }
 
 TColor THtmlContent::ColorFrame() const {
@@ -306,7 +310,11 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
     fini = mp.DisposerDocument();
   } catch (const EMultiPageException &) {
     fini = false;
+  } catch (...) {
+    mp.TerminerPasse();
+    throw;
   }
+  mp.TerminerPasse();
   if (!fini) AErrors.Include(deNotFinished);
   int bas = mp.Y();
   if (!SuggestedCuts.empty()) bas = std::max(bas, SuggestedCuts.back());

@@ -73,6 +73,15 @@ void OublierDisposition(THtmlContent &n) {
   if (THtmlInLine *l = EnLigne(n)) l->FTextArray.clear();
 }
 
+// A new pass also forgets the measures and markers of blocks, which a sub-pass keeps.
+void NettoyerNoeud(THtmlContent &n) {
+  OublierDisposition(n);
+  if (!EnLigne(n)) {
+    static_cast<THtmlBlock &>(n).FCalcRects.clear();
+    static_cast<THtmlBlock &>(n).FMarkerRect = TRect();
+  }
+}
+
 }  // namespace
 
 // --- set-up -----------------------------------------------------------------------------------
@@ -105,6 +114,10 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FEtat.Bas = ADest.Bottom;
   FEtat.Calcul = AOptions.Contains(doCalcSize);
   FNoeudCourant = nullptr;
+  FNomApplique = nullptr;
+  FTaille = {};
+  FCouleurPolice = {};
+  FFondDefaut = FDoc.CouleurFondDefaut();
   FNoeudFond = FParentFond = nullptr;
   FTouches.clear();
   TFont &f = *ACanvas.GetFont();
@@ -133,26 +146,45 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
     FSignatureReglages = signature;
     ++FReglages;
   }
-  // A new pass also forgets the measures and markers of blocks, which a sub-pass keeps.
-  const auto nettoyer = [](THtmlContent *n) {
-    OublierDisposition(*n);
-    if (!EnLigne(*n)) {
-      static_cast<THtmlBlock *>(n)->FCalcRects.clear();
-      static_cast<THtmlBlock *>(n)->FMarkerRect = TRect();
-    }
-  };
-  if (!FDoc.FNoeudsVierges) {
-    if (FDoc.FNoeudsEcritsConnus) {
-      for (THtmlContent *n : FEcrits) nettoyer(n);
-    } else {
-      for (THtmlContent *n : FDoc.FFlatChildNodes) nettoyer(n);
-    }
+  if (++FMarque == 0) {
+    // The marks wrapped: a node last written 65,535 passes ago must not pass for written now.
+    for (THtmlContent *n : FDoc.FFlatChildNodes) n->FMarquePasse = 0;
+    FDoc.FMarquePasse = 0;
+    FMarque = 1;
+  }
+  if (FDoc.FNoeudsVierges) {
+    FAnciens.clear();
+  } else if (FDoc.FNoeudsEcritsConnus) {
+    FAnciens.insert(FAnciens.end(), FEcrits.begin(), FEcrits.end());
+  } else {
+    // Nodes were freed or moved: the lists may name nodes that are gone.
+    FAnciens.clear();
+    for (THtmlContent *n : FDoc.FFlatChildNodes) NettoyerNoeud(*n);
   }
   FEcrits.clear();
   FDoc.FNoeudsVierges = false;
   FDoc.FNoeudsEcritsConnus = true;
+  Ecrire(FDoc);
   FDoc.FRects.clear();
   FDoc.FFullyVisible = true;
+}
+
+void TMiseEnPageHtml::Ecrire(THtmlContent &AHC) {
+  if (AHC.FMarquePasse == FMarque) return;
+  AHC.FMarquePasse = FMarque;
+  NettoyerNoeud(AHC);
+  FEcrits.push_back(&AHC);
+}
+
+void TMiseEnPageHtml::TerminerPasse() {
+  // Most passes reach again the nodes the last one reached, in the same order.
+  const bool memes = FAnciens.size() <= FEcrits.size() &&
+                     std::equal(FAnciens.begin(), FAnciens.end(), FEcrits.begin());
+  if (!memes) {
+    for (THtmlContent *n : FAnciens)
+      if (n->FMarquePasse != FMarque) NettoyerNoeud(*n);
+  }
+  FAnciens.clear();
 }
 
 bool TMiseEnPageHtml::DisposerDocument() {
@@ -164,14 +196,22 @@ bool TMiseEnPageHtml::DisposerDocument() {
 
 void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
   if (!ARetour) {
-    AHC.InheritStyles();
-    FEcrits.push_back(&AHC);
+    if (!AHC.FStylesInherited) AHC.InheritStyles();
+    Ecrire(AHC);
     if (FEtat.SousPasse) FTouches.push_back(&AHC);
   }
   FNoeudCourant = &AHC;
   TCanvas &c = *FCanvas;
   TFont &f = *c.GetFont();
-  f.SetColor(AHC.ColorFont());
+  if (AHC.Document() == &FDoc) {
+    // The theme's mapping of the colour, worked out once per run of nodes of the same colour.
+    const TColor brute = AHC.CouleurPoliceAvantTheme();
+    if (!FCouleurPolice.Valide || FCouleurPolice.Brute != brute)
+      FCouleurPolice = {brute, FDoc.CouleurSelonTheme(brute), true};
+    f.SetColor(FCouleurPolice.Themee);
+  } else {
+    f.SetColor(AHC.ColorFont());
+  }
   TBrush &b = *c.GetBrush();
   if (&AHC == &FDoc || AHC.FColors[fcsBkg] == clNone) {
     b.SetStyle(bsClear);
@@ -179,18 +219,31 @@ void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
     b.SetColor(AHC.FColors[fcsBkg]);
     b.SetStyle(bsSolid);
   }
-  int taille = AHC.FFontSize;
-  if (AHC.FFontSizeUnit == puPx && taille > 0)
-    taille = std::max(1, Round(taille * 72.0 / (96.0 * std::max(FRatio, 0.01))));
-  if (FOptions.Contains(doForceFontSize) && !AHC.FOverrideFtSize) taille = 0;
-  if (taille <= 0) taille = FDoc.FDefaultFontSize;
-  taille = std::clamp(taille + AHC.FDeltaFtSize, 1, 4096);
-  taille = std::max(1, static_cast<int>(std::trunc(taille * FZoom)));
+  const TTaillePolice source{AHC.FFontSize, AHC.FDeltaFtSize, AHC.FFontSizeUnit,
+                             AHC.FOverrideFtSize};
+  if (!FTaille.Valide || !(FTaille.Source == source)) {
+    int t = source.Taille;
+    if (source.Unite == puPx && t > 0)
+      t = std::max(1, Round(t * 72.0 / (96.0 * std::max(FRatio, 0.01))));
+    if (FOptions.Contains(doForceFontSize) && !source.Imposee) t = 0;
+    if (t <= 0) t = FDoc.FDefaultFontSize;
+    t = std::clamp(t + source.Delta, 1, 4096);
+    FTaille = {source, std::max(1, static_cast<int>(std::trunc(t * FZoom))), true};
+  }
+  const int taille = FTaille.Points;
   const QString &nom = AHC.FFontName.isEmpty() ? FDoc.FDefaultFontName : AHC.FFontName;
+  FNomApplique = &nom;
   TFontStyles styles = AHC.FFontStyles;
   for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
     if (FDoc.FDefaultFontStyles.Contains(s)) styles.Include(s);
-  if (f.GetSize() != taille || f.GetStyle() != styles || f.GetName() != nom) {
+  if (f.GetHeight() != FTailleCanevas.Hauteur || f.GetPixelsPerInch() != FTailleCanevas.Ppp)
+    FTailleCanevas = {f.GetHeight(), f.GetPixelsPerInch(), f.GetSize()};
+  // Most nodes share their name's text with their parent's: the same text is the same name.
+  const QString &nomCanevas = f.GetName();
+  const bool memeNom =
+      (nomCanevas.constData() == nom.constData() && nomCanevas.size() == nom.size()) ||
+      nomCanevas == nom;
+  if (FTailleCanevas.Points != taille || f.GetStyle() != styles || !memeNom) {
     f.SetName(nom);
     f.SetStyle(styles);
     f.SetSize(taille);
@@ -307,7 +360,7 @@ void TMiseEnPageHtml::SauverEtatDessin(THtmlContent &AHC) {
   FFondNoeud = AHC.FColors[fcsBkg] != clNone ? AHC.FColors[fcsBkg] : fondParent;
   e.Fond = FCanvas->GetBrush()->GetStyle() == bsClear ? clNone : FCanvas->GetBrush()->GetColor();
   if (e.Fond == clNone) e.Fond = fondParent;
-  if (e.Fond == clNone) e.Fond = FDoc.CouleurFondDefaut();
+  if (e.Fond == clNone) e.Fond = FFondDefaut;
 }
 
 TColor TMiseEnPageHtml::FondHerite(const THtmlContent *ANoeud) {
@@ -614,11 +667,34 @@ bool TMiseEnPageHtml::DisposerTexteTourne(THtmlInLine &AHC) {
 
 // --- inline containers --------------------------------------------------------------------------
 
+TMiseEnPageHtml::TEtatCanevas TMiseEnPageHtml::EtatCanevas() const {
+  const TFont &f = *FCanvas->GetFont();
+  const TBrush &b = *FCanvas->GetBrush();
+  return {FNomApplique, f.GetHeight(), f.GetStyle(), f.GetColor(), b.GetColor(), b.GetStyle()};
+}
+
+void TMiseEnPageHtml::RevenirAuConteneur(THtmlInLine &AHC, const TEtatCanevas &AEntree) {
+  const TEtatCanevas e = EtatCanevas();
+  // The node's own state again: SetCurrentContent would change nothing on the canvas.
+  if (AEntree.Nom && e.Hauteur == AEntree.Hauteur && e.Styles == AEntree.Styles &&
+      e.Couleur == AEntree.Couleur && e.Fond == AEntree.Fond && e.StyleFond == AEntree.StyleFond &&
+      FCanvas->GetFont()->GetName() == *AEntree.Nom) {
+    FNoeudCourant = &AHC;
+    FNomApplique = AEntree.Nom;
+    FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy);
+    return;
+  }
+  SetCurrentContent(AHC, true);
+}
+
 bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
-  const int gauche =
-      RealSize(AHC.FPaddings[bLeft] + AHC.FMargins[bLeft] + AHC.FBorderPixels[bLeft]);
+  const bool enfants = !AHC.ChildNodes().empty();
+  TEtatCanevas entree;
+  if (enfants) entree = EtatCanevas();
+  const auto taille = [this](int ABrut) { return ABrut == 0 ? 0 : RealSize(ABrut); };
+  const int gauche = taille(AHC.FPaddings[bLeft] + AHC.FMargins[bLeft] + AHC.FBorderPixels[bLeft]);
   const int droite =
-      RealSize(AHC.FPaddings[bRight] + AHC.FMargins[bRight] + AHC.FBorderPixels[bRight]);
+      taille(AHC.FPaddings[bRight] + AHC.FMargins[bRight] + AHC.FBorderPixels[bRight]);
   if (gauche > 0) {
     if (!FEtat.PremierDeLigne && FEtat.X + gauche > FEtat.Droite && !NewLine()) {
       MarquerNonVisible(AHC);
@@ -628,8 +704,14 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
   }
   const bool bordures = AHC.HasBorders();
   if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
-  if (!DisposerEnfants(AHC)) return false;
-  SetCurrentContent(AHC, true);
+  // Without children, nothing changed the canvas since the node was entered; the line the left
+  // edge may have begun again raises its height as the node's own state would.
+  if (enfants) {
+    if (!DisposerEnfants(AHC)) return false;
+    RevenirAuConteneur(AHC, entree);
+  } else {
+    FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, FEspace.cy);
+  }
   if (droite > 0) {
     if (!FEtat.PremierDeLigne && FEtat.X + droite > FEtat.Droite && !NewLine()) {
       MarquerNonVisible(AHC);
@@ -1601,6 +1683,8 @@ bool TMiseEnPageHtml::FermerBloc(THtmlBlock &AHC, TDispositionBloc &AD, int ABas
 // --------------------------------------------------------------------------
 
 void TMiseEnPageHtml::Redessiner(THtmlContent &AHC) {
+  // The theme may have changed since the pass.
+  FCouleurPolice = {};
   const auto &e = AHC.FEtatDessin;
   TCanvas &c = *FCanvas;
   const TEtat sauve = FEtat;

@@ -18,6 +18,9 @@ class TMiseEnPageHtml {
   void Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
   // Lays out the document's children; false when the pass stopped before the end.
   bool DisposerDocument();
+  // After the pass, stopped or not: the nodes an earlier pass wrote to and this one did not
+  // reach are cleared.
+  void TerminerPasse();
   // Lays one node out again alone, from the state saved when it was last laid out.
   void Redessiner(THtmlContent &AHC);
 
@@ -63,6 +66,9 @@ class TMiseEnPageHtml {
   // AHC's font, colours and brush on the canvas; ARetour when the pass comes back to a node it
   // entered already (after its children), which the pass's lists of nodes written hold then.
   void SetCurrentContent(THtmlContent &AHC, bool ARetour = false);
+  // Before the pass writes to AHC: the first time in this pass, what an earlier pass left on it
+  // is forgotten and the node listed as written.
+  void Ecrire(THtmlContent &AHC);
   bool NewLine(bool AFinBloc = false, bool ACoupure = false);
   bool LigneVide();
   void MarquerNonVisible(THtmlContent &AHC);
@@ -78,6 +84,20 @@ class TMiseEnPageHtml {
   void AvancerApresMorceau(int ALargeur, bool ATropLong);
   bool DisposerTexteTourne(THtmlInLine &AHC);
   bool DisposerConteneur(THtmlInLine &AHC);
+  // The canvas as SetCurrentContent left it for a node: a container whose children left the
+  // canvas so is come back to without reading the node again (over a deep nesting, a node per
+  // level that has long left the processor's caches).
+  struct TEtatCanevas {
+    const QString *Nom = nullptr;
+    int Hauteur = 0;
+    TFontStyles Styles;
+    TColor Couleur = clNone;
+    TColor Fond = clNone;
+    TBrushStyle StyleFond = bsClear;
+  };
+  TEtatCanevas EtatCanevas() const;
+  // AHC's state on the canvas again after its children, which AEntree held before them.
+  void RevenirAuConteneur(THtmlInLine &AHC, const TEtatCanevas &AEntree);
   bool DisposerBr(THtmlInLine &AHC);
   bool DisposerHr(THtmlInLine &AHC);
   bool DisposerImage(THtmlInLine &AHC);
@@ -151,6 +171,32 @@ class TMiseEnPageHtml {
   TEtat FEtat;
   THtmlContent *FNoeudCourant = nullptr;
   TSize FEspace;  // " " in the current font
+  // The name SetCurrentContent gave the canvas's font last (a node's or the document's).
+  const QString *FNomApplique = nullptr;
+  // The size SetCurrentContent worked out last, with the node's settings it came from: the
+  // nodes of a run most often share them.
+  struct TTaillePolice {
+    int Taille = 0, Delta = 0;
+    TypeParamUnit Unite = puNotDefined;
+    bool Imposee = false;
+    bool operator==(const TTaillePolice &) const = default;
+  };
+  struct {
+    TTaillePolice Source;
+    int Points = 0;
+    bool Valide = false;
+  } FTaille;
+  // The canvas font's size in points for its height and resolution, as last read.
+  struct {
+    int Hauteur = 0, Ppp = 0, Points = 0;
+  } FTailleCanevas;
+  // The document's default background in this pass's theme.
+  TColor FFondDefaut = clNone;
+  // A node's font colour and its mapping by the theme, as last worked out in this pass.
+  struct {
+    TColor Brute = clNone, Themee = clNone;
+    bool Valide = false;
+  } FCouleurPolice;
   struct TEspacePolice {
     QString Nom;
     int Taille = 0;
@@ -178,9 +224,14 @@ class TMiseEnPageHtml {
   TColor FFondNoeud = clNone;
   const THtmlContent *FParentFond = nullptr;
   TColor FFondParent = clNone;
-  // The nodes the passes wrote to since they were last cleared (with repeats): the next pass
-  // clears these, not every node of a document whose first page only was drawn.
+  // The nodes this pass wrote to, each once; and those earlier passes wrote to and nothing
+  // cleared yet. A node is cleared when the pass first reaches it, the ones it does not reach at
+  // its end: a pass costs one visit of the nodes it lays out, and the nodes of a document whose
+  // first page only was drawn are not walked.
   std::vector<THtmlContent *> FEcrits;
+  std::vector<THtmlContent *> FAnciens;
+  // This pass's mark on the nodes it wrote to (FMarquePasse), never 0.
+  uint16_t FMarque = 0;
   // Counts the passes, and the changes of the settings that sizes depend on (scales, fonts,
   // options): a table keeps its measure while its width and these settings stay.
   uint64_t FPasse = 0;

@@ -229,8 +229,8 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
       coupe = true;
     }
     const TRect rangee(gauche, top, droite, coupe ? Bas() : top + hauteur);
+    Ecrire(*g.Rows[size_t(r)]);
     g.Rows[size_t(r)]->FRects = {rangee, rangee};
-    FEcrits.push_back(g.Rows[size_t(r)]);
     if (FEtat.SousPasse) FTouches.push_back(g.Rows[size_t(r)]);
     for (int col = 0; col < g.MaxCols; ++col) {
       TTableManager::TypeCellSizes &s = g.Cells[size_t(r)][size_t(col)];
@@ -263,8 +263,8 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
                                                           : libre / 2;
         DisposerCellule(b, interieur, interieur.Top + decalage, false);
       }
+      Ecrire(b);
       b.FRects = {exterieur, interieur};
-      FEcrits.push_back(&b);
       if (FEtat.SousPasse && !Peindre()) FTouches.push_back(&b);
     }
     bas = coupe ? Bas() : top + hauteur + espace;

@@ -285,6 +285,8 @@ class THtmlContent {
   // The colours the node is drawn with, after the document's rules (disabled, selected,
   // override) and its theme mapping.
   TColor ColorFont() const;
+  // ColorFont before the theme's mapping (a node of a document only).
+  TColor CouleurPoliceAvantTheme() const;
   TColor ColorFrame() const;
   TColor ColorBack() const { return FColors[fcsBkg]; }
   // The union of the node's rectangles, else of its children's zones; empty when neither.
@@ -405,8 +407,11 @@ class THtmlContent {
   int FProfondeur = 0;
   bool FEstBloc;
   bool FAbandonne = false;  // dropped by the table repair
+  // The mark of the layout pass that wrote to the node last (0: none since the marks wrapped).
+  uint16_t FMarquePasse = 0;
 
   friend class THtmlDocument;
+  friend class TMiseEnPageHtml;
 };
 
 class THtmlInLine : public THtmlContent {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QBuffer>
 #include <QImage>
@@ -518,6 +520,96 @@ TEST(DessinHtml, UnePasseCourteNeGardeRienDeLaPasseLonguePrecedente) {
       EXPECT_FALSE(n->FEtatDessin.Valide && n->FEtatDessin.Y >= bas);
     }
     EXPECT_GT(disposes, 0);
+  }
+}
+
+// What a pass leaves on the nodes and the image: a pass over a tree an earlier pass laid out
+// must leave exactly what the first pass over the fresh tree left, neither more rectangles
+// (the earlier pass's not cleared) nor fewer, whether the earlier pass went as far or stopped
+// short.
+struct TTracePasse {
+  std::vector<std::vector<TRect>> Rects;
+  std::vector<std::array<int, 4>> Etats;  // valid, x, y, fully visible
+  std::vector<TColor> Pixels;
+
+  TTracePasse(TDessin &ADessin, int W, int H) {
+    for (const THtmlContent *n : ADessin.Doc.FlatChildNodes()) {
+      Rects.emplace_back(n->FRects.begin(), n->FRects.end());
+      const auto &e = n->FEtatDessin;
+      Etats.push_back(
+          {e.Valide ? 1 : 0, e.Valide ? e.X : 0, e.Valide ? e.Y : 0, n->FullyVisible() ? 1 : 0});
+    }
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) Pixels.push_back(ADessin.Pixel(x, y));
+  }
+};
+
+void ComparerPasses(TDessin &ADessin, const TTracePasse &AAttendue, const TTracePasse &ARefaite) {
+  const auto &noeuds = ADessin.Doc.FlatChildNodes();
+  ASSERT_EQ(AAttendue.Rects.size(), ARefaite.Rects.size());
+  for (size_t i = 0; i < noeuds.size(); ++i) {
+    SCOPED_TRACE(noeuds[i]->DebugLine(false).toStdString());
+    EXPECT_EQ(AAttendue.Rects[i], ARefaite.Rects[i]);
+    EXPECT_EQ(AAttendue.Etats[i], ARefaite.Etats[i]);
+  }
+  const auto ecart = std::mismatch(AAttendue.Pixels.begin(), AAttendue.Pixels.end(),
+                                   ARefaite.Pixels.begin(), ARefaite.Pixels.end());
+  EXPECT_TRUE(ecart.first == AAttendue.Pixels.end())
+      << "first different pixel at " << (ecart.first - AAttendue.Pixels.begin());
+}
+
+TEST(DessinHtml, UnePasseRefaiteLaisseCeQueLaissaitLaPremiere) {
+  const QString cas[] = {
+      u"<span style=\"color:#C03010\">un <b>deux <span style=\"font-size:14pt;color:#2050C0\">"
+      "trois<i></i></span> quatre</b><span></span> cinq <span style=\"background-color:#E0E0A0\">"
+      "six<b></b> sept</span> huit neuf dix onze douze treize</span>"_s,
+      SourceImbriquee("<span style=\"color:#2050C0\"><b>", "</b></span>", 200),
+      u"<p>un deux trois</p><ul><li>quatre</li><li>cinq</li></ul>"
+      "<table border=\"1\"><tr><td>six</td><td>sept</td></tr><tr><td>huit</td></tr></table>"
+      "<p><span>neuf</span> deux <b>dix</b> <textarea>douze</textarea></p>"_s,
+      u"<p>a <span style=\"border:1px solid #000000;padding:3px\">b <i>c</i></span> d "
+      "<span style=\"margin-left:9px\"></span>e</p>"_s,
+  };
+  constexpr int W = 160, H = 220;
+  for (const QString &source : cas) {
+    SCOPED_TRACE(source.left(80).toStdString());
+    TDessin d(source, W, H);
+    const TTracePasse premiere(d, W, H);
+    TypeDrawErrors erreurs;
+    d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, W, H), {}, erreurs);
+    ComparerPasses(d, premiere, TTracePasse(d, W, H));
+    d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, W, 2 * Marge() + HauteurTexte()), {}, erreurs);
+    d.Doc.Draw(*d.Image.GetCanvas(), Rect(0, 0, W, H), {}, erreurs);
+    ComparerPasses(d, premiere, TTracePasse(d, W, H));
+  }
+}
+
+// A line holds the tallest font of the inline containers open on it: coming back to a large
+// container after smaller children on a new line makes that line as tall as a text of the
+// container's own would.
+TEST(DessinHtml, LeRetourAUnConteneurDonneSaHauteurALaLigne) {
+  const struct {
+    const char *nom;
+    QString source, reference;
+  } cas[] = {
+      {"enfant plus petit sur la ligne suivante",
+       u"<span style=\"font-size:20pt\"><span style=\"font-size:8pt\">b<br>c</span></span>"_s,
+       u"<span style=\"font-size:20pt\"><span style=\"font-size:8pt\">b<br>c</span>d</span>"_s},
+      {"enfant vide plus petit sur la ligne suivante",
+       u"<span style=\"font-size:20pt\">a<br><span style=\"font-size:8pt\">c"
+       "<span style=\"font-size:9pt\"></span></span></span>"_s,
+       u"<span style=\"font-size:20pt\">a<br><span style=\"font-size:8pt\">c"
+       "<span style=\"font-size:9pt\"></span></span>d</span>"_s},
+  };
+  const auto hauteur = [](const QString &ASource) {
+    TDessin d(ASource, 300, 300, {doCalcSize});
+    return d.Resultat.Height();
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const int attendue = hauteur(c.reference);
+    EXPECT_GT(attendue, 2 * HauteurTexte(8) + 2 * Marge());
+    EXPECT_EQ(attendue, hauteur(c.source));
   }
 }
 
