@@ -648,6 +648,12 @@ bool WinHttpPiloterAttente(HINTERNET h, const std::function<bool()> &fini) {
   return MoteurDe(*r).PiloterAttente(fini);
 }
 
+bool WinHttpAvancerSansAttendre(HINTERNET h) {
+  auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
+  if (!r || r->Synchrone) return false;
+  return MoteurDe(*r).PiloterAttente([] { return false; }, true);
+}
+
 void WinHttpReveillerPilote(HINTERNET h) {
   auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
   if (r && !r->Synchrone) MoteurDe(*r).ReveillerPilote();
