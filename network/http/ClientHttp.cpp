@@ -315,9 +315,12 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   // A plain blocking wait keeps nothing alive while it blocks: this thread drives the layer's
   // transfers itself meanwhile, so that neither the layer's worker nor this thread is woken
   // for the other (a wake-up each way per request, dear on a busy machine).
+  // Any other wait cannot drive them, but before it begins this thread still carries out what it
+  // asked for (the request goes out from here) and hands the worker only the watch for the answer:
+  // the worker is then woken once per wait, after the sending, instead of for each order.
   const bool piloter = AttentePilotable(FAttente);
   std::optional<TPilotageAttente> pilotage;
-  if (piloter) pilotage.emplace();
+  pilotage.emplace();
   // The caller's code (a body's next piece, a proxy's credentials) may take long: the layer's
   // transfers do not wait for this thread meanwhile.
   const auto horsPilotage = [&](const auto &f) {
@@ -358,8 +361,14 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   while (!termine) {
     // Straight into the caller's wait: a watch awake for the answer costs processor time, and
     // beside other busy programs the processor it gives up goes to them for a whole time slice.
-    if (!piloter || !WinHttpPiloterAttente(FRequete, notificationOuInterruption))
+    if (!piloter) {
+      (void)WinHttpAvancerSansAttendre(FRequete);
+      pilotage.reset();
       FAttente->Attendre(condition, 0);
+      pilotage.emplace();
+    } else if (!WinHttpPiloterAttente(FRequete, notificationOuInterruption)) {
+      FAttente->Attendre(condition, 0);
+    }
     const std::vector<TypeNotificationCallbackWinHttp> lot = PrendreNotifications();
     if (lot.empty()) {
       if (FInterrompue.load()) throw EAbort(LoadResString(ClientHttp_RS_RequeteInterrompue));

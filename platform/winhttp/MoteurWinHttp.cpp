@@ -839,7 +839,7 @@ void TMoteur::Poster(std::function<void()> f) {
   if (!PilotageAnnonce(this)) moteurLibre_.notify_all();
 }
 
-bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
+bool TMoteur::PiloterAttente(const std::function<bool()> &fini, bool unTour) {
   if (fini()) return true;
   const std::thread::id moi = std::this_thread::get_id();
   {
@@ -878,6 +878,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
     AppelSansException([&] { prochain = Progresser(); });
     AppelSansException([&] { fin = fini(); });
     if (fin) break;
+    if (unTour) return true;
     AppelSansException([&] { Attendre(prochain); });
   }
   return fin;

@@ -59,7 +59,8 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // is idle; the worker is never woken then, as libcurl's own calls wake nobody. What is still
   // running when the caller stops goes back to the worker. False when the engine is driven by
   // another thread (the worker, or another caller) or stopping: the caller then waits as usual.
-  bool PiloterAttente(const std::function<bool()> &fini);
+  // With unTour, one turn only and no wait for the network: the orders given, libcurl's progress.
+  bool PiloterAttente(const std::function<bool()> &fini, bool unTour = false);
   // Makes the thread driving the engine (in its wait for the network) look at its orders and
   // its end again.
   void ReveillerPilote() { Reveiller(); }

@@ -384,6 +384,11 @@ class TMagasinPartage {
     return openssl::PtrX509Store(magasin_.get());
   }
 
+  bool Rempli() {
+    TVerrou l(verrou_);
+    return magasin_ != nullptr;
+  }
+
  private:
   struct TCle {
     uint64_t Bundle = 0, Autorites = 0, Racines = 0;
@@ -451,6 +456,10 @@ CURLcode TraiterContexteSsl(SSL_CTX *ctx, TRequete &r) {
 }
 
 }  // namespace
+
+bool MagasinAutoritesRempli() {
+  return TMagasinPartage::Instance().Rempli();
+}
 
 CURLcode RappelContexteSsl(CURL *, void *sslctx, void *p) noexcept {
   auto *r = static_cast<TRequete *>(p);

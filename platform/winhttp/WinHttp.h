@@ -286,6 +286,13 @@ class TPilotageAttente {
 // holds; false at once when the worker, or another thread, is driving (or the layer is ending): the
 // caller then waits for its notifications as usual.
 [[nodiscard]] bool WinHttpPiloterAttente(HINTERNET hRequest, const std::function<bool()> &fini);
+// A caller about to wait in a way that cannot drive the transfers (a wait that keeps windows
+// alive) first carries out on its own thread, when the worker of hRequest is idle, the orders it
+// gave and one turn of the transfers, never waiting for the network: the request goes out from
+// this thread, and the worker is woken once it is on its way (at the end of the thread's
+// TPilotageAttente) only to watch for the answer. False when another thread drives the engine, or
+// for the process's first TLS connection, whose trusted store the worker fills.
+bool WinHttpAvancerSansAttendre(HINTERNET hRequest);
 // Makes the thread driving the worker of hRequest ask its fini() again (for a state that changes
 // on another thread, an interruption). From any thread.
 void WinHttpReveillerPilote(HINTERNET hRequest);

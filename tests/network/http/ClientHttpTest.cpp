@@ -62,15 +62,37 @@ struct TSessionsSynchrones {
   ~TSessionsSynchrones() { GSessionsSynchrones = false; }
 };
 
-// An exchange that both roads must carry the same way: through the asynchronous session's
-// notifications and through the synchronous session's calls.
-#define SUR_LES_DEUX_ROUTES(nom)    \
-  TEST(ClientHttp, nom) {           \
-    nom();                          \
-  }                                 \
-  TEST(ClientHttpSynchrone, nom) {  \
-    TSessionsSynchrones synchrones; \
-    nom();                          \
+// Whether the requests the tests send wait through a wait of another kind than the plain
+// blocking one (as the main thread's, which keeps the windows alive): the client cannot drive the
+// layer through it, and the layer's worker watches for what the caller's thread started.
+bool GAttenteNonPilotable = false;
+
+class TAttenteNonPilotable final : public TAttenteBloquante {};
+
+struct TAttentesNonPilotables {
+  TAttentesNonPilotables() { GAttenteNonPilotable = true; }
+  ~TAttentesNonPilotables() { GAttenteNonPilotable = false; }
+};
+
+ComPtr<IAttente> AttenteDesTests() {
+  return GAttenteNonPilotable ? CreerInterface<IAttente, TAttenteNonPilotable>()
+                              : NouvelleAttenteBloquante();
+}
+
+// An exchange that every road must carry the same way: through the asynchronous session's
+// notifications (awaited by a caller that drives the layer, or behind a wait that cannot) and
+// through the synchronous session's calls.
+#define SUR_LES_TROIS_ROUTES(nom)                 \
+  TEST(ClientHttp, nom) {                         \
+    nom();                                        \
+  }                                               \
+  TEST(ClientHttpAttenteNonPilotable, nom) {      \
+    TAttentesNonPilotables attentesNonPilotables; \
+    nom();                                        \
+  }                                               \
+  TEST(ClientHttpSynchrone, nom) {                \
+    TSessionsSynchrones synchrones;               \
+    nom();                                        \
   }
 
 // A session that chooses the proxy of each request and answers the credential questions the
@@ -114,8 +136,7 @@ struct TEchange {
 };
 
 TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin, bool https,
-                  const QByteArray &corps = {},
-                  const ComPtr<IAttente> &attente = NouvelleAttenteBloquante(),
+                  const QByteArray &corps = {}, const ComPtr<IAttente> &attente = AttenteDesTests(),
                   const std::function<void(TRequeteHttp &)> &regler = nullptr) {
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(port));
   TRequeteHttp requete(&client, attente,
@@ -130,7 +151,7 @@ TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin,
 }  // namespace
 
 void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier();
-SUR_LES_DEUX_ROUTES(GetEtPostSurTlsAvecLongsEnTetesLusEnEntier)
+SUR_LES_TROIS_ROUTES(GetEtPostSurTlsAvecLongsEnTetesLusEnEntier)
 void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
   auto serveur = ServeurTls(Pki().Serveur);
   TSessionClientsHttp session(InfoSession());
@@ -151,7 +172,7 @@ void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
 }
 
 void LesEchecsLeventEExceptionWinhttpNommantLAppel();
-SUR_LES_DEUX_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
+SUR_LES_TROIS_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
 void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
   auto lent = ServeurTls(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
@@ -179,8 +200,7 @@ void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
     SCOPED_TRACE(c.Nom);
     TSessionClientsHttp session(InfoSession());
     TClientHttp client(&session, c.Serveur, Word(c.Port));
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"), c.Chemin, true,
-                         false);
+    TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("GET"), c.Chemin, true, false);
     if (c.Reception) requete.AffecterTimeOuts(0, 60000, 30000, c.Reception);
     try {
       requete.Executer();
@@ -193,7 +213,7 @@ void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
 }
 
 void LeBesoinDeCertificatClientEstSignalePuisResolu();
-SUR_LES_DEUX_ROUTES(LeBesoinDeCertificatClientEstSignalePuisResolu)
+SUR_LES_TROIS_ROUTES(LeBesoinDeCertificatClientEstSignalePuisResolu)
 void LeBesoinDeCertificatClientEstSignalePuisResolu() {
   auto optionnel = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
   auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
@@ -206,8 +226,8 @@ void LeBesoinDeCertificatClientEstSignalePuisResolu() {
   auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
                                                         certstore::Natif(Pki().Client.Cle()));
   const TEchange avec =
-      Executer(session, exige->Port(), QStringLiteral("/client"), true, {},
-               NouvelleAttenteBloquante(), [&](TRequeteHttp &r) {
+      Executer(session, exige->Port(), QStringLiteral("/client"), true, {}, AttenteDesTests(),
+               [&](TRequeteHttp &r) {
                  r.AjouterCertificatClient(CertificatDepuisContexte(contexte, false));
                });
   EXPECT_EQ(avec.Statut, QStringLiteral("200"));
@@ -218,7 +238,7 @@ void LeBesoinDeCertificatClientEstSignalePuisResolu() {
 }
 
 void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises();
-SUR_LES_DEUX_ROUTES(LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises)
+SUR_LES_TROIS_ROUTES(LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises)
 void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises() {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   ASSERT_NE(proxy.Port(), 0);
@@ -378,7 +398,7 @@ TEST(ClientHttp, CookiesEtRedirectionsSuiventLaSessionSaufDesactivation) {
 }
 
 void LesDemandesDeRenvoiSontBornees();
-SUR_LES_DEUX_ROUTES(LesDemandesDeRenvoiSontBornees)
+SUR_LES_TROIS_ROUTES(LesDemandesDeRenvoiSontBornees)
 void LesDemandesDeRenvoiSontBornees() {
   // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
   // each attempt ends with "send the request again" (12032).
@@ -392,7 +412,7 @@ void LesDemandesDeRenvoiSontBornees() {
   clair.Demarrer();
   TSessionClientsHttp session(InfoSession());
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
-  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+  TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("POST"),
                        QStringLiteral("/boucle"), false, false);
   const QByteArray corps(20000, 'c');
   try {
@@ -407,7 +427,7 @@ void LesDemandesDeRenvoiSontBornees() {
 }
 
 void UneSourceDeCorpsTarieTermineLaRequete();
-SUR_LES_DEUX_ROUTES(UneSourceDeCorpsTarieTermineLaRequete)
+SUR_LES_TROIS_ROUTES(UneSourceDeCorpsTarieTermineLaRequete)
 void UneSourceDeCorpsTarieTermineLaRequete() {
   // The source announces 20000 bytes but has only 5000: asking it again for the rest can never
   // complete the body, so the request fails instead of asking forever.
@@ -415,8 +435,8 @@ void UneSourceDeCorpsTarieTermineLaRequete() {
   clair.Demarrer();
   TSessionClientsHttp session(InfoSession());
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(clair.Port()));
-  TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
-                       QStringLiteral("/echo"), false, false);
+  TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("POST"), QStringLiteral("/echo"),
+                       false, false);
   const QByteArray corps(5000, 'c');
   int appels = 0;
   try {
@@ -575,7 +595,7 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
 // request, its body given whole or streamed, goes through (sent again on a new connection by the
 // layer, or by the request when the layer asks for it).
 void LesRequetesSurDesConnexionsPerimeesReussissent();
-SUR_LES_DEUX_ROUTES(LesRequetesSurDesConnexionsPerimeesReussissent)
+SUR_LES_TROIS_ROUTES(LesRequetesSurDesConnexionsPerimeesReussissent)
 void LesRequetesSurDesConnexionsPerimeesReussissent() {
   testhttp::TPairConnexionsPerimees pair;
   TSessionClientsHttp session(InfoSession());
@@ -584,7 +604,7 @@ void LesRequetesSurDesConnexionsPerimeesReussissent() {
     SCOPED_TRACE(i);
     const QByteArray corps = "corps " + QByteArray::number(i) + ' ' + QByteArray(30000, 'c');
     const bool flux = i % 2 == 1;
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+    TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("POST"),
                          QStringLiteral("/echo"), false, false);
     if (flux)
       requete.Executer({}, {}, true, static_cast<Cardinal>(corps.size()), [&](UInt64 ecrits) {
@@ -601,7 +621,7 @@ void LesRequetesSurDesConnexionsPerimeesReussissent() {
 // nginx answers 413 as soon as it has the headers of a body over its limit: the request stops
 // asking for the body and gives the answer.
 void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue();
-SUR_LES_DEUX_ROUTES(UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue)
+SUR_LES_TROIS_ROUTES(UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue)
 void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
   testhttp::TNginx nginx("client_max_body_size 1k;\n    location / { return 200 \"ok\"; }");
   ASSERT_NE(nginx.Port(), 0);
@@ -611,7 +631,7 @@ void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
   const QByteArray morceau(1024 * 1024, 'z');
   for (const QString &entetes : {QString(), QStringLiteral("Expect: 100-continue")}) {
     SCOPED_TRACE(entetes.toStdString());
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+    TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("POST"),
                          QStringLiteral("/depot"), false, false);
     int demandes = 0;
     requete.Executer({}, entetes, true, static_cast<Cardinal>(kMorceaux * morceau.size()),
@@ -628,7 +648,7 @@ void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
 // The message of a refused certificate names the reason, after the text of 12175, which stays
 // the code.
 void LeMessageDUnCertificatRefuseNommeSaRaison();
-SUR_LES_DEUX_ROUTES(LeMessageDUnCertificatRefuseNommeSaRaison)
+SUR_LES_TROIS_ROUTES(LeMessageDUnCertificatRefuseNommeSaRaison)
 void LeMessageDUnCertificatRefuseNommeSaRaison() {
   struct TCas {
     const char *Nom;
@@ -675,7 +695,7 @@ QByteArray CorpsMotif(qsizetype taille, int graine) {
 // body it receives: the body reaches it whole, given at once or through the data callback (sent
 // again when the layer asks for it), and the answer is that location's.
 void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse();
-SUR_LES_DEUX_ROUTES(UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse)
+SUR_LES_TROIS_ROUTES(UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse)
 void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
   TServeurTest somme;
   somme.Demarrer();
@@ -693,7 +713,7 @@ void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
         SCOPED_TRACE(testing::Message()
                      << chemin << (enFlux ? " streamed" : " whole") << " " << essai);
         const QByteArray corps = CorpsMotif(61000, essai);
-        TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("POST"),
+        TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("POST"),
                              QString::fromLatin1(chemin), false, false);
         if (enFlux)
           requete.Executer({}, QStringLiteral("Content-Type: application/octet-stream"), true,
@@ -712,7 +732,7 @@ void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
 // The server sends half of the body its Content-Length announces, then closes: the request fails
 // with 12030 at the read, every time, and the bytes that arrived are in the answer.
 void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive();
-SUR_LES_DEUX_ROUTES(UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive)
+SUR_LES_TROIS_ROUTES(UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive)
 void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive() {
   const QByteArray moitie = CorpsMotif(50000, 3);
   testhttp::TPairReponseBrute pair(
@@ -723,7 +743,7 @@ void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive() {
   TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(pair.Port()));
   for (int i = 0; i < 50; ++i) {
     SCOPED_TRACE(i);
-    TRequeteHttp requete(&client, NouvelleAttenteBloquante(), QStringLiteral("GET"),
+    TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("GET"),
                          QStringLiteral("/coupe"), false, false);
     try {
       requete.Executer({});
