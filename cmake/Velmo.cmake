@@ -135,9 +135,11 @@ function(velmo_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmo_testsupport GTest::gtest GTest::gmock)
   set_property(GLOBAL APPEND PROPERTY VELMO_PCH_TESTS ${name})
   # Test files repeat the same heavy headers (GoogleTest, Qt widgets, the units under test):
-  # compiling a few of them as one saves most of that parsing on CI's two cores.
+  # compiling ten of them as one saves most of that parsing on CI's two cores (a test batch costs
+  # far more in those headers than in its own files). A file whose helpers bear the same names as
+  # another's of its folder keeps them in a namespace of its own: a batch is one unit.
   if(NOT ARG_SEPARES)
-    velmo_par_lots(${name} 6)
+    velmo_par_lots(${name} 10)
   endif()
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # VERROU names a resource the folder's tests hold one at a time (ctest runs each test in a

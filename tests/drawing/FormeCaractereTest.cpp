@@ -5,6 +5,8 @@
 #include "drawing/QvFormeCaractere.h"
 #include "tests/drawing/CanvasEspion.h"
 
+namespace essais_forme_caractere {
+
 namespace {
 
 using dessin::TCanvasEspion;
@@ -152,3 +154,5 @@ TEST(FormeCaractere, LeTexteEstCentreSurSonEncre) {
 }
 
 }  // namespace
+
+}  // namespace essais_forme_caractere

@@ -10,14 +10,14 @@
 namespace {
 
 // Every flag of the record by name, so that a failure names the flag.
-struct TDrapeau {
+struct TDrapeauRestriction {
   const char *nom;
   bool TypeRestrictionsApiWindows::*champ;
 };
 // clang-format off
-#define VELMO_DRAPEAU(n) TDrapeau{#n, &TypeRestrictionsApiWindows::n}
+#define VELMO_DRAPEAU(n) TDrapeauRestriction{#n, &TypeRestrictionsApiWindows::n}
 // clang-format on
-const TDrapeau KDrapeaux[] = {
+const TDrapeauRestriction KDrapeaux[] = {
     VELMO_DRAPEAU(UrlEscapeAnsi),
     VELMO_DRAPEAU(SansPreferencesLinguistiquesSysteme),
     VELMO_DRAPEAU(SansPreferencesLinguistiquesUtilisateur),
@@ -52,9 +52,9 @@ void VerifierDrapeaux(const TypeRestrictionsApiWindows &ARestrictions,
                       const std::set<std::string> &AVrais) {
   for (const std::string &nom : AVrais)
     EXPECT_TRUE(std::any_of(std::begin(KDrapeaux), std::end(KDrapeaux),
-                            [&](const TDrapeau &d) { return nom == d.nom; }))
+                            [&](const TDrapeauRestriction &d) { return nom == d.nom; }))
         << nom << " is no flag of the record";
-  for (const TDrapeau &d : KDrapeaux)
+  for (const TDrapeauRestriction &d : KDrapeaux)
     EXPECT_EQ(ARestrictions.*d.champ, AVrais.count(d.nom) != 0) << d.nom;
 }
 

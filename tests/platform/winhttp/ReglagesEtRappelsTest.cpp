@@ -12,6 +12,8 @@
 
 using namespace testwinhttp;
 
+namespace essais_reglages {
+
 namespace {
 
 const testpki::TAutorite &Autorite() {
@@ -101,3 +103,5 @@ TEST(RappelsCurl, UneExceptionPendantUnTransfertLeTermineSansTraverserLibcurl) {
     EXPECT_EQ(r2.Corps, QByteArray("Bonjour"));
   }
 }
+
+}  // namespace essais_reglages

@@ -18,6 +18,8 @@
 
 using namespace testwinhttp;
 
+namespace essais_serveurs_reels {
+
 namespace {
 
 // An authority trusted through the machine's "ROOT" store, as a user would have it.
@@ -518,3 +520,5 @@ TEST(WinHttpServeursReels, UnEnTetePlieSeLitEnUneValeur) {
   EXPECT_TRUE(r.Entetes.contains(QStringLiteral("X-Plie: debut\r\n\t  suite\r\n   fin\r\n")))
       << r.Entetes.toStdString();
 }
+
+}  // namespace essais_serveurs_reels

@@ -19,6 +19,8 @@ using namespace testwinhttp;
 using testhttp::TModeCertificatClient;
 using testhttp::TServeurTest;
 
+namespace essais_asynchrones {
+
 namespace {
 
 const QString kAgent = QStringLiteral("Velmo tests");
@@ -606,3 +608,5 @@ TEST(WinHttp, LesEntetesAjoutesParLibcurlNePartentQueDonnesParLAppelant) {
     EXPECT_EQ(r.Corps, c.Vus);
   }
 }
+
+}  // namespace essais_asynchrones
