@@ -412,83 +412,11 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     if (position > 0 && position <= d_->FColCount) colonne = position - 1;
   }
   if (colonne >= 0) {
-    bool portee = true;
-    uint32_t article = 0;
-    if (d_->FInterfaceurListe && RecordLigne(depart.Y, article, false)) {
-      IInterfaceurListe *xi = d_->FInterfaceurListe.get();
-      TypeInfoCumul cumul;
-      if (InfosCumulLigne(depart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
-        TNumerosXi enfants;
-        xi->GetEnfants(int32_t(article), true, enfants, true);
-        TListCoord suivante = depart;
-        if (LigneSuivante(suivante)) {
-          FDebutRecherche = suivante.Y;
-          FFinRecherche = suivante.Y + int(enfants.size()) - 1;
-        } else {
-          portee = false;
-        }
-      } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0) {
-        TIndexXi *index = xi->GetIndexAffichage();
-        const int32_t rang = index ? index->RangDuNumero(parent) : 0;
-        if (rang > 0) {
-          TNumerosXi enfants;
-          xi->GetEnfants(parent, true, enfants, true);
-          const int ligneParent = rang + d_->FFixedRows - 1;
-          FDebutRecherche = ligneParent + 1;
-          FFinRecherche = ligneParent + int(enfants.size());
-        }
-      }
-    }
+    const bool portee = BornerRechercheAuGroupe(depart);
     if (portee &&
-        (!d_->FClesRecherche || (d_->FClesRecherche->Taille() == 0 && !d_->FClesPartielles))) {
-      TypeDrawCell declare = dwDefault;
-      TAbstractInfoColonne *col = ColonneAffichee(colonne);
-      // A column that says its cells hold text is searched from the top down to the first row
-      // starting with the text: its keys are gathered only that far. Reversed keys need every
-      // row first.
-      if (!descendant && col && col->GenreCellules(declare) && EstGenreCherchable(declare) &&
-          !EstGenreParValeur(declare)) {
-        d_->FClesRecherche = std::make_unique<TClesRecherche>();
-        // Room for every row at once: the blocks then add keys without moving the ones made.
-        d_->FClesRecherche->Reserver(size_t(std::max(0, d_->FRowCount)));
-        FTypeCelluleRecherche = declare;
-        d_->FDerniereRechercheCles = {};
-        d_->FClesPartielles = true;
-      } else {
-        RassemblerClesRecherche(colonne);
-        d_->FClesPartielles = false;
-        if (descendant) d_->FClesRecherche->Inverser(size_t(d_->FFixedRows));
-      }
-    }
-    const bool cherchable = EstGenreCherchable(FTypeCelluleRecherche);
-    // Partial keys stand for every row: the rest is gathered when the search reads it.
-    const int lignesCles = d_->FClesPartielles ? d_->FRowCount : int(d_->FClesRecherche->Taille());
-    if (portee && cherchable && lignesCles >= FDebutRecherche) {
-      FFinRecherche = std::min(FFinRecherche, lignesCles - 1);
-      FEtatRecherche = 1;
-      // A longer text starts no row before the one its beginning was found at.
-      const QString compare = TexteCherche(FTexteRecherche);
-      TDerniereRechercheCles &derniere = d_->FDerniereRechercheCles;
-      const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
-                         derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
-      int depuis = suite ? derniere.Index : FDebutRecherche;
-      bool trouve = false;
-      if (d_->FClesPartielles) {
-        trouve = ChercherDebutTexteProgressif(colonne, compare, depuis, FFinRecherche, resultat);
-        if (!trouve) {
-          // No row starts with the text: the whole search reads every row, from the first.
-          CompleterClesRecherche(colonne, d_->FRowCount);
-          d_->FClesPartielles = false;
-          depuis = FDebutRecherche;
-        }
-      }
-      if (!trouve)
-        Chercher(FTexteRecherche, *d_->FClesRecherche, FDebutRecherche, FFinRecherche,
-                 FTypeCelluleRecherche, resultat, depuis);
-      derniere = {compare, FDebutRecherche, FFinRecherche,
-                  resultat.Methode == apStartsWith ? resultat.Index : -1};
-      rechercheGrille = true;
-    }
+        (!d_->FClesRecherche || (d_->FClesRecherche->Taille() == 0 && !d_->FClesPartielles)))
+      PreparerClesRecherche(colonne, descendant);
+    if (portee) rechercheGrille = ChercherDansClesRecherche(colonne, resultat);
   }
   int trouvee = resultat.Index;
   if (rechercheGrille && trouvee >= 0 && descendant)
@@ -514,4 +442,82 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   // sequence.
   DemarrerTimer(TimerRecherche, d_->FDelaiRecherche);
   RestaurerEcran();
+}
+
+bool TVelmoListe::BornerRechercheAuGroupe(TListCoord ADepart) {
+  uint32_t article = 0;
+  if (!d_->FInterfaceurListe || !RecordLigne(ADepart.Y, article, false)) return true;
+  IInterfaceurListe *xi = d_->FInterfaceurListe.get();
+  TypeInfoCumul cumul;
+  if (InfosCumulLigne(ADepart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
+    TNumerosXi enfants;
+    xi->GetEnfants(int32_t(article), true, enfants, true);
+    TListCoord suivante = ADepart;
+    if (!LigneSuivante(suivante)) return false;
+    FDebutRecherche = suivante.Y;
+    FFinRecherche = suivante.Y + int(enfants.size()) - 1;
+  } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0) {
+    TIndexXi *index = xi->GetIndexAffichage();
+    const int32_t rang = index ? index->RangDuNumero(parent) : 0;
+    if (rang > 0) {
+      TNumerosXi enfants;
+      xi->GetEnfants(parent, true, enfants, true);
+      const int ligneParent = rang + d_->FFixedRows - 1;
+      FDebutRecherche = ligneParent + 1;
+      FFinRecherche = ligneParent + int(enfants.size());
+    }
+  }
+  return true;
+}
+
+void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
+  TypeDrawCell declare = dwDefault;
+  TAbstractInfoColonne *col = ColonneAffichee(AColonne);
+  // A column that says its cells hold text is searched from the top down to the first row
+  // starting with the text: its keys are gathered only that far. Reversed keys need every
+  // row first.
+  if (!ADescendant && col && col->GenreCellules(declare) && EstGenreCherchable(declare) &&
+      !EstGenreParValeur(declare)) {
+    d_->FClesRecherche = std::make_unique<TClesRecherche>();
+    // Room for every row at once: the blocks then add keys without moving the ones made.
+    d_->FClesRecherche->Reserver(size_t(std::max(0, d_->FRowCount)));
+    FTypeCelluleRecherche = declare;
+    d_->FDerniereRechercheCles = {};
+    d_->FClesPartielles = true;
+  } else {
+    RassemblerClesRecherche(AColonne);
+    d_->FClesPartielles = false;
+    if (ADescendant) d_->FClesRecherche->Inverser(size_t(d_->FFixedRows));
+  }
+}
+
+bool TVelmoListe::ChercherDansClesRecherche(int AColonne, TMatchParse &AResultat) {
+  const bool cherchable = EstGenreCherchable(FTypeCelluleRecherche);
+  // Partial keys stand for every row: the rest is gathered when the search reads it.
+  const int lignesCles = d_->FClesPartielles ? d_->FRowCount : int(d_->FClesRecherche->Taille());
+  if (!cherchable || lignesCles < FDebutRecherche) return false;
+  FFinRecherche = std::min(FFinRecherche, lignesCles - 1);
+  FEtatRecherche = 1;
+  // A longer text starts no row before the one its beginning was found at.
+  const QString compare = TexteCherche(FTexteRecherche);
+  TDerniereRechercheCles &derniere = d_->FDerniereRechercheCles;
+  const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
+                     derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
+  int depuis = suite ? derniere.Index : FDebutRecherche;
+  bool trouve = false;
+  if (d_->FClesPartielles) {
+    trouve = ChercherDebutTexteProgressif(AColonne, compare, depuis, FFinRecherche, AResultat);
+    if (!trouve) {
+      // No row starts with the text: the whole search reads every row, from the first.
+      CompleterClesRecherche(AColonne, d_->FRowCount);
+      d_->FClesPartielles = false;
+      depuis = FDebutRecherche;
+    }
+  }
+  if (!trouve)
+    Chercher(FTexteRecherche, *d_->FClesRecherche, FDebutRecherche, FFinRecherche,
+             FTypeCelluleRecherche, AResultat, depuis);
+  derniere = {compare, FDebutRecherche, FFinRecherche,
+              AResultat.Methode == apStartsWith ? AResultat.Index : -1};
+  return true;
 }

@@ -424,29 +424,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         break;
       case 3:
       case 4:
-        if (d_->FPosDeplacement != d_->FNumDeplacement) {
-          const int de = d_->FNumDeplacement, vers = d_->FPosDeplacement;
-          // The current cell stays on what it showed.
-          auto suivre = [de, vers](int AIndex) {
-            if (AIndex == de) return vers;
-            if (de < vers && AIndex > de && AIndex <= vers) return AIndex - 1;
-            if (vers < de && AIndex >= vers && AIndex < de) return AIndex + 1;
-            return AIndex;
-          };
-          if (etat == 4) {
-            DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
-            DeplacerColonneAffichee(de, vers);
-          } else {
-            if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
-              DeplacerEtendue(d_->FHauteursLignes, de, vers);
-            OublierCumulsLignes();
-            OublierMiseEnPage();
-            RowHeightsChanged();
-            DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
-            NotifierLigneDeplacee(de, vers);
-          }
-          Repaint();
-        }
+        AcheverDeplacement(etat == 4);
         EffacerMarque();
         break;
       default:
@@ -471,70 +449,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         }
         break;
     }
-    if (etat == 0 && dansTolerance) {
-      const TListCoord c = MouseCoord(infos, X, Y);
-      TypeInfosCell cellule;
-      TypeInfoCumul cumul;
-      if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows &&
-          InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
-        TypeBoutonCumul genre = bcPlus;
-        if (cumul.EstDeployable() && SurFleche(cumul, X)) {
-          DeployerLigne(cumul, !cumul.FEstDeploye);
-        } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
-                   BoutonEnX(cumul, X, genre) >= 0) {
-          const TRect r = CellRect(c.X, c.Y, false);
-          const int cote = FTailleChiffre.cy;
-          const int gaucheBouton = GaucheBouton(cumul, genre);
-          const int haut = r.Top + (r.Height() - cote) / 2;
-          d_->FListe->OnBoutonCumulClick(
-              d_->FListe, cumul.NumeroArticle, genre,
-              Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
-          FermerZoneEditeur();
-        }
-      }
-      // The HTML documents under the release, until one has nodes there.
-      auto offrirHtml = [&] {
-        for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
-          std::vector<THtmlBlock *> blocs;
-          std::vector<THtmlInLine *> inlines;
-          d->GetContentsAt(Point(X, Y), blocs, inlines);
-          if (blocs.empty() && inlines.empty()) continue;
-          bool pris = false;
-          if (d_->FListe && d_->FListe->OnHtmlNodeMouseUp)
-            d_->FListe->OnHtmlNodeMouseUp(d_->FListe, d, blocs, inlines, AButton, AShift, X, Y,
-                                          pris);
-          return pris;
-        }
-        return false;
-      };
-      const bool ctrl = AShift.Contains(ssCtrl);
-      if (AButton == mbRight) {
-        offrirHtml();
-      } else if (gauche && FLienSurvole.isEmpty()) {
-        if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= d_->FFixedRows) {
-          TypeInfosCell lien;
-          if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
-            const QString texte = lien.FTexte.trimmed();
-            if (lien.FDrawCell == dwMail && !texte.isEmpty()) {
-              OuvrirLienShell(QStringLiteral("mailto:") + texte);
-            } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
-              uint32_t numero = 0;
-              RecordLigne(c.Y, numero, false);
-              if (*lien.FLinkProc)
-                (*lien.FLinkProc)(numero, texte);
-              else
-                OuvrirLienShell(texte);
-            }
-          }
-        }
-      } else if (gauche && ctrl) {
-        bool accepte = true;
-        if (d_->FListe && d_->FListe->OnHtmlBeforeBrowse)
-          d_->FListe->OnHtmlBeforeBrowse(this, c.X, c.Y,
-                                         LienHtmlEn(d_->FDocumentsHtml.Documents(), X, Y), accepte);
-        if (accepte) OuvrirLienShell(FLienSurvole);
-      }
-    }
+    if (etat == 0 && dansTolerance) RelacherClicCellule(AButton, AShift, X, Y, infos);
     if (!FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
   }
 
@@ -547,4 +462,92 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
       d_->FListe && d_->FListe->NombreTris() > 0)
     if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);
+}
+
+void TVelmoListe::AcheverDeplacement(bool AColonnes) {
+  if (d_->FPosDeplacement == d_->FNumDeplacement) return;
+  const int de = d_->FNumDeplacement, vers = d_->FPosDeplacement;
+  // The current cell stays on what it showed.
+  auto suivre = [de, vers](int AIndex) {
+    if (AIndex == de) return vers;
+    if (de < vers && AIndex > de && AIndex <= vers) return AIndex - 1;
+    if (vers < de && AIndex >= vers && AIndex < de) return AIndex + 1;
+    return AIndex;
+  };
+  if (AColonnes) {
+    DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
+    DeplacerColonneAffichee(de, vers);
+  } else {
+    if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
+      DeplacerEtendue(d_->FHauteursLignes, de, vers);
+    OublierCumulsLignes();
+    OublierMiseEnPage();
+    RowHeightsChanged();
+    DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
+    NotifierLigneDeplacee(de, vers);
+  }
+  Repaint();
+}
+
+void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                                      const TInfosDessin &AInfos) {
+  const bool gauche = AButton == mbLeft;
+  const TListCoord c = MouseCoord(AInfos, X, Y);
+  TypeInfosCell cellule;
+  TypeInfoCumul cumul;
+  if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+    TypeBoutonCumul genre = bcPlus;
+    if (cumul.EstDeployable() && SurFleche(cumul, X)) {
+      DeployerLigne(cumul, !cumul.FEstDeploye);
+    } else if (d_->FListe && d_->FListe->OnBoutonCumulClick && BoutonEnX(cumul, X, genre) >= 0) {
+      const TRect r = CellRect(c.X, c.Y, false);
+      const int cote = FTailleChiffre.cy;
+      const int gaucheBouton = GaucheBouton(cumul, genre);
+      const int haut = r.Top + (r.Height() - cote) / 2;
+      d_->FListe->OnBoutonCumulClick(d_->FListe, cumul.NumeroArticle, genre,
+                                     Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
+      FermerZoneEditeur();
+    }
+  }
+  // The HTML documents under the release, until one has nodes there.
+  auto offrirHtml = [&] {
+    for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+      std::vector<THtmlBlock *> blocs;
+      std::vector<THtmlInLine *> inlines;
+      d->GetContentsAt(Point(X, Y), blocs, inlines);
+      if (blocs.empty() && inlines.empty()) continue;
+      bool pris = false;
+      if (d_->FListe && d_->FListe->OnHtmlNodeMouseUp)
+        d_->FListe->OnHtmlNodeMouseUp(d_->FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
+      return pris;
+    }
+    return false;
+  };
+  const bool ctrl = AShift.Contains(ssCtrl);
+  if (AButton == mbRight) {
+    offrirHtml();
+  } else if (gauche && FLienSurvole.isEmpty()) {
+    if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= d_->FFixedRows) {
+      TypeInfosCell lien;
+      if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
+        const QString texte = lien.FTexte.trimmed();
+        if (lien.FDrawCell == dwMail && !texte.isEmpty()) {
+          OuvrirLienShell(QStringLiteral("mailto:") + texte);
+        } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
+          uint32_t numero = 0;
+          RecordLigne(c.Y, numero, false);
+          if (*lien.FLinkProc)
+            (*lien.FLinkProc)(numero, texte);
+          else
+            OuvrirLienShell(texte);
+        }
+      }
+    }
+  } else if (gauche && ctrl) {
+    bool accepte = true;
+    if (d_->FListe && d_->FListe->OnHtmlBeforeBrowse)
+      d_->FListe->OnHtmlBeforeBrowse(this, c.X, c.Y,
+                                     LienHtmlEn(d_->FDocumentsHtml.Documents(), X, Y), accepte);
+    if (accepte) OuvrirLienShell(FLienSurvole);
+  }
 }

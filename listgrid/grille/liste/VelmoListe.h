@@ -1315,6 +1315,18 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool SupprimerAuClavier();
   void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
                           TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
+  // The steps of KeyPress's search on the sorted column: the rows it runs over when the row it
+  // starts from is in a tree (false when a group has no row after it), the column's keys made
+  // ready, then the search over them (false when the column's cells cannot be searched).
+  bool BornerRechercheAuGroupe(TListCoord ADepart);
+  void PreparerClesRecherche(int AColonne, bool ADescendant);
+  bool ChercherDansClesRecherche(int AColonne, TMatchParse &AResultat);
+  // The steps of MouseUp: a row or a column dragged to another place put there (the current
+  // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
+  // the HTML under the pointer, a mail address or link opened with Ctrl).
+  void AcheverDeplacement(bool AColonnes);
+  void RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                           const TInfosDessin &AInfos);
 
   // The painting's steps.
   void CorpsPeinture();

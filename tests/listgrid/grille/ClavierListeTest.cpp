@@ -398,6 +398,31 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
 }
 
+// Typed on a collapsed group that is the list's last row, the text is sought among the group's
+// rows, of which none shows: nothing is found and the selection stays.
+TEST_F(RechercheClavier, UnGroupeEnDerniereLigneNeTrouveRienSousLui) {
+  PreparerMots();
+  OptionsLibrairies().AutoriserParseurListeAutomatique = true;
+  const int derniere = int(mots_.size());
+  outils_grille::TIndexDixFois index(derniere);
+  auto interface = CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurArbre>();
+  auto *arbre = dynamic_cast<outils_grille::TAdaptateurArbre *>(interface.get());
+  arbre->index = &index;
+  TypeInfoCumul g = TypeInfoCumul::CreateLevel(false, 1, 2, dcLigne);
+  g.OptionsCumul.Include(ocDeployable);
+  g.OptionsCumul.Include(ocSelectionnable);
+  g.NumeroArticle = derniere * 10;
+  arbre->groupes = {{g.NumeroArticle, g}};
+  arbre->parents = {{g.NumeroArticle + 1, g.NumeroArticle}};
+  Grille()->SetInterfaceurListe(interface);
+  Grille()->SelectionnerLigne(TListCoord{0, derniere});
+  ASSERT_EQ(int(Grille()->LigneSelectionnee(1)), derniere);
+  Taper(QStringLiteral("d"));
+  EXPECT_LT(Grille()->GetResultatRecherche().Index, 0);
+  EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), derniere);
+  Grille()->SetInterfaceurListe(nullptr);
+}
+
 // Every field of a search's answer, to compare two answers at once.
 auto Champs(const TMatchParse &M) {
   return std::make_tuple(int(M.Methode), M.Index, int(M.Ponderation), M.Avant, M.Profondeur,
