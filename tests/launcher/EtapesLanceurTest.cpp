@@ -915,6 +915,11 @@ TEST_F(EtapesLanceur, UnSecondEntreePendantUnAppelNeValidePasDeuxFois) {
   DefinirCreateurProgressionLanceur([](TQvPatienceOptions AOptions, const QString &ATitre) {
     return CreerProgressionPatience(AOptions, ATitre);
   });
+  // An answer as late as a slow network's: the call waits for it in the loop. One on hand at
+  // once (a server that answers while the caller's thread still sends) is read in the caller's
+  // own turn, and no key can then come during the call.
+  Simulateur().Scenario(
+      R"({"Operations": {"DemandeGenerationMotDePasseTelechargementCertificat": {"DelaiMs": 1000}}})");
   Demarrer();
   IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
   ASSERT_TRUE(BoutonActif());
