@@ -349,6 +349,10 @@ void TQvCustomHTMLViewer::ChangeScale(int M, int D) {
   // The limits are lengths on the screen like the viewer's bounds: they follow its DPI.
   if (FLargeurMax > 0) FLargeurMax = MulDiv(FLargeurMax, M, D);
   if (FHauteurMax > 0) FHauteurMax = MulDiv(FHauteurMax, M, D);
+  // A viewer sized by its text takes its size at the new DPI now rather than at its resize
+  // timer: its parent (a box fitting it) fits the size it has when the scale ends, and would
+  // not follow a later one.
+  if (FLargeurMax > 0 && FDispose && FDocument->DocumentReady()) RecalculerDocument(0);
 }
 
 void TQvCustomHTMLViewer::SetRemoveScroll(bool AValeur) {

@@ -326,6 +326,39 @@ TEST_F(MessagesSimplesSkin, UneBoiteHtmlA144Et192DpiEstCelleA96MiseALEchelle) {
   }
 }
 
+// A box whose content is a viewer sized by its text (the advice of a failed Internet test), made
+// at 96 DPI and shown at 144 or 192: the viewer takes its size at the new DPI while the box
+// scales, so the box holds it, and the layout the viewer does again once its size settled (its
+// resize timer, after the box was fitted) keeps it there.
+TEST_F(MessagesSimplesSkin, UnVisualiseurALaTailleDeSonTexteResteDansSaBoiteAUnAutreDpi) {
+  const QString html =
+      u"<p>Le programme n'a pas pu joindre Internet : aucun des serveurs de vérification n'a "
+      u"répondu.</p><p>Vérifiez les <b>paramètres du serveur mandataire</b> dans « Configuration "
+      u"HTTP... », ou demandez à l'administrateur du réseau de l'établissement d'autoriser les "
+      u"adresses de Velmo.</p>"_s;
+  for (const auto &[gauche, dpi] : {std::pair{0, 96}, std::pair{1280, 144}, std::pair{3200, 192}}) {
+    SCOPED_TRACE(dpi);
+    TForm principale(nullptr);
+    principale.SetBounds(gauche + 50, 50, 400, 300);
+    app.SetMainForm(&principale);
+    principale.Show();
+    auto *viewer = new TQvHTMLViewer(nullptr);
+    TQvInformation boite(&principale, viewer);
+    viewer->SetDimensionsMax(550, 550);
+    viewer->SetHTMLString(html);
+    QuandBoite([&](TQvCustomBoiteDeDialogue *b) {
+      EXPECT_EQ(b->GetCurrentPPI(), dpi);
+      const TRect avant = viewer->GetBoundsRect();
+      viewer->RecalculerDocument(0);
+      EXPECT_EQ(viewer->GetBoundsRect(), avant) << "the viewer's size changes after the fit";
+      EXPECT_LE(viewer->GetLeft() + viewer->GetWidth(), b->GetClientWidth() - b->GetBorderWidth());
+      Cliquer(b, QvBFermer);
+    });
+    boite.Executer(true);
+    app.SetMainForm(nullptr);
+  }
+}
+
 // A box is centred on the form it shows over at the size it shows with (its text, buttons and
 // width fit came after it was made, and its monitor's DPI at its first show), at 96, 144 and 192
 // DPI.

@@ -2,10 +2,14 @@
 // it, the window found among the forms shown since the opening began, looked at once it has been
 // laid out, then closed as a person would (a modal window's loop ended, another one closed).
 #include <set>
+#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QList>
+#include <QRect>
 #include <QTimer>
+#include <QWidget>
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/QvBoiteDeDialogue.h"
@@ -22,6 +26,17 @@
 #include "tools/demo/PiloteLanceur.h"
 
 namespace fenetres {
+
+namespace {
+// Where the window and each of its widgets stand: a layout still going on (a fit to a new DPI in
+// steps posted one after the other, late on a loaded machine) moves some of them between turns.
+QList<QRect> Places(TCustomForm &AFenetre) {
+  QWidget *w = AFenetre.GetWidget();
+  QList<QRect> places{w->geometry()};
+  for (const QWidget *enfant : w->findChildren<QWidget *>()) places.push_back(enfant->geometry());
+  return places;
+}
+}  // namespace
 
 const TFenetre *FenetreNommee(const std::string &ANom) {
   for (const TFenetre &f : Fenetres())
@@ -50,6 +65,8 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   };
   bool vue = false;
   TCustomForm *trouvee = nullptr;
+  QList<QRect> places;
+  int toursEnMouvement = 0;
   AContexte.FenetreVue = &vue;
   QTimer guet;
   guet.setInterval(10);
@@ -96,9 +113,17 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     // window of the opening is owned by that one).
     if (!f && !AFenetre.DansLaPrincipale)
       if (TCustomForm *active = Screen().GetActiveForm()) proprietaire = active;
-    // Looked at one turn after it was first found shown: its layout and DPI change are done.
+    // Looked at once its layout holds still from one turn to the next after it was first found
+    // shown: its layout and DPI change are done (a window that keeps moving by itself is looked
+    // at after a bounded number of turns).
     if (!f || f != trouvee) {
       trouvee = f;
+      places.clear();
+      toursEnMouvement = 0;
+      return;
+    }
+    if (QList<QRect> maintenant = Places(*f); maintenant != places && ++toursEnMouvement < 50) {
+      places = std::move(maintenant);
       return;
     }
     // A box the window opened on itself as it showed (the administration tool's word on its
