@@ -69,23 +69,6 @@ int Nombre(QStringView s, qsizetype i, qsizetype n) {
   return v;
 }
 
-// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
-int64_t JoursDepuis1970(int AAnnee, int AMois, int AJour) {
-  const int64_t a = AAnnee - (AMois <= 2 ? 1 : 0);
-  const int64_t ere = (a >= 0 ? a : a - 399) / 400;
-  const int64_t anEre = a - ere * 400;
-  const int64_t jourAn = (153 * (AMois > 2 ? AMois - 3 : AMois + 9) + 2) / 5 + AJour - 1;
-  const int64_t jourEre = anEre * 365 + anEre / 4 - anEre / 100 + jourAn;
-  return ere * 146097 + jourEre - 719468;
-}
-
-bool DateValide(int AAnnee, int AMois, int AJour) {
-  static constexpr int Jours[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (AAnnee < 1 || AMois < 1 || AMois > 12 || AJour < 1) return false;
-  const bool bissextile = AAnnee % 4 == 0 && (AAnnee % 100 != 0 || AAnnee % 400 == 0);
-  return AJour <= Jours[AMois - 1] + (AMois == 2 && bissextile ? 1 : 0);
-}
-
 // The instant of the form a log writes, "yyyy-MM-ddTHH:mm:ss", milliseconds ".zzz" or not, then
 // "Z" or an offset "+HH:mm": milliseconds since 1970 UTC. False for any other text (a local time
 // among them, whose reading has its own rules for the hour skipped at a change of time): the
@@ -94,10 +77,10 @@ bool InstantIso(QStringView s, int64_t &AMsUtc) {
   const qsizetype n = s.size();
   if (n < 20 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':')
     return false;
-  const int annee = Nombre(s, 0, 4), mois = Nombre(s, 5, 2), jour = Nombre(s, 8, 2);
+  int64_t jours = 0;  // since 1899-12-30
   const int heure = Nombre(s, 11, 2), minute = Nombre(s, 14, 2), seconde = Nombre(s, 17, 2);
-  if (!DateValide(annee, mois, jour) || heure < 0 || heure > 23 || minute < 0 || minute > 59 ||
-      seconde < 0 || seconde > 59)
+  if (!EncoderJour(Nombre(s, 0, 4), Nombre(s, 5, 2), Nombre(s, 8, 2), jours) || heure < 0 ||
+      heure > 23 || minute < 0 || minute > 59 || seconde < 0 || seconde > 59)
     return false;
   qsizetype i = 19;
   int ms = 0;
@@ -118,7 +101,7 @@ bool InstantIso(QStringView s, int64_t &AMsUtc) {
     return false;
   }
   if (i != n) return false;
-  AMsUtc = ((JoursDepuis1970(annee, mois, jour) * 24 + heure) * 60 + minute - decalage) * 60000 +
+  AMsUtc = (((jours - UnixDateDelta) * 24 + heure) * 60 + minute - decalage) * 60000 +
            seconde * 1000 + ms;
   return true;
 }

@@ -26,20 +26,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "admin/journal/DocumentJournalEvenements.h"
+#include "bench/TasProgramme.h"
 #include "core/objets/ObjetInterfacable.h"
-#include "platform/base/PolitiqueTas.h"
 
 namespace {
-
-// Before the first large allocation, as the program's entry does: under the C library's moving
-// thresholds each part's text and tree come and go from a heap that shrinks and grows again.
-[[maybe_unused]] const bool gPolitiqueTas = [] {
-  if (!AppliquerPolitiqueTas()) std::abort();
-  return true;
-}();
 
 constexpr int EvenementsParPartie = 500;
 

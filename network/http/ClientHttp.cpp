@@ -319,8 +319,7 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   // asked for (the request goes out from here) and hands the worker only the watch for the answer:
   // the worker is then woken once per wait, after the sending, instead of for each order.
   const bool piloter = AttentePilotable(FAttente);
-  std::optional<TPilotageAttente> pilotage;
-  pilotage.emplace();
+  std::optional<TPilotageAttente> pilotage(std::in_place);
   // The caller's code (a body's next piece, a proxy's credentials) may take long: the layer's
   // transfers do not wait for this thread meanwhile.
   const auto horsPilotage = [&](const auto &f) {

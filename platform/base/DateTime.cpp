@@ -13,7 +13,10 @@ RESOURCESTRING(DateTime_RS_ValeurIncorrecte_S, u"Valeur de date et heure incorre
 
 namespace {
 const QDate kOrigine(1899, 12, 30);
-}
+// The days of the proleptic Gregorian calendar counted by 400-year eras from 0000-03-01, so
+// that a leap day ends its year: from that origin to 1899-12-30.
+constexpr int64_t JoursDe0000_03_01A1899_12_30 = 693899;
+}  // namespace
 
 int64_t DateTimeToMSecs(TDateTime dt) {
   // Outside 0001-01-01 .. 9999-12-31 (or NaN) the conversion to whole milliseconds has no
@@ -115,10 +118,8 @@ void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, in
 
 void DecodeJour(int64_t ajours, int &year, int &month, int &day) {
   // In whole numbers rather than through QDate, whose calendar dispatch cost more than the rest
-  // of a date's text: a copy of a list decodes a date per row. The days of the proleptic
-  // Gregorian calendar, as QDate counts them over the years 1 to 9999 the values cover, by
-  // 400-year eras counted from 0000-03-01 so that a leap day ends its year.
-  constexpr int64_t JoursDe0000_03_01A1899_12_30 = 693899;
+  // of a date's text: a copy of a list decodes a date per row. The days as QDate counts them
+  // over the years 1 to 9999 the values cover.
   const int64_t z = ajours + JoursDe0000_03_01A1899_12_30;  // above 0 from the year 1 on
   const int64_t ere = z / 146097;
   const int64_t jourEre = z - ere * 146097;  // 0 to 146096
@@ -128,6 +129,21 @@ void DecodeJour(int64_t ajours, int &year, int &month, int &day) {
   day = static_cast<int>(jourAn - (153 * moisMars + 2) / 5 + 1);
   month = static_cast<int>(moisMars < 10 ? moisMars + 3 : moisMars - 9);
   year = static_cast<int>(ere * 400 + anEre + (month <= 2 ? 1 : 0));
+}
+
+bool EncoderJour(int year, int month, int day, int64_t &ajours) {
+  static constexpr int Jours[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  const bool bissextile = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > Jours[month - 1] + (month == 2 && bissextile ? 1 : 0)) return false;
+  // DecodeJour's arithmetic the other way: January and February end the year before.
+  const int64_t an = year - (month <= 2 ? 1 : 0);
+  const int64_t ere = an / 400;
+  const int64_t anEre = an - ere * 400;
+  const int64_t jourAn = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  ajours =
+      ere * 146097 + anEre * 365 + anEre / 4 - anEre / 100 + jourAn - JoursDe0000_03_01A1899_12_30;
+  return true;
 }
 
 TDateTime Now() {

@@ -1,5 +1,6 @@
 // Dates written at the end of a line being built (a copy of a long list formats a date per
-// row): the date and the time of day decoded at once, and a format's text appended in place.
+// row): the date and the time of day decoded at once, and a format's text appended in place; and
+// a calendar date's day number, for a reader of many dates (a log's rows).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ void DecodeDateTime(TDateTime dt, int &year, int &month, int &day, int &hour, in
 // The calendar date of day ajours counted from 1899-12-30 (the date part of a TDateTime), for the
 // days of the years 1 to 9999.
 void DecodeJour(int64_t ajours, int &year, int &month, int &day);
+// The other way: the day counted from 1899-12-30 of a calendar date of the years 1 to 9999; false
+// when the date is not one (a 30 February).
+bool EncoderJour(int year, int month, int day, int64_t &ajours);
 // The text FormatDateTime gives, appended to ACible, with no string of its own. A value out of
 // range raises before anything is appended.
 void AjouterFormatDateTime(QString &ACible, const QString &AFormat, TDateTime ADate,

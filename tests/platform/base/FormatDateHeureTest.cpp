@@ -196,6 +196,27 @@ TEST(FormatDateTime, LaDateDecodeeEstCelleDeQDateChaqueJour) {
   }
 }
 
+// Every calendar date of the years 1 to 9999 gives back the day it decodes from, and what is not a
+// date gives none.
+TEST(FormatDateTime, ChaqueDateRedonneSonJour) {
+  int ecarts = 0;
+  for (int64_t j = -693593; j <= 2958465; ++j) {
+    int an = 0, mois = 0, jour = 0;
+    DecodeJour(j, an, mois, jour);
+    int64_t encode = 0;
+    if ((!EncoderJour(an, mois, jour, encode) || encode != j) && ++ecarts <= 5)
+      ADD_FAILURE() << an << '-' << mois << '-' << jour << ": " << encode << " instead of " << j;
+  }
+  EXPECT_EQ(ecarts, 0);
+  const std::array<int, 3> refusees[] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 4, 31},
+                                         {2024, 13, 1}, {2024, 0, 1},  {2024, 1, 0},
+                                         {0, 12, 31},   {10000, 1, 1}, {-1, 1, 1}};
+  for (const auto &d : refusees) {
+    int64_t j = 0;
+    EXPECT_FALSE(EncoderJour(d[0], d[1], d[2], j)) << d[0] << '-' << d[1] << '-' << d[2];
+  }
+}
+
 TEST(FormatDateTime, OrdreDesPartiesDUneDateCourte) {
   struct {
     const char *format;
