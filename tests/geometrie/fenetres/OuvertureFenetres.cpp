@@ -68,6 +68,7 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   QList<QRect> places;
   int toursEnMouvement = 0;
   AContexte.FenetreVue = &vue;
+  AContexte.GarderOuverte = !AFermer;
   QTimer guet;
   guet.setInterval(10);
   // Every modal window the opening shows besides the one looked at (a box the window opens on
@@ -146,6 +147,7 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   guet.stop();
   AContexte.FenetreVue = nullptr;
+  AContexte.GarderOuverte = false;
   if (vue && AFermer && trouvee && !AFenetre.DansLaPrincipale)
     for (int i = 0; i < Screen().GetFormCount(); ++i)
       if (Screen().GetForms(i) == trouvee && trouvee->GetVisible()) {

@@ -51,6 +51,7 @@
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
 #include "mail/parametres/TesterAccesInternet.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
+#include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -159,11 +160,15 @@ void Journal() {
 }
 
 // Turns the loop until the window being opened has been seen (a window shown without a loop of
-// its own inside another's); the bound only ends one that never shows.
+// its own inside another's); the bound only ends one that never shows. A window to be kept open
+// keeps the loop turning until the program is ended.
 void JusquaVue(TContexte &AContexte) {
   QElapsedTimer garde;
   garde.start();
   while (AContexte.FenetreVue && !*AContexte.FenetreVue && garde.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  while (AContexte.GarderOuverte && AContexte.FenetreVue && *AContexte.FenetreVue &&
+         !(Application && Application->GetTerminated()))
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
 

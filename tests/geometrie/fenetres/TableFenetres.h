@@ -23,6 +23,9 @@ struct TContexte {
   // Whether the window being opened has been seen: an opening that shows its window only while
   // it works (a wait form) works until then.
   const bool *FenetreVue = nullptr;
+  // Whether a window seen stays open (the pictures' program, ended from outside): an opening
+  // that closes its window itself once seen (a spreadsheet mode's statistics) keeps it then.
+  bool GarderOuverte = false;
 };
 
 // A fault a window still shows (listed in DefautsConnus.cpp), named until its owner mends it: the
