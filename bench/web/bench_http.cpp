@@ -6,9 +6,10 @@
 // are in it, the same on both sides), and commutations_par_requete counts the context switches of
 // the process per request, its wake-ups. The layer's requests run through an asynchronous session
 // (second argument 0: its waiting caller drives the layer's transfers itself), through a
-// synchronous one (1: driven on the caller's thread, as libcurl's own calls are), and through an
+// synchronous one (1: driven on the caller's thread, as libcurl's own calls are), through an
 // asynchronous session whose wait the caller cannot drive (2: handed to the layer's worker thread
-// and back, as under a wait that keeps windows alive).
+// and back), and under the main thread's message-pumping wait (3: the wait that keeps windows
+// alive, see AttentesBanc.h).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/pem.h>
@@ -17,7 +18,7 @@
 #include <cstdlib>
 
 #include "bench/ConcurrenceProcesseur.h"
-#include "core/objets/AttenteBloquante.h"
+#include "bench/web/AttentesBanc.h"
 #include "network/http/ClientHttp.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
@@ -165,14 +166,6 @@ TSessionClientsHttp *NouvelleSession(bool synchrone = false) {
   return new TSessionClientsHttp(info);
 }
 
-// A blocking wait of another kind than the plain one: the HTTP client does not drive the layer
-// through it, and each request goes to the layer's worker and back.
-class TAttenteNonPilotable final : public TAttenteBloquante {};
-
-ComPtr<IAttente> NouvelleAttente(int64_t mode) {
-  return mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>() : NouvelleAttenteBloquante();
-}
-
 QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const QString &chemin,
                     bool nouvelleConnexion = false) {
   TRequeteHttp requete(&client, attente, QStringLiteral("GET"), chemin, true, false);
@@ -183,7 +176,7 @@ QByteArray Demander(TClientHttp &client, const ComPtr<IAttente> &attente, const 
 
 void CoucheRequetes(benchmark::State &state) {
   TBanc &b = Banc();
-  const ComPtr<IAttente> attente = NouvelleAttente(state.range(1));
+  const ComPtr<IAttente> attente = banc::NouvelleAttente(state.range(1));
   const TConcurrentsProcesseur concurrents(state.range(0) != 0);
   long commutations = 0;
   for (auto _ : state) {
@@ -254,7 +247,7 @@ void LibcurlGrosCorps(benchmark::State &state) {
 
 void CoucheGrosCorps(benchmark::State &state) {
   TBanc &b = Banc();
-  const ComPtr<IAttente> attente = NouvelleAttente(state.range(0));
+  const ComPtr<IAttente> attente = banc::NouvelleAttente(state.range(0));
   for (auto _ : state) {
     TypeInfoCreationSessionClientsHttp info;
     info.UserAgent = QStringLiteral("bench");
@@ -277,10 +270,10 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(LibcurlRequetes)->Arg(0)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Args({0, 3})->Apply(Reglages);
 BENCHMARK(LibcurlRequetes)->Arg(1)->Apply(Reglages);
-BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Apply(Reglages);
+BENCHMARK(CoucheRequetes)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Args({1, 3})->Apply(Reglages);
 BENCHMARK(LibcurlConnexions)->Apply(Reglages);
 BENCHMARK(CoucheConnexions)->Apply(Reglages);
 BENCHMARK(LibcurlGrosCorps)->Apply(Reglages);
-BENCHMARK(CoucheGrosCorps)->Arg(0)->Arg(2)->Apply(Reglages);
+BENCHMARK(CoucheGrosCorps)->Arg(0)->Arg(2)->Arg(3)->Apply(Reglages);

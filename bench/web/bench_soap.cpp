@@ -9,8 +9,9 @@
 // are in it, the same on both sides), and commutations_par_appel counts the context switches of
 // the process per call, its wake-ups. The road's session is asynchronous (second argument 0: its
 // waiting caller drives the HTTP layer's transfers itself), synchronous (1: driven on the
-// caller's thread), or asynchronous behind a wait the caller cannot drive (2: each request handed
-// to the HTTP layer's worker thread and back, as under a wait that keeps windows alive).
+// caller's thread), asynchronous behind a wait the caller cannot drive (2: each request handed
+// to the HTTP layer's worker thread and back), or under the main thread's message-pumping wait
+// (3: the wait that keeps windows alive, see AttentesBanc.h).
 //
 // The envelope alone (EnveloppeSoap against EnveloppeLibxml, no transport): what the runtime adds
 // to an HTTP request, the request written and the answer read, against libxml2's parse and XPath
@@ -22,7 +23,7 @@
 #include <libxml/xpath.h>
 
 #include "bench/ConcurrenceProcesseur.h"
-#include "core/objets/AttenteBloquante.h"
+#include "bench/web/AttentesBanc.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
 #include "network/http/ClientHttp.h"
 #include "network/soap/ConvertisseurSoap.h"
@@ -120,13 +121,8 @@ TypeInfoCreationSessionClientsHttp InfoSession(bool synchrone = false) {
   return info;
 }
 
-// A blocking wait of another kind than the plain one: the HTTP client does not drive the layer
-// through it, and each request goes to the layer's worker and back.
-class TAttenteNonPilotable final : public TAttenteBloquante {};
-
 ComPtr<IServiceBench> NouveauProxy(TSessionClientsHttp &session, int64_t mode = 0) {
-  const ComPtr<IAttente> attente =
-      mode == 2 ? CreerInterface<IAttente, TAttenteNonPilotable>() : NouvelleAttenteBloquante();
+  const ComPtr<IAttente> attente = banc::NouvelleAttente(mode);
   return Supports<IServiceBench>(TFabriqueInvocateursSoapWinHttp::CreerInvocateur(
       IServiceBench::IID, Banc().Url(), &session, attente, {}, {}, {}, {}, false, {}));
 }
@@ -248,8 +244,8 @@ void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 }
 BENCHMARK(ReferenceLibcurl)->Arg(0)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Args({0, 3})->Apply(Reglages);
 BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
-BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Apply(Reglages);
+BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Args({1, 3})->Apply(Reglages);
 BENCHMARK(EnveloppeLibxml)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
 BENCHMARK(EnveloppeSoap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);

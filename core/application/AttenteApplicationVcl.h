@@ -24,6 +24,7 @@ class TAttenteApplicationVcl : public TInterfacedObject, public IAttente {
   // afterwards, also when an exception leaves the wait. A terminated application stops the timer.
   void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 AIntervalleMax) override;
   bool EstEnAttente() override { return FCompteurAttentesEnCours > 0; }
+  bool TourneBoucleDuThread() override { return FBoucle->TourneBoucleDuThread(); }
   // Disables every visible and enabled top-level window and returns them.
   std::unique_ptr<TListeFenetres> DesactiverFenetres() override;
   void ReactiverFenetres(std::unique_ptr<TListeFenetres> AListe) override;

@@ -39,6 +39,9 @@ class IBoucleApplication {
   virtual void SetIntervalleMinuterie(uint32_t AIntervalle) = 0;
   virtual std::unique_ptr<TListeFenetres> DesactiverFenetres() = 0;
   virtual void ReactiverFenetres(std::unique_ptr<TListeFenetres> AListe) = 0;
+  // Whether a step blocks in the calling thread's Qt event loop, so that what the loop watches
+  // (sockets, timers) ends it.
+  virtual bool TourneBoucleDuThread() { return false; }
 };
 
 // The loop of the toolkit's application object (Application). Without one, it pumps Qt's
@@ -57,6 +60,7 @@ class TBoucleApplicationQt final : public IBoucleApplication {
   void SetIntervalleMinuterie(uint32_t AIntervalle) override;
   std::unique_ptr<TListeFenetres> DesactiverFenetres() override;
   void ReactiverFenetres(std::unique_ptr<TListeFenetres> AListe) override;
+  bool TourneBoucleDuThread() override { return true; }
 
  private:
   std::unique_ptr<class TTimer> FTimer;

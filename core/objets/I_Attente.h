@@ -42,6 +42,9 @@ struct IAttente : IReveilThread {
   // its messages, timers and idle services meanwhile: never call it from a destructor.)
   virtual void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) = 0;
   virtual bool EstEnAttente() = 0;
+  // Whether, while it blocks, the wait turns the calling thread's Qt event loop (the
+  // message-pumping wait does): a socket or timer watched on that loop then wakes it.
+  virtual bool TourneBoucleDuThread() { return false; }
   // Empty when the implementation has no windows to disable.
   virtual std::unique_ptr<TListeFenetres> DesactiverFenetres() = 0;
   virtual void ReactiverFenetres(std::unique_ptr<TListeFenetres> AListe) = 0;

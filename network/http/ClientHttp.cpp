@@ -14,6 +14,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
 #include "platform/certstore/CertStore.h"
+#include "platform/winhttp/VeilleBoucleWinHttp.h"
 #include "security/certificats/Certificat.h"
 
 RESOURCESTRING(ClientHttp_RS_RequeteInterrompue, u"La requête HTTP a été interrompue.");
@@ -319,6 +320,7 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   // asked for (the request goes out from here) and hands the worker only the watch for the answer:
   // the worker is then woken once per wait, after the sending, instead of for each order.
   const bool piloter = AttentePilotable(FAttente);
+  const bool veillerSurBoucle = !piloter && FAttente && FAttente->TourneBoucleDuThread();
   std::optional<TPilotageAttente> pilotage(std::in_place);
   // The caller's code (a body's next piece, a proxy's credentials) may take long: the layer's
   // transfers do not wait for this thread meanwhile.
@@ -361,7 +363,11 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
     // Straight into the caller's wait: a watch awake for the answer costs processor time, and
     // beside other busy programs the processor it gives up goes to them for a whole time slice.
     if (!piloter) {
-      (void)WinHttpAvancerSansAttendre(FRequete);
+      // A wait that turns this thread's loop has the loop watch for the answer, which then wakes
+      // this thread alone instead of the layer's worker and then this thread.
+      std::optional<TVeilleBoucleWinHttp> veille;
+      if (veillerSurBoucle) veille.emplace(FRequete);
+      if (!veille || !veille->Active()) (void)WinHttpAvancerSansAttendre(FRequete);
       pilotage.reset();
       FAttente->Attendre(condition, 0);
       pilotage.emplace();

@@ -37,6 +37,7 @@ namespace {
   X(curl_multi_info_read) \
   X(curl_multi_timeout) \
   X(curl_multi_poll) \
+  X(curl_multi_fdset) \
   X(curl_multi_wakeup) \
   X(curl_share_init) \
   X(curl_share_cleanup) \
@@ -179,6 +180,12 @@ CURLMcode curl_multi_poll(CURLM *multi_handle, struct curl_waitfd extra_fds[],
                           unsigned int extra_nfds, int timeout_ms, int *ret) {
   const auto f = Curl().curl_multi_poll;
   return f ? f(multi_handle, extra_fds, extra_nfds, timeout_ms, ret) : CURLM_BAD_HANDLE;
+}
+
+CURLMcode curl_multi_fdset(CURLM *multi_handle, fd_set *read_fd_set, fd_set *write_fd_set,
+                           fd_set *exc_fd_set, int *max_fd) {
+  const auto f = Curl().curl_multi_fdset;
+  return f ? f(multi_handle, read_fd_set, write_fd_set, exc_fd_set, max_fd) : CURLM_BAD_HANDLE;
 }
 
 CURLMcode curl_multi_wakeup(CURLM *multi_handle) {

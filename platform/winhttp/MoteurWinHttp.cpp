@@ -4,6 +4,7 @@
 #include "platform/base/AnalyseThreads.h"
 
 #include <sched.h>
+#include <sys/select.h>
 
 #include <cstdlib>
 
@@ -849,20 +850,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini, bool unTour) {
     aPiloter_ = false;
   }
   bool fin = false;
-  // However the drive ends (an exception of a callback's order included), the engine is given
-  // back: to the worker when transfers still run or orders wait, else left idle. Transfers still
-  // running go to the worker only when this thread no longer means to drive (the end of its
-  // announcement): a caller reading a large answer stops at each piece and comes back at once.
-  struct TRendre {
-    TMoteur &M;
-    ~TRendre() {
-      TVerrou l(M.m_);
-      M.pilote_.store(std::thread::id());
-      M.aPiloter_ = !M.actifs_.empty();
-      if ((M.aPiloter_ && !PilotageAnnonce(&M)) || !M.commandes_.empty() || M.arret_)
-        M.moteurLibre_.notify_all();
-    }
-  } rendre{*this};
+  const TRendre rendre{*this};
   PrendreRequetes();
   for (;;) {
     std::deque<std::function<void()>> lot;
@@ -884,10 +872,65 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini, bool unTour) {
   return fin;
 }
 
+namespace {
+std::atomic<bool> GSocketHorsEnsemble{false};
+}  // namespace
+
+void SignalerSocketHorsEnsemble() noexcept {
+  GSocketHorsEnsemble.store(true, std::memory_order_relaxed);
+}
+
+TMoteur::TRendre::~TRendre() {
+  TVerrou l(M.m_);
+  M.pilote_.store(std::thread::id());
+  M.aPiloter_ = !M.actifs_.empty();
+  if ((M.aPiloter_ && !VeilleParCeThread(&M) && !PilotageAnnonce(&M)) || !M.commandes_.empty() ||
+      M.arret_)
+    M.moteurLibre_.notify_all();
+}
+
 void TMoteur::RendreAuTravailleur() {
   TVerrou l(m_);
-  if (pilote_.load() == std::thread::id() && (aPiloter_ || !commandes_.empty()))
+  if (pilote_.load() == std::thread::id() &&
+      ((aPiloter_ && !VeilleParCeThread(this)) || !commandes_.empty()))
     moteurLibre_.notify_all();
+}
+
+bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
+  {
+    TVerrou l(m_);
+    if (!avecThread_ || arret_ || !multi_ || pilote_.load() != std::thread::id()) return false;
+    pilote_.store(std::this_thread::get_id());
+    aPiloter_ = false;
+  }
+  const TRendre rendre{*this};
+  PrendreRequetes();
+  std::deque<std::function<void()>> lot;
+  {
+    TVerrou l(m_);
+    lot.swap(commandes_);
+  }
+  for (auto &f : lot) AppelSansException([&] { f(); });
+  long prochain = 0;
+  AppelSansException([&] { prochain = Progresser(); });
+  sockets.Lecture.clear();
+  sockets.Ecriture.clear();
+  sockets.DelaiMs = prochain;
+  if (actifs_.empty()) return true;
+  fd_set lecture, ecriture, exception;
+  FD_ZERO(&lecture);
+  FD_ZERO(&ecriture);
+  FD_ZERO(&exception);
+  int max = -1;
+  if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK) return false;
+  for (int fd = 0; fd <= max; ++fd) {
+    if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
+    if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);
+  }
+  // Transfers that wait on no socket a set of descriptors can name (a name being resolved on
+  // libcurl's own thread, a descriptor past FD_SETSIZE, which curl_multi_fdset leaves out without
+  // a word): the worker's poll sees them, the watch would not.
+  return max >= 0 && !GSocketHorsEnsemble.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -895,7 +938,25 @@ namespace {
 // without their worker being woken (workers live to the process's end).
 thread_local int GProfondeurAnnonce = 0;
 thread_local std::vector<TMoteur *> GMoteursNonReveilles;
+// The engines whose sockets this thread's event loop watches (TVeilleBoucleWinHttp).
+thread_local std::vector<TMoteur *> GMoteursVeilles;
+
 }  // namespace
+
+bool VeilleParCeThread(const TMoteur *moteur) noexcept {
+  return std::find(GMoteursVeilles.begin(), GMoteursVeilles.end(), moteur) != GMoteursVeilles.end();
+}
+
+void DebuterVeilleThread(TMoteur *moteur) {
+  GMoteursVeilles.push_back(moteur);
+}
+
+void FinirVeilleThread(TMoteur *moteur) {
+  const auto it = std::find(GMoteursVeilles.begin(), GMoteursVeilles.end(), moteur);
+  if (it == GMoteursVeilles.end()) return;
+  GMoteursVeilles.erase(it);
+  if (!PilotageAnnonce(moteur)) moteur->RendreAuTravailleur();
+}
 
 bool PilotageAnnonce(TMoteur *moteur) noexcept {
   if (GProfondeurAnnonce == 0) return false;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/base/AnalyseThreads.h"
 #include "platform/winhttp/Curl.h"
@@ -67,6 +68,16 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // What a caller that meant to drive left (orders it posted without waking the worker,
   // transfers still running when it stopped driving) goes to the worker when nobody drives.
   void RendreAuTravailleur();
+  // One turn for a watch on a caller's event loop (VeilleWinHttp.h), when nobody drives: the
+  // orders given and libcurl's progress on this thread, then the sockets the transfers wait on
+  // and how long the watch may wait before the next turn. What still runs stays with the watch;
+  // the worker is not woken for it. False when another thread drives, the engine stops, or a
+  // transfer waits on nothing the watch can see (the caller then hands the engine back).
+  struct TSocketsVeille {
+    std::vector<int> Lecture, Ecriture;
+    long DelaiMs = 0;
+  };
+  bool TournerPourVeille(TSocketsVeille &sockets);
 
   void Demarrer(const std::shared_ptr<TRequete> &r);
   void Arreter(const std::shared_ptr<TRequete> &r);
@@ -99,6 +110,14 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // once, on a new connection, when all of its body is still at hand. True when it does.
   bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
+  // The end of a drive by a caller: the engine goes back to the worker when transfers still run
+  // or orders wait, else it is left idle. Transfers still running go to the worker only when the
+  // caller's thread no longer means to drive (the end of its announcement) nor watches them on
+  // its event loop: a caller reading a large answer stops at each piece and comes back at once.
+  struct TRendre {
+    TMoteur &M;
+    ~TRendre();
+  };
 
   const bool avecThread_;
   DWORD erreurInit_ = 0;  // libcurl could not be set up: every request fails with it
@@ -135,6 +154,15 @@ void FinirPilotageAnnonce();
 // Within such a scope, keeps the engine among those to hand over at its end; true then (the
 // worker need not be woken now).
 bool PilotageAnnonce(TMoteur *moteur) noexcept;
+// This thread's event loop watches the sockets of moteur for a caller's wait (VeilleWinHttp.h):
+// the transfers left running by its drives wake no worker. At the end of the watch, what still
+// runs goes to the worker (at the end of the thread's announcement, when one is open).
+void DebuterVeilleThread(TMoteur *moteur);
+void FinirVeilleThread(TMoteur *moteur);
+bool VeilleParCeThread(const TMoteur *moteur) noexcept;
+// A connection's socket past FD_SETSIZE was opened: from then on, no watch of this process
+// relies on a set of descriptors, which cannot name it.
+void SignalerSocketHorsEnsemble() noexcept;
 
 // The worker for a session being opened: the sessions are spread over a few workers, so that the
 // handshakes and transfers of different sessions run in parallel.

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -194,6 +195,7 @@ curl_socket_t TraiterSocket(void *p, curlsocktype, struct curl_sockaddr *adresse
   const curl_socket_t s =
       ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
   if (s == CURL_SOCKET_BAD) return s;
+  if (s >= FD_SETSIZE) SignalerSocketHorsEnsemble();
   try {
     AnnoncerConnexion(De(p), adresse);
   } catch (...) {

@@ -62,37 +62,50 @@ struct TSessionsSynchrones {
   ~TSessionsSynchrones() { GSessionsSynchrones = false; }
 };
 
-// Whether the requests the tests send wait through a wait of another kind than the plain
-// blocking one (as the main thread's, which keeps the windows alive): the client cannot drive the
-// layer through it, and the layer's worker watches for what the caller's thread started.
-bool GAttenteNonPilotable = false;
+// The wait the requests the tests send wait through: the plain blocking one, through which the
+// client drives the layer; a blocking wait of another kind, which it cannot drive, so that the
+// layer's worker watches for what the caller's thread started; or the main thread's
+// message-pumping wait, whose loop watches the answer itself.
+enum class TRouteAttente { Bloquante, NonPilotable, BoucleDuThread };
+TRouteAttente GRouteAttente = TRouteAttente::Bloquante;
 
 class TAttenteNonPilotable final : public TAttenteBloquante {};
 
-struct TAttentesNonPilotables {
-  TAttentesNonPilotables() { GAttenteNonPilotable = true; }
-  ~TAttentesNonPilotables() { GAttenteNonPilotable = false; }
+struct TRoutePrise {
+  explicit TRoutePrise(TRouteAttente route) { GRouteAttente = route; }
+  ~TRoutePrise() { GRouteAttente = TRouteAttente::Bloquante; }
 };
 
 ComPtr<IAttente> AttenteDesTests() {
-  return GAttenteNonPilotable ? CreerInterface<IAttente, TAttenteNonPilotable>()
-                              : NouvelleAttenteBloquante();
+  switch (GRouteAttente) {
+    case TRouteAttente::NonPilotable:
+      return CreerInterface<IAttente, TAttenteNonPilotable>();
+    case TRouteAttente::BoucleDuThread:
+      return CreerInterface<IAttente, TAttenteApplicationVcl>();
+    case TRouteAttente::Bloquante:
+      break;
+  }
+  return NouvelleAttenteBloquante();
 }
 
 // An exchange that every road must carry the same way: through the asynchronous session's
-// notifications (awaited by a caller that drives the layer, or behind a wait that cannot) and
-// through the synchronous session's calls.
-#define SUR_LES_TROIS_ROUTES(nom)                 \
-  TEST(ClientHttp, nom) {                         \
-    nom();                                        \
-  }                                               \
-  TEST(ClientHttpAttenteNonPilotable, nom) {      \
-    TAttentesNonPilotables attentesNonPilotables; \
-    nom();                                        \
-  }                                               \
-  TEST(ClientHttpSynchrone, nom) {                \
-    TSessionsSynchrones synchrones;               \
-    nom();                                        \
+// notifications (awaited by a caller that drives the layer, behind a wait that cannot, or under
+// the message-pumping wait, whose loop drives it) and through the synchronous session's calls.
+#define SUR_TOUTES_LES_ROUTES(nom)                                 \
+  TEST(ClientHttp, nom) {                                          \
+    nom();                                                         \
+  }                                                                \
+  TEST(ClientHttpAttenteNonPilotable, nom) {                       \
+    TRoutePrise route(TRouteAttente::NonPilotable);                \
+    nom();                                                         \
+  }                                                                \
+  TEST(ClientHttpBoucleDuThread, nom) {                            \
+    TRoutePrise route(TRouteAttente::BoucleDuThread);              \
+    nom();                                                         \
+  }                                                                \
+  TEST(ClientHttpSynchrone, nom) {                                 \
+    TSessionsSynchrones synchrones;                                \
+    nom();                                                         \
   }
 
 // A session that chooses the proxy of each request and answers the credential questions the
@@ -151,7 +164,7 @@ TEchange Executer(TSessionClientsHttp &session, int port, const QString &chemin,
 }  // namespace
 
 void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier();
-SUR_LES_TROIS_ROUTES(GetEtPostSurTlsAvecLongsEnTetesLusEnEntier)
+SUR_TOUTES_LES_ROUTES(GetEtPostSurTlsAvecLongsEnTetesLusEnEntier)
 void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
   auto serveur = ServeurTls(Pki().Serveur);
   TSessionClientsHttp session(InfoSession());
@@ -172,7 +185,7 @@ void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
 }
 
 void LesEchecsLeventEExceptionWinhttpNommantLAppel();
-SUR_LES_TROIS_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
+SUR_TOUTES_LES_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
 void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
   auto lent = ServeurTls(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
@@ -213,7 +226,7 @@ void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
 }
 
 void LeBesoinDeCertificatClientEstSignalePuisResolu();
-SUR_LES_TROIS_ROUTES(LeBesoinDeCertificatClientEstSignalePuisResolu)
+SUR_TOUTES_LES_ROUTES(LeBesoinDeCertificatClientEstSignalePuisResolu)
 void LeBesoinDeCertificatClientEstSignalePuisResolu() {
   auto optionnel = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
   auto exige = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
@@ -238,7 +251,7 @@ void LeBesoinDeCertificatClientEstSignalePuisResolu() {
 }
 
 void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises();
-SUR_LES_TROIS_ROUTES(LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises)
+SUR_TOUTES_LES_ROUTES(LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises)
 void LesIdentifiantsBasiquesDuProxySontDemandesPuisReutilises() {
   testhttp::TTinyproxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
   ASSERT_NE(proxy.Port(), 0);
@@ -398,7 +411,7 @@ TEST(ClientHttp, CookiesEtRedirectionsSuiventLaSessionSaufDesactivation) {
 }
 
 void LesDemandesDeRenvoiSontBornees();
-SUR_LES_TROIS_ROUTES(LesDemandesDeRenvoiSontBornees)
+SUR_TOUTES_LES_ROUTES(LesDemandesDeRenvoiSontBornees)
 void LesDemandesDeRenvoiSontBornees() {
   // Every POST is redirected with 307 to itself: following it needs the streamed body again, so
   // each attempt ends with "send the request again" (12032).
@@ -427,7 +440,7 @@ void LesDemandesDeRenvoiSontBornees() {
 }
 
 void UneSourceDeCorpsTarieTermineLaRequete();
-SUR_LES_TROIS_ROUTES(UneSourceDeCorpsTarieTermineLaRequete)
+SUR_TOUTES_LES_ROUTES(UneSourceDeCorpsTarieTermineLaRequete)
 void UneSourceDeCorpsTarieTermineLaRequete() {
   // The source announces 20000 bytes but has only 5000: asking it again for the rest can never
   // complete the body, so the request fails instead of asking forever.
@@ -595,7 +608,7 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
 // request, its body given whole or streamed, goes through (sent again on a new connection by the
 // layer, or by the request when the layer asks for it).
 void LesRequetesSurDesConnexionsPerimeesReussissent();
-SUR_LES_TROIS_ROUTES(LesRequetesSurDesConnexionsPerimeesReussissent)
+SUR_TOUTES_LES_ROUTES(LesRequetesSurDesConnexionsPerimeesReussissent)
 void LesRequetesSurDesConnexionsPerimeesReussissent() {
   testhttp::TPairConnexionsPerimees pair;
   TSessionClientsHttp session(InfoSession());
@@ -621,7 +634,7 @@ void LesRequetesSurDesConnexionsPerimeesReussissent() {
 // nginx answers 413 as soon as it has the headers of a body over its limit: the request stops
 // asking for the body and gives the answer.
 void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue();
-SUR_LES_TROIS_ROUTES(UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue)
+SUR_TOUTES_LES_ROUTES(UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue)
 void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
   testhttp::TNginx nginx("client_max_body_size 1k;\n    location / { return 200 \"ok\"; }");
   ASSERT_NE(nginx.Port(), 0);
@@ -648,7 +661,7 @@ void UneReponseAvantLaFinDuCorpsArreteLEcritureEtEstLue() {
 // The message of a refused certificate names the reason, after the text of 12175, which stays
 // the code.
 void LeMessageDUnCertificatRefuseNommeSaRaison();
-SUR_LES_TROIS_ROUTES(LeMessageDUnCertificatRefuseNommeSaRaison)
+SUR_TOUTES_LES_ROUTES(LeMessageDUnCertificatRefuseNommeSaRaison)
 void LeMessageDUnCertificatRefuseNommeSaRaison() {
   struct TCas {
     const char *Nom;
@@ -695,7 +708,7 @@ QByteArray CorpsMotif(qsizetype taille, int graine) {
 // body it receives: the body reaches it whole, given at once or through the data callback (sent
 // again when the layer asks for it), and the answer is that location's.
 void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse();
-SUR_LES_TROIS_ROUTES(UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse)
+SUR_TOUTES_LES_ROUTES(UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse)
 void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
   TServeurTest somme;
   somme.Demarrer();
@@ -732,7 +745,7 @@ void UnCorpsRedirigeEn307Ou308ArriveEntierALaNouvelleAdresse() {
 // The server sends half of the body its Content-Length announces, then closes: the request fails
 // with 12030 at the read, every time, and the bytes that arrived are in the answer.
 void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive();
-SUR_LES_TROIS_ROUTES(UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive)
+SUR_TOUTES_LES_ROUTES(UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive)
 void UnCorpsCoupeEchoueALaLectureApresCeQuiEstArrive() {
   const QByteArray moitie = CorpsMotif(50000, 3);
   testhttp::TPairReponseBrute pair(

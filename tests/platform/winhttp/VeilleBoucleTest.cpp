@@ -1,0 +1,226 @@
+// A caller whose wait turns its thread's Qt event loop has that loop watch its request's answer:
+// every notification then comes on its thread, the worker never brings one; a watch whose engine
+// another thread drives stands down, and the worker brings what is left.
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/winhttp/VeilleBoucleWinHttp.h"
+#include "platform/winhttp/WinHttp.h"
+#include "tests/platform/winhttp/PiloteWinHttp.h"
+#include "tests/support/http/ServeursTest.h"
+
+using testwinhttp::THandleAuto;
+
+namespace veilleboucle {
+
+constexpr int GardeMs = 30000;
+
+QCoreApplication &Application() {
+  static int argc = 1;
+  static char nom[] = "velmo_test";
+  static char *argv[] = {nom, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// A request's notifications with the thread of each.
+struct TJournal {
+  std::mutex M;
+  std::condition_variable Cv;
+  std::vector<std::pair<DWORD, std::thread::id>> Statuts;
+  // The loop of the thread that waits, woken at each notification (as a client's callback wakes
+  // its wait): when the worker brings the answer, nothing else would.
+  QAbstractEventDispatcher *const Boucle = QAbstractEventDispatcher::instance();
+
+  static void Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *, DWORD) {
+    auto &j = *reinterpret_cast<TJournal *>(ctx);
+    // The journal may be gone once its waiter is woken.
+    QAbstractEventDispatcher *const boucle = j.Boucle;
+    {
+      std::lock_guard<std::mutex> l(j.M);
+      j.Statuts.emplace_back(statut, std::this_thread::get_id());
+      j.Cv.notify_all();
+    }
+    if (boucle) boucle->wakeUp();
+  }
+  bool Recu(DWORD statut) {
+    std::lock_guard<std::mutex> l(M);
+    for (const auto &s : Statuts)
+      if (s.first == statut) return true;
+    return false;
+  }
+  // Waits asleep for the status, which another thread must bring.
+  bool AttendreEndormi(DWORD statut) {
+    std::unique_lock<std::mutex> l(M);
+    return Cv.wait_for(l, std::chrono::milliseconds(GardeMs), [&] {
+      for (const auto &s : Statuts)
+        if (s.first == statut) return true;
+      return false;
+    });
+  }
+  int Ailleurs() {
+    std::lock_guard<std::mutex> l(M);
+    int n = 0;
+    for (const auto &s : Statuts) n += s.second != std::this_thread::get_id();
+    return n;
+  }
+};
+
+HINTERNET OuvrirRequete(HINTERNET connexion, const QString &chemin, TJournal &j) {
+  HINTERNET r = WinHttpOpenRequest(connexion, QStringLiteral("GET"), chemin, {}, {}, nullptr, 0);
+  if (!r) return nullptr;
+  DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(&j);
+  if (!WinHttpSetOption(r, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx) ||
+      WinHttpSetStatusCallback(r, &TJournal::Rappel, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0) ==
+          WINHTTP_INVALID_STATUS_CALLBACK) {
+    (void)WinHttpCloseHandle(r);
+    return nullptr;
+  }
+  return r;
+}
+
+// A whole GET, each of its waits asleep: the worker brings everything. The body read.
+QByteArray EchangerEndormi(HINTERNET connexion, const QString &chemin) {
+  TJournal j;
+  HINTERNET r = OuvrirRequete(connexion, chemin, j);
+  char tampon[32] = {};
+  QByteArray corps;
+  if (r && WinHttpSendRequest(r, {}, 0, nullptr, 0, 0, 0) &&
+      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) &&
+      WinHttpReceiveResponse(r, nullptr) &&
+      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE) &&
+      WinHttpQueryDataAvailable(r, nullptr) &&
+      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE) &&
+      WinHttpReadData(r, tampon, sizeof tampon - 1, nullptr) &&
+      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_READ_COMPLETE))
+    corps = tampon;
+  if (r && WinHttpCloseHandle(r)) (void)j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
+  return corps;
+}
+
+// The order given, then this thread's loop turned until the status comes, as the message-pumping
+// wait does: the watch begins after the order, under the announcement, and the announcement ends
+// before the loop turns. Whether the loop watched.
+bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
+                                 const std::function<bool()> &ordre) {
+  std::optional<TPilotageAttente> annonce(std::in_place);
+  if (!ordre()) return false;
+  TVeilleBoucleWinHttp veille(requete);
+  const bool active = veille.Active();
+  annonce.reset();
+  const QDeadlineTimer garde(GardeMs);
+  while (!j.Recu(statut) && !garde.hasExpired())
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
+  annonce.emplace();
+  return active;
+}
+
+
+// The server answers only once the loop turns (the answer waits for one of its timers): the
+// answer comes while the thread waits in its loop, and every notification of an exchange whose
+// waits the loop watched comes on that thread. (A watch stands down when it finds the worker
+// still ending the turn of the exchange before: the worker then brings the answer.)
+TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
+  Application();
+  std::promise<void> boucleTournee;
+  std::shared_future<void> tournee = boucleTournee.get_future().share();
+  testhttp::TServeurTest serveur;
+  serveur.Http().Get("/apres-tour", [tournee](const httplib::Request &, httplib::Response &res) {
+    const bool vu = tournee.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    res.set_content(vu ? "fin" : "la boucle n'a pas tourné", "text/plain");
+  });
+  serveur.Demarrer();
+  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                  {}, WINHTTP_FLAG_ASYNC));
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  // The session's worker started: its first order is not one it can race the watch for.
+  ASSERT_EQ(EchangerEndormi(connexion, QStringLiteral("/texte")), QByteArray("Bonjour"));
+  QTimer::singleShot(0, [&] { boucleTournee.set_value(); });
+  int veillesEntieres = 0;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    TJournal j;
+    HINTERNET requete = OuvrirRequete(connexion, QStringLiteral("/apres-tour"), j);
+    ASSERT_NE(requete, nullptr);
+    char tampon[32] = {};
+    bool veille = DonnerEtAttendreSurLaBoucle(
+        requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+        [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+                                          [&] { return WinHttpReceiveResponse(requete, nullptr); });
+    veille &= DonnerEtAttendreSurLaBoucle(
+        requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+        [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
+    veille &= DonnerEtAttendreSurLaBoucle(
+        requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+        [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+    EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
+    if (veille) {
+      ++veillesEntieres;
+      EXPECT_EQ(j.Ailleurs(), 0) << "a notification came on another thread than the waiting one";
+    }
+    ASSERT_TRUE(WinHttpCloseHandle(requete));
+    ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
+  }
+  EXPECT_GT(veillesEntieres, 0) << "no exchange was watched by the loop from end to end";
+}
+
+// While this thread's loop watches a request whose answer is late, another thread's request on
+// the same session wakes the worker, which drives the engine: the watch stands down at its next
+// turn, and both answers come whole.
+TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre) {
+  Application();
+  std::promise<void> autreFini;
+  std::shared_future<void> fini = autreFini.get_future().share();
+  testhttp::TServeurTest serveur;
+  serveur.Http().Get("/apres-autre", [fini](const httplib::Request &, httplib::Response &res) {
+    (void)fini.wait_for(std::chrono::seconds(60));
+    res.set_content("fin", "text/plain");
+  });
+  serveur.Demarrer();
+  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                  {}, WINHTTP_FLAG_ASYNC));
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  TJournal j;
+  HINTERNET requete = OuvrirRequete(connexion, QStringLiteral("/apres-autre"), j);
+  ASSERT_NE(requete, nullptr);
+  QByteArray corpsAutre;
+  std::thread autre;
+  // Once the watch is on, from the loop: the other thread's exchange, all its waits asleep.
+  QTimer::singleShot(0, [&] {
+    autre = std::thread([&] {
+      corpsAutre = EchangerEndormi(connexion, QStringLiteral("/texte"));
+      autreFini.set_value();
+    });
+  });
+  char tampon[32] = {};
+  (void)DonnerEtAttendreSurLaBoucle(
+      requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
+  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
+  (void)DonnerEtAttendreSurLaBoucle(
+      requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  ASSERT_TRUE(autre.joinable());
+  autre.join();
+  EXPECT_EQ(corpsAutre, QByteArray("Bonjour"));
+  EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
+  ASSERT_TRUE(WinHttpCloseHandle(requete));
+  ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
+}
+
+}  // namespace veilleboucle
