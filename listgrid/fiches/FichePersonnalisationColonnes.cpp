@@ -21,6 +21,12 @@ namespace {
 constexpr int HauteurCaseColonne = 22;
 constexpr int MargeColonnes = 8;
 
+// No corner: (0, 0), or (-1, -1) as the list's own button asks; taken as a corner, either would
+// open the dialog in the screen's top-left corner rather than over the list's window.
+bool PositionDemandee(const TPoint &APosition) {
+  return APosition != TPoint() && APosition != TPoint(-1, -1);
+}
+
 // The long label, else the name; with short labels in the list, the short one beside it.
 QString LibelleColonne(const TypeDescriptifColonne &D, bool AAvecCourts) {
   QString libelle = D.LibelleLong.isEmpty() ? D.Nom : D.LibelleLong;
@@ -100,7 +106,7 @@ TFichePersonnalisationColonnes::TFichePersonnalisationColonnes(
   }
   Placer();
   MettreAJourBoutons();
-  if (AParametres.Position.X != 0 || AParametres.Position.Y != 0) {
+  if (PositionDemandee(AParametres.Position)) {
     SetPosition(poDesigned);
     PlacerEn(AParametres.Position);
   } else {

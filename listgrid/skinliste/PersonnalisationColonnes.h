@@ -26,6 +26,8 @@ struct TParametresPersonnalisation {
   int NombreVisibles = 0;
   bool AvecLibellesCourts = false;
   int Options = 0;
+  // The dialog's top-left corner on the screen; (0, 0) or (-1, -1): none, the dialog is centred
+  // on the main form.
   TPoint Position;
   QString Titre;
   // Empty: no reset button.

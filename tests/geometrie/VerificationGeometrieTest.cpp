@@ -6,8 +6,10 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/saisie/Saisie.h"
@@ -114,6 +116,52 @@ TEST(VerificationGeometrie, ChaqueDefautPlanteEstNommeParSonGenreEtSonControle) 
                           d.Chemin.endsWith(QString::fromLatin1(c.chemin)));
     EXPECT_TRUE(trouve) << c.genre << ' ' << c.chemin << " not in:\n"
                         << lignes.join(u'\n').toStdString();
+  }
+}
+
+TEST(VerificationGeometrie, UneFenetreModaleAuBordNEstCentreeQueSiSaPlaceCentreeLeDepassait) {
+  const QByteArray dpi = qgetenv("VELMO_GEOMETRIE_DPI");
+  if (!dpi.isEmpty() && dpi != "96") GTEST_SKIP() << "checked on the 96-DPI screen";
+  TApplication application;
+  const TRect zone = Screen().GetMonitors(0).WorkareaRect;
+  struct TCas {
+    const char *nom;
+    TRect proprietaire;
+    TRect fenetre;
+    bool centree;
+  } const cas[] = {
+      {"centred", Bounds(400, 300, 400, 300), Bounds(500, 400, 200, 100), true},
+      {"in the screen's corner", Bounds(400, 300, 400, 300), Bounds(zone.Left, zone.Top, 200, 100),
+       false},
+      {"pushed back by the edge its centred place crossed", Bounds(zone.Right - 200, 300, 400, 300),
+       Bounds(zone.Right - 200, 400, 200, 100), true},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto proprietaire = std::make_unique<TForm>(nullptr);
+    proprietaire->SetCaption(u"Propriétaire"_s);
+    proprietaire->SetBounds(c.proprietaire.Left, c.proprietaire.Top, c.proprietaire.Width(),
+                            c.proprietaire.Height());
+    proprietaire->Show();
+    auto fenetre = std::make_unique<TForm>(nullptr);
+    fenetre->SetCaption(u"Essai"_s);
+    fenetre->SetBounds(c.fenetre.Left, c.fenetre.Top, c.fenetre.Width(), c.fenetre.Height());
+    std::vector<geometrie::TDefaut> defauts;
+    QTimer::singleShot(0, [&] {
+      geometrie::TAttentesVerification attentes;
+      attentes.Proprietaire = proprietaire.get();
+      defauts = geometrie::VerifierFenetre(*fenetre, attentes);
+      fenetre->SetModalResult(mrOk);
+    });
+    fenetre->ShowModal();
+    ASSERT_EQ(fenetre->GetBoundsRect(), c.fenetre) << "the window stood where it was put";
+    QStringList lignes;
+    bool nonCentree = false;
+    for (const geometrie::TDefaut &d : defauts) {
+      lignes << d.Ligne();
+      nonCentree = nonCentree || d.Genre == QLatin1StringView(geometrie::NonCentree);
+    }
+    EXPECT_EQ(nonCentree, !c.centree) << lignes.join(u'\n').toStdString();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include <QApplication>
+#include <QMargins>
 #include <QWidget>
 #include <QWindow>
 
@@ -127,13 +128,20 @@ class TVerificateur {
                            ? QStringLiteral("« %1 »").arg(fenetreQt->transientParent()->title())
                            : QStringLiteral("aucune fenêtre"),
                        proprietaire->GetCaption()));
-    // Centred on the owner, or pushed inside the monitor by the edge it would cross.
+    // Centred on the owner, or pushed inside the work area by the edge its centred place would
+    // cross: off the centre away from that edge, and at it with the desktop's frame (a window as
+    // high as the area keeps its title bar inside, its middle lower by half the bar's excess).
+    // A window at an edge its centred place would not cross was never centred.
     const TRect p = proprietaire->GetBoundsRect();
     const auto centre = [](int a, int b) { return (a + b) / 2; };
     const int dx = centre(r.Left, r.Right) - centre(p.Left, p.Right);
     const int dy = centre(r.Top, r.Bottom) - centre(p.Top, p.Bottom);
-    const bool bordX = r.Left == moniteur.Left || r.Right == moniteur.Right;
-    const bool bordY = r.Top == moniteur.Top || r.Bottom == moniteur.Bottom;
+    const TRect zone = fenetre_.GetMonitor().WorkareaRect;
+    const QMargins cadre = fenetreQt ? fenetreQt->frameMargins() : QMargins();
+    const bool bordX = (dx > 0 && r.Left - cadre.left() <= zone.Left) ||
+                       (dx < 0 && r.Right + cadre.right() >= zone.Right);
+    const bool bordY = (dy > 0 && r.Top - cadre.top() <= zone.Top) ||
+                       (dy < 0 && r.Bottom + cadre.bottom() >= zone.Bottom);
     if ((std::abs(dx) > 2 && !bordX) || (std::abs(dy) > 2 && !bordY))
       Ajouter(NonCentree, &fenetre_,
               QStringLiteral("%1 décalée de (%2,%3) du centre de « %4 » %5")

@@ -4,6 +4,7 @@
 // column would be shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "controls/boutons/QvRadioCheck.h"
@@ -83,6 +84,33 @@ TEST_F(DialoguePersonnalisation, MasquerEtDeplacerDesColonnesPasseALaGrille) {
   EXPECT_EQ(Affichees(), (QStringList{"C1", "C2", "C5", "C4"}));
   EXPECT_FALSE(deplacees.empty()) << "OnColumnMoved raised";
   EXPECT_EQ(position_, ouvert) << "the caller gets the dialog's place back";
+}
+
+TEST_F(DialoguePersonnalisation, SansPositionLeDialogueSeCentreSurLaFichePrincipale) {
+  fiche_->SetBounds(200, 150, 500, 400);
+  app.SetMainForm(fiche_.get());
+  struct TCas {
+    const char *nom;
+    TPoint Demandee;
+    bool Centre;
+  };
+  const TCas cas[] = {{"the list's own button", TPoint(-1, -1), true},
+                      {"no position", TPoint(), true},
+                      {"a place given back", TPoint(300, 220), false}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    position_ = c.Demandee;
+    TRect bornes;
+    Personnaliser([&](TFichePersonnalisationColonnes &f) { bornes = f.GetBoundsRect(); });
+    if (!c.Centre) {
+      EXPECT_EQ(TPoint(bornes.Left, bornes.Top), c.Demandee);
+      continue;
+    }
+    const TRect p = fiche_->GetBoundsRect();
+    EXPECT_LE(std::abs((bornes.Left + bornes.Right) - (p.Left + p.Right)), 1);
+    EXPECT_LE(std::abs((bornes.Top + bornes.Bottom) - (p.Top + p.Bottom)), 1);
+  }
+  app.SetMainForm(nullptr);
 }
 
 TEST_F(DialoguePersonnalisation, AnnulerNeChangeRien) {
