@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/fiches/QvForm.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -89,8 +90,19 @@ void TQvSkinListe::ActiverModeTableur() {
   FFicheStatistiques = fiche;
   if (FItemTableur) FItemTableur->SetCaption(PrefixeDebug + CaptionQuitter);
   TForm *f = fiche->GetFiche();
+  // Owned by the list's window, so that it stays in front of it and takes input while that
+  // window is modal (a window above a modal one it does not belong to lies under it).
+  if (auto *proprietaire = dynamic_cast<TCustomForm *>(GetParentForm(this));
+      proprietaire && proprietaire != f)
+    f->SetPopupParent(proprietaire);
   const TPoint coin = ClientToScreen(Point(GetWidth(), 0));
-  f->SetBounds(coin.X, coin.Y, f->GetWidth(), f->GetHeight());
+  // A form of ours placed by its bounds alone would open beside the pointer (a form shown above
+  // a modal one does); asked for its corner, it opens there at its monitor's DPI, inside the
+  // work area.
+  if (auto *q = dynamic_cast<TQvCustomForm *>(f))
+    q->PlacerEn(coin);
+  else
+    f->SetBounds(coin.X, coin.Y, f->GetWidth(), f->GetHeight());
   f->Show();
   f->OnHide = [this](TComponent *) { QuitterModeTableur(); };
   RafraichirStatistiques();

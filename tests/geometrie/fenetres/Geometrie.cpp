@@ -117,8 +117,10 @@ class TVerificateur {
     if (titre.trimmed().isEmpty() || attentes_.TitresInterdits.contains(titre))
       Ajouter(SansTitre, &fenetre_, QStringLiteral("titre « %1 »").arg(titre));
     TCustomForm *proprietaire = attentes_.Proprietaire;
-    if (!proprietaire || proprietaire == &fenetre_ || !fenetre_.GetFormState().Contains(fsModal))
-      return;
+    if (!proprietaire || proprietaire == &fenetre_) return;
+    // A modeless window opened over a modal one lies under it unless it is that window's own.
+    const bool modale = fenetre_.GetFormState().Contains(fsModal);
+    if (!modale && !proprietaire->GetFormState().Contains(fsModal)) return;
     const QWindow *fenetreQt = fenetre_.GetWidget()->windowHandle();
     const QWindow *attendue = proprietaire->GetWidget()->windowHandle();
     if (!fenetreQt || fenetreQt->transientParent() != attendue)
@@ -128,6 +130,7 @@ class TVerificateur {
                            ? QStringLiteral("« %1 »").arg(fenetreQt->transientParent()->title())
                            : QStringLiteral("aucune fenêtre"),
                        proprietaire->GetCaption()));
+    if (!modale) return;
     // Centred on the owner, or pushed inside the work area by the edge its centred place would
     // cross: off the centre away from that edge, and at it with the desktop's frame (a window as
     // high as the area keeps its title bar inside, its middle lower by half the bar's excess).

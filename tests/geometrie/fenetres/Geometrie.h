@@ -3,7 +3,8 @@
 // window lays one over the other on purpose), every caption fitting its control at the font and
 // DPI it is drawn with, each label beside (or above) the field it names, a group's title above its
 // content, a list's columns inside the list and as wide as their titles, a modal window transient
-// for its owner, titled and centred on it, and the middle of every button reaching that button.
+// for its owner, titled and centred on it, a modeless one opened over a modal window transient for
+// that window, and the middle of every button reaching that button.
 // Each fault is one line naming its kind and the control's path, so that a table can expect a
 // known one by kind and path.
 #pragma once
@@ -48,7 +49,7 @@ struct TAttentesVerification {
   // The DPI the window must be drawn at (its controls' GetCurrentPPI), 0 for any.
   int Dpi = 0;
   // The form that was active when the window opened: a modal window must be transient for it and
-  // centred on it; nullptr for a window of its own.
+  // centred on it, any window when it is modal; nullptr for a window of its own.
   TCustomForm *Proprietaire = nullptr;
   // Names a window must never carry as its title (the program's file name, a class's default).
   QStringList TitresInterdits;

@@ -1,12 +1,19 @@
 // The program's statistics form over a real list in spreadsheet mode: shown with the mode, its
 // figures following the headers pressed (cells counted, numbers summed, averaged and bounded),
-// and the mode left when the user closes it.
+// the mode left when the user closes it, and where it opens beside a list in a modal window.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QWidget>
+#include <QWindow>
 
 #include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
+#include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "tests/listgrid/skinliste/EntetesTableur.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
 
@@ -110,6 +117,50 @@ TEST_F(FicheStatistiquesListe, LaFicheSuitLesEntetesPressesEtSeFermeAvecLeMode) 
   liste_->ActiverModeTableur();
   ASSERT_NE(Fiche(), nullptr);
   EXPECT_TRUE(Fiche()->GetVisible());
+}
+
+TEST_F(FicheStatistiquesListe, LaFicheSOuvreAuCoinDeLaListeDevantSaFenetreModale) {
+  struct TCas {
+    const char *nom;
+    int moniteur;
+    bool auBordDroit;  // the list's window ends at the work area's right edge
+  };
+  const TCas cas[] = {{"beside the list", 0, false},
+                      {"kept inside the work area", 0, true},
+                      {"on the screen at 192 DPI", 2, false}};
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    const TMonitor moniteur = Screen().GetMonitors(c.moniteur);
+    const TRect zone = moniteur.WorkareaRect;
+    fiche_->Hide();
+    const int gauche = c.auBordDroit ? zone.Right - fiche_->GetWidth() : zone.Left + 40;
+    fiche_->SetBounds(gauche, zone.Top + 40, fiche_->GetWidth(), fiche_->GetHeight());
+    // The pointer away from the list: a form shown above a modal window opens beside the pointer
+    // unless asked for a place.
+    SetCursorPos(zone.Right - 10, zone.Bottom - 10);
+    outils::PendantBoucle([&] {
+      liste_->ActiverModeTableur();
+      app.ProcessMessages();
+      TFicheStatistiques *f = Fiche();
+      if (!f) {
+        ADD_FAILURE() << "no statistics form";
+      } else {
+        EXPECT_EQ(f->GetPopupParent(), fiche_.get());
+        const QWindow *fenetre = f->GetWidget()->windowHandle();
+        EXPECT_TRUE(fenetre && fenetre->transientParent() == fiche_->GetWidget()->windowHandle());
+        EXPECT_EQ(f->GetCurrentPPI(), moniteur.PixelsPerInch);
+        // The frame the desktop draws around the form stays inside the area too.
+        const int droite = zone.Right - (fenetre ? fenetre->frameMargins().right() : 0);
+        const TPoint coin = liste_->ClientToScreen(Point(liste_->GetWidth(), 0));
+        EXPECT_EQ(f->GetLeft(), std::min(coin.X, droite - f->GetWidth()));
+        EXPECT_EQ(f->GetTop(), coin.Y);
+      }
+      liste_->QuitterModeTableur();
+      fiche_->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(fiche_->ShowModal(), mrOk);
+    app.ProcessMessages();
+  }
 }
 
 }  // namespace fiche_statistiques_test
