@@ -4,11 +4,14 @@
 #include <set>
 #include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include "controls/boutons/QvStdCtrls.h"
@@ -36,6 +39,49 @@ QList<QRect> Places(TCustomForm &AFenetre) {
   for (const QWidget *enfant : w->findChildren<QWidget *>()) places.push_back(enfant->geometry());
   return places;
 }
+
+// A delay after which a control may still lay itself out (a resize or a text fitted once its
+// timer fires, 1 to 200 ms): the window is looked at once each such timer fired.
+constexpr int DelaiCourtMs = 200;
+
+// The short timers armed on the window and its controls (their window timers are children of
+// their widgets), by the event loop's id.
+QSet<int> MinuteriesCourtes(TCustomForm &AFenetre) {
+  QSet<int> ids;
+  const QAbstractEventDispatcher *repartiteur = QAbstractEventDispatcher::instance();
+  if (!repartiteur) return ids;
+  const auto ajouter = [&](QObject *AObjet) {
+    for (const QAbstractEventDispatcher::TimerInfo &t : repartiteur->registeredTimers(AObjet))
+      if (t.interval <= DelaiCourtMs) ids.insert(t.timerId);
+  };
+  QWidget *w = AFenetre.GetWidget();
+  ajouter(w);
+  for (QObject *enfant : w->findChildren<QObject *>()) ajouter(enfant);
+  return ids;
+}
+
+// The ids of the timers that fired while it is installed on the application.
+class TMinuteriesTirees final : public QObject {
+ public:
+  TMinuteriesTirees() { qApp->installEventFilter(this); }
+  ~TMinuteriesTirees() override { qApp->removeEventFilter(this); }
+  // Whether every one of AArmees fired at least once; the ids no longer armed are forgotten (the
+  // event loop gives them again to new timers).
+  bool ToutesTirees(const QSet<int> &AArmees) {
+    tirees_.intersect(AArmees);
+    return tirees_.contains(AArmees);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *AEvenement) override {
+    if (AEvenement->type() == QEvent::Timer)
+      tirees_.insert(static_cast<QTimerEvent *>(AEvenement)->timerId());
+    return false;
+  }
+
+ private:
+  QSet<int> tirees_;
+};
 }  // namespace
 
 const TFenetre *FenetreNommee(const std::string &ANom) {
@@ -67,6 +113,7 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
   TCustomForm *trouvee = nullptr;
   QList<QRect> places;
   int toursEnMouvement = 0;
+  TMinuteriesTirees minuteries;
   AContexte.FenetreVue = &vue;
   AContexte.GarderOuverte = !AFermer;
   QTimer guet;
@@ -115,15 +162,18 @@ bool OuvrirEtVoir(const TFenetre &AFenetre, TContexte &AContexte,
     if (!f && !AFenetre.DansLaPrincipale)
       if (TCustomForm *active = Screen().GetActiveForm()) proprietaire = active;
     // Looked at once its layout holds still from one turn to the next after it was first found
-    // shown: its layout and DPI change are done (a window that keeps moving by itself is looked
-    // at after a bounded number of turns).
+    // shown and each short timer of its controls fired: its layout and DPI change are done, and
+    // so is a size a control takes later on its timer (a window that keeps moving by itself, or
+    // keeps arming timers anew, is looked at after a bounded number of turns).
     if (!f || f != trouvee) {
       trouvee = f;
       places.clear();
       toursEnMouvement = 0;
       return;
     }
-    if (QList<QRect> maintenant = Places(*f); maintenant != places && ++toursEnMouvement < 50) {
+    if (QList<QRect> maintenant = Places(*f);
+        (maintenant != places || !minuteries.ToutesTirees(MinuteriesCourtes(*f))) &&
+        ++toursEnMouvement < 100) {
       places = std::move(maintenant);
       return;
     }
