@@ -219,6 +219,7 @@ void THtmlDocument::Analyser(const QString &ASource) {
 }
 
 bool THtmlDocument::EjectTableNode(THtmlContent *AHC) {
+  ++FGeneration;
   THtmlContent *parent = AHC->FParent;
   THtmlContent *table = parent ? parent->FParent : nullptr;
   while (table && !EstTypeBloc(table, hbTable)) table = table->FParent;
@@ -310,5 +311,6 @@ void THtmlDocument::RepairTables() {
     if (!e->FAbandonne && !deplaces.count(e)) emettre(e);
   FFlatChildNodes = std::move(plate);
   FNoeudsEcritsConnus = false;
+  ++FGeneration;
   FEjections.clear();
 }

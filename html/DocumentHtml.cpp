@@ -93,24 +93,28 @@ void THtmlInLine::SetValue(const QString &AValue) {
   if (FInLineType != hiInput || Rares().FValue == AValue) return;
   RaresModifiables().FValue = AValue;
   FUpdated = true;
+  NoterModification();
 }
 
 void THtmlInLine::SetChecked(bool AValue) {
   if (FInLineType != hiInput || FChecked == AValue) return;
   FChecked = AValue;
   FUpdated = true;
+  NoterModification();
 }
 
 void THtmlInLine::SetDisabled(bool AValue) {
   if (FInLineType != hiInput || FDisabled == AValue) return;
   FDisabled = AValue;
   FUpdated = true;
+  NoterModification();
 }
 
 void THtmlInLine::SetDown(bool AValue) {
   if (FInLineType != hiInput || FDown == AValue) return;
   FDown = AValue;
   FUpdated = true;
+  NoterModification();
 }
 
 QString THtmlInLine::ClearText() const {
@@ -143,6 +147,7 @@ QString THtmlInLine::ClearText() const {
 }
 
 void THtmlInLine::SetClearText(const QString &AValue) {
+  NoterModification();
   switch (FInLineType) {
     case hiSpan:
       for (const auto &e : FChildNodes) {
@@ -302,19 +307,24 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   if (!FMiseEnPage) FMiseEnPage = std::make_unique<TMiseEnPageHtml>(*this);
   TMiseEnPageHtml &mp = *FMiseEnPage;
   if (AOptions.Contains(doMultiPages)) SuggestedCuts.clear();
-  mp.Initialiser(ACanvas, dest, AOptions);
-  FRects = {TRect(dest.Left, dest.Top, dest.Right, dest.Top),
-            TRect(dest.Left, dest.Top, dest.Right, dest.Top)};
   bool fini = true;
-  try {
-    fini = mp.DisposerDocument();
-  } catch (const EMultiPageException &) {
-    fini = false;
-  } catch (...) {
+  if (mp.Rejouer(ACanvas, dest, AOptions)) {
+    fini = mp.RejeuFini();
+  } else {
+    mp.Initialiser(ACanvas, dest, AOptions);
+    FRects = {TRect(dest.Left, dest.Top, dest.Right, dest.Top),
+              TRect(dest.Left, dest.Top, dest.Right, dest.Top)};
+    try {
+      fini = mp.DisposerDocument();
+    } catch (const EMultiPageException &) {
+      fini = false;
+    } catch (...) {
+      mp.TerminerPasse();
+      throw;
+    }
     mp.TerminerPasse();
-    throw;
+    mp.GarderRejeu(ACanvas, dest, AOptions, fini);
   }
-  mp.TerminerPasse();
   if (!fini) AErrors.Include(deNotFinished);
   int bas = mp.Y();
   if (!SuggestedCuts.empty()) bas = std::max(bas, SuggestedCuts.back());

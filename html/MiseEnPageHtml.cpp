@@ -113,6 +113,9 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   FEtat.Droite = ADest.Right;
   FEtat.Bas = ADest.Bottom;
   FEtat.Calcul = AOptions.Contains(doCalcSize);
+  FRejeu.Valide = false;
+  FRejeu.Operations.clear();
+  FRejeu.Enregistre = !AOptions.Contains(doCalcSize) && !AOptions.Contains(doMultiPages);
   FNoeudCourant = nullptr;
   FNomApplique = nullptr;
   FTaille = {};
@@ -510,7 +513,7 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
         if (r.Width() > 0) {
           TRect calc = r;
           DrawText(c, morceau, calc, drapeauxBase | DT_CALCRECT | DT_WORD_ELLIPSIS);
-          if (Peindre()) DrawText(c, morceau, r, drapeauxBase | DT_WORD_ELLIPSIS);
+          if (Peindre()) TexteRejouable(morceau, r, drapeauxBase | DT_WORD_ELLIPSIS);
           AHC.FRects.push_back(calc);
         }
         return false;
@@ -582,6 +585,7 @@ void TMiseEnPageHtml::PeindreMorceau(THtmlInLine &AHC, const QString &AMorceau, 
   TBrush &b = *c.GetBrush();
   const bool fond = b.GetStyle() != bsClear;
   if (AHC.FShadow == SetOn) {
+    NonRejouable();
     TFont &f = *c.GetFont();
     const TColor couleur = f.GetColor();
     f.SetColor(AHC.Rares().FShadowColor == clNone ? clGray : AHC.Rares().FShadowColor);
@@ -595,10 +599,10 @@ void TMiseEnPageHtml::PeindreMorceau(THtmlInLine &AHC, const QString &AMorceau, 
     b.SetStyle(bsSolid);
     TRect plein = ACalcul;
     plein.Right = std::min(plein.Right, FEtat.Droite + FEtat.Decalage);
-    c.FillRect(plein);
+    FondRejouable(plein);
     b.SetStyle(bsClear);
   }
-  DrawText(c, AMorceau, ARect, ADrapeaux);
+  TexteRejouable(AMorceau, ARect, ADrapeaux);
   if (fond) b.SetStyle(bsSolid);
 }
 
@@ -625,6 +629,7 @@ void TMiseEnPageHtml::AvancerApresMorceau(int ALargeur, bool ATropLong) {
 }
 
 bool TMiseEnPageHtml::DisposerTexteTourne(THtmlInLine &AHC) {
+  NonRejouable();
   TCanvas &c = *FCanvas;
   QString texte = AHC.FClearText.trimmed();
   if (texte.isEmpty()) return true;
@@ -703,6 +708,7 @@ bool TMiseEnPageHtml::DisposerConteneur(THtmlInLine &AHC) {
     FEtat.X += gauche;
   }
   const bool bordures = AHC.HasBorders();
+  if (bordures) NonRejouable();
   if (bordures) AHC.RaresModifiables().FBorderRect = TRect(FEtat.X, FEtat.Y, FEtat.X, FEtat.Y);
   // Without children, nothing changed the canvas since the node was entered; the line the left
   // edge may have begun again raises its height as the node's own state would.
@@ -765,6 +771,7 @@ bool TMiseEnPageHtml::DisposerBr(THtmlInLine &AHC) {
 }
 
 bool TMiseEnPageHtml::DisposerHr(THtmlInLine &AHC) {
+  NonRejouable();
   if (!FEtat.PremierDeLigne && !NewLine(false, true)) {
     MarquerNonVisible(AHC);
     return false;
@@ -823,6 +830,7 @@ bool TMiseEnPageHtml::PlacerBoite(THtmlContent &AHC, int ALargeur, bool AEspaceA
 }
 
 bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
+  NonRejouable();
   const THtmlContent::TChampsRares &rares = AHC.Rares();
   TGraphic *image = rares.FPngImage    ? static_cast<TGraphic *>(rares.FPngImage.get())
                     : rares.FJpegImage ? static_cast<TGraphic *>(rares.FJpegImage.get())
@@ -874,6 +882,7 @@ bool TMiseEnPageHtml::DisposerImage(THtmlInLine &AHC) {
 }
 
 bool TMiseEnPageHtml::DisposerGlyvon(THtmlInLine &AHC) {
+  NonRejouable();
   TCanvas &c = *FCanvas;
   TypeInfoChar info = AHC.Rares().FInfoChar;
   info.FontColor = AHC.ColorFont();
@@ -908,6 +917,7 @@ bool TMiseEnPageHtml::DisposerGlyvon(THtmlInLine &AHC) {
 // --- form controls ------------------------------------------------------------------------------
 
 bool TMiseEnPageHtml::DisposerControle(THtmlInLine &AHC) {
+  NonRejouable();
   if (AHC.FInLineType == hiTextArea) return DisposerTextArea(AHC);
   if (AHC.FInLineType == hiSelect) return DisposerSelect(AHC);
   switch (AHC.FInputType) {
@@ -1188,6 +1198,7 @@ bool TMiseEnPageHtml::DisposerTextArea(THtmlInLine &AHC) {
 // --- blocks -------------------------------------------------------------------------------------
 
 void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARect) {
+  NonRejouable();
   TCanvas &c = *FCanvas;
   TypeEtatCanvas sauve;
   SauverEtatCanvas(c, sauve);
@@ -1242,6 +1253,7 @@ void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARe
 }
 
 void TMiseEnPageHtml::DessinerMarqueur(THtmlBlock &AItem, int AGauche) {
+  NonRejouable();
   TCanvas &c = *FCanvas;
   const int puce = RendreImpair(std::max(1, FHauteurDefaut / 3), true);
   const int y = FEtat.Y;
@@ -1319,6 +1331,7 @@ void TMiseEnPageHtml::DessinerMarqueur(THtmlBlock &AItem, int AGauche) {
 
 bool TMiseEnPageHtml::DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegende,
                                       TRect &AContenu) {
+  NonRejouable();
   // The legend sits in the field set's box narrowed by a button space on each side, its middle
   // on the top border.
   const TEtat sauve = FEtat;
@@ -1647,7 +1660,7 @@ void TMiseEnPageHtml::PeindreFondBloc(THtmlBlock &AHC, const TDispositionBloc &A
   TBrush &b = *FCanvas->GetBrush();
   b.SetStyle(bsSolid);
   b.SetColor(AHC.FColors[fcsBkg]);
-  FCanvas->FillRect(zone);
+  FondRejouable(zone);
   b.SetStyle(bsClear);
 }
 

@@ -1,6 +1,7 @@
 // The layout engine of THtmlDocument: one pass over the node tree that places words, pictures,
 // icon-font glyphs and form controls on lines inside a rectangle and, unless the pass only
-// measures, paints them at once. Private to the html folder.
+// measures, paints them at once; and the replay of a paint whose inputs did not change. Private to
+// the html folder.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,15 @@ class TMiseEnPageHtml {
   void TerminerPasse();
   // Lays one node out again alone, from the state saved when it was last laid out.
   void Redessiner(THtmlContent &AHC);
+  // A paint (not a measure) into ADest when nothing it depends on changed since the last pass
+  // (RejeuPeintureHtml.cpp): what that pass drew is drawn again without laying the tree out,
+  // whose nodes hold what that pass left on them; false when a pass must run.
+  bool Rejouer(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
+  // Whether the pass replayed last went to the end.
+  bool RejeuFini() const { return FRejeu.Fini; }
+  // After a pass (TerminerPasse) that went to the end or not: what it drew is kept when it can
+  // be replayed.
+  void GarderRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions, bool AFini);
 
   int X() const { return FEtat.X; }
   int Y() const { return FEtat.Y; }
@@ -162,6 +172,56 @@ class TMiseEnPageHtml {
   void OublierMesure(size_t ADebut);
 
   bool Peindre() const { return !FEtat.Calcul; }
+
+  // The replay of a paint (RejeuPeintureHtml.cpp). A pass keeps what it draws only while every
+  // node it reaches is of the kinds whose painting is a text or a fill (words, line breaks,
+  // inline containers without borders, plain blocks); any other painting makes it not
+  // replayable.
+  struct TCleRejeu {
+    uint64_t Generation = 0;  // the document's
+    uint32_t Faces = 0;       // the fonts installed
+    bool Sombre = false;      // the theme, on which every colour mapping depends
+    TRect Dest;
+    TypeDrawOptions Options;
+    double Zoom = 1, Ratio = 1;
+    int Interligne = 0;
+    TColor Surcharge = 0;
+    bool CouleursAuto = false, Actif = false;
+    TypeUrlType Url = utDefault;
+    TColorsArray Couleurs{};
+    QString Police;
+    int Taille = 0;
+    TFontStyles Styles;
+    TFontCharset Jeu = DEFAULT_CHARSET;
+    TFontPitch Chasse = fpDefault;
+    int Orientation = 0;
+    bool operator==(const TCleRejeu &) const = default;
+  };
+  TCleRejeu CleRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions) const;
+  // A text drawn or a rectangle filled, with the canvas's state it was drawn with.
+  struct TOperationPeinte {
+    bool Texte = false;
+    TRect Rect;
+    QString Chaine;
+    uint32_t Drapeaux = 0;
+    QString Police;
+    int Hauteur = 0;
+    TFontStyles Styles;
+    TColor CouleurPolice = clNone;
+    TBrushStyle StyleFond = bsClear;
+    TColor CouleurFond = clNone;
+  };
+  // The pass's painting of a text and of a fill, kept for the replay.
+  void TexteRejouable(const QString &ATexte, TRect ARect, uint32_t ADrapeaux);
+  void FondRejouable(const TRect &ARect);
+  void NonRejouable();
+  struct {
+    bool Valide = false;  // the last pass was a paint that can be replayed
+    bool Enregistre = false;
+    TCleRejeu Cle;
+    bool Fini = true;
+    std::vector<TOperationPeinte> Operations;
+  } FRejeu;
   int Bas() const { return FEtat.Bas; }
 
   THtmlDocument &FDoc;

@@ -160,6 +160,7 @@ void TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AConte
 }
 
 bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu) {
+  NonRejouable();
   if (!ATable.FTableManager) ATable.FTableManager = std::make_unique<TTableManager>(ATable);
   TTableManager &g = *ATable.FTableManager;
   g.Canvas = FCanvas;

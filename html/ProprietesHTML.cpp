@@ -104,6 +104,7 @@ int ValeurAbsolue(const QString &AValeur) {
 // --- attributes -------------------------------------------------------------------------------
 
 void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) {
+  NoterModification();
   switch (AAttribut) {
     case ahId:
       RaresModifiables().FId = AValeur;
@@ -600,6 +601,7 @@ bool THtmlContent::AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const 
 }
 
 void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+  NoterModification();
   // The properties of blocks only are none of these: nothing here.
   if (AppliquerStylePolice(APropriete, AValeur)) return;
   if (AppliquerStyleTexte(APropriete, AValeur)) return;
@@ -607,6 +609,7 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
 }
 
 void THtmlBlock::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
+  NoterModification();
   switch (APropriete) {
     case psLineHeight: {
       const TNombreHtml n = LireNombre(AValeur);

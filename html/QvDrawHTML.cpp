@@ -204,7 +204,12 @@ THtmlContent::~THtmlContent() {
   }
 }
 
+void THtmlContent::NoterModification() {
+  if (FDocument) ++FDocument->FGeneration;
+}
+
 void THtmlContent::SetParent(THtmlContent *AParent) {
+  NoterModification();
   FParent = AParent;
   FParentBlock = nullptr;
   if (!AParent) return;
@@ -229,6 +234,7 @@ const THtmlContent::TChampsRares &THtmlContent::RaresParDefaut() {
 }
 
 THtmlContent::TChampsRares &THtmlContent::RaresModifiables() {
+  NoterModification();
   if (!FRares) FRares = std::make_unique<TChampsRares>();
   return *FRares;
 }
@@ -253,6 +259,7 @@ bool THtmlContent::HasBorders() const {
 }
 
 void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
+  NoterModification();
   AEnfant->FProfondeur = FProfondeur + 1;
   FDocument->FFlatChildNodes.push_back(AEnfant.get());
   if (THtmlDocument::TestBlockType(this, {hbTable, hbTr}))
@@ -326,6 +333,7 @@ QString THtmlContent::DebugLine(bool AAvecAncetres) const {
 }
 
 void THtmlContent::ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur) {
+  NoterModification();
   if (!AccepteStyle()) return;
   const int i = IndexTexteHtml(ProprietesStyleHtml, APropriete);
   if (i >= 0) ApplyStyleProperty(static_cast<TypeProprieteStyleHtml>(i), AValeur.toLower());
@@ -459,6 +467,7 @@ void THtmlDocument::EffacerNoeuds() {
   FEnfantsTableaux.clear();
   FNoeudsVierges = true;
   FNoeudsEcritsConnus = false;
+  ++FGeneration;
   FArena.Vider();
 }
 

@@ -278,6 +278,12 @@ class THtmlContent {
   virtual QString TypeToString() const = 0;
   virtual QString DebugLine(bool AAvecAncetres) const;
 
+  // Whoever writes a node's fields directly (they are public) calls this afterwards: a paint
+  // whose inputs did not change since the last one draws again what that one drew, without
+  // laying the tree out, and this is how it learns that a node changed. The setters of the tree
+  // call it themselves.
+  void NoterModification();
+
   // One declaration of a "style" attribute: applied when the node's tag takes styles and the
   // property is one of the subset's.
   void ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur);
@@ -553,6 +559,8 @@ class THtmlDocument : public THtmlBlock {
   int64_t LastDrawingTime() const { return FLastDrawingTime; }
   TCanvas *Canvas() const { return FCanvas; }
   TypeDrawOptions DrawOptions() const { return FDrawOptions; }
+  // Counts the changes of the tree and of its nodes (NoterModification).
+  uint64_t Generation() const { return FGeneration; }
   // Pagination state: cuts found by the last multi-page draw, the pages and the current page.
   std::vector<int> SuggestedCuts;
   std::vector<TRect> Pages;
@@ -660,6 +668,7 @@ class THtmlDocument : public THtmlBlock {
   // are freed or moved, so that the next pass clears the whole tree instead of following node
   // addresses that may be gone.
   bool FNoeudsEcritsConnus = false;
+  uint64_t FGeneration = 0;
   double FCanvasRatio = 1.0;
   TypeUrlType FUrlType = utDefault;
   bool FCouleursAuto = true;

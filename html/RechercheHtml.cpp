@@ -240,6 +240,7 @@ std::vector<THtmlInLine *> THtmlDocument::SearchWords(const QStringList &AWords,
     // The flat list follows the tree again.
     FFlatChildNodes.clear();
     FNoeudsEcritsConnus = false;
+    ++FGeneration;
     std::vector<THtmlContent *> pile;
     for (auto it = FChildNodes.rbegin(); it != FChildNodes.rend(); ++it) pile.push_back(it->get());
     while (!pile.empty()) {

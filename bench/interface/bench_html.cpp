@@ -8,7 +8,10 @@
 // nested inline tags. Both sides draw with the same face (Liberation Sans 8), run under the
 // program's heap policy (bench/TasProgramme.h) and warm up before their samples; the counter
 // "hauteur" is the height each side measured, so that a side which dropped its text cannot pass for
-// a fast one. Targets: each parse and measure, and each page's paint, at most Qt's time.
+// a fast one. A paint after the first draws what is kept from an earlier layout on both sides:
+// QTextDocument its layout from setTextWidth, ours the texts and fills of its last pass, while
+// nothing changed; both fill the whole page first with the same routine of Qt's rasteriser.
+// Targets: each parse and measure, and each page's paint, at most Qt's time.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>

@@ -117,6 +117,7 @@ void TQvCustomHTMLViewer::EffacerSaisieSurvolee() {
   THtmlInLine *n = FSaisieSurvolee;
   FSaisieSurvolee = nullptr;
   n->FSelected = false;
+  n->NoterModification();
   FDocument->ReDrawNode(n);
   RepeindreSurcouche();
 }
@@ -254,6 +255,7 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
             ChangerCurseur(FCursorEdit, p);
             FSaisieSurvolee = in;
             in->FSelected = true;
+            in->NoterModification();
             FDocument->ReDrawNode(in);
             RepeindreSurcouche();
             DemarrerMinuterie(mvSurvol, DelaiSurvolSouris);

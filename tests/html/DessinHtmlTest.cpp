@@ -584,6 +584,102 @@ TEST(DessinHtml, UnePasseRefaiteLaisseCeQueLaissaitLaPremiere) {
   }
 }
 
+// A paint whose inputs did not change draws again what the last pass drew, without laying the
+// tree out; after any change of a node, of the document's settings or of the theme, the picture
+// must be the one a whole pass paints (a measure in between makes the next paint one).
+class RejeuDessinHtml : public ::testing::Test {
+ protected:
+  void TearDown() override { OptionsLibrairies().GestionThemesVCL.ModeSombre = false; }
+  static constexpr int W = 220, H = 120;
+  static QString Source() {
+    return u"<p style=\"background-color:#E0F0E0\">"_s +
+           SourceImbriquee("<span style=\"color:#2050C0\"><b><i><span style=\"font-size:11pt\">",
+                           "</span></i></b></span>", 40) +
+           u" <span style=\"color:#C03010\">rouge</span> <a href=\"#x\">lien</a></p>"
+           "<div>suite <span style=\"background-color:#F0E0A0\">surlignee</span></div>"_s;
+  }
+  static QImage Peindre(THtmlDocument &ADoc, TBitmap &AImage) {
+    TypeDrawErrors erreurs;
+    ADoc.Draw(*AImage.GetCanvas(), Rect(0, 0, W, H), {}, erreurs);
+    return AImage.Image().copy();
+  }
+  static THtmlInLine *Texte(THtmlDocument &ADoc, const QString &ATexte) {
+    for (THtmlContent *n : ADoc.FlatChildNodes())
+      if (THtmlDocument::TestInLineType(n, {hiText}) &&
+          static_cast<THtmlInLine *>(n)->FClearText.trimmed() == ATexte)
+        return static_cast<THtmlInLine *>(n);
+    return nullptr;
+  }
+};
+
+TEST_F(RejeuDessinHtml, UnePeintureApresUnChangementEstCelleDUnePasseEntiere) {
+  const struct {
+    const char *nom;
+    std::function<void(THtmlDocument &)> changer;
+  } cas[] = {
+      {"aucun", [](THtmlDocument &) {}},
+      {"texte", [](THtmlDocument &d) { Texte(d, u"fond"_s)->SetClearText(u"autre mot"_s); }},
+      {"couleur ecrite puis notee",
+       [](THtmlDocument &d) {
+         THtmlInLine *t = Texte(d, u"rouge"_s);
+         t->FColors[fcsFont] = 0x00A000;
+         t->NoterModification();
+       }},
+      {"selection ecrite puis notee",
+       [](THtmlDocument &d) {
+         THtmlInLine *t = Texte(d, u"rouge"_s);
+         t->FSelected = true;
+         t->NoterModification();
+       }},
+      {"style applique",
+       [](THtmlDocument &d) {
+         for (THtmlContent *n : d.FlatChildNodes())
+           if (THtmlDocument::TestBlockType(n, {hbP}))
+             n->ApplyStyleDeclaration(u"background-color"_s, u"#a0a0f0"_s);
+       }},
+      {"zoom", [](THtmlDocument &d) { d.SetZoomFactor(1.5); }},
+      {"police", [](THtmlDocument &d) { d.SetDefaultFont(u"Arial"_s, 10, {fsItalic}); }},
+      {"couleur imposee", [](THtmlDocument &d) { d.SetOverrideFontColor(0x808000); }},
+      {"theme", [](THtmlDocument &) { OptionsLibrairies().GestionThemesVCL.ModeSombre = true; }},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    OptionsLibrairies().GestionThemesVCL.ModeSombre = false;
+    TBitmap image(W, H);
+    image.SetPixelFormat(pf32bit);
+    THtmlDocument doc;
+    doc.SetHTMLString(Source());
+    doc.SetDefaultFont(u"Arial"_s, 8, {});
+    const QImage premiere = Peindre(doc, image);
+    ASSERT_EQ(Peindre(doc, image), premiere);
+    c.changer(doc);
+    const QImage apres = Peindre(doc, image);
+    TypeDrawErrors erreurs;
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, W, H), {doCalcSize}, erreurs);
+    const QImage attendue = Peindre(doc, image);
+    if (std::string(c.nom) != "aucun") {
+      EXPECT_NE(attendue, premiere) << "the change must show";
+    }
+    EXPECT_EQ(apres, attendue);
+    EXPECT_EQ(Peindre(doc, image), attendue) << "painted again without change";
+  }
+}
+
+// The replay is what makes NoterModification necessary: a field written behind the document's
+// back leaves the last picture, and the notice brings the change in.
+TEST_F(RejeuDessinHtml, UnChampEcritSansAvisGardeLaPeintureRejoueeJusquALAvis) {
+  TBitmap image(W, H);
+  image.SetPixelFormat(pf32bit);
+  THtmlDocument doc;
+  doc.SetHTMLString(Source());
+  const QImage premiere = Peindre(doc, image);
+  THtmlInLine *t = Texte(doc, u"rouge"_s);
+  t->FClearText = u"vert"_s;
+  EXPECT_EQ(Peindre(doc, image), premiere);
+  t->NoterModification();
+  EXPECT_NE(Peindre(doc, image), premiere);
+}
+
 // A line holds the tallest font of the inline containers open on it: coming back to a large
 // container after smaller children on a new line makes that line as tall as a text of the
 // container's own would.

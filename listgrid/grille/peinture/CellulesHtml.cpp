@@ -48,12 +48,14 @@ void Selectionner(THtmlContent *AContenu, bool ASelectionne) {
     THtmlContent *c = pile.back();
     pile.pop_back();
     c->FSelected = ASelectionne;
+    c->NoterModification();
     for (const auto &enfant : c->ChildNodes()) pile.push_back(enfant.get());
   }
 }
 
 void SelectionnerTout(THtmlDocument &ADocument, bool ASelectionne) {
   for (THtmlContent *c : ADocument.FlatChildNodes()) c->FSelected = ASelectionne;
+  ADocument.NoterModification();
 }
 
 bool ContientNoeud(const THtmlDocument &ADocument, const THtmlContent *ANoeud) {
@@ -130,6 +132,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   if (etat.Surligne && !ContientNoeud(d, etat.Surligne)) etat = {};
   if (etat.CouleurSauvee && etat.Surligne) {
     etat.Surligne->FColors[fcsBkg] = etat.FondSurligne;
+    etat.Surligne->NoterModification();
     etat.CouleurSauvee = false;
   }
   TListEdTDrawState sansChoix = AEtat;
@@ -172,6 +175,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
     etat.FondSurligne = etat.Surligne->FColors[fcsBkg];
     etat.CouleurSauvee = true;
     etat.Surligne->FColors[fcsBkg] = CouleurFondCellule(AEtat);
+    etat.Surligne->NoterModification();
   } else {
     d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
     d.FColors[fcsBkg] = ATransparent ? clNone : CouleurFondCellule(AEtat);
