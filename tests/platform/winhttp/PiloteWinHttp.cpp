@@ -135,6 +135,20 @@ TResultat TPilote::Executer(const QByteArray &corps, const QString &entetes,
   }
 }
 
+HINTERNET OuvrirGetAvecRappel(HINTERNET connexion, const QString &chemin,
+                              WINHTTP_STATUS_CALLBACK rappel, void *contexte) {
+  HINTERNET r = WinHttpOpenRequest(connexion, QStringLiteral("GET"), chemin, {}, {}, nullptr, 0);
+  if (!r) return nullptr;
+  DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(contexte);
+  if (!WinHttpSetOption(r, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx) ||
+      WinHttpSetStatusCallback(r, rappel, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0) ==
+          WINHTTP_INVALID_STATUS_CALLBACK) {
+    (void)WinHttpCloseHandle(r);
+    return nullptr;
+  }
+  return r;
+}
+
 std::vector<DWORD> TPilote::Fermer() {
   ferme_ = true;
   EXPECT_TRUE(WinHttpCloseHandle(requete_));

@@ -62,6 +62,11 @@ class TPilote {
   std::function<void()> appel_;
 };
 
+// A GET request of connexion whose every notification goes to rappel with contexte; null when
+// a call fails (nothing left open then).
+HINTERNET OuvrirGetAvecRappel(HINTERNET connexion, const QString &chemin,
+                              WINHTTP_STATUS_CALLBACK rappel, void *contexte);
+
 // A session handle closed at the end of the scope.
 struct THandleAuto {
   HINTERNET H = nullptr;

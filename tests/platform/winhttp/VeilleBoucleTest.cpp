@@ -78,16 +78,7 @@ struct TJournal {
 };
 
 HINTERNET OuvrirRequete(HINTERNET connexion, const QString &chemin, TJournal &j) {
-  HINTERNET r = WinHttpOpenRequest(connexion, QStringLiteral("GET"), chemin, {}, {}, nullptr, 0);
-  if (!r) return nullptr;
-  DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(&j);
-  if (!WinHttpSetOption(r, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx) ||
-      WinHttpSetStatusCallback(r, &TJournal::Rappel, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0) ==
-          WINHTTP_INVALID_STATUS_CALLBACK) {
-    (void)WinHttpCloseHandle(r);
-    return nullptr;
-  }
-  return r;
+  return testwinhttp::OuvrirGetAvecRappel(connexion, chemin, &TJournal::Rappel, &j);
 }
 
 // A whole GET, each of its waits asleep: the worker brings everything. The body read.
