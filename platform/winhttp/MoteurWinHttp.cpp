@@ -922,7 +922,8 @@ bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
   FD_ZERO(&ecriture);
   FD_ZERO(&exception);
   int max = -1;
-  if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK) return false;
+  if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK)
+    return false;
   for (int fd = 0; fd <= max; ++fd) {
     if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
     if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);

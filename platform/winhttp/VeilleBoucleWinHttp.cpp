@@ -36,8 +36,8 @@ class TNotificateursVeille {
     }
     for (const int fd : sockets) {
       if (std::find(vises.begin(), vises.end(), fd) != vises.end()) continue;
-      const auto libre = std::find_if(tous_.begin(), tous_.end(),
-                                      [](const auto &n) { return !n->isEnabled(); });
+      const auto libre =
+          std::find_if(tous_.begin(), tous_.end(), [](const auto &n) { return !n->isEnabled(); });
       if (libre != tous_.end()) {
         (*libre)->setSocket(fd);
         (*libre)->setEnabled(true);

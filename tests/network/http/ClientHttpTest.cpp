@@ -91,21 +91,21 @@ ComPtr<IAttente> AttenteDesTests() {
 // An exchange that every road must carry the same way: through the asynchronous session's
 // notifications (awaited by a caller that drives the layer, behind a wait that cannot, or under
 // the message-pumping wait, whose loop drives it) and through the synchronous session's calls.
-#define SUR_TOUTES_LES_ROUTES(nom)                                 \
-  TEST(ClientHttp, nom) {                                          \
-    nom();                                                         \
-  }                                                                \
-  TEST(ClientHttpAttenteNonPilotable, nom) {                       \
-    TRoutePrise route(TRouteAttente::NonPilotable);                \
-    nom();                                                         \
-  }                                                                \
-  TEST(ClientHttpBoucleDuThread, nom) {                            \
-    TRoutePrise route(TRouteAttente::BoucleDuThread);              \
-    nom();                                                         \
-  }                                                                \
-  TEST(ClientHttpSynchrone, nom) {                                 \
-    TSessionsSynchrones synchrones;                                \
-    nom();                                                         \
+#define SUR_TOUTES_LES_ROUTES(nom)                    \
+  TEST(ClientHttp, nom) {                             \
+    nom();                                            \
+  }                                                   \
+  TEST(ClientHttpAttenteNonPilotable, nom) {          \
+    TRoutePrise route(TRouteAttente::NonPilotable);   \
+    nom();                                            \
+  }                                                   \
+  TEST(ClientHttpBoucleDuThread, nom) {               \
+    TRoutePrise route(TRouteAttente::BoucleDuThread); \
+    nom();                                            \
+  }                                                   \
+  TEST(ClientHttpSynchrone, nom) {                    \
+    TSessionsSynchrones synchrones;                   \
+    nom();                                            \
   }
 
 // A session that chooses the proxy of each request and answers the credential questions the

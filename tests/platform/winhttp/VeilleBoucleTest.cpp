@@ -117,7 +117,6 @@ bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
   return active;
 }
 
-
 // The server answers only once the loop turns (the answer waits for one of its timers): the
 // answer comes while the thread waits in its loop, and every notification of an exchange whose
 // waits the loop watched comes on that thread. (A watch stands down when it finds the worker
@@ -150,12 +149,12 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
         [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
     veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
                                           [&] { return WinHttpReceiveResponse(requete, nullptr); });
-    veille &= DonnerEtAttendreSurLaBoucle(
-        requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-        [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-    veille &= DonnerEtAttendreSurLaBoucle(
-        requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-        [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, [&] {
+      return WinHttpQueryDataAvailable(requete, nullptr);
+    });
+    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, [&] {
+      return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr);
+    });
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
     if (veille) {
       ++veillesEntieres;
@@ -196,16 +195,16 @@ TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre)
     });
   });
   char tampon[32] = {};
-  (void)DonnerEtAttendreSurLaBoucle(
-      requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, [&] {
+    return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0);
+  });
   (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
                                     [&] { return WinHttpReceiveResponse(requete, nullptr); });
   (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
                                     [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(
-      requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, [&] {
+    return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr);
+  });
   ASSERT_TRUE(autre.joinable());
   autre.join();
   EXPECT_EQ(corpsAutre, QByteArray("Bonjour"));
