@@ -781,10 +781,11 @@ void TMoteur::Boucle() {
     {
       TVerrouUnique l(m_);
       // The worker drives when nobody else does and there is something to drive; while a caller
-      // drives, or nothing runs, it sleeps.
+      // drives, its loop watches what a caller left running, or nothing runs, it sleeps.
       moteurLibre_.wait(l.Natif(), [&] {
         const std::thread::id p = pilote_.load();
-        return arret_ || p == moi || (p == std::thread::id() && (aPiloter_ || !commandes_.empty()));
+        return arret_ || p == moi ||
+               (p == std::thread::id() && ((aPiloter_ && !remisALaVeille_) || !commandes_.empty()));
       });
       if (arret_) {
         if (pilote_.load() == moi) pilote_.store(std::thread::id());
@@ -794,6 +795,7 @@ void TMoteur::Boucle() {
       if (pilote_.load() != moi) {
         pilote_.store(moi);
         aPiloter_ = false;
+        remisALaVeille_ = false;
         repris = true;
       }
       lot.swap(commandes_);
@@ -884,16 +886,23 @@ TMoteur::TRendre::~TRendre() {
   TVerrou l(M.m_);
   M.pilote_.store(std::thread::id());
   M.aPiloter_ = !M.actifs_.empty();
-  if ((M.aPiloter_ && !VeilleParCeThread(&M) && !PilotageAnnonce(&M)) || !M.commandes_.empty() ||
+  M.remisALaVeille_ = M.aPiloter_ && VeilleParCeThread(&M);
+  if ((M.aPiloter_ && !M.remisALaVeille_ && !PilotageAnnonce(&M)) || !M.commandes_.empty() ||
       M.arret_)
     M.moteurLibre_.notify_all();
 }
 
 void TMoteur::RendreAuTravailleur() {
   TVerrou l(m_);
-  if (pilote_.load() == std::thread::id() &&
-      ((aPiloter_ && !VeilleParCeThread(this)) || !commandes_.empty()))
+  if (pilote_.load() != std::thread::id()) return;
+  // A thread that no longer watches the engine hands the transfers to the worker, whichever
+  // thread's watch they were left to: that watch stands down when it finds the worker driving.
+  if (aPiloter_ && !VeilleParCeThread(this)) {
+    remisALaVeille_ = false;
     moteurLibre_.notify_all();
+  } else if (!commandes_.empty()) {
+    moteurLibre_.notify_all();
+  }
 }
 
 bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {

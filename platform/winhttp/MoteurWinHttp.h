@@ -140,6 +140,9 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   std::atomic<std::thread::id> pilote_{};
   // Engine with a worker: a caller stopped driving with transfers still running (under m_).
   bool aPiloter_ = false;
+  // Those transfers were left to the watch of that caller's event loop: the worker does not take
+  // them on its own, only when it is woken for them (under m_).
+  bool remisALaVeille_ = false;
   int enAttente_ = 0;
   uint64_t tours_ = 0;
   std::condition_variable tour_;

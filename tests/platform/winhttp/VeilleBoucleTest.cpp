@@ -101,8 +101,8 @@ QByteArray EchangerEndormi(HINTERNET connexion, const QString &chemin) {
 }
 
 // The order given, then this thread's loop turned until the status comes, as the message-pumping
-// wait does: the watch begins after the order, under the announcement, and the announcement ends
-// before the loop turns. Whether the loop watched.
+// wait does: the watch of the engine of requete begins after the order, under the announcement,
+// and the announcement ends before the loop turns. Whether the loop watched.
 bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
                                  const std::function<bool()> &ordre) {
   std::optional<TPilotageAttente> annonce(std::in_place);
@@ -119,8 +119,9 @@ bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
 
 // The server answers only once the loop turns (the answer waits for one of its timers): the
 // answer comes while the thread waits in its loop, and every notification of an exchange whose
-// waits the loop watched comes on that thread. (A watch stands down when it finds the worker
-// still ending the turn of the exchange before: the worker then brings the answer.)
+// waits the loop watched, its closing included, comes on that thread. (A watch stands down when
+// it finds the worker still ending the turn of the exchange before: the worker then brings the
+// answer.)
 TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
   Application();
   std::promise<void> boucleTournee;
@@ -136,9 +137,15 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
   THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
   // The session's worker started: its first order is not one it can race the watch for.
   ASSERT_EQ(EchangerEndormi(connexion, QStringLiteral("/texte")), QByteArray("Bonjour"));
+  // A request never sent, through which the closing of the others is watched (a closed handle
+  // names no engine any more): closed under the watch, a request leaves the worker asleep, and the
+  // next one finds the engine idle.
+  THandleAuto temoin(WinHttpOpenRequest(connexion, QStringLiteral("GET"), QStringLiteral("/texte"),
+                                        {}, {}, nullptr, 0));
   QTimer::singleShot(0, [&] { boucleTournee.set_value(); });
   int veillesEntieres = 0;
-  for (int i = 0; i < 5; ++i) {
+  // The first exchanges may find the worker still ending the warm-up's turn.
+  for (int i = 0; i < 10 && veillesEntieres < 2; ++i) {
     SCOPED_TRACE(i);
     TJournal j;
     HINTERNET requete = OuvrirRequete(connexion, QStringLiteral("/apres-tour"), j);
@@ -156,12 +163,13 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
       return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr);
     });
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
+    veille &= DonnerEtAttendreSurLaBoucle(temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
+                                          [&] { return WinHttpCloseHandle(requete); });
+    ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
     if (veille) {
       ++veillesEntieres;
       EXPECT_EQ(j.Ailleurs(), 0) << "a notification came on another thread than the waiting one";
     }
-    ASSERT_TRUE(WinHttpCloseHandle(requete));
-    ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
   }
   EXPECT_GT(veillesEntieres, 0) << "no exchange was watched by the loop from end to end";
 }
