@@ -842,15 +842,9 @@ void TMoteur::Poster(std::function<void()> f) {
   if (!PilotageAnnonce(this)) moteurLibre_.notify_all();
 }
 
-bool TMoteur::PiloterAttente(const std::function<bool()> &fini, bool unTour) {
+bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
   if (fini()) return true;
-  const std::thread::id moi = std::this_thread::get_id();
-  {
-    TVerrou l(m_);
-    if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) return false;
-    pilote_.store(moi);
-    aPiloter_ = false;
-  }
+  if (!PrendreSiLibre()) return false;
   bool fin = false;
   const TRendre rendre{*this};
   PrendreRequetes();
@@ -868,7 +862,6 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini, bool unTour) {
     AppelSansException([&] { prochain = Progresser(); });
     AppelSansException([&] { fin = fini(); });
     if (fin) break;
-    if (unTour) return true;
     AppelSansException([&] { Attendre(prochain); });
   }
   return fin;
@@ -905,13 +898,23 @@ void TMoteur::RendreAuTravailleur() {
   }
 }
 
-bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
-  {
-    TVerrou l(m_);
-    if (!avecThread_ || arret_ || !multi_ || pilote_.load() != std::thread::id()) return false;
-    pilote_.store(std::this_thread::get_id());
-    aPiloter_ = false;
-  }
+TMoteur *MoteurPourLAppelant(HINTERNET hRequest) {
+  const auto r = TrouverGenre<TRequete>(hRequest, TGenre::Requete);
+  if (!r || r->Synchrone) return nullptr;
+  if ((r->Drapeaux & WINHTTP_FLAG_SECURE) && !MagasinAutoritesRempli()) return nullptr;
+  return &MoteurDe(*r);
+}
+
+bool TMoteur::PrendreSiLibre() {
+  TVerrou l(m_);
+  if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) return false;
+  pilote_.store(std::this_thread::get_id());
+  aPiloter_ = false;
+  return true;
+}
+
+bool TMoteur::TourSansAttente(const std::function<void(long)> &pendant) {
+  if (!PrendreSiLibre()) return false;
   const TRendre rendre{*this};
   PrendreRequetes();
   std::deque<std::function<void()>> lot;
@@ -920,27 +923,39 @@ bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
     lot.swap(commandes_);
   }
   for (auto &f : lot) AppelSansException([&] { f(); });
+  if (!multi_) return false;
   long prochain = 0;
   AppelSansException([&] { prochain = Progresser(); });
-  sockets.Lecture.clear();
-  sockets.Ecriture.clear();
-  sockets.DelaiMs = prochain;
-  if (actifs_.empty()) return true;
-  fd_set lecture, ecriture, exception;
-  FD_ZERO(&lecture);
-  FD_ZERO(&ecriture);
-  FD_ZERO(&exception);
-  int max = -1;
-  if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK)
-    return false;
-  for (int fd = 0; fd <= max; ++fd) {
-    if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
-    if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);
-  }
-  // Transfers that wait on no socket a set of descriptors can name (a name being resolved on
-  // libcurl's own thread, a descriptor past FD_SETSIZE, which curl_multi_fdset leaves out without
-  // a word): the worker's poll sees them, the watch would not.
-  return max >= 0 && !GSocketHorsEnsemble.load(std::memory_order_relaxed);
+  if (pendant) pendant(prochain);
+  return true;
+}
+
+bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
+  bool visibles = false;
+  const bool tourne = TourSansAttente([&](long prochain) {
+    sockets.Lecture.clear();
+    sockets.Ecriture.clear();
+    sockets.DelaiMs = prochain;
+    if (actifs_.empty()) {
+      visibles = true;
+      return;
+    }
+    fd_set lecture, ecriture, exception;
+    FD_ZERO(&lecture);
+    FD_ZERO(&ecriture);
+    FD_ZERO(&exception);
+    int max = -1;
+    if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK) return;
+    for (int fd = 0; fd <= max; ++fd) {
+      if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
+      if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);
+    }
+    // Transfers that wait on no socket a set of descriptors can name (a name being resolved on
+    // libcurl's own thread, a descriptor past FD_SETSIZE, which curl_multi_fdset leaves out
+    // without a word): the worker's poll sees them, the watch would not.
+    visibles = max >= 0 && !GSocketHorsEnsemble.load(std::memory_order_relaxed);
+  });
+  return tourne && visibles;
 }
 
 namespace {

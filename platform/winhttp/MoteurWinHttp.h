@@ -60,19 +60,23 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // is idle; the worker is never woken then, as libcurl's own calls wake nobody. What is still
   // running when the caller stops goes back to the worker. False when the engine is driven by
   // another thread (the worker, or another caller) or stopping: the caller then waits as usual.
-  // With unTour, one turn only and no wait for the network: the orders given, libcurl's progress.
-  bool PiloterAttente(const std::function<bool()> &fini, bool unTour = false);
+  bool PiloterAttente(const std::function<bool()> &fini);
+  // Engine with a worker, when nobody drives: one turn on the calling thread, never waiting for
+  // the network (the orders given, libcurl's progress), then pendant(the delay libcurl asks for)
+  // while the engine is still this thread's. What still runs goes back as at the end of
+  // PiloterAttente. False when another thread drives, the engine stops or has no libcurl.
+  bool TourSansAttente(const std::function<void(long)> &pendant = nullptr);
   // Makes the thread driving the engine (in its wait for the network) look at its orders and
   // its end again.
   void ReveillerPilote() { Reveiller(); }
   // What a caller that meant to drive left (orders it posted without waking the worker,
   // transfers still running when it stopped driving) goes to the worker when nobody drives.
   void RendreAuTravailleur();
-  // One turn for a watch on a caller's event loop (VeilleWinHttp.h), when nobody drives: the
-  // orders given and libcurl's progress on this thread, then the sockets the transfers wait on
-  // and how long the watch may wait before the next turn. What still runs stays with the watch;
-  // the worker is not woken for it. False when another thread drives, the engine stops, or a
-  // transfer waits on nothing the watch can see (the caller then hands the engine back).
+  // One turn for a watch on a caller's event loop (VeilleBoucleWinHttp.h): TourSansAttente, then
+  // the sockets the transfers wait on and how long the watch may wait before the next turn. What
+  // still runs stays with the watch; the worker is not woken for it. False when the turn could
+  // not be made, or a transfer waits on nothing the watch can see (the caller then hands the
+  // engine back).
   struct TSocketsVeille {
     std::vector<int> Lecture, Ecriture;
     long DelaiMs = 0;
@@ -110,6 +114,8 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // once, on a new connection, when all of its body is still at hand. True when it does.
   bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
+  // Takes the engine for this thread when nobody drives it (engine with a worker, not stopping).
+  bool PrendreSiLibre();
   // The end of a drive by a caller: the engine goes back to the worker when transfers still run
   // or orders wait, else it is left idle. Transfers still running go to the worker only when the
   // caller's thread no longer means to drive (the end of its announcement) nor watches them on
@@ -176,6 +182,11 @@ std::shared_ptr<TMoteur> NouveauMoteurSynchrone();
 inline TMoteur &MoteurDe(const TRequete &r) {
   return *r.Connexion->Session->Moteur;
 }
+// The worker of hRequest for a caller that means to drive it on its own thread before or during
+// a wait: null for another handle, a synchronous session's request, or the process's first TLS
+// connection, whose trusted store the worker fills (long work, and the caller's wait may be the
+// one that keeps the windows alive).
+TMoteur *MoteurPourLAppelant(HINTERNET hRequest);
 
 // The WinHTTP error number of a libcurl result.
 DWORD ErreurCurl(CURLcode c);

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "platform/base/Frontiere.h"
-#include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
-#include "platform/winhttp/RacinesWinHttp.h"
 
 namespace winhttp_interne {
 
@@ -133,12 +131,10 @@ thread_local std::vector<std::unique_ptr<TVeilleMoteur>> GVeilles;
 using namespace winhttp_interne;
 
 TVeilleBoucleWinHttp::TVeilleBoucleWinHttp(HINTERNET hRequest) {
-  const auto r = TrouverGenre<TRequete>(hRequest, TGenre::Requete);
-  if (!r || r->Synchrone || !QAbstractEventDispatcher::instance()) return;
-  // The first TLS connection of the process fills the trusted store, long work left to the
-  // worker: this loop is the one that keeps the windows alive.
-  if ((r->Drapeaux & WINHTTP_FLAG_SECURE) && !MagasinAutoritesRempli()) return;
-  TMoteur &moteur = MoteurDe(*r);
+  if (!QAbstractEventDispatcher::instance()) return;
+  TMoteur *const trouve = MoteurPourLAppelant(hRequest);
+  if (!trouve) return;
+  TMoteur &moteur = *trouve;
   auto veille = std::find_if(GVeilles.begin(), GVeilles.end(),
                              [&](const auto &v) { return &v->Moteur() == &moteur; });
   if (veille == GVeilles.end()) {

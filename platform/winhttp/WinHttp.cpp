@@ -21,7 +21,6 @@
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
 #include "platform/winhttp/ProxyWinHttp.h"
-#include "platform/winhttp/RacinesWinHttp.h"
 
 using namespace winhttp_interne;
 
@@ -650,12 +649,8 @@ bool WinHttpPiloterAttente(HINTERNET h, const std::function<bool()> &fini) {
 }
 
 bool WinHttpAvancerSansAttendre(HINTERNET h) {
-  auto r = TrouverGenre<TRequete>(h, TGenre::Requete);
-  if (!r || r->Synchrone) return false;
-  // The first TLS connection of the process fills the trusted store, long work left to the
-  // worker: this caller's wait may be the one that keeps the windows alive.
-  if ((r->Drapeaux & WINHTTP_FLAG_SECURE) && !MagasinAutoritesRempli()) return false;
-  return MoteurDe(*r).PiloterAttente([] { return false; }, true);
+  TMoteur *moteur = MoteurPourLAppelant(h);
+  return moteur && moteur->TourSansAttente();
 }
 
 void WinHttpReveillerPilote(HINTERNET h) {
