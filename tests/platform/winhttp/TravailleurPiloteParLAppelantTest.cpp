@@ -14,99 +14,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/winhttp/WinHttp.h"
+#include "tests/platform/winhttp/JournalFils.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
 #include "tests/support/http/ServeursTest.h"
 
 using testwinhttp::THandleAuto;
 
 namespace {
-
-constexpr auto DelaiMaxPilotage = std::chrono::seconds(20);
-
-// A request's notifications with the thread of each; the callback of one status may be held
-// until the test lets it go.
-struct TJournal {
-  std::mutex M;
-  std::condition_variable Cv;
-  std::vector<std::pair<DWORD, std::thread::id>> Statuts;
-  DWORD Retenir = 0;
-  bool Retenu = false, Relacher = false;
-
-  static void Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *, DWORD) {
-    auto &j = *reinterpret_cast<TJournal *>(ctx);
-    std::unique_lock<std::mutex> l(j.M);
-    j.Statuts.emplace_back(statut, std::this_thread::get_id());
-    j.Cv.notify_all();
-    if (statut == j.Retenir) {
-      j.Retenu = true;
-      j.Cv.notify_all();
-      (void)j.Cv.wait_for(l, DelaiMaxPilotage, [&] { return j.Relacher; });
-    }
-  }
-
-  bool Recu(DWORD statut) {
-    for (const auto &s : Statuts)
-      if (s.first == statut) return true;
-    return false;
-  }
-  // The end of a drive: the status came.
-  std::function<bool()> Fin(DWORD statut) {
-    return [this, statut] {
-      std::lock_guard<std::mutex> l(M);
-      return Recu(statut);
-    };
-  }
-  // Waits asleep for the status, which another thread must then bring.
-  bool Attendre(DWORD statut) {
-    std::unique_lock<std::mutex> l(M);
-    return Cv.wait_for(l, DelaiMaxPilotage, [&] { return Recu(statut); });
-  }
-  std::vector<DWORD> Liste() {
-    std::lock_guard<std::mutex> l(M);
-    std::vector<DWORD> res;
-    for (const auto &s : Statuts) res.push_back(s.first);
-    return res;
-  }
-  // The threads the notifications came on, this one counted apart.
-  std::pair<int, int> SurCeFilEtAilleurs() {
-    std::lock_guard<std::mutex> l(M);
-    int ici = 0, ailleurs = 0;
-    for (const auto &s : Statuts) ++(s.second == std::this_thread::get_id() ? ici : ailleurs);
-    return {ici, ailleurs};
-  }
-};
+using TJournal = testwinhttp::TJournalFils;
+using testwinhttp::DelaiMaxPilotage;
+using testwinhttp::EchangerGet;
 
 HINTERNET OuvrirRequete(HINTERNET connexion, const QString &chemin, TJournal &j) {
-  return testwinhttp::OuvrirGetAvecRappel(connexion, chemin, &TJournal::Rappel, &j);
+  return testwinhttp::OuvrirRequeteJournalisee(connexion, chemin, j);
 }
-
-// One GET read whole, its waits either driven by this thread or asleep (the worker drives). The
-// body read, and whether each driven wait was driven here.
-QByteArray EchangerGet(HINTERNET requete, TJournal &j, bool piloter, bool &toutPilote) {
-  toutPilote = true;
-  auto attendre = [&](DWORD statut) {
-    if (piloter) {
-      const bool pilote = WinHttpPiloterAttente(requete, j.Fin(statut));
-      toutPilote = toutPilote && pilote;
-      if (pilote) return true;
-    }
-    return j.Attendre(statut);
-  };
-  std::optional<TPilotageAttente> annonce;
-  if (piloter) annonce.emplace();
-  char tampon[64] = {};
-  if (!WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0) ||
-      !attendre(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) ||
-      !WinHttpReceiveResponse(requete, nullptr) ||
-      !attendre(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE) ||
-      !WinHttpQueryDataAvailable(requete, nullptr) ||
-      !attendre(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE) ||
-      !WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr) ||
-      !attendre(WINHTTP_CALLBACK_STATUS_READ_COMPLETE))
-    return {};
-  return QByteArray(tampon);
-}
-
 }  // namespace
 
 // The same exchanges, on a new connection and on a kept-alive one, give the same notifications in

@@ -6,17 +6,17 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/winhttp/VeilleBoucleWinHttp.h"
 #include "platform/winhttp/WinHttp.h"
+#include "tests/platform/winhttp/JournalFils.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
 #include "tests/support/http/ServeursTest.h"
 
@@ -34,69 +34,19 @@ QCoreApplication &Application() {
   return app;
 }
 
-// A request's notifications with the thread of each.
-struct TJournal {
-  std::mutex M;
-  std::condition_variable Cv;
-  std::vector<std::pair<DWORD, std::thread::id>> Statuts;
-  // The loop of the thread that waits, woken at each notification (as a client's callback wakes
-  // its wait): when the worker brings the answer, nothing else would.
-  QAbstractEventDispatcher *const Boucle = QAbstractEventDispatcher::instance();
-
-  static void Rappel(HINTERNET, DWORD_PTR ctx, DWORD statut, void *, DWORD) {
-    auto &j = *reinterpret_cast<TJournal *>(ctx);
-    // The journal may be gone once its waiter is woken.
-    QAbstractEventDispatcher *const boucle = j.Boucle;
-    {
-      std::lock_guard<std::mutex> l(j.M);
-      j.Statuts.emplace_back(statut, std::this_thread::get_id());
-      j.Cv.notify_all();
-    }
-    if (boucle) boucle->wakeUp();
-  }
-  bool Recu(DWORD statut) {
-    std::lock_guard<std::mutex> l(M);
-    for (const auto &s : Statuts)
-      if (s.first == statut) return true;
-    return false;
-  }
-  // Waits asleep for the status, which another thread must bring.
-  bool AttendreEndormi(DWORD statut) {
-    std::unique_lock<std::mutex> l(M);
-    return Cv.wait_for(l, std::chrono::milliseconds(GardeMs), [&] {
-      for (const auto &s : Statuts)
-        if (s.first == statut) return true;
-      return false;
-    });
-  }
-  int Ailleurs() {
-    std::lock_guard<std::mutex> l(M);
-    int n = 0;
-    for (const auto &s : Statuts) n += s.second != std::this_thread::get_id();
-    return n;
-  }
-};
+using TJournal = testwinhttp::TJournalFils;
 
 HINTERNET OuvrirRequete(HINTERNET connexion, const QString &chemin, TJournal &j) {
-  return testwinhttp::OuvrirGetAvecRappel(connexion, chemin, &TJournal::Rappel, &j);
+  return testwinhttp::OuvrirRequeteJournalisee(connexion, chemin, j);
 }
 
 // A whole GET, each of its waits asleep: the worker brings everything. The body read.
 QByteArray EchangerEndormi(HINTERNET connexion, const QString &chemin) {
   TJournal j;
   HINTERNET r = OuvrirRequete(connexion, chemin, j);
-  char tampon[32] = {};
-  QByteArray corps;
-  if (r && WinHttpSendRequest(r, {}, 0, nullptr, 0, 0, 0) &&
-      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) &&
-      WinHttpReceiveResponse(r, nullptr) &&
-      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE) &&
-      WinHttpQueryDataAvailable(r, nullptr) &&
-      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE) &&
-      WinHttpReadData(r, tampon, sizeof tampon - 1, nullptr) &&
-      j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_READ_COMPLETE))
-    corps = tampon;
-  if (r && WinHttpCloseHandle(r)) (void)j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
+  bool toutPilote = false;
+  const QByteArray corps = r ? testwinhttp::EchangerGet(r, j, false, toutPilote) : QByteArray();
+  if (r && WinHttpCloseHandle(r)) (void)j.Attendre(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING);
   return corps;
 }
 
@@ -111,7 +61,7 @@ bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
   const bool active = veille.Active();
   annonce.reset();
   const QDeadlineTimer garde(GardeMs);
-  while (!j.Recu(statut) && !garde.hasExpired())
+  while (!j.Fin(statut)() && !garde.hasExpired())
     QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
   annonce.emplace();
   return active;
@@ -165,10 +115,11 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
     veille &= DonnerEtAttendreSurLaBoucle(temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
                                           [&] { return WinHttpCloseHandle(requete); });
-    ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
+    ASSERT_TRUE(j.Attendre(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
     if (veille) {
       ++veillesEntieres;
-      EXPECT_EQ(j.Ailleurs(), 0) << "a notification came on another thread than the waiting one";
+      EXPECT_EQ(j.SurCeFilEtAilleurs().second, 0)
+          << "a notification came on another thread than the waiting one";
     }
   }
   EXPECT_GT(veillesEntieres, 0) << "no exchange was watched by the loop from end to end";
@@ -218,7 +169,7 @@ TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre)
   EXPECT_EQ(corpsAutre, QByteArray("Bonjour"));
   EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
   ASSERT_TRUE(WinHttpCloseHandle(requete));
-  ASSERT_TRUE(j.AttendreEndormi(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
+  ASSERT_TRUE(j.Attendre(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
 }
 
 }  // namespace veilleboucle
