@@ -317,8 +317,9 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
   // transfers itself meanwhile, so that neither the layer's worker nor this thread is woken
   // for the other (a wake-up each way per request, dear on a busy machine).
   // Any other wait cannot drive them, but before it begins this thread still carries out what it
-  // asked for (the request goes out from here) and hands the worker only the watch for the answer:
-  // the worker is then woken once per wait, after the sending, instead of for each order.
+  // asked for (the request goes out from here). A wait that turns this thread's loop (the
+  // message-pumping one) then has the loop watch for the answer; any other hands that watch to
+  // the worker, woken once per wait, after the sending, instead of for each order.
   const bool piloter = AttentePilotable(FAttente);
   const bool veillerSurBoucle = !piloter && FAttente && FAttente->TourneBoucleDuThread();
   std::optional<TPilotageAttente> pilotage(std::in_place);
@@ -363,8 +364,6 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
     // Straight into the caller's wait: a watch awake for the answer costs processor time, and
     // beside other busy programs the processor it gives up goes to them for a whole time slice.
     if (!piloter) {
-      // A wait that turns this thread's loop has the loop watch for the answer, which then wakes
-      // this thread alone instead of the layer's worker and then this thread.
       std::optional<TVeilleBoucleWinHttp> veille;
       if (veillerSurBoucle) veille.emplace(FRequete);
       if (!veille || !veille->Active()) (void)WinHttpAvancerSansAttendre(FRequete);
