@@ -1,5 +1,7 @@
 #include "core/systeme/ImplDossiersApplication.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -15,6 +17,10 @@
 #include "platform/registry/Registry.h"
 
 RESOURCESTRING(ImplDossierSpecial_RS_CreationRepertoire_S, u"Impossible de créer le répertoire %s");
+RESOURCESTRING(ImplDossierSpecial_RS_InstanceIncorrecte_S,
+               u"La valeur « %s » du paramètre -instance n'est pas un nom de dossier : elle ne "
+               u"doit contenir ni séparateur de chemin (/ ou \\), ni caractère de contrôle, et "
+               u"ne peut être « . » ni « .. ».");
 
 const QString CleSurchargeRepertoiresWindows =
     QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
@@ -39,6 +45,19 @@ QString Joindre(const QString &a, const QString &b) {
 // that is specific to one installation.
 QString DossierProgramme() {
   return SansSeparateurFinal(QFileInfo(CheminProgramme()).absolutePath());
+}
+
+// The value of the switch "instance", one level below each folder: a name of its own, never a
+// path that would lead out of the program's folders (and create folders there).
+QString InstanceLigneDeCommande() {
+  QString instance;
+  if (!TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance)) return {};
+  const bool chemin = instance == u"." || instance == u".." ||
+                      std::any_of(instance.cbegin(), instance.cend(), [](QChar c) {
+                        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+                      });
+  if (chemin) throw Exception(Format(ImplDossierSpecial_RS_InstanceIncorrecte_S, instance));
+  return instance;
 }
 
 void CreerDossier(const QString &AChemin) {
@@ -197,9 +216,8 @@ void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine,
   if (AOptions & OPTION_DOSSIER_PAYS)
     AChemin = Joindre(AChemin, CodePaysDistribution(FInformation->GetPaysDistribution()));
   if (!ASousChemin.isEmpty()) AChemin = Joindre(AChemin, ASousChemin);
-  QString instance;
-  if (TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance) && !instance.isEmpty())
-    AChemin = Joindre(AChemin, instance);
+  const QString instance = InstanceLigneDeCommande();
+  if (!instance.isEmpty()) AChemin = Joindre(AChemin, instance);
   if (!AChemin.endsWith(u'/')) AChemin += u'/';
   if (!(AOptions & OPTION_DOSSIER_CREER)) return;
   if (ARacine == RACINE_DONNEES_COMMUNES && !racine.isEmpty() && !QDir().mkpath(AChemin)) {

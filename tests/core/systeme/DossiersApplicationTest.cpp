@@ -15,6 +15,8 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/VariableEnvironnement.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The override table the application object collects.
@@ -175,6 +177,49 @@ QString DossierBloque(const QString &ANom) {
 QStringList GTracesDossiers;
 void EnregistrerTrace(QtMsgType, const QMessageLogContext &AContexte, const QString &AMessage) {
   if (qstrcmp(AContexte.category, "velmo.dossiers") == 0) GTracesDossiers << AMessage;
+}
+
+// The switch names one folder below each of the program's folders: a value that is a path (or
+// would hide its characters) is refused with its own message, and nothing is made outside.
+TEST_F(DossierSpecial, UneInstanceQuiNEstPasUnNomDeDossierEstRefusee) {
+  const struct {
+    const char *Nom;
+    QString Valeur;
+    bool Refusee;
+  } cas[] = {
+      {"up the tree", QStringLiteral("../../../../x"), true},
+      {"parent alone", QStringLiteral(".."), true},
+      {"current alone", QStringLiteral("."), true},
+      {"sub-folder", QStringLiteral("a/b"), true},
+      {"absolute", QStringLiteral("/tmp/x"), true},
+      {"Windows separator", QStringLiteral("a\\b"), true},
+      {"tab", QStringLiteral("a\tb"), true},
+      {"line feed", QStringLiteral("a\nb"), true},
+      {"escape", QStringLiteral("a\x1b[2Jb"), true},
+      {"dots inside a name", QStringLiteral("a..b"), false},
+      {"blank and accent", QStringLiteral("école 2"), false},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TLigneDeCommande::DefinirArguments(
+        QStringList{QStringLiteral("prog"), QStringLiteral("-instance"), c.Valeur});
+    auto d = Dossiers();
+    if (!c.Refusee) {
+      EXPECT_EQ(Chemin(*d, 0, NDS_Societe, OPTION_DOSSIER_CREER),
+                donnees_ + "/Velmo/" + c.Valeur + u'/');
+      continue;
+    }
+    try {
+      d->GetDossierTravail();
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), u"La valeur « "_s + c.Valeur +
+                                 u" » du paramètre -instance n'est pas un nom de dossier : elle "
+                                 u"ne doit contenir ni séparateur de chemin (/ ou \\), ni "
+                                 u"caractère de contrôle, et ne peut être « . » ni « .. »."_s);
+    }
+    EXPECT_TRUE(QDir(donnees_).isEmpty()) << "nothing made";
+  }
 }
 
 TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
