@@ -194,6 +194,35 @@ TEST(SessionsClientsHttp, LesIdentifiantsSaisisSontGardesApresUnRedemarrage) {
   }
 }
 
+// A password that begins and ends with a blank, typed as such, reaches the proxy as typed, from
+// the answer to the question to the stored file and the next service's requests.
+TEST(SessionsClientsHttp, UnMotDePasseBordeDeBlancsArriveTelQuelAuProxy) {
+  const QString motDePasse = u" s3cret  "_s;
+  testhttp::TProxyPython proxy({u"digest"_s, u"--user"_s, u"jean"_s, u"--password"_s, motDePasse});
+  ASSERT_NE(proxy.Port(), 0);
+  testhttp::TServeurTest cible;
+  cible.Demarrer();
+  TAdressesTest adresses({u"http://127.0.0.1:%1/texte"_s.arg(cible.Port())});
+  const QString commun = NouveauDossierCommun();
+  {
+    auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
+    const ComPtr<ISessionsClientsHttp> ref(service);
+    service->SetGenreConfigProxy(gcpConfigVelmo);
+    service->SetProxyHttpVelmo(proxy.Adresse());
+    service->SetProxyHttpsVelmo(proxy.Adresse());
+    service->Reponses = {{u"jean"_s, motDePasse}};
+    TypeTabResultatsTestsConfigClientsHttp resultats;
+    service->TesterProxy(proxy.Adresse(), NouvelleAttenteBloquante(), resultats);
+    EXPECT_EQ(service->Questions, QStringList{proxy.Adresse()});
+    ASSERT_FALSE(resultats.empty());
+    EXPECT_EQ(resultats[0].Etat, etcSucces) << resultats[0].InfoCompl.toStdString();
+  }
+  auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
+  const ComPtr<ISessionsClientsHttp> ref(service);
+  EXPECT_EQ(Obtenir(service->GetSession(), cible.Port(), "/texte"), u"200");
+  EXPECT_TRUE(service->Questions.isEmpty());
+}
+
 TEST(SessionsClientsHttp, UnProxyNtlmSeulNeMeneJamaisAUneQuestion) {
   testhttp::TProxyPython proxy({u"ntlm"_s});
   ASSERT_NE(proxy.Port(), 0);
