@@ -10,7 +10,9 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/DonneesUtilisateur.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Fichiers.h"
 #include "platform/base/Format.h"
 #include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
@@ -60,9 +62,12 @@ QString InstanceLigneDeCommande() {
   return instance;
 }
 
+// The system's reason follows the message: the user must see why (a file in the way, a folder
+// that may not be written) to know what to mend.
 void CreerDossier(const QString &AChemin) {
-  if (!QDir().mkpath(AChemin))
-    throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin));
+  if (const int erreur = CreerDossierEtParents(AChemin))
+    throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin) +
+                    QStringLiteral(" : ") + SysErrorMessage(ErreurDepuisErrno(erreur)));
 }
 
 // The roots in the machine registry's override table; both empty on any failure.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <map>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include "core/systeme/ImplDossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
@@ -238,7 +240,12 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
       d2->GetDossierTravail();
       ADD_FAILURE() << "the folder cannot exist";
     } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire")))
+      // The folder, then the system's reason: a file lies where a level should be.
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire ") +
+                                         qEnvironmentVariable("XDG_DATA_HOME")))
+          << e.what();
+      EXPECT_TRUE(
+          e.Message().endsWith(QStringLiteral(" : ") + SysErrorMessage(ErreurDepuisErrno(ENOTDIR))))
           << e.what();
     }
   }

@@ -1,9 +1,12 @@
+#include <cerrno>
+
 #include <QFile>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/registry/Registry.h"
 #include "security/certificats/Certificat.h"
@@ -144,6 +147,33 @@ TEST(SessionsClientsHttp, SansDroitsSurLeDossierCommunLeFichierVaChezLUtilisateu
             qEnvironmentVariable("XDG_DATA_HOME") + u"/Velmo/Commun/"_s);
   service->AjouterUrlTest(u"http://127.0.0.1:1/"_s);
   EXPECT_EQ(service->GetTabUrlTestPlusBuiltIn().size(), 2);
+}
+
+// Neither the machine's common folder nor the user's own can be made (a home folder that cannot
+// be written): the message says which folder, why, and what to do, instead of the bare path.
+TEST(SessionsClientsHttp, SansAucunDossierInscriptibleLeMessageDitPourquoiEtQueFaire) {
+  TAdressesTest adresses;
+  const QString racine = NouveauDossierCommun();
+  QFile bloque(racine + u"/Velmo"_s);
+  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
+  bloque.close();
+  // The user's data folder lies under a file: no user, root included, can make it.
+  testenv::TVariableEnvironnement donnees("XDG_DATA_HOME",
+                                          QFile::encodeName(bloque.fileName() + u"/share"_s));
+  try {
+    const ComPtr<ISessionsClientsHttp> service(
+        Creer<TSessionsClientsHttp>(Information(), Dossiers(racine), false));
+    ADD_FAILURE() << "made";
+  } catch (const EFCreateError &e) {
+    EXPECT_EQ(e.Message(),
+              u"Le dossier "_s + bloque.fileName() +
+                  u"/share/Velmo/Commun/, où le programme garde sa configuration Internet, ne "
+                  u"peut pas être créé : "_s +
+                  SysErrorMessage(ErreurDepuisErrno(ENOTDIR)) +
+                  u"\r\nVérifiez que votre dossier personnel existe et que vous pouvez y "
+                  u"écrire."_s);
+    EXPECT_FALSE(SysErrorMessage(ErreurDepuisErrno(ENOTDIR)).isEmpty());
+  }
 }
 
 // A proxy asking for Digest credentials: the user's answer is stored (ciphered, in the file) and
