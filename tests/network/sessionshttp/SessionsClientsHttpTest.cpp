@@ -46,6 +46,13 @@ QString Obtenir(TSessionClientsHttp *session, int port, const char *chemin) {
   return requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
 }
 
+// The program's own set-up through one proxy, for HTTP and HTTPS alike.
+void PasserParProxy(TSessionsClientsHttp &AService, const QString &AProxy) {
+  AService.SetGenreConfigProxy(gcpConfigVelmo);
+  AService.SetProxyHttpVelmo(AProxy);
+  AService.SetProxyHttpsVelmo(AProxy);
+}
+
 }  // namespace
 
 TEST(UserAgent, LaPlateformeEstDiteHonnetementEtLesValeursWindowsGardentLeurForme) {
@@ -190,9 +197,7 @@ TEST(SessionsClientsHttp, LesIdentifiantsSaisisSontGardesApresUnRedemarrage) {
   {
     auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
     const ComPtr<ISessionsClientsHttp> ref(service);
-    service->SetGenreConfigProxy(gcpConfigVelmo);
-    service->SetProxyHttpVelmo(proxy.Adresse());
-    service->SetProxyHttpsVelmo(proxy.Adresse());
+    PasserParProxy(*service, proxy.Adresse());
     // Wrong, then right.
     service->Reponses = {{u"jean"_s, u"faux"_s}, {u"jean"_s, u"secret"_s}};
     TypeTabResultatsTestsConfigClientsHttp resultats;
@@ -237,9 +242,7 @@ TEST(SessionsClientsHttp, UnMotDePasseBordeDeBlancsArriveTelQuelAuProxy) {
   {
     auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
     const ComPtr<ISessionsClientsHttp> ref(service);
-    service->SetGenreConfigProxy(gcpConfigVelmo);
-    service->SetProxyHttpVelmo(proxy.Adresse());
-    service->SetProxyHttpsVelmo(proxy.Adresse());
+    PasserParProxy(*service, proxy.Adresse());
     service->Reponses = {{u"jean"_s, motDePasse}};
     TypeTabResultatsTestsConfigClientsHttp resultats;
     service->TesterProxy(proxy.Adresse(), NouvelleAttenteBloquante(), resultats);
