@@ -36,6 +36,8 @@ packages=(
   libgmime-3.0-dev
   # a real DNS server for the automatic-proxy tests
   dnsmasq-base
+  # the public suffix list, where the automatic proxy's WPAD names stop, and its data
+  libpsl-dev publicsuffix
   # the service manager's notify protocol (a service process's status)
   libsystemd-dev
   # folder access lists (the users' access to a data folder)

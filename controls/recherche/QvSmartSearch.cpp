@@ -334,10 +334,7 @@ void TQvListBoxForm::DessinerElement(int AIndex, const TRect &ARect, TOwnerDrawS
     const std::vector<std::pair<int, int>> plages =
         AIndex < FResultats->Count() ? PlagesMasque((*FResultats)[AIndex].FWordMask)
                                      : OccurrencesMots(Normaliser(texte), FMotsRecherche);
-    std::vector<uint8_t> surligne(static_cast<size_t>(texte.size()), 0);
-    for (const auto &[debut, longueur] : plages)
-      for (int k = std::max(debut, 0); k < std::min<qsizetype>(debut + longueur, texte.size()); ++k)
-        surligne[static_cast<size_t>(k)] = 1;
+    const std::vector<uint8_t> surligne = CaracteresSurlignes(texte, plages);
     int cx = x;
     for (qsizetype k = 0; k < texte.size(); ++k) {
       const int l = c.TextWidth(QString(texte[k]));

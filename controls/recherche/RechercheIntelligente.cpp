@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 
 #include "core/texte/Chaine.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -318,4 +319,26 @@ std::vector<std::pair<int, int>> PlagesMasque(const TypeListe<int32_t> &AMasque)
     i = fin;
   }
   return plages;
+}
+
+std::vector<uint8_t> CaracteresSurlignes(const QString &ATexte,
+                                         const std::vector<std::pair<int, int>> &APlages) {
+  std::vector<uint8_t> surligne(static_cast<size_t>(ATexte.size()), 0);
+  if (APlages.empty()) return surligne;
+  // Casing and the removal of accents work within a grapheme cluster: the normalised text is
+  // the clusters' normalised forms one after the other.
+  QTextBoundaryFinder grappes(QTextBoundaryFinder::Grapheme, ATexte);
+  qsizetype debut = 0, position = 0;
+  for (qsizetype fin = grappes.toNextBoundary(); fin > 0 && debut < ATexte.size();
+       fin = grappes.toNextBoundary()) {
+    const qsizetype longueur = Normaliser(ATexte.mid(debut, fin - debut)).size();
+    const bool dedans = std::any_of(APlages.begin(), APlages.end(), [&](const auto &p) {
+      return p.second > 0 && p.first < position + longueur && position < p.first + p.second;
+    });
+    if (dedans)
+      std::fill(surligne.begin() + debut, surligne.begin() + fin, static_cast<uint8_t>(1));
+    position += longueur;
+    debut = fin;
+  }
+  return surligne;
 }

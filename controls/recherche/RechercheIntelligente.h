@@ -101,3 +101,10 @@ std::vector<std::pair<int, int>> OccurrencesMots(const QString &ATexteNormalise,
 
 // The runs of ones of a mask as (start, length) pairs of 0-based positions.
 std::vector<std::pair<int, int>> PlagesMasque(const TypeListe<int32_t> &AMasque);
+
+// Which characters of ATexte to highlight, one flag per character, for ranges found on
+// Normaliser(ATexte) ((start, length) pairs of 0-based positions). Normalising changes a text's
+// length ("ß" gives "SS", a decomposed accent goes, a ligature opens): each character the user
+// sees (a grapheme cluster) is highlighted whole when a part of its normalised form is in a range.
+std::vector<uint8_t> CaracteresSurlignes(const QString &ATexte,
+                                         const std::vector<std::pair<int, int>> &APlages);

@@ -1,5 +1,7 @@
 #include "core/systeme/ImplDossiersApplication.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -8,13 +10,19 @@
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
 #include "platform/base/DonneesUtilisateur.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Fichiers.h"
 #include "platform/base/Format.h"
 #include "platform/base/RacineMachine.h"
 #include "platform/base/ResourceString.h"
 #include "platform/registry/Registry.h"
 
 RESOURCESTRING(ImplDossierSpecial_RS_CreationRepertoire_S, u"Impossible de créer le répertoire %s");
+RESOURCESTRING(ImplDossierSpecial_RS_InstanceIncorrecte_S,
+               u"La valeur « %s » du paramètre -instance n'est pas un nom de dossier : elle ne "
+               u"doit contenir ni séparateur de chemin (/ ou \\), ni caractère de contrôle, et "
+               u"ne peut être « . » ni « .. ».");
 
 const QString CleSurchargeRepertoiresWindows =
     QStringLiteral("SOFTWARE\\Velmo\\SurchargeRepertoiresWindows");
@@ -41,9 +49,25 @@ QString DossierProgramme() {
   return SansSeparateurFinal(QFileInfo(CheminProgramme()).absolutePath());
 }
 
+// The value of the switch "instance", one level below each folder: a name of its own, never a
+// path that would lead out of the program's folders (and create folders there).
+QString InstanceLigneDeCommande() {
+  QString instance;
+  if (!TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance)) return {};
+  const bool chemin = instance == u"." || instance == u".." ||
+                      std::any_of(instance.cbegin(), instance.cend(), [](QChar c) {
+                        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+                      });
+  if (chemin) throw Exception(Format(ImplDossierSpecial_RS_InstanceIncorrecte_S, instance));
+  return instance;
+}
+
+// The system's reason follows the message: the user must see why (a file in the way, a folder
+// that may not be written) to know what to mend.
 void CreerDossier(const QString &AChemin) {
-  if (!QDir().mkpath(AChemin))
-    throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin));
+  if (const int erreur = CreerDossierEtParents(AChemin))
+    throw Exception(Format(ImplDossierSpecial_RS_CreationRepertoire_S, AChemin) +
+                    QStringLiteral(" : ") + SysErrorMessage(ErreurDepuisErrno(erreur)));
 }
 
 // The roots in the machine registry's override table; both empty on any failure.
@@ -197,9 +221,8 @@ void TDossierSpecial::CheminDossier(const QString &ANomApplication, int ARacine,
   if (AOptions & OPTION_DOSSIER_PAYS)
     AChemin = Joindre(AChemin, CodePaysDistribution(FInformation->GetPaysDistribution()));
   if (!ASousChemin.isEmpty()) AChemin = Joindre(AChemin, ASousChemin);
-  QString instance;
-  if (TLigneDeCommande::ValeurParam(QStringLiteral("instance"), instance) && !instance.isEmpty())
-    AChemin = Joindre(AChemin, instance);
+  const QString instance = InstanceLigneDeCommande();
+  if (!instance.isEmpty()) AChemin = Joindre(AChemin, instance);
   if (!AChemin.endsWith(u'/')) AChemin += u'/';
   if (!(AOptions & OPTION_DOSSIER_CREER)) return;
   if (ARacine == RACINE_DONNEES_COMMUNES && !racine.isEmpty() && !QDir().mkpath(AChemin)) {

@@ -5,7 +5,9 @@
 //   documents          override, else $XDG_DOCUMENTS_DIR, else the XDG documents folder
 //   temporary          $TMPDIR, else /tmp
 // and each folder gets one level per maker ("Velmo"), product code, application folder and
-// version, then the country code, a sub-path and the value of the switch "instance" as asked.
+// version, then the country code, a sub-path and the value of the switch "instance" as asked
+// (a folder name: a value with a path separator, a control character, or "." or "..", raises
+// ImplDossierSpecial_RS_InstanceIncorrecte_S and no folder is made).
 // The machine-wide root is used only where this user can write: when its "Velmo" level cannot be
 // made or written, or a level under it cannot be created (made by another user), the user's own
 // data folder ($XDG_DATA_HOME, else ~/.local/share) takes its place, with a trace line
@@ -20,6 +22,8 @@
 class TResourceString;
 // "Impossible de créer le répertoire %s"
 extern const TResourceString ImplDossierSpecial_RS_CreationRepertoire_S;
+// "La valeur « %s » du paramètre -instance n'est pas un nom de dossier : ..."
+extern const TResourceString ImplDossierSpecial_RS_InstanceIncorrecte_S;
 
 // The override table of the machine registry, and the names the folder service reads in it.
 extern const QString

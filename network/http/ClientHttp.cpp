@@ -71,6 +71,8 @@ QString TexteRaisonsEchecSecurite(DWORD ARaisons) {
   QString texte;
   for (const auto &[drapeau, code] : kRaisons)
     if (ARaisons & drapeau) texte += QStringLiteral("\r\n") + WinHttpTexteErreur(code);
+  if (ARaisons & DrapeauEchecSecuriteReponseNonTls)
+    texte += QStringLiteral("\r\n") + WinHttpTexteReponseNonTls();
   return texte;
 }
 }  // namespace

@@ -11,6 +11,8 @@
 #include "network/confighttp/RechercheConfigClientsHttp.h"
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
 #include "platform/base/AnalyseThreads.h"
+#include "platform/base/ErreursSysteme.h"
+#include "platform/base/Fichiers.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 #include "platform/registry/Registry.h"
@@ -20,6 +22,10 @@
 
 RESOURCESTRING(SessionsClientsHttp_RS_DossierCommunUtilisateur_SS,
                u"Dossier commun %s non accessible en écriture : configuration HTTP dans %s");
+RESOURCESTRING(SessionsClientsHttp_RS_DossierConfigImpossible_SS,
+               u"Le dossier %s, où le programme garde sa configuration Internet, ne peut pas être "
+               u"créé : %s\r\nVérifiez que votre dossier personnel existe et que vous pouvez y "
+               u"écrire.");
 
 namespace {
 
@@ -160,7 +166,9 @@ QString TSessionsClientsHttp::DossierFichierConfig(const ComPtr<IDossierSpecial>
   const QString utilisateur =
       QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
           .filePath(QStringLiteral("Velmo/Commun/"));
-  if (!QDir().mkpath(utilisateur)) throw EFCreateError(utilisateur);
+  if (const int erreur = CreerDossierEtParents(utilisateur))
+    throw EFCreateError(Format(SessionsClientsHttp_RS_DossierConfigImpossible_SS, utilisateur,
+                               SysErrorMessage(ErreurDepuisErrno(erreur))));
   TracerConfigClientsHttp(
       Format(SessionsClientsHttp_RS_DossierCommunUtilisateur_SS, commun, utilisateur));
   return utilisateur;

@@ -168,3 +168,20 @@ int TFichierDescripteur::Synchroniser() {
   if (fd_ < 0) return EBADF;
   return Posix::Synchroniser(fd_) != 0 ? errno : 0;
 }
+
+int CreerDossierEtParents(const QString &chemin) {
+  if (chemin.isEmpty()) return ENOENT;
+  const QByteArray local = QFile::encodeName(chemin);
+  // Each level in turn from the root: the first that cannot be made says why.
+  for (qsizetype fin = local.indexOf('/', 1);; fin = local.indexOf('/', fin + 1)) {
+    const QByteArray niveau = fin < 0 ? local : local.left(fin);
+    if (!niveau.isEmpty() && ::mkdir(niveau.constData(), 0777) != 0) {
+      const int e = errno;
+      struct stat etat {};
+      if (e != EEXIST) return e;
+      if (::stat(niveau.constData(), &etat) != 0) return errno;
+      if (!S_ISDIR(etat.st_mode)) return ENOTDIR;
+    }
+    if (fin < 0) return 0;
+  }
+}

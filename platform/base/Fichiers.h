@@ -55,6 +55,11 @@ class TRemplacementFichier {
 [[nodiscard]] int RemplacerFichier(const QString &chemin, const QByteArray &contenu, uint32_t mode,
                                    bool *pendantEcriture = nullptr);
 
+// Makes a folder and every parent it lacks (mode 0777 less the umask). Returns 0 once a folder is
+// there, or the errno of the step that failed: ENOTDIR or EEXIST where a file holds the place of
+// a level, EACCES or EROFS where a level may not be written.
+[[nodiscard]] int CreerDossierEtParents(const QString &chemin);
+
 // A file opened for whole reads and rewrites, closed with the object. Every call answers 0 or
 // the errno of the failure; interrupted calls are restarted.
 class TFichierDescripteur {

@@ -39,6 +39,9 @@ bool EstThreadPrincipal() {
 
 bool NommerThreadCourant(const QString &ANom) {
   if (QThread *t = QThread::currentThread()) t->setObjectName(ANom);
+  // The kernel's name of the process's first thread is the process's own, the one ps and top
+  // show: it keeps the program's name.
+  if (EstThreadPrincipal()) return true;
   // The kernel's limit is 16 bytes with the terminating zero.
   constexpr qsizetype MaxOctets = 15;
   QByteArray octets;

@@ -14,8 +14,9 @@ DWORD IdThreadPrincipal();
 bool EstThreadPrincipal();
 
 // Names the calling thread: the kernel keeps at most 15 bytes of UTF-8 (cut before a character
-// that would not fit whole), Qt's object of the thread the whole name. False when the kernel
-// refused the name.
+// that would not fit whole), Qt's object of the thread the whole name. The process's first
+// thread gets only Qt's name: the kernel's is the process's own (what ps and top show). False
+// when the kernel refused the name.
 bool NommerThreadCourant(const QString &ANom);
 // The kernel's name of the calling thread.
 QString NomThreadCourantSysteme();

@@ -14,6 +14,7 @@
 #include "platform/winhttp/HandlesWinHttp.h"
 #include "platform/winhttp/MoteurPac.h"
 #include "platform/winhttp/ResolveurWinHttp.h"
+#include "platform/winhttp/SuffixesPublics.h"
 
 using namespace winhttp_interne;
 
@@ -196,7 +197,13 @@ Word PortWpad() {
 
 DWORD DetecterParDns(QString &AUrl) {
   const QStringList etiquettes = DomaineDnsPoste().toLower().split(u'.', Qt::SkipEmptyParts);
-  for (qsizetype debut = 0; etiquettes.size() - debut >= 2; ++debut) {
+  // The names end at the domain's registrable part: "wpad." before a public suffix ("asso.fr",
+  // "co.uk") names a host that someone outside the organisation may own, who would then give
+  // this computer its proxy. Without a list to tell, no name is safe to ask.
+  const std::optional<QString> enregistrable = DomaineEnregistrable(etiquettes.join(u'.'));
+  if (!enregistrable || enregistrable->isEmpty()) return ERROR_WINHTTP_AUTODETECTION_FAILED;
+  const qsizetype minimum = enregistrable->count(u'.') + 1;
+  for (qsizetype debut = 0; etiquettes.size() - debut >= minimum; ++debut) {
     const QString suffixe = etiquettes.mid(debut).join(u'.');
     const QString nom = QStringLiteral("wpad.") + suffixe;
     QStringList adresses;

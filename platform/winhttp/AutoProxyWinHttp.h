@@ -2,7 +2,9 @@
 // script (downloaded without proxy, compiled once per address and kept for a bounded time) for
 // one address; WinHttpDetectAutoProxyConfigUrl finds the script's address by WPAD. Detection
 // works by DNS name only: "wpad." followed by each suffix of the computer's DNS domain, longest
-// first, down to two labels; the first name that resolves gives "http://wpad.<suffix>/wpad.dat".
+// first, down to its registrable domain (the public suffix list, SuffixesPublics.h: never
+// "wpad.asso.fr" nor "wpad.co.uk"; no name at all when no list can be read); the first name that
+// resolves gives "http://wpad.<suffix>/wpad.dat".
 // DHCP has no counterpart here and answers 12180. Every name goes through the layer's one
 // resolver (ResolveurWinHttp.h); the script's download takes the addresses it found.
 //

@@ -120,6 +120,9 @@ struct TEtatTls {
   // refused for its security.
   std::atomic<bool> HandshakeCommence{false};
   std::atomic<bool> Alerte{false};
+  // The handshake stopped on the server's first bytes, which were no TLS record (a plain HTTP
+  // server's answer): a security failure, though no alert went either way.
+  std::atomic<bool> ReponseNonTls{false};
   // Why the server's certificate was refused (WINHTTP_CALLBACK_STATUS_FLAG_...), 0 when it was not.
   std::atomic<DWORD> RaisonsCertificat{0};
   // The session leaves the TLS versions to the system: its OpenSSL policy decides them.

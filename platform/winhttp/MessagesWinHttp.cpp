@@ -42,6 +42,9 @@ RESOURCESTRING(WinHttp_RS_12166,
 RESOURCESTRING(WinHttp_RS_12167,
                u"Le script de configuration automatique du proxy n'a pas pu être téléchargé.");
 RESOURCESTRING(WinHttp_RS_12180, u"La détection automatique du proxy a échoué.");
+RESOURCESTRING(WinHttp_RS_ReponseNonTls,
+               u"Le serveur n'a pas répondu en TLS : à cette adresse, il parle sans doute HTTP "
+               u"sans chiffrement (une adresse https:// sur le port d'un serveur http://).");
 
 namespace {
 struct TTexte {
@@ -67,4 +70,8 @@ QString WinHttpTexteErreur(DWORD code) {
   for (const TTexte &t : GTextes)
     if (t.Code == code) return LoadResString(*t.Texte);
   return {};
+}
+
+QString WinHttpTexteReponseNonTls() {
+  return LoadResString(WinHttp_RS_ReponseNonTls);
 }

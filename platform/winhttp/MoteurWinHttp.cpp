@@ -709,7 +709,7 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
     } else if (r->Tls && r->Tls->CertificatDemande.load()) {
       r->Erreur = ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED;
     } else if (code == CURLE_SSL_CONNECT_ERROR && r->Tls && r->Tls->HandshakeCommence.load() &&
-               !r->Tls->Alerte.load()) {
+               !r->Tls->Alerte.load() && !r->Tls->ReponseNonTls.load()) {
       // The server closed or reset the connection during the handshake (a server giving up on a
       // slow client does): a broken connection, not a security failure.
       r->Erreur = ERROR_WINHTTP_CONNECTION_ERROR;
@@ -731,6 +731,7 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
           raisons = code == CURLE_PEER_FAILED_VERIFICATION
                         ? WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID
                         : WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR;
+        if (r->Tls && r->Tls->ReponseNonTls.load()) raisons |= DrapeauEchecSecuriteReponseNonTls;
         Enfiler(*r, {NotifDword(WINHTTP_CALLBACK_STATUS_SECURE_FAILURE, raisons)});
       }
     }

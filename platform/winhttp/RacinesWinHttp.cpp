@@ -59,12 +59,19 @@ int RappelCertificatClient(SSL *ssl, X509 **, EVP_PKEY **) noexcept {
   return ResultatSansException(-1, [&] { return TraiterCertificatClient(ssl); });
 }
 
-void RappelInfoTls(const SSL *ssl, int ou, int) noexcept {
-  if (!(ou & (SSL_CB_ALERT | SSL_CB_HANDSHAKE_START))) return;
+void RappelInfoTls(const SSL *ssl, int ou, int ret) noexcept {
+  if (!(ou & (SSL_CB_ALERT | SSL_CB_HANDSHAKE_START | SSL_CB_EXIT))) return;
   const auto *etat =
       static_cast<const PEtatTls *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), IndexEtatTls()));
   if (!etat) return;
   if (ou & SSL_CB_HANDSHAKE_START) (*etat)->HandshakeCommence = true;
+  // A first record whose header is not TLS stops the handshake with this error and no alert
+  // (nothing says the peer speaks TLS at all); later records that stray send one.
+  if ((ou & SSL_CB_EXIT) && ret <= 0) {
+    const unsigned long erreur = ERR_peek_last_error();
+    if (ERR_GET_LIB(erreur) == ERR_LIB_SSL && ERR_GET_REASON(erreur) == SSL_R_WRONG_VERSION_NUMBER)
+      (*etat)->ReponseNonTls = true;
+  }
   // OpenSSL answers a connection closed in the middle of the handshake with an alert of its own;
   // its error, raised just before, tells it apart.
   if ((ou & SSL_CB_ALERT) && !((ou & SSL_CB_WRITE) && ERR_GET_REASON(ERR_peek_last_error()) ==

@@ -23,10 +23,11 @@
 // joined by single spaces. A body given whole with the sending (up to 64 KiB) leaves with the
 // request's head in one send. Notifications carry the context given to WinHttpSendRequest when
 // it is not 0; a refused server certificate gives the secure-failure notification with its
-// reasons before 12175. Send and receive time-outs run on the process clock (Horloge());
-// credentials are Basic, Digest, NTLM or Negotiate; without a protocol option the TLS versions
-// are those of the system's OpenSSL policy. libcurl itself is loaded at the first request that
-// needs it: a libcurl that cannot be loaded fails the requests with a WinHTTP error.
+// reasons before 12175, as does a server whose answer is not TLS at all. Send and receive time-outs
+// run on the process clock (Horloge()); credentials are Basic, Digest, NTLM or Negotiate; without a
+// protocol option the TLS versions are those of the system's OpenSSL policy. libcurl itself is
+// loaded at the first request that needs it: a libcurl that cannot be loaded fails the requests
+// with a WinHTTP error.
 //
 // Texts that WinHTTP takes as LPCWSTR are QString here (an empty text stands for a null
 // pointer); buffers that WinHTTP fills with UTF-16 (WinHttpQueryHeaders) keep their byte sizes.
@@ -131,6 +132,10 @@ constexpr DWORD WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID = 0x00000010;
 constexpr DWORD WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID = 0x00000020;
 constexpr DWORD WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE = 0x00000040;
 constexpr DWORD WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR = 0x80000000;
+// Of this layer, not of WinHTTP, with SECURITY_CHANNEL_ERROR: the server's first bytes were not
+// a TLS record at all (an https:// address on a plain HTTP port). Its text is
+// WinHttpTexteReponseNonTls().
+constexpr DWORD DrapeauEchecSecuriteReponseNonTls = 0x40000000;
 
 // Identifiers of the asynchronous call in a request-error notification.
 constexpr DWORD_PTR API_RECEIVE_RESPONSE = 1;
@@ -300,3 +305,5 @@ void WinHttpReveillerPilote(HINTERNET hRequest);
 // The text of a WinHTTP error number as the system gives it, or an empty text when the system
 // has none for that number.
 QString WinHttpTexteErreur(DWORD code);
+// The text of the reason DrapeauEchecSecuriteReponseNonTls.
+QString WinHttpTexteReponseNonTls();

@@ -9,7 +9,7 @@ class TypeLoginChiffre : public TypeValeurChiffree {
   static TypeLoginChiffre Create(const QString &AClair) { return TypeLoginChiffre(AClair); }
 
   // Trimmed, ciphered, mode {coIgnoreCase}.
-  void SetEnClair(const QString &AClair) { Chiffrer(AClair, {coIgnoreCase}); }
+  void SetEnClair(const QString &AClair) { Chiffrer(AClair, {coIgnoreCase}, true); }
 
   static int Comparer(const TypeLoginChiffre &A, const TypeLoginChiffre &B) {
     return TypeValeurChiffree::Comparer(A, B);

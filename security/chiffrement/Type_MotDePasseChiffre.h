@@ -10,8 +10,9 @@ class TypeMotDePasseChiffre : public TypeValeurChiffree {
     return TypeMotDePasseChiffre(AClair);
   }
 
-  // Trimmed, ciphered, empty mode.
-  void SetEnClair(const QString &AClair) { Chiffrer(AClair, {}); }
+  // Ciphered as typed, blanks at its ends included (a proxy or mail password may begin or end
+  // with one), empty mode.
+  void SetEnClair(const QString &AClair) { Chiffrer(AClair, {}, false); }
 
   static int Comparer(const TypeMotDePasseChiffre &A, const TypeMotDePasseChiffre &B) {
     return TypeValeurChiffree::Comparer(A, B);

@@ -30,8 +30,9 @@ TCompareOptions ModeComparaisonDepuisCode(uint32_t ACode) {
   return mode;
 }
 
-void TypeValeurChiffree::Chiffrer(const QString &AClair, const TCompareOptions &AMode) {
-  FValeurChiffree = ChiffrerTexte(Trim(AClair));
+void TypeValeurChiffree::Chiffrer(const QString &AClair, const TCompareOptions &AMode,
+                                  bool ARogner) {
+  FValeurChiffree = ChiffrerTexte(ARogner ? Trim(AClair) : AClair);
   FModeComparaison = AMode;
 }
 

@@ -29,7 +29,9 @@ class TypeValeurChiffree {
 
  protected:
   TypeValeurChiffree() = default;
-  void Chiffrer(const QString &AClair, const TCompareOptions &AMode);
+  // ARogner drops the blanks at both ends first: a login's, never a password's, whose blanks
+  // are as much a part of it as its letters.
+  void Chiffrer(const QString &AClair, const TCompareOptions &AMode, bool ARogner);
   void CopierProfondement(const TypeValeurChiffree &ASource);
 
   QByteArray FValeurChiffree;

@@ -137,6 +137,7 @@ struct TAbonneFermeture {
 TEST(ApplicationVelmo, LesPhasesEnregistrentEtRetirentLeursServicesLesPlusRecentsDAbord) {
   GJournal.clear();
   TAbonneFermeture abonne;
+  const QString nomProcessus = NomThreadCourantSysteme();
   {
     TApplicationPhases app(Information(), Contexte());
     const TDictionnaireExtensions &d = app.GetDictionnaireExtensions();
@@ -155,7 +156,8 @@ TEST(ApplicationVelmo, LesPhasesEnregistrentEtRetirentLeursServicesLesPlusRecent
       EXPECT_EQ(app.ObtenirDossierSpecial().get(), propre.get());
       propre = nullptr;  // the registry holds the last reference
       EXPECT_EQ(QThread::currentThread()->objectName(), NomThreadPrincipal);
-      EXPECT_EQ(NomThreadCourantSysteme(), u"Thread principa"_s);  // the kernel keeps 15 bytes
+      // The process keeps its name for ps and top.
+      EXPECT_EQ(NomThreadCourantSysteme(), nomProcessus);
       app.ObtenirGestionGlobaleEvenements()
           ->GetGestionnaireInvocateurs()
           .GetInvocateur<TNotifFermetureApplication>()

@@ -238,33 +238,47 @@ TEST_F(QvSmartSearch, TrenteCorrespondancesNEnMontrentQueMaxResults) {
   EXPECT_EQ(Liste().GetHeight(), 12 * 16 + 2);
 }
 
+// The second item is drawn with the characters found on a light blue ground, and those alone,
+// also where normalising the text for the search changes its length ("ß" gives "SS").
 TEST_F(QvSmartSearch, LesCaracteresTrouvesSontSurlignesEnBleuClair) {
-  Elements({u"Dupont"_s, u"Madurand"_s});
-  Montrer();
-  Taper(u"du"_s);
-  ASSERT_TRUE(TournerJusqua([&] { return Liste().EstAffichee(); }));
-  Vider();
-  ASSERT_EQ(Items(), (QStringList{u"Dupont"_s, u"Madurand"_s}));
-  TQvListBox *lb = Liste().GetListBox();
-  ASSERT_EQ(lb->GetItemIndex(), 0) << "the selected item is drawn plainly";
-  const QImage image = lb->GetWidget()->grab().toImage();
-  const TRect r = lb->ItemRect(1);
-  TCanvas &c = *lb->GetCanvas();
-  c.SetFont(*lb->GetFont());
-  const int x0 = r.Left + 2;
-  const int debut = x0 + c.TextWidth(u"Ma"_s);
-  const int fin = x0 + c.TextWidth(u"Madu"_s);
-  const QRgb bleu = qRgb(173, 216, 230);
-  auto bleus = [&](int de, int a) {
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = de; x < a; ++x)
-        if ((image.pixel(x, y) & 0xFFFFFF) == (bleu & 0xFFFFFF)) ++n;
-    return n;
+  const struct {
+    QStringList Elements;
+    QString Tape, Avant, Trouve;
+  } cas[] = {
+      {{u"Dupont"_s, u"Madurand"_s}, u"du"_s, u"Ma"_s, u"du"_s},
+      {{u"Weiss"_s, u"Weißmann"_s}, u"weiss"_s, QString(), u"Weiß"_s},
   };
-  EXPECT_GT(bleus(debut, fin), 10) << "under \"du\"";
-  EXPECT_EQ(bleus(x0, debut - 1), 0) << "under \"Ma\"";
-  EXPECT_EQ(bleus(fin + 1, r.Right), 0) << "under \"rand\"";
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Tape.toStdString());
+    Elements(c.Elements);
+    Montrer();
+    Taper(c.Tape);
+    ASSERT_TRUE(TournerJusqua([&] { return Liste().EstAffichee(); }));
+    Vider();
+    ASSERT_EQ(Items(), c.Elements);
+    TQvListBox *lb = Liste().GetListBox();
+    ASSERT_EQ(lb->GetItemIndex(), 0) << "the selected item is drawn plainly";
+    const QImage image = lb->GetWidget()->grab().toImage();
+    const TRect r = lb->ItemRect(1);
+    TCanvas &canvas = *lb->GetCanvas();
+    canvas.SetFont(*lb->GetFont());
+    const int x0 = r.Left + 2;
+    const int debut = x0 + canvas.TextWidth(c.Avant);
+    const int fin = x0 + canvas.TextWidth(c.Avant + c.Trouve);
+    const QRgb bleu = qRgb(173, 216, 230);
+    auto bleus = [&](int de, int a) {
+      int n = 0;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = de; x < a; ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) == (bleu & 0xFFFFFF)) ++n;
+      return n;
+    };
+    EXPECT_GT(bleus(debut, fin), 10) << "under what was found";
+    EXPECT_EQ(bleus(x0, debut - 1), 0) << "before it";
+    EXPECT_EQ(bleus(fin + 1, r.Right), 0) << "after it";
+    e_->SetText(QString());
+    Vider();
+  }
 }
 
 TEST_F(QvSmartSearch, LeCrochetDeStyleDesSaisiesLaSertTantQueLUniteEstDemarree) {

@@ -145,6 +145,48 @@ TEST(RechercheIntelligente, LesMasquesCouvrentLesCaracteresTrouves) {
   EXPECT_EQ(PlagesMasque(r2[0].FWordMask), (std::vector<std::pair<int, int>>{{0, 3}, {7, 4}}));
 }
 
+// The text with its highlighted characters kept and the others shown as ".".
+QString Surlignage(const QString &texte, const std::vector<std::pair<int, int>> &plages) {
+  const std::vector<uint8_t> surligne = CaracteresSurlignes(texte, plages);
+  QString vu;
+  for (qsizetype i = 0; i < texte.size(); ++i)
+    vu += i < static_cast<qsizetype>(surligne.size()) && surligne[static_cast<size_t>(i)]
+              ? texte[i]
+              : QChar(u'.');
+  return vu;
+}
+
+// A match is found on the normalised text, whose length may differ from the text shown: the
+// highlight falls on the letters matched, before and after a letter that normalising widens or
+// narrows, whether the match came with a mask or from the words of an unscored item.
+TEST(RechercheIntelligente,
+     LeSurlignageTombeSurLesLettresTrouveesQuandLaNormalisationChangeLaLongueur) {
+  const struct {
+    const char *Nom;
+    QString Element, Requete, Attendu;
+  } cas[] = {
+      {"sharp s widened, after it", u"Weißmann"_s, u"mann"_s, u"....mann"_s},
+      {"sharp s widened, over it", u"Weißmann"_s, u"weiss"_s, u"Weiß...."_s},
+      {"decomposed accents", u"Jose\u0301 Garci\u0301a"_s, u"garcia"_s, u"......Garci\u0301a"_s},
+      {"ligature opened", u"\uFB01lm Dupont"_s, u"dupont"_s, u"....Dupont"_s},
+      {"words out of order", u"Straße Müller"_s, u"muller stra"_s, u"Stra...Müller"_s},
+      {"surrogate pair kept whole", u"\U0001F600 Anne"_s, u"anne"_s, u"...Anne"_s},
+      {"same length", u"Élodie Dupré"_s, u"dupre"_s, u".......Dupré"_s},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TStringList liste;
+    liste.Add(c.Element);
+    TSearchResults r;
+    EvaluerElements(liste, {Normaliser(c.Element)}, c.Requete, sdPosIndependant, 8, r);
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(Surlignage(c.Element, PlagesMasque(r[0].FWordMask)), c.Attendu);
+    EXPECT_EQ(Surlignage(c.Element, OccurrencesMots(Normaliser(c.Element),
+                                                    DecouperMotsRecherche(Normaliser(c.Requete)))),
+              c.Attendu);
+  }
+}
+
 TEST(RechercheIntelligente, LesMotsSeSeparentParBlancsEtGroupesEntreGuillemets) {
   const std::vector<std::pair<QString, QStringList>> cas = {
       {u"JEAN   DUP"_s, {u"JEAN"_s, u"DUP"_s}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <map>
 
 #include <QDir>
@@ -10,10 +11,13 @@
 #include "core/systeme/ImplDossiersApplication.h"
 #include "core/systeme/ImplInformationApplication.h"
 #include "core/texte/LigneDeCommande.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/VariableEnvironnement.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -177,6 +181,49 @@ void EnregistrerTrace(QtMsgType, const QMessageLogContext &AContexte, const QStr
   if (qstrcmp(AContexte.category, "velmo.dossiers") == 0) GTracesDossiers << AMessage;
 }
 
+// The switch names one folder below each of the program's folders: a value that is a path (or
+// would hide its characters) is refused with its own message, and nothing is made outside.
+TEST_F(DossierSpecial, UneInstanceQuiNEstPasUnNomDeDossierEstRefusee) {
+  const struct {
+    const char *Nom;
+    QString Valeur;
+    bool Refusee;
+  } cas[] = {
+      {"up the tree", QStringLiteral("../../../../x"), true},
+      {"parent alone", QStringLiteral(".."), true},
+      {"current alone", QStringLiteral("."), true},
+      {"sub-folder", QStringLiteral("a/b"), true},
+      {"absolute", QStringLiteral("/tmp/x"), true},
+      {"Windows separator", QStringLiteral("a\\b"), true},
+      {"tab", QStringLiteral("a\tb"), true},
+      {"line feed", QStringLiteral("a\nb"), true},
+      {"escape", QStringLiteral("a\x1b[2Jb"), true},
+      {"dots inside a name", QStringLiteral("a..b"), false},
+      {"blank and accent", QStringLiteral("école 2"), false},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TLigneDeCommande::DefinirArguments(
+        QStringList{QStringLiteral("prog"), QStringLiteral("-instance"), c.Valeur});
+    auto d = Dossiers();
+    if (!c.Refusee) {
+      EXPECT_EQ(Chemin(*d, 0, NDS_Societe, OPTION_DOSSIER_CREER),
+                donnees_ + "/Velmo/" + c.Valeur + u'/');
+      continue;
+    }
+    try {
+      d->GetDossierTravail();
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), u"La valeur « "_s + c.Valeur +
+                                 u" » du paramètre -instance n'est pas un nom de dossier : elle "
+                                 u"ne doit contenir ni séparateur de chemin (/ ou \\), ni "
+                                 u"caractère de contrôle, et ne peut être « . » ni « .. »."_s);
+    }
+    EXPECT_TRUE(QDir(donnees_).isEmpty()) << "nothing made";
+  }
+}
+
 TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
   auto d = Dossiers();
   const QString travail = d->GetDossierTravail();
@@ -193,7 +240,12 @@ TEST_F(DossierSpecial, LeDossierDeTravailEstCreeEtUnEchecEstLeveAChaqueFois) {
       d2->GetDossierTravail();
       ADD_FAILURE() << "the folder cannot exist";
     } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire")))
+      // The folder, then the system's reason: a file lies where a level should be.
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossible de créer le répertoire ") +
+                                         qEnvironmentVariable("XDG_DATA_HOME")))
+          << e.what();
+      EXPECT_TRUE(
+          e.Message().endsWith(QStringLiteral(" : ") + SysErrorMessage(ErreurDepuisErrno(ENOTDIR))))
           << e.what();
     }
   }

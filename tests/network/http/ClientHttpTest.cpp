@@ -693,6 +693,24 @@ void LeMessageDUnCertificatRefuseNommeSaRaison() {
   }
 }
 
+// An https:// address on a plain HTTP port: the message of 12175 says that the server did not
+// answer in TLS.
+TEST(ClientHttp, UnServeurQuiNeRepondPasEnTlsLeDitDansLeMessage) {
+  testhttp::TNginx nginx("location / { return 200 \"ok\"; }");
+  ASSERT_NE(nginx.Port(), 0);
+  TSessionClientsHttp session(InfoSession());
+  try {
+    Executer(session, nginx.Port(), QStringLiteral("/"), true);
+    ADD_FAILURE() << "no exception";
+  } catch (const EExceptionWinhttp &e) {
+    EXPECT_EQ(e.FCode, ERROR_WINHTTP_SECURE_FAILURE);
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("\r\n") + WinHttpTexteReponseNonTls()))
+        << e.what();
+    EXPECT_TRUE(WinHttpTexteReponseNonTls().startsWith(
+        QStringLiteral("Le serveur n'a pas répondu en TLS")));
+  }
+}
+
 namespace {
 // A body whose every byte depends on its position, so that a piece sent twice, or memory that
 // is not the body, changes its sum.

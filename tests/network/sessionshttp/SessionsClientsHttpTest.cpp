@@ -1,9 +1,12 @@
+#include <cerrno>
+
 #include <QFile>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
+#include "platform/base/ErreursSysteme.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/registry/Registry.h"
 #include "security/certificats/Certificat.h"
@@ -41,6 +44,13 @@ QString Obtenir(TSessionClientsHttp *session, int port, const char *chemin) {
                        QString::fromLatin1(chemin), false, false);
   requete.Executer();
   return requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
+}
+
+// The program's own set-up through one proxy, for HTTP and HTTPS alike.
+void PasserParProxy(TSessionsClientsHttp &AService, const QString &AProxy) {
+  AService.SetGenreConfigProxy(gcpConfigVelmo);
+  AService.SetProxyHttpVelmo(AProxy);
+  AService.SetProxyHttpsVelmo(AProxy);
 }
 
 }  // namespace
@@ -146,6 +156,33 @@ TEST(SessionsClientsHttp, SansDroitsSurLeDossierCommunLeFichierVaChezLUtilisateu
   EXPECT_EQ(service->GetTabUrlTestPlusBuiltIn().size(), 2);
 }
 
+// Neither the machine's common folder nor the user's own can be made (a home folder that cannot
+// be written): the message says which folder, why, and what to do, instead of the bare path.
+TEST(SessionsClientsHttp, SansAucunDossierInscriptibleLeMessageDitPourquoiEtQueFaire) {
+  TAdressesTest adresses;
+  const QString racine = NouveauDossierCommun();
+  QFile bloque(racine + u"/Velmo"_s);
+  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
+  bloque.close();
+  // The user's data folder lies under a file: no user, root included, can make it.
+  testenv::TVariableEnvironnement donnees("XDG_DATA_HOME",
+                                          QFile::encodeName(bloque.fileName() + u"/share"_s));
+  try {
+    const ComPtr<ISessionsClientsHttp> service(
+        Creer<TSessionsClientsHttp>(Information(), Dossiers(racine), false));
+    ADD_FAILURE() << "made";
+  } catch (const EFCreateError &e) {
+    EXPECT_EQ(e.Message(),
+              u"Le dossier "_s + bloque.fileName() +
+                  u"/share/Velmo/Commun/, où le programme garde sa configuration Internet, ne "
+                  u"peut pas être créé : "_s +
+                  SysErrorMessage(ErreurDepuisErrno(ENOTDIR)) +
+                  u"\r\nVérifiez que votre dossier personnel existe et que vous pouvez y "
+                  u"écrire."_s);
+    EXPECT_FALSE(SysErrorMessage(ErreurDepuisErrno(ENOTDIR)).isEmpty());
+  }
+}
+
 // A proxy asking for Digest credentials: the user's answer is stored (ciphered, in the file) and
 // used by the next service without a question; a refused answer leads to the question again, and
 // a refusal of the user ends the loop.
@@ -160,9 +197,7 @@ TEST(SessionsClientsHttp, LesIdentifiantsSaisisSontGardesApresUnRedemarrage) {
   {
     auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
     const ComPtr<ISessionsClientsHttp> ref(service);
-    service->SetGenreConfigProxy(gcpConfigVelmo);
-    service->SetProxyHttpVelmo(proxy.Adresse());
-    service->SetProxyHttpsVelmo(proxy.Adresse());
+    PasserParProxy(*service, proxy.Adresse());
     // Wrong, then right.
     service->Reponses = {{u"jean"_s, u"faux"_s}, {u"jean"_s, u"secret"_s}};
     TypeTabResultatsTestsConfigClientsHttp resultats;
@@ -192,6 +227,33 @@ TEST(SessionsClientsHttp, LesIdentifiantsSaisisSontGardesApresUnRedemarrage) {
     ASSERT_FALSE(resultats.empty());
     EXPECT_EQ(resultats[0].Etat, etcAuthProxyNecessaire);
   }
+}
+
+// A password that begins and ends with a blank, typed as such, reaches the proxy as typed, from
+// the answer to the question to the stored file and the next service's requests.
+TEST(SessionsClientsHttp, UnMotDePasseBordeDeBlancsArriveTelQuelAuProxy) {
+  const QString motDePasse = u" s3cret  "_s;
+  testhttp::TProxyPython proxy({u"digest"_s, u"--user"_s, u"jean"_s, u"--password"_s, motDePasse});
+  ASSERT_NE(proxy.Port(), 0);
+  testhttp::TServeurTest cible;
+  cible.Demarrer();
+  TAdressesTest adresses({u"http://127.0.0.1:%1/texte"_s.arg(cible.Port())});
+  const QString commun = NouveauDossierCommun();
+  {
+    auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
+    const ComPtr<ISessionsClientsHttp> ref(service);
+    PasserParProxy(*service, proxy.Adresse());
+    service->Reponses = {{u"jean"_s, motDePasse}};
+    TypeTabResultatsTestsConfigClientsHttp resultats;
+    service->TesterProxy(proxy.Adresse(), NouvelleAttenteBloquante(), resultats);
+    EXPECT_EQ(service->Questions, QStringList{proxy.Adresse()});
+    ASSERT_FALSE(resultats.empty());
+    EXPECT_EQ(resultats[0].Etat, etcSucces) << resultats[0].InfoCompl.toStdString();
+  }
+  auto *service = Creer<TSessionsAvecUtilisateur>(Information(), Dossiers(commun), false);
+  const ComPtr<ISessionsClientsHttp> ref(service);
+  EXPECT_EQ(Obtenir(service->GetSession(), cible.Port(), "/texte"), u"200");
+  EXPECT_TRUE(service->Questions.isEmpty());
 }
 
 TEST(SessionsClientsHttp, UnProxyNtlmSeulNeMeneJamaisAUneQuestion) {

@@ -598,6 +598,55 @@ TEST(Wpad, DhcpSeulNeTrouveRienEtLesNomsDnsVontDuPlusLongAuxDeuxDernieresEtiquet
   }
 }
 
+// The names end at the registrable domain: "wpad." before a public suffix names a host outside
+// the organisation, which would then choose this computer's proxy. The traps resolve, so a name
+// asked beyond the registrable domain would be found and given as the script's address.
+TEST(Wpad, LesNomsDnsSArretentAuDomaineEnregistrable) {
+  const QString ici = QStringLiteral("127.0.0.1");
+  const struct {
+    const char *Domaine;
+    std::vector<std::pair<QString, QString>> Enregistrements;
+    QStringList Attendus;
+    const char16_t *Url;
+  } cas[] = {
+      {"poste.monecole.asso.fr",
+       {{QStringLiteral("wpad.asso.fr"), ici}, {QStringLiteral("wpad.fr"), ici}},
+       {QStringLiteral("wpad.poste.monecole.asso.fr"), QStringLiteral("wpad.monecole.asso.fr")},
+       nullptr},
+      {"pc.example.co.uk",
+       {{QStringLiteral("wpad.co.uk"), ici}, {QStringLiteral("wpad.uk"), ici}},
+       {QStringLiteral("wpad.pc.example.co.uk"), QStringLiteral("wpad.example.co.uk")},
+       nullptr},
+      {"PC.Example.CO.UK.",
+       {{QStringLiteral("wpad.example.co.uk"), ici}, {QStringLiteral("wpad.co.uk"), ici}},
+       {QStringLiteral("wpad.pc.example.co.uk"), QStringLiteral("wpad.example.co.uk")},
+       u"http://wpad.example.co.uk/wpad.dat"},
+      {"asso.fr", {{QStringLiteral("wpad.asso.fr"), ici}}, {}, nullptr},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.Domaine);
+    TDnsmasq dns(c.Enregistrements);
+    ASSERT_NE(dns.Port(), 0);
+    TVariableEnvironnement serveurDns("VELMO_DNS_SERVEUR", dns.Adresse());
+    TVariableEnvironnement domaine("VELMO_DNS_DOMAINE", QString::fromLatin1(c.Domaine));
+    char16_t *url = nullptr;
+    const bool trouve = WinHttpDetectAutoProxyConfigUrl(WINHTTP_AUTO_DETECT_TYPE_DNS_A, &url);
+    if (c.Url) {
+      ASSERT_TRUE(trouve);
+      EXPECT_EQ(QString::fromUtf16(url), QString::fromUtf16(c.Url));
+      GlobalFree(url);
+    } else {
+      EXPECT_FALSE(trouve) << QString::fromUtf16(url).toStdString();
+      EXPECT_EQ(GetLastError(), ERROR_WINHTTP_AUTODETECTION_FAILED);
+    }
+    // A last name marks the end of what the detection asked.
+    QStringList adresses;
+    (void)ResoudreNomWinHttp(QStringLiteral("fin.test"), adresses);
+    EXPECT_EQ(dns.NomsDemandes(QStringLiteral("fin.test")),
+              c.Attendus + QStringList{QStringLiteral("fin.test")});
+  }
+}
+
 TEST(Wpad, LaDetectionCompleteAtteintLeScriptEtSesNomsPassentParLeMemeResolveur) {
   auto serveur = ServeurScripts(
       {{"/wpad.dat",

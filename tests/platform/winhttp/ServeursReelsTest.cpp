@@ -125,6 +125,25 @@ TEST(WinHttpServeursReels, UneReponseAvantLaFinDuCorpsEstLivree) {
   }
 }
 
+// An https:// address on nginx's plain HTTP port: nginx answers the ClientHello with an HTTP 400,
+// which is no TLS record. The server did not cut the connection, it spoke something else: a
+// security failure whose reasons say so, not a broken connection.
+TEST(WinHttpServeursReels, UneReponseQuiNEstPasDuTlsEstUnEchecDeSecurite) {
+  testhttp::TNginx nginx("location / { return 200 \"ok\"; }");
+  ASSERT_NE(nginx.Port(), 0);
+  THandleAuto session(Ouvrir());
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(nginx.Port())));
+  TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/"), true));
+  const TResultat r = p.Executer();
+  EXPECT_EQ(r.Erreur, ERROR_WINHTTP_SECURE_FAILURE);
+  EXPECT_EQ(r.RaisonsSecurite, WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR |
+                                   DrapeauEchecSecuriteReponseNonTls);
+  EXPECT_TRUE(p.Fermer().empty());
+  // The same port spoken to in plain HTTP answers.
+  TPilote clair(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/")));
+  EXPECT_EQ(clair.Executer().Statut, 200);
+}
+
 // WinHTTP's redirect policy: HTTPS to HTTPS is followed, HTTPS down to HTTP never, and the 3xx is
 // then the answer the caller reads, as when redirects are off.
 TEST(WinHttpServeursReels, UneRedirectionDeHttpsVersHttpEstRendueALAppelant) {

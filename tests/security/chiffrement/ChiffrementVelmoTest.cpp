@@ -116,8 +116,19 @@ TEST(LoginMotDePasse, CasseSignificativePourLesMotsDePasseSeulement) {
       TypeMotDePasseChiffre(u"Admin"_qs).MemeValeurQue(TypeMotDePasseChiffre(u"admin"_qs)));
   EXPECT_NE(TypeLoginChiffre::Comparer(TypeLoginChiffre(u"alice"_qs), TypeLoginChiffre(u"bob"_qs)),
             0);
-  // Blanks around a typed value are not part of it.
-  EXPECT_EQ(TypeMotDePasseChiffre(u"  x y \t"_qs).GetEnClair(), u"x y");
+}
+
+// A password is ciphered as typed: one that begins or ends with a blank could otherwise never
+// authenticate. A login loses the blanks around it.
+TEST(LoginMotDePasse, UnMotDePasseGardeSesBlancsUnIdentifiantLesPerd) {
+  const QString tape = u"  x y \t"_qs;
+  EXPECT_EQ(TypeMotDePasseChiffre(tape).GetEnClair(), tape);
+  EXPECT_EQ(TypeLoginChiffre(tape).GetEnClair(), u"x y");
+  // Through the text form that the configuration files store.
+  TypeMotDePasseChiffre relu;
+  relu.SetValeurHexa(TypeMotDePasseChiffre(tape).GetValeurHexa());
+  EXPECT_EQ(relu.GetEnClair(), tape);
+  EXPECT_FALSE(relu.MemeValeurQue(TypeMotDePasseChiffre(u"x y"_qs)));
 }
 
 TEST(LoginMotDePasse, FormeTexteEtModeDeComparaison) {
