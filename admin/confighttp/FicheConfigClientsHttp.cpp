@@ -1,5 +1,7 @@
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 
+#include <algorithm>
+
 #include "admin/confighttp/BoutonBouclier.h"
 #include "admin/confighttp/ContenuSelecConfigHttp.h"
 #include "admin/confighttp/ContenuSelecProposition.h"
@@ -68,9 +70,17 @@ RESOURCESTRING(FicheConfigClientsHttp_RS_Points, u"...");
 // At 96 DPI.
 constexpr int LargeurColonneBoutons = 32;
 constexpr int HauteurLigneFiche = 25;
+// A row of the fields' grids: an edit and its "..." button with a small gap, so that the
+// dialog keeps its groups in view on a short screen at a high DPI.
+constexpr int HauteurLigneGrille = 23;
+constexpr int HauteurBoutonPoints = 21;
+constexpr int HauteurBoutons = 34;
 constexpr int MargeFiche = 8;
+constexpr int MargeHaut = 4;
 constexpr int RetraitGrille = 24;
 constexpr int LignesVisiblesProxies = 4;
+// Between a label and its edit.
+constexpr int EcartLibelle = 6;
 // The results dialog: the proxy used (bit 0), "Chercher une meilleure configuration" (bit 1).
 constexpr uint32_t ResultatsAvecProxy = 1;
 constexpr uint32_t ResultatsAvecMeilleureConfig = 2;
@@ -94,7 +104,7 @@ T *EnHaut(TComponent *AOwner, TWinControl *AParent, const QString &ANom, int AHa
 
 // Three columns: the labels (automatic), the edits (the rest) and the "..." buttons (absolute).
 TQvGridPanel *Grille(TComponent *AOwner, TWinControl *AParent, const QString &ANom, int ALignes) {
-  auto *g = EnHaut<TQvGridPanel>(AOwner, AParent, ANom, ALignes * HauteurLigneFiche);
+  auto *g = EnHaut<TQvGridPanel>(AOwner, AParent, ANom, ALignes * HauteurLigneGrille);
   g->SetBevelOuter(bvNone);
   g->SetCaption(QString());
   g->SetAlignWithMargins(true);
@@ -116,7 +126,7 @@ TQvGridPanel *Grille(TComponent *AOwner, TWinControl *AParent, const QString &AN
   for (int i = 0; i < ALignes; ++i) {
     TCellItem &l = lignes.Add();
     l.SetSizeStyle(ssAbsolute);
-    l.SetValue(HauteurLigneFiche);
+    l.SetValue(HauteurLigneGrille);
   }
   g->SetExpandStyle(emFixedSize);
   return g;
@@ -141,6 +151,10 @@ TQvLabel *Libelle(TComponent *AOwner, TQvGridPanel *AGrille, const QString &ANom
   auto *l = Nouveau<TQvLabel>(AOwner, AGrille, ANom);
   l->SetCaption(ATexte);
   l->SetAnchors(TAnchors{akLeft});
+  // The labels' column is as wide as the widest with its margins: the gap keeps the widest
+  // off its edit.
+  l->SetAlignWithMargins(true);
+  l->GetMargins().SetBounds(0, 0, EcartLibelle, 0);
   Placer(AGrille, l, 0, ALigne);
   return l;
 }
@@ -162,7 +176,7 @@ TQvButton *BoutonPoints(TComponent *AOwner, TQvGridPanel *AGrille, const QString
   auto *b = Nouveau<TQvButton>(AOwner, AGrille, ANom);
   b->SetAutoSize(false);
   b->SetCaption(FicheConfigClientsHttp_RS_Points);
-  b->SetBounds(0, 0, LargeurColonneBoutons - 6, HauteurLigneFiche - 4);
+  b->SetBounds(0, 0, LargeurColonneBoutons - 6, HauteurBoutonPoints);
   b->SetAnchors(TAnchors{});
   Placer(AGrille, b, 2, ALigne);
   return b;
@@ -186,6 +200,8 @@ TQvPanelTitre *Titre(TComponent *AOwner, TWinControl *AParent, const QString &AN
   t->SetAlign(alTop);
   t->SetCaption(ATexte);
   t->SetAlignWithMargins(true);
+  // Close to the content it names.
+  t->GetMargins().SetBottom(1);
   return t;
 }
 
@@ -229,7 +245,7 @@ void TFicheConfigClientsHttp::CreerControles() {
 
   pnlBoutons = Nouveau<TQvSkinPanel>(this, this, QStringLiteral("pnlBoutons"));
   pnlBoutons->SetAlign(alBottom);
-  pnlBoutons->SetHeight(40);
+  pnlBoutons->SetHeight(HauteurBoutons);
   pnlBoutons->SetCaption(QString());
   btnFermer = Nouveau<TQvButton>(this, pnlBoutons, QStringLiteral("btnFermer"));
   btnFermer->SetCaption(ChainesStd_RS_Fermer);
@@ -341,6 +357,11 @@ void TFicheConfigClientsHttp::CreerControles() {
   lstProxiesAvecInfoAuth->SetAlign(alTop);
   lstProxiesAvecInfoAuth->SetFixedCols(0);
   lstProxiesAvecInfoAuth->SetFixedRows(1);
+  // One column as wide as the list and a few proxies: nothing to scroll across and nothing to
+  // count, so no bottom bar.
+  lstProxiesAvecInfoAuth->SetScrollBars(TScrollStyle::ssVertical);
+  lstProxiesAvecInfoAuth->GetLibelleExtraction()->SetVisible(false);
+  lstProxiesAvecInfoAuth->GetLibelleSelection()->SetVisible(false);
   lstProxiesAvecInfoAuth->SetAvecBoutonExportCSV(false);
   lstProxiesAvecInfoAuth->SetAvecBoutonPoubelle(true);
   lstProxiesAvecInfoAuth->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecSuppression});
@@ -354,9 +375,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   lstProxiesAvecInfoAuth->OnDragTitle = [this](TComponent *, int, int ARow) {
     return lstProxiesAvecInfoAuthSurAccederInfoFantome(ARow);
   };
-  // Four rows under the title row.
-  lstProxiesAvecInfoAuth->SetHeight(
-      (1 + LignesVisiblesProxies) * lstProxiesAvecInfoAuth->GetDefaultRowHeight() + 4);
+  lstProxiesAvecInfoAuth->SetHeight(HauteurListeProxies(LignesVisiblesProxies));
 
   ptAnciennesVersionsTLS = Titre(this, contenu, QStringLiteral("ptAnciennesVersionsTLS"),
                                  FicheConfigClientsHttp_RS_SecuriteHttps);
@@ -367,11 +386,23 @@ void TFicheConfigClientsHttp::CreerControles() {
   cbAnciennesVersionsTLS->GetMargins().SetLeft(MargeFiche);
   cbAnciennesVersionsTLS->OnClick = [this](TComponent *) { cbAnciennesVersionsTLSClick(); };
 
-  SetClientHeight(pnlBoutons->GetHeight() + HauteurContenu());
+  SetClientHeight(pnlBoutons->GetHeight() + HauteurContenu() - lstProxiesAvecInfoAuth->GetHeight() +
+                  HauteurListeProxies(LignesVisiblesProxies));
+}
+
+int TFicheConfigClientsHttp::HauteurListeProxies(int ALignes) const {
+  // The title row and ALignes rows of proxies with their lines, in the list's frame; never
+  // shorter than the side bar's buttons.
+  const TQvSkinListe *liste = lstProxiesAvecInfoAuth;
+  const TVelmoListe *grille = liste->GetGrille();
+  const int lignes = (1 + ALignes) * (grille->GetDefaultRowHeight() + grille->GetListLineWidth()) +
+                     MulDiv(3, GetCurrentPPI(), 96);
+  return std::max(
+      lignes, ALignes < fiche_config_http::LignesVisiblesProxies ? liste->GetHauteurMinimale() : 0);
 }
 
 int TFicheConfigClientsHttp::HauteurContenu() const {
-  int hauteur = MulDiv(fiche_config_http::MargeFiche, GetCurrentPPI(), 96);
+  int hauteur = MulDiv(fiche_config_http::MargeHaut, GetCurrentPPI(), 96);
   for (int i = 0; i < sbContenu->GetControlCount(); ++i) {
     TControl *c = sbContenu->GetControls(i);
     if (c->GetAlign() != alTop || !c->GetVisible()) continue;
@@ -414,13 +445,30 @@ void TFicheConfigClientsHttp::Resize() {
 }
 
 void TFicheConfigClientsHttp::Disposer() {
+  using namespace fiche_config_http;
   if (!lstProxiesAvecInfoAuth) return;
-  // The groups' whole height, which the box scrolls through when it is shorter.
+  TQvSkinListe *liste = lstProxiesAvecInfoAuth;
+  // Cut to a short screen (its monitor's work area at a high DPI), the dialog keeps every group
+  // in view: the credentials list, which scrolls its own rows, gives up rows first (one at
+  // least), and grows back to four when there is room again.
+  const int naturelle = HauteurListeProxies(LignesVisiblesProxies);
+  const int exces =
+      HauteurContenu() - liste->GetHeight() + naturelle - sbContenu->GetClientHeight();
+  int hauteur = naturelle;
+  if (exces > 0 && sbContenu->GetClientHeight() > 0) {
+    const TVelmoListe *grille = liste->GetGrille();
+    const int rangee = std::max(1, grille->GetDefaultRowHeight() + grille->GetListLineWidth());
+    const int retirees = std::min(LignesVisiblesProxies - 1, (exces + rangee - 1) / rangee);
+    hauteur = HauteurListeProxies(LignesVisiblesProxies - retirees);
+  }
+  if (liste->GetHeight() != hauteur) liste->SetHeight(hauteur);
+  // The groups' whole height, which the box scrolls through when it is still shorter.
   sbContenu->GetVertScrollBar().SetRange(HauteurContenu());
-  // The one column takes the list's whole width.
-  const int largeur = lstProxiesAvecInfoAuth->GetGrille()->GetClientWidth();
-  if (largeur > 0 && lstProxiesAvecInfoAuth->GetColCount() > 0)
-    lstProxiesAvecInfoAuth->SetColWidth(0, largeur);
+  // The one column takes the list's whole width, the side bar after it.
+  const int numero = liste->GetNumeroColonne(FColonneProxies->Nom);
+  const int largeur = numero > 0 ? liste->GetLargeurDisponibleColonne(numero) : 0;
+  if (largeur > 0 && largeur != liste->GetLargeurColonneParNumero(numero))
+    liste->SetLargeurColonne(FColonneProxies->Nom, largeur);
 }
 
 void TFicheConfigClientsHttp::ActiverSaisie(TQvEdit *ASaisie, TQvButton *ABouton, bool AActive) {

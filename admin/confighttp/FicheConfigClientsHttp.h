@@ -140,6 +140,8 @@ class TFicheConfigClientsHttp : public TQvSkinForm, public IAbonneChangementConf
   void Disposer();
   // The height of the groups, one under the other.
   int HauteurContenu() const;
+  // The credentials list showing its title row and ALignes rows.
+  int HauteurListeProxies(int ALignes) const;
   // Greyed or in the window colour, with its button, as the kind allows.
   void ActiverSaisie(TQvEdit *ASaisie, TQvButton *ABouton, bool AActive);
   void SetGenre(TypeGenreConfigProxyClientsHttp AGenre);

@@ -2,14 +2,36 @@
 
 #include <QLoggingCategory>
 
+#include "core/objets/DictionnaireExtensions.h"
+#include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/systeme/I_InformationApplication.h"
 #include "launcher/autresapplications/GestionMessagesWindowsInterProcessus.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Format.h"
 #include "platform/base/ProcessusCourant.h"
+#include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/boucle/MessagesDiffuses.h"
 
+RESOURCESTRING(FichesConfigAdminWindows_RS_Titre, u"Administration");
+RESOURCESTRING(FichesConfigAdminWindows_RS_TitreApplication_S, u"Administration - %s");
+
 namespace {
 Q_LOGGING_CATEGORY(lcFichesConfigAdmin, "velmo.configadmin.fiches", QtWarningMsg)
+
+// A request without a title of its own (the copy of the HTTP settings, the tool started without
+// a parameter) still names the tool and the application: an empty caption would let the
+// toolkit show the executable's file name in its place.
+QString TitreFicheConfigAdmin(const QString &ATitre) {
+  if (!ATitre.trimmed().isEmpty()) return ATitre;
+  ComPtr<IInformationApplication> information;
+  if (TSingletonDictionnaireExtensions::Existe())
+    (void)TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(information);
+  const QString application = information ? information->GetNomApplication() : QString();
+  return application.trimmed().isEmpty()
+             ? LoadResString(FichesConfigAdminWindows_RS_Titre)
+             : Format(FichesConfigAdminWindows_RS_TitreApplication_S, application);
+}
 
 // The frame over the whole client area; the form hears the keys first and asks the frame before
 // closing.
@@ -55,7 +77,7 @@ TFicheConfigAdminWindows::~TFicheConfigAdminWindows() = default;
 bool TFicheConfigAdminWindows::Configurer(const TypeParamConfigAdminWindows &AParam,
                                           const ComPtr<IConfigClientsHttp> &AConfigHttp,
                                           const ComPtr<IAttente> &AAttente) {
-  SetCaption(AParam.Titre);
+  SetCaption(TitreFicheConfigAdmin(AParam.Titre));
   return FFrame->Configurer(AParam, AConfigHttp, AAttente);
 }
 
@@ -78,6 +100,6 @@ TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TComponent *AOw
 bool TFicheConfigAdminWindowsSkinnee::Configurer(const TypeParamConfigAdminWindows &AParam,
                                                  const ComPtr<IConfigClientsHttp> &AConfigHttp,
                                                  const ComPtr<IAttente> &AAttente) {
-  SetCaption(AParam.Titre);
+  SetCaption(TitreFicheConfigAdmin(AParam.Titre));
   return FFrame->Configurer(AParam, AConfigHttp, AAttente);
 }

@@ -19,7 +19,8 @@ class TFicheConfigAdminWindows : public TForm {
  public:
   explicit TFicheConfigAdminWindows(TComponent *AOwner);
   ~TFicheConfigAdminWindows() override;
-  // The caption becomes the parameter's title; the frame's answer.
+  // The caption becomes the parameter's title ("Administration - " and the application's name
+  // when it has none); the frame's answer.
   bool Configurer(const TypeParamConfigAdminWindows &AParam,
                   const ComPtr<IConfigClientsHttp> &AConfigHttp, const ComPtr<IAttente> &AAttente);
   TFrameConfigAdminWindows *GetFrame() const { return FFrame; }
@@ -39,6 +40,7 @@ class TFicheConfigAdminWindows : public TForm {
 class TFicheConfigAdminWindowsSkinnee : public TQvSkinForm {
  public:
   explicit TFicheConfigAdminWindowsSkinnee(TComponent *AOwner);
+  // The caption as the plain form's; the frame's answer.
   bool Configurer(const TypeParamConfigAdminWindows &AParam,
                   const ComPtr<IConfigClientsHttp> &AConfigHttp, const ComPtr<IAttente> &AAttente);
   TFrameConfigAdminWindows *GetFrame() const { return FFrame; }

@@ -20,6 +20,8 @@
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
 #include "platform/base/Exceptions.h"
+#include "platform/vcl/controles/AidesControles.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 
 RESOURCESTRING(FrameJournalDesEvenements_RS_EnvoyerJournal,
                u"Envoyer le journal d'évènements à l'assistance d'Velmo");
@@ -437,6 +439,14 @@ QString TFrameJournalDesEvenements::HintCellule(TypeColListeEvenements AType, in
 
 void TFrameJournalDesEvenements::QvSkinFramePostResize() {
   PanelNavigation->SetLeft((PanelBoutons->GetWidth() - PanelNavigation->GetWidth()) / 2);
+  // The page number level with the paging buttons: the label draws its text from its top, so
+  // it is as high as its text at the frame's DPI and centred on the buttons.
+  const int hauteurNumero = CalculerTexteEcran(*LabelIndex->GetFont(), QStringLiteral("0"),
+                                               Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX)
+                                .Height();
+  LabelIndex->SetBounds(LabelIndex->GetLeft(),
+                        BtnPrecedent->GetTop() + (BtnPrecedent->GetHeight() - hauteurNumero) / 2,
+                        LabelIndex->GetWidth(), hauteurNumero);
   ListeEvenements->SetLargeurColonne(
       QStringLiteral("Message"),
       MettreALEchelleDPI(Colonnes[clevMessage].Largeur, ListeEvenements->GetCurrentPPI()));

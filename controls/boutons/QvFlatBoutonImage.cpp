@@ -689,6 +689,27 @@ void TQvFlatBoutonImage::PeindreFond(TCanvas &ACanvas, EnumFBITypeImage AType,
   ACanvas.GetPen()->SetStyle(psSolid);
 }
 
+TRect TQvFlatBoutonImage::PlaceImage(const TRect &AZone, int ALargeur, int AHauteur) const {
+  // Alone, the picture stands in the middle of its button, whatever size the owner gave the
+  // button (at its corner it ran into the face's border).
+  if (!CaptionVisible())
+    return Bounds(AZone.Left + (AZone.Width() - ALargeur) / 2,
+                  AZone.Top + (AZone.Height() - AHauteur) / 2, ALargeur, AHauteur);
+  int x = AZone.Left;
+  if (FCaptionLayout == ftlBottom)
+    x = AZone.Left + (AZone.Width() - ALargeur) / 2;
+  else if (FCaptionLayout == ftlLeft)
+    x = AZone.Right - ALargeur;
+  return Bounds(x, AZone.Top, ALargeur, AHauteur);
+}
+
+TRect TQvFlatBoutonImage::RectImageDessinee() const {
+  if (FModeImage != ModeImagePng) return TRect();
+  const TSize taille = TailleImage();
+  if (taille.cx <= 0 || taille.cy <= 0) return TRect();
+  return PlaceImage(RectImage(), taille.cx, taille.cy);
+}
+
 void TQvFlatBoutonImage::PeindreImage(TCanvas &ACanvas, EnumFBITypeImage AType) {
   const TRect zone = RectImage();
   if (FModeImage == ModeImagePng) {
@@ -697,12 +718,7 @@ void TQvFlatBoutonImage::PeindreImage(TCanvas &ACanvas, EnumFBITypeImage AType) 
     ConstruireImageEtat(type);
     TQvPngImage *image = FImagesEtats[FButtonStates == bs6Etats ? type : FBITI_Normal].get();
     if (!image) return;
-    int x = zone.Left;
-    if (CaptionVisible() && FCaptionLayout == ftlBottom)
-      x = zone.Left + (zone.Width() - image->GetWidth()) / 2;
-    else if (CaptionVisible() && FCaptionLayout == ftlLeft)
-      x = zone.Right - image->GetWidth();
-    image->Draw(ACanvas, Bounds(x, zone.Top, image->GetWidth(), image->GetHeight()), 255);
+    image->Draw(ACanvas, PlaceImage(zone, image->GetWidth(), image->GetHeight()), 255);
     return;
   }
   if (GetEnabled() && FEtat.Contains(FBIE_MouseOnImage) &&

@@ -142,6 +142,9 @@ class TQvFlatBoutonImage : public TCustomControl, public IActionCmd {
 
   // The image area in client coordinates.
   TRect RectImage() const;
+  // Where the picture of the current state is drawn, in client coordinates (empty in glyph
+  // modes and without a picture).
+  TRect RectImageDessinee() const;
   // The face area in client coordinates.
   TRect RectFace() const;
   // Whether the caption counts: not empty and not the component's name.
@@ -191,6 +194,8 @@ class TQvFlatBoutonImage : public TCustomControl, public IActionCmd {
   int HauteurBlocCaption() const;
   void PeindreFond(TCanvas &ACanvas, EnumFBITypeImage AType, TColor ACouleurTexte);
   void PeindreImage(TCanvas &ACanvas, EnumFBITypeImage AType);
+  // A picture of that size in the image area AZone.
+  TRect PlaceImage(const TRect &AZone, int ALargeur, int AHauteur) const;
   void PeindreCaption(TCanvas &ACanvas, TColor ACouleurTexte);
   void Repeindre();
 

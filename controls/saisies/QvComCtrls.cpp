@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QObject>
 #include <QPainter>
 #include <QWidget>
@@ -473,28 +474,50 @@ bool TQvCustomEdit::DonnerLeFocus() {
   return ::DonnerLeFocus(this);
 }
 
+namespace {
+// The default text's font: Arial, italic, 8 points at the edit's DPI, in the inactive colour.
+void PoliceTexteParDefaut(TFont &APolice, int APpi) {
+  APolice.SetPixelsPerInch(APpi);
+  InitialiserPolice(&APolice, TFontStyles{fsItalic}, 8, CouleurTexte(false));
+}
+}  // namespace
+
+TRect TQvCustomEdit::RectTexteParDefaut() const {
+  if (FTexteParDefaut.isEmpty()) return TRect();
+  const int ppi = GetCurrentPPI();
+  TFont police;
+  PoliceTexteParDefaut(police, ppi);
+  const int largeur = QFontMetrics(police.PoliceQt()).horizontalAdvance(FTexteParDefaut);
+  const int hauteur = police.Metriques().Height;
+  // The native editor, which paints inside the frame, centres its line of text vertically and
+  // begins it at its caret's place: the default text reads where the typed text will.
+  const QWidget *editeur = GetEditeurNatif();
+  const TRect r(0, 0, editeur->width() - MettreALEchelleDPI(2, ppi), editeur->height());
+  const QRect curseur = editeur->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  int x = curseur.isValid() ? curseur.center().x() : r.Left + MettreALEchelleDPI(4, ppi);
+  if (GetAlignment() == taRightJustify) x = r.Right - largeur - MettreALEchelleDPI(3, ppi);
+  if (GetAlignment() == taCenter) x = r.Left + (r.Width() - largeur) / 2;
+  return Bounds(std::max(0, x), (r.Height() - hauteur) / 2, largeur, hauteur);
+}
+
 bool TQvCustomEdit::PeindreTexteParDefaut(QPainter &APeintre) {
   if (!GetText().isEmpty() || FTexteParDefaut.isEmpty()) return false;
-  TContexteGdi contexte(&APeintre, GetCurrentPPI());
+  const int ppi = GetCurrentPPI();
+  TContexteGdi contexte(&APeintre, ppi);
   TCanvas canvas;
   canvas.SetHandle(&contexte);
+  // The canvas's font takes the default text's size at this DPI, not at the screen's.
+  canvas.GetFont()->SetPixelsPerInch(ppi);
   TFont police;
-  police.SetPixelsPerInch(GetCurrentPPI());
-  InitialiserPolice(&police, TFontStyles{fsItalic}, 8, CouleurTexte(false));
-  police.SetName(QStringLiteral("Arial"));
+  PoliceTexteParDefaut(police, ppi);
   canvas.SetFont(police);
-  TRect r = GetClientRect();
-  r.Offset(-r.Left, -r.Top);
-  r.Right -= 2;
-  const int largeurTexte = canvas.TextWidth(FTexteParDefaut);
-  int x = r.Left + 4;
-  if (GetAlignment() == taRightJustify) x = r.Right - largeurTexte - 3;
-  if (GetAlignment() == taCenter) x = r.Left + 2 + r.Width() / 2 - largeurTexte / 2 - 2;
-  canvas.GetBrush()->SetColor(CouleurFondSaisie(true));
-  canvas.FillRect(GetClientRect().Width() > 0 ? TRect(0, 0, GetClientWidth(), GetClientHeight())
-                                              : r);
+  // The edit's own colour, as the native editor paints it: an empty edit its owner shows in the
+  // window colour does not turn grey for being empty.
+  canvas.GetBrush()->SetColor(GetColor());
+  canvas.FillRect(TRect(0, 0, GetEditeurNatif()->width(), GetEditeurNatif()->height()));
   canvas.GetBrush()->SetStyle(bsClear);
-  canvas.TextOut(x, r.Top + 1, FTexteParDefaut);
+  const TRect r = RectTexteParDefaut();
+  canvas.TextOut(r.Left, r.Top, FTexteParDefaut);
   canvas.SetHandle(nullptr);
   return true;
 }

@@ -136,6 +136,10 @@ class TQvCustomEdit : public TQvSaisieBouton<TCustomEdit> {
   // Paints the default text in place of the native editor's paint; false when the native
   // paint must run.
   bool PeindreTexteParDefaut(QPainter &APeintre);
+  // Where the default text is drawn, in the native editor's coordinates: at the edit's DPI, on
+  // the line the typed text takes (centred on it, from where that text starts for a left
+  // alignment); empty without a default text.
+  TRect RectTexteParDefaut() const;
 
   TNotifyEvent OnKillFocus;
 

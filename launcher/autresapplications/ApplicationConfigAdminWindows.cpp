@@ -1,6 +1,5 @@
 #include "launcher/autresapplications/ApplicationConfigAdminWindows.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include "application/I_ClientSvcMajPrincipal.h"
@@ -13,7 +12,6 @@
 #include "launcher/application/FabriquesServicesLanceur.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
 #include "platform/base/Exceptions.h"
-#include "platform/base/ProcessusCourant.h"
 #include "platform/vcl/boucle/Forms.h"
 
 namespace {
@@ -72,9 +70,10 @@ void TApplicationConfigAdminWindows::LireParametre() {
     FParam = TypeParamConfigAdminWindows(FParamStr);
     return;
   }
+  // No title: the tool's form names itself and the application, never by the executable's
+  // file name, an internal name the user never chose.
   FParam = TypeParamConfigAdminWindows{};
   FParam.Affichages = {cawServeurHttp, cawServices};
-  FParam.Titre = QFileInfo(CheminModule()).fileName();
 }
 
 void TApplicationConfigAdminWindows::TraiterExceptionInitialiser(const QString &AClasse,

@@ -34,7 +34,7 @@ class TApplicationConfigAdminWindows : public TApplicationVelmoVcl {
   TApplicationConfigAdminWindows(const ComPtr<IInformationApplication> &AInformationApplication,
                                  const QString &AParamStr);
 
-  // Empty text: both tabs, every other field cleared, the executable's file name as title.
+  // Empty text: both tabs, every other field cleared, no title (the form names the tool).
   // Otherwise the text form of the record; its reading errors are raised as they come.
   void LireParametre();
   const TypeParamConfigAdminWindows &GetParam() const { return FParam; }

@@ -217,8 +217,7 @@ void TFicheAPropos::LabelAdresseEMailClick() {
 
 void TFicheAPropos::LabelMentionsLegalesClick() {
   const ComPtr<IInformationApplication> information = InformationAPropos();
-  // The product as the user knows it (the application's own name), not its internal code.
-  AfficherMentionsLegales(0, information
-                                 ? information->GetNomVersionne(1, OPTION_NOM_VERSIONNE_AVEC_GENRE)
-                                 : QString());
+  // The product as the user knows it (the application's own name): neither its internal code
+  // nor a version index, which reads as part of the name in the notices' sentence.
+  AfficherMentionsLegales(0, information ? information->GetNomApplication() : QString());
 }

@@ -9,6 +9,7 @@
 #include "launcher/application/ProgressionLanceur.h"
 #include "launcher/certificat/AttenteCreationCertificat.h"
 #include "launcher/certificat/GestionnaireCertificat.h"
+#include "launcher/soap/DeploiementHebergement.h"
 #include "launcher/soap/GestionException.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -17,8 +18,9 @@
 
 RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure,
                u"Service d'hébergement non configuré");
-RESOURCESTRING(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SS,
-               u"Aucune adresse du %s n'est configurée pour l'environnement « %s ».");
+RESOURCESTRING(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SSS,
+               u"Aucune adresse du %s n'est configurée pour l'environnement « %s ».\r\n"
+               u"L'administrateur de cet ordinateur doit la donner dans le fichier « %s ».");
 RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceInstallation,
                u"service d'installation de l'hébergement");
 RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceUrlConsole,
@@ -33,8 +35,8 @@ void VerifierAdresse(const QString &AUrl, const TResourceString &AService,
   const Byte environnement = AInformation ? AInformation->GetEnvironnementDeploiement() : 0;
   throw TExceptionAvecTitre(
       LoadResString(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure),
-      Format(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SS, LoadResString(AService),
-             NomEnvironnementDeploiement(environnement)),
+      Format(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SSS, LoadResString(AService),
+             NomEnvironnementDeploiement(environnement), FichierDeploiementHebergement()),
       QString());
 }
 }  // namespace
@@ -62,7 +64,8 @@ TUtilisateurDozorevIzaergement::TUtilisateurDozorevIzaergement(
       FCertificat(ACertificat),
       FAttente(AAttente) {
   // No production address ships with the program: the deployment file gives them, and without
-  // one the user must learn which service is missing, not meet an empty address later.
+  // one the user must learn which service is missing and where the computer's administrator
+  // writes it, not meet an empty address later.
   VerifierAdresse(UrlWSInstallationHebergementEffective(AInformation.get()),
                   UtilisateurDozorevIzaergement_RS_ServiceInstallation, AInformation.get());
   VerifierAdresse(UrlWSUrlDozorevIzaergementEffective(AInformation.get()),

@@ -21,8 +21,9 @@ class TUtilisateurDozorevIzaergement;
 
 // "Service d'hébergement non configuré"
 DECLARE_RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceNonConfigure);
-// "Aucune adresse du %s n'est configurée pour l'environnement « %s »."
-DECLARE_RESOURCESTRING(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SS);
+// "Aucune adresse du %s n'est configurée pour l'environnement « %s »." and the deployment file
+// where the computer's administrator writes it.
+DECLARE_RESOURCESTRING(UtilisateurDozorevIzaergement_RS_AdresseAbsente_SSS);
 DECLARE_RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceInstallation);
 DECLARE_RESOURCESTRING(UtilisateurDozorevIzaergement_RS_ServiceUrlConsole);
 

@@ -138,7 +138,6 @@ TEST_F(AutresGenresApplication, LInstallationNEcritLeCheminQuAvecLeCommutateur) 
 TEST_F(AutresGenresApplication, LAdministrationPrepareSesServicesPuisConfigureLOutil) {
   TypeParamConfigAdminWindows parDefaut;
   parDefaut.Affichages = {cawServeurHttp, cawServices};
-  parDefaut.Titre = QFileInfo(CheminModule()).fileName();
   TypeParamConfigAdminWindows demarrage;
   demarrage.Titre = u"Gestion des services Windows"_s;
   demarrage.SignalementSvcMiseAJour = true;

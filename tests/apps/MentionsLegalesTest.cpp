@@ -112,7 +112,7 @@ TEST(MentionsLegales, LaBoiteAProposMeneAuxMentions) {
 }
 
 // The notices opened from the box name the product as the user reads it everywhere else, never
-// by its internal code.
+// by its internal code nor with a version index read as part of its name.
 TEST(MentionsLegales, LesMentionsDeLaBoiteNommentLeProduitCommeLUtilisateur) {
   TApplication application;
   const ComPtr<IInformationApplication> information =
@@ -130,9 +130,8 @@ TEST(MentionsLegales, LesMentionsDeLaBoiteNommentLeProduitCommeLUtilisateur) {
   });
   fiche.LabelMentionsLegalesClick();
   services.SupprimerExtension(IInformationApplication::IID);
-  EXPECT_EQ(explication, u"Dans "_s + information->GetNomApplication() + u" - "_s +
-                             QString::number(information->GetVersion().VersionMajeure()) +
-                             u", Velmo utilise les composants suivants :"_s);
+  EXPECT_EQ(explication,
+            u"Dans Console hébergement Orlance, Velmo utilise les composants suivants :"_s);
   EXPECT_FALSE(explication.contains(u"DOZOREVIZAQO"_s, Qt::CaseInsensitive));
 }
 

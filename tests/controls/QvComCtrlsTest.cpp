@@ -76,6 +76,64 @@ TEST_F(QvComCtrls, LeTexteParDefautGrisSAfficheSurLeChampVideEtSEffaceALaFrappe)
   EXPECT_TRUE(ContientCouleur(Client(e), gris));
 }
 
+// The rows of an image where some pixel is far from the background colour (sampled at the
+// right end of the middle row, where no text reaches): the text's ink, top and bottom.
+std::pair<int, int> LignesEncrees(const QImage &AImage) {
+  const QColor fond(AImage.pixel(AImage.width() - 3, AImage.height() / 2));
+  int haut = -1, bas = -1;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width() - 6; ++x) {
+      const QColor p(AImage.pixel(x, y));
+      if (std::abs(p.red() - fond.red()) + std::abs(p.green() - fond.green()) +
+              std::abs(p.blue() - fond.blue()) >
+          120) {
+        if (haut < 0) haut = y;
+        bas = y;
+        break;
+      }
+    }
+  return {haut, bas};
+}
+
+// An empty edit shows its default text as its typed text will show: at the edit's DPI (as high
+// as the same words typed) and on their line, over the edit's own colour (a display-only edit
+// its owner shows in the window colour stays in that colour while empty).
+TEST_F(QvComCtrls, LeTexteParDefautSeDessineCommeLeTexteTapeSurLaCouleurDuChamp) {
+  const QString mots = QStringLiteral("(pas de serveur proxy)");
+  const struct {
+    int gauche;  // the form's place: the screens right of the first are at 144 and 192 DPI
+    int dpi;
+    TColor couleur;
+  } cas[] = {{40, 96, clWindow},
+             {40, 96, CouleurFondSaisie(true)},
+             {1400, 144, clWindow},
+             {3300, 192, clWindow}};
+  for (const auto &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, couleur " << std::hex << c.couleur);
+    fiche_ = std::make_unique<TForm>(nullptr);
+    fiche_->SetBounds(40, 40, 400, 200);
+    auto *e = Ajouter<TQvEdit>();
+    e->SetReadOnly(true);
+    e->SetStyleElements(e->GetStyleElements() - TStyleElements{seClient});
+    e->SetColor(c.couleur);
+    e->SetTexteParDefaut(mots);
+    fiche_->Show();
+    fiche_->SetBounds(c.gauche, 40, 400, 200);
+    ASSERT_EQ(e->GetCurrentPPI(), c.dpi);
+    const QImage vide = Client(e);
+    EXPECT_EQ(QColor(vide.pixel(vide.width() - 3, vide.height() / 2)), CouleurQt(c.couleur))
+        << "the edit's colour";
+    e->SetText(mots);
+    const auto [hautTape, basTape] = LignesEncrees(Client(e));
+    e->SetText(QString());
+    const auto [haut, bas] = LignesEncrees(Client(e));
+    ASSERT_GE(hautTape, 0);
+    ASSERT_GE(haut, 0) << "the default text shows";
+    EXPECT_GE(10 * (bas - haut + 1), 8 * (basTape - hautTape + 1)) << "at the edit's DPI";
+    EXPECT_LE(std::abs((haut + bas) - (hautTape + basTape)), 2) << "on the typed text's line";
+  }
+}
+
 TEST_F(QvComCtrls, UneLettreDansUnChampEnLectureSeuleAfficheLeConseil) {
   struct Cas {
     int cle;

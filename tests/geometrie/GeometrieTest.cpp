@@ -98,6 +98,7 @@ TEST_F(Geometrie, ChaqueFenetreTientEntiereEtLisibleALEcran) {
         attentes.Proprietaire = p;
         attentes.TitresInterdits = titresInterdits;
         attentes.Superpositions = f.Superpositions;
+        attentes.SansDefilement = f.SansDefilement;
         defauts = geometrie::VerifierFenetre(w, attentes);
         const QString image = captures + u'/' + QString::fromLatin1(f.Nom) + u".png"_s;
         w.GetWidget()->grab().save(image);

@@ -19,6 +19,7 @@
 #include "launcher/application/OptionsDozorevIzaergement.h"
 #include "launcher/application/ProgressionLanceur.h"
 #include "launcher/certificat/GestionnaireCertificat.h"
+#include "launcher/soap/DeploiementHebergement.h"
 #include "launcher/soap/ExceptionAvecTitre.h"
 #include "launcher/utilisateurs/ActionDifferee.h"
 #include "launcher/utilisateurs/ImplAdministrateurQo.h"
@@ -426,6 +427,9 @@ TEST_F(UtilisateurHeb, UneAdresseDeServiceAbsenteEstNommeeALaConstruction) {
     EXPECT_EQ(e.Titre, u"Service d'hébergement non configuré"_s);
     EXPECT_TRUE(e.Message().contains(u"service d'installation"_s)) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(u"staging"_s));
+    // The user learns where the computer's administrator writes the address.
+    EXPECT_TRUE(e.Message().contains(u"« "_s + FichierDeploiementHebergement() + u" »"_s))
+        << e.Message().toStdString();
   }
 }
 

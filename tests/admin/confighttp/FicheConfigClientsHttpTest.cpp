@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -39,7 +40,10 @@
 #include "network/http/ClientHttp.h"
 #include "platform/crypto/GroupesProcessus.h"
 #include "platform/vcl/boucle/Entrees.h"
+#include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Couleurs.h"
+#include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "tests/admin/confighttp/BancConfigHttp.h"
 #include "tests/network/sessionshttp/BancSessions.h"
@@ -296,6 +300,41 @@ TEST_F(FicheConfigHttp, LaFicheSeLitDeHautEnBasTitresEtOptionsAuDessusDeLeurCont
   // The edit takes what the label and the button leave: the address is as wide as the others.
   EXPECT_EQ(f.edUrlConfigProxies->GetLeft() + f.edUrlConfigProxies->GetWidth(),
             f.edProxyHttpVelmo->GetLeft() + f.edProxyHttpVelmo->GetWidth());
+}
+
+// The own settings chosen, they read as the fields of the dialog: every own edit in the window
+// colour, empty ones too (their default text included), each label of the fields apart from its
+// edit, and the credentials list's one column as wide as the list up to its side bar.
+TEST_F(FicheConfigHttp, LesParametresPersonnelsChoisisSeLisentCommeDesChamps) {
+  TFicheConfigClientsHttp &f = Ouvrir();
+  f.rbConfigVelmo->SetChecked(true);
+  ASSERT_TRUE(Jusqua([&] { return f.rbConfigVelmo->GetChecked(); }));
+  Tourner();
+  for (TQvEdit *e : {f.edProxyHttpVelmo, f.edProxyHttpsVelmo, f.edTabExceptionsProxiesVelmo}) {
+    SCOPED_TRACE(e->GetName().toStdString());
+    ASSERT_TRUE(e->GetText().isEmpty());
+    const QImage pixels = e->GetEditeurNatif()->grab().toImage();
+    EXPECT_EQ(QColor(pixels.pixel(pixels.width() - 3, pixels.height() / 2)), CouleurQt(clWindow));
+  }
+  const std::pair<TQvLabel *, TQvEdit *> champs[] = {
+      {f.lbProxyHttpSysteme, f.edProxyHttpSysteme},
+      {f.lbProxyHttpsSysteme, f.edProxyHttpsSysteme},
+      {f.lbTabExceptionsProxiesSysteme, f.edTabExceptionsProxiesSysteme},
+      {f.lbProxyHttpVelmo, f.edProxyHttpVelmo},
+      {f.lbProxyHttpsVelmo, f.edProxyHttpsVelmo},
+      {f.lbTabExceptionsProxiesVelmo, f.edTabExceptionsProxiesVelmo}};
+  for (const auto &[libelle, saisie] : champs) {
+    SCOPED_TRACE(libelle->GetCaption().toStdString());
+    // The caption's own width, which the label may be wider than.
+    const int texte = CalculerTexteEcran(*libelle->GetFont(), libelle->GetCaption(),
+                                         Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX)
+                          .Width();
+    EXPECT_GE(saisie->GetLeft() - (libelle->GetLeft() + texte), 4);
+  }
+  TQvSkinListe *liste = f.lstProxiesAvecInfoAuth;
+  const TRect barre = liste->GetAscenseurV().GetBoundsRect();
+  EXPECT_EQ(barre.Right, liste->GetClientWidth()) << "the side bar at the list's edge";
+  EXPECT_EQ(liste->GetGrille()->GetBoundsRect().Right, barre.Left) << "the grid up to it";
 }
 
 // Cut shorter than its groups (its monitor's work area at a high DPI), the dialog keeps its

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 #include <QtEndian>
 
 #include "admin/configwindows/DemandesServicesWindows.h"
@@ -38,7 +39,9 @@
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/systeme/I_InformationApplication.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/saisie/Saisies.h"
@@ -766,6 +769,48 @@ TEST_F(FrameConfigAdmin, LaFicheSimpleSArreteSurDemande) {
   EXPECT_FALSE(app.GetTerminated());
   PostMessage(fiche->GetHandle(), fiche->GetMessageArret(), 0, 0);
   EXPECT_TRUE(TournerJusqua([&] { return app.GetTerminated(); }));
+}
+
+// Both host forms take the request's title; a request without one (the copy of the HTTP
+// settings, the tool started without a parameter) names the tool and the application, never the
+// executable's file name the toolkit shows for an empty title.
+TEST_F(FrameConfigAdmin, SansTitreLesFichesNommentLOutilEtLApplication) {
+  TBusServicesPrive bus;
+  ASSERT_TRUE(bus.EstPret());
+  attente_ = CreerInterface<IAttente, TAttenteServices>(horloge_, QStringList());
+  TDictionnaireExtensions &services = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  const struct {
+    const char *nom;
+    QString titre;
+    bool information;
+    QString attendu;
+  } cas[] = {
+      {"titre donné", u"Gestion des services Windows"_s, true, u"Gestion des services Windows"_s},
+      {"sans titre", QString(), true, u"Administration - Console hébergement Orlance"_s},
+      {"titre blanc", u"  "_s, true, u"Administration - Console hébergement Orlance"_s},
+      {"sans titre ni application", QString(), false, u"Administration"_s},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    if (c.information)
+      services.Ajouter<IInformationApplication>(
+          CreerInterface<IInformationApplication, TInformationApplicationLanceur>(PQV_DOZOREVIZAQO,
+                                                                                  false, FRANCE));
+    TypeParamConfigAdminWindows p = Param({});
+    p.Titre = c.titre;
+    auto simple = std::make_unique<TFicheConfigAdminWindows>(nullptr);
+    auto skinnee = std::make_unique<TFicheConfigAdminWindowsSkinnee>(nullptr);
+    simple->Configurer(p, nullptr, attente_);
+    skinnee->Configurer(p, nullptr, attente_);
+    for (TCustomForm *f :
+         {static_cast<TCustomForm *>(simple.get()), static_cast<TCustomForm *>(skinnee.get())}) {
+      f->Show();
+      EXPECT_EQ(f->GetCaption(), c.attendu);
+      EXPECT_EQ(f->GetWidget()->windowHandle()->title(), c.attendu) << "the window's own title";
+      f->Hide();
+    }
+    services.SupprimerExtension(IInformationApplication::IID);
+  }
 }
 
 namespace {

@@ -593,6 +593,60 @@ class CacheImagesInscrit {
 
 class FrameJournalImages : private CacheImagesInscrit, public FrameJournal {};
 
+// The bottom bar as it shows at 96 and 192 DPI: the page number's ink level with the paging
+// buttons, and the support button's picture in the middle of its button, off its border.
+TEST_F(FrameJournalImages, LeNumeroDePageEtLePictogrammeSeCalentSurLeursBoutons) {
+  Ouvrir({300});
+  for (const int dpi : {96, 192}) {
+    SCOPED_TRACE(testing::Message() << dpi << " dpi");
+    if (dpi != fiche_->GetCurrentPPI()) fiche_->ChangeScale(dpi, fiche_->GetCurrentPPI());
+    fiche_->SetBounds(20, 20, MulDiv(800, dpi, 96), MulDiv(500, dpi, 96));
+    app.ProcessMessages();
+    const QImage barre = frame_->PanelBoutons->GetWidget()->grab().toImage();
+    const QColor fond(barre.pixel(2, 2));
+    // The ink (pixels far from the bar's colour) inside ARect, a rectangle of the bar.
+    const auto encre = [&](const TRect &ARect) {
+      TRect r(ARect.Right, ARect.Bottom, ARect.Left, ARect.Top);
+      for (int y = ARect.Top; y < ARect.Bottom; ++y)
+        for (int x = ARect.Left; x < ARect.Right; ++x) {
+          const QColor p(barre.pixel(x, y));
+          if (std::abs(p.red() - fond.red()) + std::abs(p.green() - fond.green()) +
+                  std::abs(p.blue() - fond.blue()) >
+              150) {
+            r.Left = std::min(r.Left, x);
+            r.Top = std::min(r.Top, y);
+            r.Right = std::max(r.Right, x + 1);
+            r.Bottom = std::max(r.Bottom, y + 1);
+          }
+        }
+      return r;
+    };
+    const auto dansLaBarre = [&](TControl *AControle) {
+      const TPoint o = frame_->PanelBoutons->ScreenToClient(AControle->ClientToScreen(Point(0, 0)));
+      return Bounds(o.X, o.Y, AControle->GetWidth(), AControle->GetHeight());
+    };
+    const int tolerance = MulDiv(2, dpi, 96);
+    const TRect precedent = dansLaBarre(frame_->BtnPrecedent);
+    const TRect numeroSeul =
+        encre(Rect(precedent.Right + 2, precedent.Top, dansLaBarre(frame_->BtnSuivant).Left - 2,
+                   precedent.Bottom));
+    ASSERT_LT(numeroSeul.Top, numeroSeul.Bottom) << "the page number shows between the buttons";
+    EXPECT_LE(std::abs((numeroSeul.Top + numeroSeul.Bottom) - (precedent.Top + precedent.Bottom)),
+              tolerance)
+        << "level with the buttons: " << numeroSeul.Top << ".." << numeroSeul.Bottom << " beside "
+        << precedent.Top << ".." << precedent.Bottom;
+    const TRect bouton = dansLaBarre(frame_->BtnAssistance);
+    TRect face = bouton;
+    face.Inflate(-tolerance, -tolerance);
+    const TRect image = encre(face);
+    ASSERT_LT(image.Left, image.Right) << "the picture shows";
+    EXPECT_LE(std::abs((image.Left + image.Right) - (bouton.Left + bouton.Right)), 2 * tolerance)
+        << "in the middle of its button";
+    EXPECT_LE(std::abs((image.Top + image.Bottom) - (bouton.Top + bouton.Bottom)), 2 * tolerance)
+        << "in the middle of its button";
+  }
+}
+
 TEST_F(FrameJournalImages, ChaqueImageNommeeEstUneVraieImage) {
   // The cache's stand-in for a missing resource is a red square of 20 pixels.
   for (const char *nom :

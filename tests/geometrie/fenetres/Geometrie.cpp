@@ -162,6 +162,10 @@ class TVerificateur {
     auto *defilant = dynamic_cast<TScrollingWinControl *>(AParent);
     const bool defile = defilant && (defilant->GetHorzScrollBar().IsScrollBarVisible() ||
                                      defilant->GetVertScrollBar().IsScrollBarVisible());
+    if (defile && attentes_.SansDefilement)
+      Ajouter(ContenuCache, AParent,
+              QStringLiteral("défile dans %1 : son contenu ne se voit pas en entier")
+                  .arg(Texte(AParent->GetClientRect())));
     const TRect client = AParent->GetClientRect();
     for (size_t i = 0; i < enfants.size(); ++i) {
       TControl *c = enfants[i];
@@ -179,6 +183,8 @@ class TVerificateur {
       Libelle(c);
       Bouton(c);
       Liste(c);
+      TexteParDefautEdit(c);
+      ImageBouton(c);
       if (auto *w = dynamic_cast<TWinControl *>(c)) {
         Titre(w);
         Parcourir(w);
@@ -258,6 +264,49 @@ class TVerificateur {
                   .arg(t.Height())
                   .arg(client.Width())
                   .arg(client.Height()));
+  }
+
+  // An empty edit's default text, where the edit draws it: inside the edit, at the edit's DPI
+  // (at least three quarters of the typed text's height) and centred on the line the typed text
+  // takes (the native editor centres it).
+  void TexteParDefautEdit(TControl *C) {
+    auto *e = dynamic_cast<TQvCustomEdit *>(C);
+    if (!e || !e->GetText().isEmpty() || e->GetTexteParDefaut().isEmpty()) return;
+    const QWidget *natif = e->GetEditeurNatif();
+    const TRect t = e->RectTexteParDefaut();
+    const int ppi = C->GetCurrentPPI();
+    const int ligne = CalculerTexteEcran(*C->GetFont(), QStringLiteral("Éjg"), Rect(0, 0, 0, 0),
+                                         DT_SINGLELINE | DT_NOPREFIX)
+                          .Height();
+    const int ecart = (t.Top + t.Bottom) / 2 - natif->height() / 2;
+    if (t.Left < 0 || t.Top < 0 || t.Right > natif->width() || t.Bottom > natif->height() ||
+        4 * t.Height() < 3 * ligne || std::abs(ecart) > MulDiv(2, ppi, 96))
+      Ajouter(TexteParDefaut, C,
+              QStringLiteral("« %1 » en %2 dans une saisie de %3x%4 dont le texte tient %5 px "
+                             "de haut (%6 px du milieu)")
+                  .arg(e->GetTexteParDefaut(), Texte(t))
+                  .arg(natif->width())
+                  .arg(natif->height())
+                  .arg(ligne)
+                  .arg(ecart));
+  }
+
+  // An image button's picture lies inside the button, off the border of the face it draws.
+  void ImageBouton(TControl *C) {
+    auto *b = dynamic_cast<TQvFlatBoutonImage *>(C);
+    if (!b) return;
+    const TRect i = b->RectImageDessinee();
+    if (i.Width() <= 0 || i.Height() <= 0) return;
+    TRect dedans = b->GetClientRect();
+    if (b->GetDrawButtonFace()) {
+      const int bord = MulDiv(1, C->GetCurrentPPI(), 96);
+      dedans.Inflate(-bord, -bord);
+    }
+    if (i.Left < dedans.Left || i.Top < dedans.Top || i.Right > dedans.Right ||
+        i.Bottom > dedans.Bottom)
+      Ajouter(ImageHorsBouton, C,
+              QStringLiteral("image en %1 dans un bouton de %2")
+                  .arg(Texte(i), Texte(b->GetClientRect())));
   }
 
   // What a label may name: the fields a person fills or reads, shown.

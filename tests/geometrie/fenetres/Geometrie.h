@@ -4,7 +4,9 @@
 // DPI it is drawn with, each label beside (or above) the field it names, a group's title above its
 // content, a list's columns inside the list and as wide as their titles, a modal window transient
 // for its owner, titled and centred on it, a modeless one opened over a modal window transient for
-// that window, and the middle of every button reaching that button.
+// that window, the middle of every button reaching that button, an empty edit's default text at
+// the edit's DPI on the typed text's line, an image button's picture inside the button, and (when
+// the window asks it) no scrolling container that scrolls.
 // Each fault is one line naming its kind and the control's path, so that a table can expect a
 // known one by kind and path.
 #pragma once
@@ -31,6 +33,9 @@ inline constexpr const char *SansTitre = "sans-titre";
 inline constexpr const char *NonCentree = "non-centree";
 inline constexpr const char *ClicPerdu = "clic-perdu";
 inline constexpr const char *EchelleDpi = "echelle-dpi";
+inline constexpr const char *TexteParDefaut = "texte-par-defaut";
+inline constexpr const char *ImageHorsBouton = "image-hors-bouton";
+inline constexpr const char *ContenuCache = "contenu-cache";
 
 struct TDefaut {
   QString Genre;   // one of the kinds above
@@ -54,6 +59,9 @@ struct TAttentesVerification {
   // Names a window must never carry as its title (the program's file name, a class's default).
   QStringList TitresInterdits;
   std::vector<TSuperposition> Superpositions;
+  // The window shows all it holds at once: none of its scrolling containers scrolls (a dialog
+  // whose groups must all be read without scrolling, even on a short screen at a high DPI).
+  bool SansDefilement = false;
 };
 
 // The path of a control from its window, as the faults name it.

@@ -54,6 +54,7 @@ int main(int argc, char **argv) {
             attentes.TitresInterdits = {QStringLiteral("velmo-fenetres"),
                                         QStringLiteral("BoiteDeDialogue")};
             attentes.Superpositions = fenetre->Superpositions;
+            attentes.SansDefilement = fenetre->SansDefilement;
             for (const geometrie::TDefaut &d : geometrie::VerifierFenetre(w, attentes))
               std::printf("defaut %s\n", qUtf8Printable(d.Ligne()));
             std::fflush(stdout);

@@ -121,6 +121,19 @@ std::function<void(TContexte &)> Commande(TMenuItem *TFicheLanceurDozorevIzaerge
   return [AElement](TContexte &c) { (c.Principale.*AElement)->Click(); };
 }
 
+// The HTTP configuration dialog as the main form's command opens it, over the kind of settings
+// given (the pictures' program keeps each window open until it is ended, so every opening sets
+// the kind it shows rather than finding the last one's).
+std::function<void(TContexte &)> ConfigurationHttp(TypeGenreConfigProxyClientsHttp AGenre) {
+  return [AGenre](TContexte &c) {
+    const ComPtr<IConfigClientsHttp> config = ConfigHttp();
+    const TypeGenreConfigProxyClientsHttp avant = config->GetGenreConfigProxy();
+    config->SetGenreConfigProxy(AGenre);
+    c.Principale.CmdConfigHttp->Click();
+    config->SetGenreConfigProxy(avant);
+  };
+}
+
 // One of the launcher's steps shown in the main form.
 std::function<void(TContexte &)> Etape(Byte AEtat) {
   return [AEtat](TContexte &c) { c.Pilote.Machine()->ChangerEtat(AEtat); };
@@ -220,8 +233,14 @@ std::vector<TFenetre> Construire() {
       // The commands of the main form.
       {.Nom = "configuration-http",
        .Chemin = "Configuration > Configuration HTTP...",
-       .Ouvrir = Commande(&TFicheLanceurDozorevIzaergement::CmdConfigHttp),
-       .EstLaFenetre = DeType<TFicheConfigClientsHttp>()},
+       .Ouvrir = ConfigurationHttp(gcpConfigSysteme),
+       .EstLaFenetre = DeType<TFicheConfigClientsHttp>(),
+       .SansDefilement = true},
+      {.Nom = "configuration-http-personnalisee",
+       .Chemin = "Configuration HTTP... > « Utiliser des paramètres personnalisés »",
+       .Ouvrir = ConfigurationHttp(gcpConfigVelmo),
+       .EstLaFenetre = DeType<TFicheConfigClientsHttp>(),
+       .SansDefilement = true},
       {.Nom = "mise-a-jour",
        .Chemin = "Configuration > Mise à jour ...",
        .Ouvrir = Commande(&TFicheLanceurDozorevIzaergement::CmdMiseAJour),
@@ -240,7 +259,11 @@ std::vector<TFenetre> Construire() {
        .EstLaFenetre = DeType<TFicheAProposQo>()},
       {.Nom = "mentions-legales",
        .Chemin = "A propos ... > Mentions légales",
-       .Ouvrir = [](TContexte &) { AfficherMentionsLegales(0, u"Console hébergement 2026"_s); },
+       .Ouvrir =
+           [](TContexte &c) {
+             auto apropos = std::make_unique<TFicheAProposQo>(&c.Principale);
+             apropos->LabelMentionsLegalesClick();
+           },
        .EstLaFenetre = DeType<TFicheMentionsLegales>()},
       {.Nom = "options-debug",
        .Chemin = "MenuVelmo > Options debug",

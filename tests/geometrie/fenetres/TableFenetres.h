@@ -50,6 +50,8 @@ struct TFenetre {
   std::function<bool(TCustomForm *)> EstLaFenetre = nullptr;
   bool DansLaPrincipale = false;
   std::vector<geometrie::TSuperposition> Superpositions = {};
+  // Everything it holds shows at once on the 1600x1000 screen at every DPI, without scrolling.
+  bool SansDefilement = false;
   std::vector<TDefautConnu> Connus = {};
 };
 
