@@ -318,7 +318,7 @@ TEST_F(CourrierAssistanceSmtp, LeServeurRecoitUnCourrierAvecSesEntetesEtSesDeuxP
   EXPECT_EQ(journal.count(u"DATA\r\n"_s), 1);
   for (const QString &entete :
        {u"X-NClient: 123\r\n"_s, u"X-Gamme: KAL\r\n"_s, u"X-PaysDistribution: FR\r\n"_s,
-        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO: <sav@velmo.test>"_s,
+        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO:<sav@velmo.test>"_s,
         u"filename=\"base.zip\""_s, u"filename=\"JournalEvenements.xml\""_s})
     EXPECT_TRUE(journal.contains(entete)) << entete.toStdString();
   QString continu = journal;

@@ -184,7 +184,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        {},
        u"<p>Été</p>\r\n"_s,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII domain without SMTPUTF8",
        false,
@@ -193,7 +193,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@élève.test"_s,
        {},
        u"<p>x</p>"_s,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@xn--lve-6lad.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@xn--lve-6lad.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII domain with SMTPUTF8",
        true,
@@ -202,7 +202,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@élève.test"_s,
        {},
        u"<p>x</p>"_s,
-       "MAIL FROM: <exp@velmo.test> SMTPUTF8\r\nRCPT TO: <a@\xC3\xA9l\xC3\xA8ve.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> SMTPUTF8\r\nRCPT TO:<a@\xC3\xA9l\xC3\xA8ve.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII local part with SMTPUTF8",
        true,
@@ -212,8 +212,8 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        {},
        u"<p>x</p>"_s,
        // Its header line names the mailbox in UTF-8: 8-bit text, which the server takes.
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\n"
-       "RCPT TO: <\xC3\xA9l\xC3\xA8ve@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\n"
+       "RCPT TO:<\xC3\xA9l\xC3\xA8ve@velmo.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII local part without SMTPUTF8",
        false,
@@ -240,7 +240,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        corps8Bits,
        {},
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
       {"8-bit header with SMTPUTF8",
        true,
@@ -249,7 +249,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        "Subject: \xC3\xA9t\xC3\xA9\r\n\r\nx\r\n",
        {},
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\nRCPT TO: <a@velmo.test>\r\n"
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\nRCPT TO:<a@velmo.test>\r\n"
        "DATA\r\n",
        {}},
       {"8-bit body without 8BITMIME",
@@ -268,7 +268,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        {},
        longues,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
   };
   for (const TCas &c : cas) {
@@ -328,7 +328,7 @@ TEST(EnveloppeEtContenuSmtp, UnLotOuUnCourrierNePeutPartirEnvoieLesAutres) {
                   u"n'accepte pas les adresses internationales comme « élève@velmo.test »."_s});
   EXPECT_TRUE(rappel->Erreurs.isEmpty()) << rappel->Erreurs.join(u'\n').toStdString();
   const QByteArray journal = serveur.Journal().toLatin1();
-  EXPECT_EQ(journal.count("MAIL FROM: <exp@velmo.test>\r\n"), 2) << journal.toStdString();
+  EXPECT_EQ(journal.count("MAIL FROM:<exp@velmo.test>\r\n"), 2) << journal.toStdString();
   EXPECT_FALSE(journal.contains("lve")) << journal.toStdString();
   EXPECT_FALSE(journal.contains("RSET")) << journal.toStdString();
 }
