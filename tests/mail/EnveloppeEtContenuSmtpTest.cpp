@@ -56,21 +56,23 @@ TypeCourrierSmtp Brut(const QString &AId, const QString &AExpediteur, const QStr
                                   u"essai"_s, false, ADonnees, {});
 }
 
-// A composed HTML mail from "Zoé Müller", converted as the sending chain does; AHtml gets the
-// bytes of its text/html part as composed.
+// A composed HTML mail from "Zoé Müller" (or ANom) with the subject "Réunion" (or AObjet),
+// converted as the sending chain does; AHtml gets the bytes of its text/html part as composed.
+// The recipient bears the sender's name too.
 TypeCourrierSmtp Compose(const QString &AId, const QString &AExpediteur,
                          const QString &ADestinataire, const QString &AHtml,
-                         QByteArray &AHtmlOctets) {
+                         QByteArray &AHtmlOctets, const QString &ANom = u"Zoé Müller"_s,
+                         const QString &AObjet = u"Réunion"_s) {
   TypeParametresSmtp parametres;
   parametres.ConfigSmtp = Config(25);
   TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
-  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Zoé Müller"_s, AExpediteur);
+  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(ANom, AExpediteur);
   parametres.ComptesExpediteur.InfoExpediteurs << compte;
   parametres.ComptesExpediteur.CompteUtilise = AExpediteur;
   auto courrier = std::make_unique<TCourrierHtml>(u"NouvelleSection1"_s);
-  courrier->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create({}, ADestinataire)},
+  courrier->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create(ANom, ADestinataire)},
                                         gdeDirect);
-  courrier->SetObjet(u"Réunion"_s);
+  courrier->SetObjet(AObjet);
   courrier->SetIdentifiant(AId);
   courrier->SetContenuHtml(AHtml);
   AHtmlOctets = courrier->GetSectionHtml()->GetContenuOctets();
@@ -114,12 +116,20 @@ struct TLibererGObject {
 template <class T>
 using TPtrGObject = std::unique_ptr<T, TLibererGObject<T>>;
 
-// What GMime reads from a message: the sender's display name, and the decoded content of its
-// first leaf part.
+// What GMime reads from a message: the sender's and the first recipient's display names, the
+// subject, and the decoded content of its first leaf part.
 struct TLecture {
   QString NomExpediteur;
+  QString NomDestinataire;
+  QString Objet;
   QByteArray Contenu;
 };
+
+QString PremierNom(InternetAddressList *AListe) {
+  if (!AListe || internet_address_list_length(AListe) == 0) return QStringLiteral("<aucun>");
+  const char *nom = internet_address_get_name(internet_address_list_get_address(AListe, 0));
+  return QString::fromUtf8(nom ? nom : "");
+}
 
 TLecture LireAvecGMime(const QByteArray &AMessage) {
   g_mime_init();
@@ -129,11 +139,9 @@ TLecture LireAvecGMime(const QByteArray &AMessage) {
   TPtrGObject<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux.get()));
   TPtrGObject<GMimeMessage> message(g_mime_parser_construct_message(analyseur.get(), nullptr));
   if (!message) return r;
-  InternetAddressList *de = g_mime_message_get_from(message.get());
-  if (de && internet_address_list_length(de) > 0) {
-    const char *nom = internet_address_get_name(internet_address_list_get_address(de, 0));
-    r.NomExpediteur = QString::fromUtf8(nom ? nom : "");
-  }
+  r.NomExpediteur = PremierNom(g_mime_message_get_from(message.get()));
+  r.NomDestinataire = PremierNom(g_mime_message_get_to(message.get()));
+  r.Objet = QString::fromUtf8(g_mime_message_get_subject(message.get()));
   GMimeObject *partie = g_mime_message_get_mime_part(message.get());
   while (partie && GMIME_IS_MULTIPART(partie))
     partie = g_mime_multipart_get_part(GMIME_MULTIPART(partie), 0);
@@ -306,6 +314,40 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
       EXPECT_EQ(message, c.Donnees);
       EXPECT_EQ(lu.Contenu.trimmed(), c.Donnees.mid(c.Donnees.indexOf("\r\n\r\n") + 4).trimmed());
     }
+  }
+}
+
+TEST(EnveloppeEtContenuSmtp, LesNomsEtLObjetArriventTelsQuIlsOntEteComposes) {
+  // A name's own quote marks, backslash or angle brackets are quoted or encoded, never replaced;
+  // a "; " is folded in no name nor subject (a reader would keep the fold's tab, or drop the
+  // blank between two encoded words).
+  struct TCas {
+    QString Nom, Objet;
+  };
+  const TCas cas[] = {
+      {u"\"Zoé Müller\""_s, u"Réunion; été"_s},
+      {u"Jean \"le chef\" Dupont"_s, u"Facture; relance"_s},
+      {u"Jean; Paul"_s, u"Compte rendu; suite; fin"_s},
+      {u"Dupont \\ <chef> (équipe)"_s, u"a;b ; c"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom.toStdString());
+    TServeurSmtp serveur(testenv::NouveauDossier(), Scenario(false, true));
+    ASSERT_NE(serveur.Port(), 0);
+    QByteArray html;
+    auto rappel = ComPtr<TRappel>(Creer<TRappel>());
+    rappel->Lot << Compose(u"m1"_s, u"exp@velmo.test"_s, u"a@velmo.test"_s, u"<p>x</p>"_s, html,
+                           c.Nom, c.Objet);
+    {
+      TClientSmtp client(Config(serveur.Port()), ComPtr<ICallBackClientSmtp>(rappel.get()), false);
+      client.EnvoyerTout();
+    }
+    ASSERT_EQ(rappel->Succes, QStringList{u"m1"_s}) << rappel->Echecs.join(u'\n').toStdString();
+    const QByteArray journal = serveur.Journal().toLatin1();
+    const TLecture lu = LireAvecGMime(Message(journal));
+    EXPECT_EQ(lu.NomExpediteur.toStdString(), c.Nom.toStdString()) << journal.toStdString();
+    EXPECT_EQ(lu.NomDestinataire.toStdString(), c.Nom.toStdString()) << journal.toStdString();
+    EXPECT_EQ(lu.Objet.toStdString(), c.Objet.toStdString()) << journal.toStdString();
   }
 }
 
