@@ -8,29 +8,14 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include "mail/enregistrements/TexteServeur.h"
+
 namespace {
 
+// A server's text may hold line breaks, line or paragraph separators or control characters
+// meant to forge a message.
 QString Couper(const QString &ATexte) {
-  // Cut on a character's boundary: half a surrogate pair is no character.
-  qsizetype longueur = std::min(ATexte.size(), LongueurMaxMotifOAuth);
-  if (longueur < ATexte.size() && longueur > 0 && ATexte[longueur - 1].isHighSurrogate() &&
-      ATexte[longueur].isLowSurrogate())
-    --longueur;
-  QString texte = ATexte.left(longueur);
-  // A server's text may hold line breaks, line or paragraph separators or control characters
-  // (C0 and C1) meant to forge a message; a lone surrogate is no character either.
-  for (qsizetype i = 0; i < texte.size(); ++i) {
-    const QChar c = texte[i];
-    if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    const QChar::Category categorie = c.category();
-    if (c.isSurrogate() || categorie == QChar::Other_Control ||
-        categorie == QChar::Separator_Line || categorie == QChar::Separator_Paragraph)
-      texte[i] = u' ';
-  }
-  return texte;
+  return TexteServeurSurUneLigne(ATexte, LongueurMaxMotifOAuth);
 }
 
 // The server's own words about the refusal, when its body is a JSON object that has them.
