@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -108,4 +109,38 @@ TypeReponseJetonOAuth LireReponseJetonOAuth(const QString &AStatut, const QStrin
   r.AvecJetonActualisation = actualisation.isString();
   r.JetonActualisation = actualisation.toString();
   return r;
+}
+
+bool RefusTemporaireJetonOAuth(const QString &AStatut) {
+  if (AStatut == QStringLiteral("429")) return true;
+  auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  return AStatut.size() == 3 && AStatut[0] == u'5' && chiffre(AStatut[1]) && chiffre(AStatut[2]);
+}
+
+Int64 DelaiNouvelleTentativeJetonOAuth(const QString &ARetryAfter, Int64 AHeureSystemeMs,
+                                       Int64 ADefautMs) {
+  const QString valeur = ARetryAfter.trimmed();
+  if (valeur.isEmpty() || valeur.size() > 64) return ADefautMs;
+  Int64 delaiMs = 0;
+  bool chiffres = true;
+  for (const QChar c : valeur)
+    if (c < u'0' || c > u'9') chiffres = false;
+  if (chiffres) {
+    // Digits only; the length bound keeps the product in range before it is clamped.
+    if (valeur.size() > 12) return DelaiMaxNouvelleTentativeJetonOAuthMs;
+    delaiMs = valeur.toLongLong() * 1000;
+  } else {
+    // An HTTP date (RFC 9110: IMF-fixdate, always in GMT; the obsolete forms are not read),
+    // which is an RFC 2822 date with its zone written "GMT".
+    const QString gmt = QStringLiteral(" GMT");
+    if (!valeur.endsWith(gmt)) return ADefautMs;
+    const QDateTime date = QDateTime::fromString(
+        valeur.left(valeur.size() - gmt.size()) + QStringLiteral(" +0000"), Qt::RFC2822Date);
+    if (!date.isValid()) return ADefautMs;
+    // Milliseconds from 1601-01-01 to 1970-01-01, the clock's origin and Qt's.
+    constexpr Int64 Ecart1601 = 11644473600000;
+    delaiMs = date.toMSecsSinceEpoch() + Ecart1601 - AHeureSystemeMs;
+  }
+  return std::clamp(delaiMs, DelaiMinNouvelleTentativeJetonOAuthMs,
+                    DelaiMaxNouvelleTentativeJetonOAuthMs);
 }
