@@ -53,6 +53,26 @@ RESOURCESTRING(QvSpellRichEdit_RS_SautDeLigne, u"Saut de ligne : Maj+Entrée");
 RESOURCESTRING(QvSpellRichEdit_RS_Remplacement, u"Remplacement");
 
 namespace {
+
+// A canvas over a control's painter at the control's DPI. Its own font is read at that DPI too:
+// a font set on it keeps its size, where a canvas at 96 DPI would draw a 192 DPI control's texts
+// at half their size.
+class TCanevasControle {
+ public:
+  TCanevasControle(QPainter &APeintre, int APixelsPerInch) : contexte_(&APeintre, APixelsPerInch) {
+    canvas_.SetHandle(&contexte_);
+    canvas_.GetFont()->SetPixelsPerInch(APixelsPerInch);
+  }
+  ~TCanevasControle() { canvas_.SetHandle(nullptr); }
+  TCanevasControle(const TCanevasControle &) = delete;
+  TCanevasControle &operator=(const TCanevasControle &) = delete;
+  TCanvas &Canvas() { return canvas_; }
+
+ private:
+  TContexteGdi contexte_;
+  TCanvas canvas_;
+};
+
 // The glyphs of the dictionary button and of the dictionary menu's items.
 const QString GlyvonDictionnaire = QString(QChar(0xF013));
 constexpr TypeCodeChar GlyvonDictionnairesPersonnels = 0xE919;
@@ -941,9 +961,8 @@ void TQvSpellRichEdit::PeindreNonClient(QPainter &APeintre) {
 void TQvSpellRichEdit::PeindreBarreEtat(QPainter &APeintre, const TRect &ARect) {
   APeintre.fillRect(ARect.VersQt(), CouleurQt(CouleurFondGrise()));
   APeintre.fillRect(QRect(ARect.Left, ARect.Top, ARect.Width(), 1), CouleurQt(CouleurBordure()));
-  TContexteGdi contexte(&APeintre, GetCurrentPPI());
-  TCanvas canvas;
-  canvas.SetHandle(&contexte);
+  TCanevasControle surface(APeintre, GetCurrentPPI());
+  TCanvas &canvas = surface.Canvas();
   TFont police;
   police.Assign(*GetFont());
   police.SetPixelsPerInch(GetCurrentPPI());
@@ -1005,13 +1024,11 @@ void TQvSpellRichEdit::PeindreBarreEtat(QPainter &APeintre, const TRect &ARect) 
   };
   if (FRemplacement) ecrireAGauche(QvSpellRichEdit_RS_Remplacement, CouleurTexte(true));
   ecrireAGauche(FTexteEtat, FCouleurTexteEtat == clNone ? CouleurTexte(true) : FCouleurTexteEtat);
-  canvas.SetHandle(nullptr);
 }
 
 void TQvSpellRichEdit::PeindreBarreLegende(QPainter &APeintre, const TRect &ARect) {
-  TContexteGdi contexte(&APeintre, GetCurrentPPI());
-  TCanvas canvas;
-  canvas.SetHandle(&contexte);
+  TCanevasControle surface(APeintre, GetCurrentPPI());
+  TCanvas &canvas = surface.Canvas();
   const int h = ARect.Height();
   int droite = ARect.Right;
   for (TBoutonBarre &b : FBoutonsLegende) {
@@ -1038,7 +1055,6 @@ void TQvSpellRichEdit::PeindreBarreLegende(QPainter &APeintre, const TRect &ARec
                                     efsNormal, fcNone, taVerticalCenter, fsNone, taVerticalCenter,
                                     taCenter);
   }
-  canvas.SetHandle(nullptr);
 }
 
 void TQvSpellRichEdit::SourisNonClient(const TMessage &Message) {
@@ -1089,9 +1105,8 @@ void TQvSpellRichEdit::SourisNonClient(const TMessage &Message) {
 
 bool TQvSpellRichEdit::PeindreIndicatif(QPainter &APeintre) {
   if (FTexteIndicatif.isEmpty() || Longueur() > 0) return false;
-  TContexteGdi contexte(&APeintre, GetCurrentPPI());
-  TCanvas canvas;
-  canvas.SetHandle(&contexte);
+  TCanevasControle surface(APeintre, GetCurrentPPI());
+  TCanvas &canvas = surface.Canvas();
   TFont police;
   police.Assign(*GetFont());
   police.SetPixelsPerInch(GetCurrentPPI());
@@ -1107,7 +1122,6 @@ bool TQvSpellRichEdit::PeindreIndicatif(QPainter &APeintre) {
   if (GetAlignment() == taRightJustify) x = r.Right - largeur;
   if (GetAlignment() == taCenter) x = r.Left + (r.Width() - largeur) / 2;
   canvas.TextOut(x, r.Top, FTexteIndicatif);
-  canvas.SetHandle(nullptr);
   return true;
 }
 

@@ -3,7 +3,8 @@
 // Content-Type, the rest is the body. Properties: the reader returns (never raises); an accepted
 // answer has a non-empty access token and a lifetime within ten years, so the expiry computed
 // from it cannot overflow; a refused one has a reason of bounded length without line breaks, line
-// or paragraph separators, control characters or half a surrogate pair.
+// or paragraph separators, control characters or half a surrogate pair. The Content-Type text
+// read as a Retry-After gives the default wait or one within its bounds.
 #include "fuzz/EnvironnementFuzz.h"
 #include "mail/oauth/ReponseJetonOAuth.h"
 
@@ -27,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   const qsizetype ligne = reste.indexOf('\n');
   const QString type = QString::fromUtf8(reste.left(ligne < 0 ? 0 : ligne));
   const QByteArray corps = reste.mid(ligne < 0 ? 0 : ligne + 1);
+
+  constexpr Int64 Defaut = 600000;
+  const Int64 delai = DelaiNouvelleTentativeJetonOAuth(type, 13348540800000, Defaut);
+  fuzz::Verifier(delai == Defaut || (delai >= DelaiMinNouvelleTentativeJetonOAuthMs &&
+                                     delai <= DelaiMaxNouvelleTentativeJetonOAuthMs),
+                 "le délai avant un nouvel essai reste dans ses bornes", QString::number(delai));
+  if (RefusTemporaireJetonOAuth(statut))
+    fuzz::Verifier(statut.size() == 3, "un refus temporaire a un statut de trois chiffres", statut);
 
   const TypeReponseJetonOAuth lue = LireReponseJetonOAuth(statut, type, corps);
   if (lue.Acceptee) {

@@ -35,6 +35,15 @@ QString Ligne(const QString &ALibelle, const QString &AValeur) {
          QStringLiteral("   </tr>") + Crlf;
 }
 
+// The product as the user knows it: its name, unless that is only its internal code name (a
+// product without a display name of its own), then the running application's name.
+QString NomProduitAffiche(IInformationApplication &AInformation) {
+  const QString produit = AInformation.GetNomProduit();
+  if (!produit.isEmpty() && produit != AInformation.GetCodeProduit()) return produit;
+  const QString application = AInformation.GetNomApplication();
+  return application.isEmpty() ? produit : application;
+}
+
 QString TexteTelephone(const TypeTelephone &ATelephone) {
   if (!ATelephone.GetIndicatif().isEmpty() && !ATelephone.GetNumero().isEmpty())
     return ATelephone.IndicatifFormate() + u' ' + ATelephone.NumeroFormate();
@@ -43,12 +52,13 @@ QString TexteTelephone(const TypeTelephone &ATelephone) {
 }  // namespace
 
 QString TCourrierAssistance::Sujet() const {
-  QString sujet = FInformationApplication->GetNomProduit() + QStringLiteral(" - ");
+  QString sujet = NomProduitAffiche(*FInformationApplication);
+  // Without a customer number there is no reference to give: "Client : " alone says nothing.
   if (!FInformationClient.TypeDeVersion.isEmpty())
-    sujet += FInformationClient.TypeDeVersion;
-  else
-    sujet += LoadResString(CourrierAssistance_RS_Client) + QStringLiteral(" : ") +
-             FInformationClient.NumeroClient;
+    sujet += QStringLiteral(" - ") + FInformationClient.TypeDeVersion;
+  else if (!FInformationClient.NumeroClient.trimmed().isEmpty())
+    sujet += QStringLiteral(" - ") + LoadResString(CourrierAssistance_RS_Client) +
+             QStringLiteral(" : ") + FInformationClient.NumeroClient;
   sujet += QStringLiteral(" - ") + LoadResString(CourrierAssistance_RS_SAV);
   if (!FObjetDemande.trimmed().isEmpty()) sujet += QStringLiteral(" - ") + FObjetDemande;
   return sujet;

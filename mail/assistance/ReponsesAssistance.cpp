@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/parametres/JSONUtilitaire.h"
+#include "mail/enregistrements/TexteServeur.h"
 #include "platform/base/Format.h"
 
 RESOURCESTRING(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible,
@@ -30,6 +31,11 @@ QString Texte(const TJSONObject *AObjet, const char *ANom) {
   return v;
 }
 
+// A text the user is shown: the service must not choose what the next line of the box says.
+QString TexteAffiche(const TJSONObject *AObjet, const char *ANom) {
+  return TexteServeurSurUneLigne(Texte(AObjet, ANom));
+}
+
 }  // namespace
 
 bool StatutHttpReussi(int AStatutHttp) {
@@ -46,7 +52,7 @@ TypeReponseUploadAssistance LireReponseUploadAssistance(const QByteArray &ACorps
   if (avecUpload && !Entier(o.get(), "UploadStatus", upload)) upload = -1;
   if (upload == 1) {
     r.Etat = TEtatPieceJointeAssistance::Infectee;
-    r.NomInfection = Texte(o.get(), "NomInfection");
+    r.NomInfection = TexteAffiche(o.get(), "NomInfection");
   } else if (upload == 0) {
     r.Etat = TEtatPieceJointeAssistance::Recue;
     const QString nom = Texte(o.get(), "NomFichier");
@@ -67,15 +73,15 @@ void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStat
   if (o && Entier(o.get(), "Statut", statut)) {
     switch (statut) {
       case 1:
-        throw Exception(Texte(o.get(), "Exception"));
+        throw Exception(TexteAffiche(o.get(), "Exception"));
       case 2:
         throw Exception(
             LoadResString(GestionContactAssistance_RS_ConnexionBddAssistanceImpossible));
       case 3:
       case 4:
       case 5:
-        throw Exception(
-            Format(GestionContactAssistance_RS_EnvoiMailImpossible_S, Texte(o.get(), "Adresse")));
+        throw Exception(Format(GestionContactAssistance_RS_EnvoiMailImpossible_S,
+                               TexteAffiche(o.get(), "Adresse")));
       default:
         break;
     }
@@ -83,8 +89,10 @@ void VerifierReponseDemandeAssistance(int AStatutHttp, const QString &ATexteStat
   // Otherwise a status other than 2xx is a failure whatever the body: an error page may be a
   // JSON object too ({"message":"Internal Server Error"}), and the request is then lost.
   if (!StatutHttpReussi(AStatutHttp))
-    throw Exception(
-        QStringLiteral("HTTP %1 %2").arg(AStatutHttp).arg(ATexteStatut.left(200)).trimmed());
+    throw Exception(QStringLiteral("HTTP %1 %2")
+                        .arg(AStatutHttp)
+                        .arg(TexteServeurSurUneLigne(ATexteStatut, 200))
+                        .trimmed());
 }
 
 QString CookieAssistance(const QString &ASetCookie) {

@@ -80,13 +80,25 @@ TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Create(const QString &ANom, const Q
 QString TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(const QString &ANom) {
   QString r = ANom;
   for (QChar &c : r)
-    if (c == u'"' || c == u'<' || c == u'>' || c.unicode() < 32 || c.unicode() == 127) c = u'_';
+    if (c.unicode() < 32 || c.unicode() == 127) c = u'_';
+  return r;
+}
+
+QString TypeNomEtAdresseEMail::NomEntreGuillemets(const QString &ANom) {
+  QString r;
+  r.reserve(ANom.size() + 2);
+  r += u'"';
+  for (const QChar c : ANom) {
+    if (c == u'"' || c == u'\\') r += u'\\';
+    r += c;
+  }
+  r += u'"';
   return r;
 }
 
 TypeNomEtAdresseEMail::operator QString() const {
   if (Nom.isEmpty()) return Adresse;
-  return QLatin1Char('"') + Nom + QStringLiteral("\" <") + Adresse + u'>';
+  return NomEntreGuillemets(Nom) + QStringLiteral(" <") + Adresse + u'>';
 }
 
 TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Dupliquer() const {

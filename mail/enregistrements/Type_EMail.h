@@ -35,10 +35,14 @@ struct TypeNomEtAdresseEMail {
   QString Adresse;
 
   static TypeNomEtAdresseEMail Create(const QString &ANom, const QString &AAdresse);
-  // `"`, `<` and `>` become `_`; CR, LF and the other control characters too, so that a name
-  // can never start a header line of its own.
+  // CR, LF and the other control characters become `_`, so that a name can never start a header
+  // line of its own. Quote marks and angle brackets are the name's own: they stay, and the
+  // mailbox text quotes them.
   static QString RemplacerCaracteresIndesirables(const QString &ANom);
-  // The mailbox text: "Nom" <Adresse>, or the bare address without a name.
+  // The name as an RFC 5322 quoted string: its quote marks and backslashes escaped.
+  static QString NomEntreGuillemets(const QString &ANom);
+  // The mailbox text: "Nom" <Adresse> (the name quoted as above), or the bare address without a
+  // name.
   explicit operator QString() const;
   QString EnChaine() const { return QString(*this); }
   TypeNomEtAdresseEMail Dupliquer() const;

@@ -23,10 +23,12 @@ QString SansCaracteresDeControle(const QString &AValeur) {
 // Beyond, a 7-bit name is encoded too, so that its line can be folded between words.
 constexpr qsizetype TailleMaxNomEnClair = 200;
 
-// A mailbox as a header writes it: a 7-bit display name quoted, any other as encoded words of
-// the name alone (quote marks inside an encoded word would show in every reader); the address
-// with its domain by IDNA, which every server takes. A local part is never converted: one that
-// is not 7-bit stays UTF-8, for a server that takes SMTPUTF8 (the only one the mail can go to).
+// A mailbox as a header writes it: a 7-bit display name as a quoted string (its own quote marks
+// escaped), any other as encoded words of the name alone (the quote marks of a quoted string
+// inside an encoded word would show in every reader; the name's own are encoded with it); the
+// address with its domain by IDNA, which every server takes. A local part is never converted:
+// one that is not 7-bit stays UTF-8, for a server that takes SMTPUTF8 (the only one the mail can
+// go to).
 QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
   const QString nom = TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(ABoite.Nom);
   QString adresse = SansCaracteresDeControle(ABoite.Adresse);
@@ -36,11 +38,8 @@ QString BoiteEncodee(const TypeNomEtAdresseEMail &ABoite) {
     if (!domaine.isEmpty()) adresse = adresse.left(arobase + 1) + QString::fromLatin1(domaine);
   }
   if (nom.isEmpty()) return adresse;
-  if (EstSeptBits(nom) && !nom.contains(u"=?") && nom.size() <= TailleMaxNomEnClair) {
-    QString echappe = nom;
-    echappe.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + echappe + QStringLiteral("\" <") + adresse + u'>';
-  }
+  if (EstSeptBits(nom) && !nom.contains(u"=?") && nom.size() <= TailleMaxNomEnClair)
+    return TypeNomEtAdresseEMail::NomEntreGuillemets(nom) + QStringLiteral(" <") + adresse + u'>';
   return TEncodageEnteteMime::EncoderMots(nom) + QStringLiteral(" <") + adresse + u'>';
 }
 

@@ -89,29 +89,31 @@ QByteArray EncoderQuotedPrintable(const QByteArray &AContenu) {
 }
 
 QStringList PlierEntete(const QString &AEntete) {
+  const qsizetype deuxPoints = AEntete.indexOf(u':');
+  const QStringView nom = QStringView(AEntete).left(std::max<qsizetype>(deuxPoints, 0)).trimmed();
+  if (deuxPoints < 0 || (nom.compare(u"Content-Type", Qt::CaseInsensitive) != 0 &&
+                         nom.compare(u"Content-Disposition", Qt::CaseInsensitive) != 0))
+    return {AEntete};
   QStringList lignes;
-  QString reste = AEntete;
   QString prefixe;
-  for (;;) {
-    qsizetype depuis = 0;
-    qsizetype coupure = -1;
-    for (;;) {
-      const qsizetype p = reste.indexOf(QStringLiteral("; "), depuis);
-      if (p < 0) break;
-      if (p < 2 || !EstBlanc(reste[p - 1])) {
-        coupure = p;
-        break;
-      }
-      depuis = p + 1;
+  qsizetype debut = 0;
+  bool guillemets = false;
+  for (qsizetype i = deuxPoints + 1; i < AEntete.size(); ++i) {
+    const QChar c = AEntete[i];
+    if (guillemets && c == u'\\') {
+      ++i;
+    } else if (c == u'"') {
+      guillemets = !guillemets;
+    } else if (!guillemets && c == u';' && i + 1 < AEntete.size() && AEntete[i + 1] == u' ' &&
+               !EstBlanc(AEntete[i - 1])) {
+      lignes.append(prefixe + AEntete.mid(debut, i + 1 - debut));
+      prefixe = QStringLiteral("\t");
+      debut = i + 2;
+      ++i;
     }
-    if (coupure < 0) {
-      lignes.append(prefixe + reste);
-      return lignes;
-    }
-    lignes.append(prefixe + reste.left(coupure + 1));
-    reste = reste.mid(coupure + 2);
-    prefixe = QStringLiteral("\t");
   }
+  lignes.append(prefixe + AEntete.mid(debut));
+  return lignes;
 }
 
 TObjetMime::TObjetMime(const QString &ATypeMedia, const QString &ACodage) {

@@ -82,6 +82,9 @@ TCodageTransfert CodageSelonContenu(const QByteArray &AContenu);
 // (CR LF, a lone CR or a lone LF) is a CR LF of the encoded text.
 QByteArray EncoderQuotedPrintable(const QByteArray &AContenu);
 
-// A header line cut at every "; " not preceded by a blank: the first line up to its ";", each
-// continuation line a tab and the text after the "; ".
+// A header line folded where its grammar allows it: the parameters of Content-Type and
+// Content-Disposition, cut at every "; " not preceded by a blank and outside a quoted string
+// (the first line up to its ";", each continuation line a tab and the text after the "; ").
+// Any other header is one line: a fold inside an unstructured text or a phrase would change
+// what a reader gets back (the blank between two encoded words is dropped, a name is split).
 QStringList PlierEntete(const QString &AEntete);

@@ -3,34 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include "mail/enregistrements/TexteServeur.h"
+
 namespace {
 
+// A server's text may hold line breaks, line or paragraph separators or control characters
+// meant to forge a message.
 QString Couper(const QString &ATexte) {
-  // Cut on a character's boundary: half a surrogate pair is no character.
-  qsizetype longueur = std::min(ATexte.size(), LongueurMaxMotifOAuth);
-  if (longueur < ATexte.size() && longueur > 0 && ATexte[longueur - 1].isHighSurrogate() &&
-      ATexte[longueur].isLowSurrogate())
-    --longueur;
-  QString texte = ATexte.left(longueur);
-  // A server's text may hold line breaks, line or paragraph separators or control characters
-  // (C0 and C1) meant to forge a message; a lone surrogate is no character either.
-  for (qsizetype i = 0; i < texte.size(); ++i) {
-    const QChar c = texte[i];
-    if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    const QChar::Category categorie = c.category();
-    if (c.isSurrogate() || categorie == QChar::Other_Control ||
-        categorie == QChar::Separator_Line || categorie == QChar::Separator_Paragraph)
-      texte[i] = u' ';
-  }
-  return texte;
+  return TexteServeurSurUneLigne(ATexte, LongueurMaxMotifOAuth);
 }
 
 // The server's own words about the refusal, when its body is a JSON object that has them.
@@ -123,4 +109,38 @@ TypeReponseJetonOAuth LireReponseJetonOAuth(const QString &AStatut, const QStrin
   r.AvecJetonActualisation = actualisation.isString();
   r.JetonActualisation = actualisation.toString();
   return r;
+}
+
+bool RefusTemporaireJetonOAuth(const QString &AStatut) {
+  if (AStatut == QStringLiteral("429")) return true;
+  auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  return AStatut.size() == 3 && AStatut[0] == u'5' && chiffre(AStatut[1]) && chiffre(AStatut[2]);
+}
+
+Int64 DelaiNouvelleTentativeJetonOAuth(const QString &ARetryAfter, Int64 AHeureSystemeMs,
+                                       Int64 ADefautMs) {
+  const QString valeur = ARetryAfter.trimmed();
+  if (valeur.isEmpty() || valeur.size() > 64) return ADefautMs;
+  Int64 delaiMs = 0;
+  bool chiffres = true;
+  for (const QChar c : valeur)
+    if (c < u'0' || c > u'9') chiffres = false;
+  if (chiffres) {
+    // Digits only; the length bound keeps the product in range before it is clamped.
+    if (valeur.size() > 12) return DelaiMaxNouvelleTentativeJetonOAuthMs;
+    delaiMs = valeur.toLongLong() * 1000;
+  } else {
+    // An HTTP date (RFC 9110: IMF-fixdate, always in GMT; the obsolete forms are not read),
+    // which is an RFC 2822 date with its zone written "GMT".
+    const QString gmt = QStringLiteral(" GMT");
+    if (!valeur.endsWith(gmt)) return ADefautMs;
+    const QDateTime date = QDateTime::fromString(
+        valeur.left(valeur.size() - gmt.size()) + QStringLiteral(" +0000"), Qt::RFC2822Date);
+    if (!date.isValid()) return ADefautMs;
+    // Milliseconds from 1601-01-01 to 1970-01-01, the clock's origin and Qt's.
+    constexpr Int64 Ecart1601 = 11644473600000;
+    delaiMs = date.toMSecsSinceEpoch() + Ecart1601 - AHeureSystemeMs;
+  }
+  return std::clamp(delaiMs, DelaiMinNouvelleTentativeJetonOAuthMs,
+                    DelaiMaxNouvelleTentativeJetonOAuthMs);
 }

@@ -33,3 +33,18 @@ constexpr qsizetype LongueurMaxMotifOAuth = 200;
 // "refresh_token", when present, replaces the stored one.
 TypeReponseJetonOAuth LireReponseJetonOAuth(const QString &AStatut, const QString &ATypeContenu,
                                             const QByteArray &ACorps);
+
+// A refusal the server means as temporary: a server error (5xx) or too many requests (429). The
+// same request is made again later; any other refusal stands until the request changes.
+bool RefusTemporaireJetonOAuth(const QString &AStatut);
+
+// Bounds of the wait a Retry-After asks for: a shorter one would make a server that says "now"
+// answer a stream of requests, a longer one would stop mail for longer than a token lives.
+constexpr Int64 DelaiMinNouvelleTentativeJetonOAuthMs = 60000;
+constexpr Int64 DelaiMaxNouvelleTentativeJetonOAuthMs = 3600000;
+
+// The wait, in ms, before the same request after a temporary refusal: the answer's Retry-After
+// (a number of seconds, or an HTTP date against AHeureSystemeMs, ms since 1601-01-01 UTC, the
+// clock's system time) within the bounds above; ADefautMs when it is absent or unreadable.
+Int64 DelaiNouvelleTentativeJetonOAuth(const QString &ARetryAfter, Int64 AHeureSystemeMs,
+                                       Int64 ADefautMs);

@@ -5,6 +5,7 @@
 #include "mail/oauth/ReponseJetonOAuth.h"
 #include "mail/threadsecondaire/ThreadRequeteHttp.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 
 namespace {
 
@@ -80,14 +81,16 @@ void TServiceVelmoActualisationJetonsOAuthSmtp::TraiterResultatRequete(
   // An idle turn must not raise: a store that cannot be read or written now keeps its old tokens
   // and the next call asks again.
   try {
-    TraiterReponseLue(AReponse, AStatut, exception, ATypeMime);
+    const TThreadRequeteHttp *thread = ThreadRequete();
+    TraiterReponseLue(AReponse, AStatut, exception, ATypeMime,
+                      thread ? thread->GetRetryAfterReponse() : QString());
   } catch (const std::exception &) {
   }
 }
 
 void TServiceVelmoActualisationJetonsOAuthSmtp::TraiterReponseLue(
     const QByteArray &AReponse, const QString &AStatut, const std::exception_ptr &AException,
-    const QString &ATypeMime) {
+    const QString &ATypeMime, const QString &ARetryAfter) {
   TypeConfigSmtp config;
   FStockage->GetConfigSmtp(config);
   // Tokens obtained for another client, secret or endpoint would overwrite the new ones.
@@ -100,8 +103,14 @@ void TServiceVelmoActualisationJetonsOAuthSmtp::TraiterReponseLue(
   }
   const TypeReponseJetonOAuth reponse = LireReponseJetonOAuth(AStatut, ATypeMime, AReponse);
   if (!reponse.Acceptee) {
-    FProchaineTentative = JamaisPlus;
     FMotifRefus = reponse.MotifRefus;
+    // A server that is down or busy says nothing about the request: once the token expires,
+    // never asking again would end mail for the session.
+    FProchaineTentative =
+        RefusTemporaireJetonOAuth(AStatut)
+            ? Maintenant() + DelaiNouvelleTentativeJetonOAuth(
+                                 ARetryAfter, Horloge().HeureSystemeMs(), DelaiNouvelleTentativeMs)
+            : JamaisPlus;
     return;
   }
   config.ConfigOAuth.AvecJetons = true;

@@ -1,8 +1,9 @@
 // The OAuth token refresh of the SMTP configuration: the refresh-token grant against the
 // configured token endpoint, on a secondary thread, started in the last five minutes of the
 // access token's life; the answer is read and stored back on the main thread at idle time. A
-// request that failed in transport is made again after ten minutes; one the server refused is
-// not made again until the client, the secret, the refresh token or the endpoint changes, so a
+// request that failed in transport, or that a server down or busy turned away (5xx, 429), is made
+// again after ten minutes or the wait its Retry-After asks for; one the server refused is not
+// made again until the client, the secret, the refresh token or the endpoint changes, so a
 // revoked token never becomes a stream of requests.
 #pragma once
 #include <limits>
@@ -18,7 +19,8 @@ class TServiceVelmoActualisationJetonsOAuthSmtp final
                    IServiceVelmoActualisationJetonsOAuthSmtp);
 
  public:
-  // The request is not made again before now + this after a transport error.
+  // The request is not made again before now + this after a transport error, or after a server
+  // error or a 429 without a Retry-After.
   static constexpr Int64 DelaiNouvelleTentativeMs = 600000;
   // A refresh starts when the access token has less than this to live.
   static constexpr Int64 AvanceActualisationMs = 300000;
@@ -50,7 +52,8 @@ class TServiceVelmoActualisationJetonsOAuthSmtp final
 
  private:
   void TraiterReponseLue(const QByteArray &AReponse, const QString &AStatut,
-                         const std::exception_ptr &AException, const QString &ATypeMime);
+                         const std::exception_ptr &AException, const QString &ATypeMime,
+                         const QString &ARetryAfter);
 
   ComPtr<IStockageParametresInternet> FStockage;
   ComPtr<ISessionsClientsHttp> FSessionsHttp;

@@ -363,12 +363,13 @@ TTacheMailFromRcptTo::TTacheMailFromRcptTo(TClientSmtp *AClientSmtp,
   if (utf8 && (adresseEtendue || (huitBits && !huitBitsMime) ||
                smtp::MessageHuitBits(ACourrier.Donnees, true)))
     parametres += QStringLiteral(" SMTPUTF8");
+  // No blank after the colon: the commands' grammar has none, and a strict server refuses it.
   FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-      AClientSmtp, QStringLiteral("MAIL FROM: ") + expediteur + parametres + QStringLiteral("\r\n"),
+      AClientSmtp, QStringLiteral("MAIL FROM:") + expediteur + parametres + QStringLiteral("\r\n"),
       QStringLiteral("250 ")));
   for (const QString &destinataire : destinataires)
     FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(
-        AClientSmtp, QStringLiteral("RCPT TO: ") + destinataire + QStringLiteral("\r\n"),
+        AClientSmtp, QStringLiteral("RCPT TO:") + destinataire + QStringLiteral("\r\n"),
         QStringLiteral("250 ")));
 }
 

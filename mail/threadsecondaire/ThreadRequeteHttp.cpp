@@ -46,4 +46,14 @@ void TThreadRequeteHttp::Execute() {
   FSetCookieReponse = requete.LireSetCookie();
   FStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_CODE);
   FStrStatutReponse = requete.LireEntete(WINHTTP_QUERY_STATUS_TEXT);
+  // The layer has no query level of its own for it: the first such line of the raw headers.
+  const QString entetes = requete.LireEntete(WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  for (const QStringView ligne : QStringView(entetes).split(u"\r\n")) {
+    const qsizetype deuxPoints = ligne.indexOf(u':');
+    if (deuxPoints > 0 &&
+        ligne.left(deuxPoints).trimmed().compare(u"Retry-After", Qt::CaseInsensitive) == 0) {
+      FRetryAfterReponse = ligne.mid(deuxPoints + 1).trimmed().toString();
+      break;
+    }
+  }
 }

@@ -27,6 +27,8 @@ class TThreadRequeteHttp final : public TThread {
   const QString &GetSetCookieReponse() const { return FSetCookieReponse; }
   const QString &GetStatutReponse() const { return FStatutReponse; }
   const QString &GetStrStatutReponse() const { return FStrStatutReponse; }
+  // The answer's Retry-After value (empty without one): when a refusal may be asked again.
+  const QString &GetRetryAfterReponse() const { return FRetryAfterReponse; }
   const QString &GetEntetes() const { return FEntetes; }
   // Before the start: a lower bound for a request whose answer is known to be small.
   void SetTailleMaxReponse(qint64 ATaille) { FTailleMaxReponse = ATaille; }
@@ -45,6 +47,7 @@ class TThreadRequeteHttp final : public TThread {
   QString FSetCookieReponse;
   QString FStatutReponse;
   QString FStrStatutReponse;
+  QString FRetryAfterReponse;
   int32_t FnResolveTimeout;
   int32_t FnConnectTimeout;
   int32_t FnSendTimeout;

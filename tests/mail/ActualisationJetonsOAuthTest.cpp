@@ -288,7 +288,7 @@ TEST_F(JetonsOAuth, UnJetonRevoqueDonne5AvecLeMotifEtUneSeuleRequete) {
 }
 
 TEST_F(JetonsOAuth, LesReponsesAnormalesSontRefuseesSansNouvelleRequete) {
-  for (const char *anomalie : {"500", "html", "type-contenu", "champ-manquant"}) {
+  for (const char *anomalie : {"html", "type-contenu", "champ-manquant"}) {
     // Another refresh token for each case, so that the earlier refusal does not hold it back.
     stockage->SetConfigSmtp(Config(-1, QString::fromLatin1(anomalie)));
     Scenario(("{\"Clients\":[{\"Id\":\"client-velmo\",\"Secret\":\"secret-velmo\"}],"
@@ -302,6 +302,52 @@ TEST_F(JetonsOAuth, LesReponsesAnormalesSontRefuseesSansNouvelleRequete) {
     EXPECT_EQ(Journal().size(), 1) << anomalie;
     EXPECT_EQ(Lue().ConfigOAuth.JetonAcces.GetEnClair(), u"at-ancien"_s) << anomalie;
     EXPECT_FALSE(stockage->GetMotifRefusJetonsOAuth().isEmpty()) << anomalie;
+  }
+}
+
+TEST_F(JetonsOAuth, UnServeurEnPanneOuOccupeEstRedemandeApresSonDelaiPuisDonneLesJetons) {
+  struct TCas {
+    const char *anomalie;
+    const char *retryAfter;  // nullptr: none
+    Int64 delaiMs;
+  };
+  int numero = 0;
+  for (const TCas &c :
+       {TCas{"503", nullptr, 600000}, TCas{"503", "120", 120000}, TCas{"500", nullptr, 600000},
+        TCas{"429", "90", 90000}, TCas{"429", "1", 60000}, TCas{"429", nullptr, 600000}}) {
+    SCOPED_TRACE(std::string(c.anomalie) + " Retry-After " + (c.retryAfter ? c.retryAfter : "-"));
+    // Another refresh token for each case, so that the earlier case does not hold it back.
+    const QString jeton = u"rt-%1"_s.arg(++numero);
+    const QString clients =
+        uR"({"Clients":[{"Id":"client-velmo","Secret":"secret-velmo"}],)"_s +
+        uR"("JetonsActualisation":[{"Jeton":"%1","Client":"client-velmo"}])"_s.arg(jeton);
+    const QString retryAfter =
+        c.retryAfter ? uR"(,"RetryAfter":"%1")"_s.arg(QString::fromLatin1(c.retryAfter))
+                     : QString();
+    Scenario(
+        (clients + uR"(,"Anomalie":"%1"%2})"_s.arg(QString::fromLatin1(c.anomalie), retryAfter))
+            .toUtf8()
+            .constData());
+    stockage->SetConfigSmtp(Config(-1, jeton));
+    EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsEnCours);
+    TournerJusquaFin(Service());
+    EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsImpossible);
+    EXPECT_TRUE(stockage->GetMotifRefusJetonsOAuth().contains(QString::fromLatin1(c.anomalie)))
+        << stockage->GetMotifRefusJetonsOAuth().toStdString();
+    horloge.Avancer(c.delaiMs - 1);
+    EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsImpossible);
+    EXPECT_FALSE(Service().GetActif());
+    EXPECT_EQ(Journal().size(), 1);
+
+    // The server is back: the same request, once its wait is over, brings the tokens.
+    Scenario((clients + u'}').toUtf8().constData());
+    horloge.Avancer(1);
+    EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsEnCours);
+    TournerJusquaFin(Service());
+    EXPECT_EQ(Journal().size(), 1);
+    EXPECT_EQ(stockage->MettreAJourJetonsOAuth(false), MajJetonsUtilisables);
+    EXPECT_EQ(simulateur->JetonsValides(), QStringList{Lue().ConfigOAuth.JetonAcces.GetEnClair()});
+    EXPECT_TRUE(stockage->GetMotifRefusJetonsOAuth().isEmpty());
   }
 }
 

@@ -60,7 +60,10 @@ TEST(AdressesSaisies, LeNomAffichePrendLePrenomEtLeNomNettoyes) {
   };
   const Cas cas[] = {{u"", u" Dupont ", u"Dupont"},
                      {u"Jean", u"", u"Jean"},
-                     {u"Jean <le>", u"\"D\"", u"Jean _le_ _D_"}};
+                     // The name's own quote marks and angle brackets are kept (the mailbox
+                     // text quotes them); a control character is not.
+                     {u"Jean <le>", u"\"D\"", u"Jean <le> \"D\""},
+                     {u"Je\tan", u"D", u"Je_an D"}};
   for (const auto &c : cas) {
     const auto r = TCourrierHtml::ConstruireNomsEtAdressesEMail(
         QString::fromUtf16(c.Prenom), QString::fromUtf16(c.Nom), u"a@x.fr"_s);

@@ -208,19 +208,19 @@ TEST(ClientSmtp, UnLotPartOctetPourOctetAvecLesCommandesEnveloppeGroupees) {
   const QString attendu = QStringLiteral("EHLO ") + NomMachine() +
                           QStringLiteral(
                               "\r\n"
-                              "MAIL FROM: <exp@velmo.test>\r\n"
-                              "RCPT TO: <a@velmo.test>\r\n"
-                              "RCPT TO: <b@velmo.test>\r\n"
+                              "MAIL FROM:<exp@velmo.test>\r\n"
+                              "RCPT TO:<a@velmo.test>\r\n"
+                              "RCPT TO:<b@velmo.test>\r\n"
                               "DATA\r\n"
                               "..debut\r\nligne\r\n..milieu\r\nfin\r\n.\r\n"
-                              "MAIL FROM: <exp@velmo.test>\r\n"
-                              "RCPT TO: <c@velmo.test>\r\n"
+                              "MAIL FROM:<exp@velmo.test>\r\n"
+                              "RCPT TO:<c@velmo.test>\r\n"
                               "DATA\r\n"
                               "Subject: deux\r\n\r\n..\r\n.\r\n"
                               "QUIT\r\n");
   EXPECT_EQ(serveur.Journal(), attendu);
   EXPECT_TRUE(serveur.Lectures().contains(QStringLiteral(
-      "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nRCPT TO: <b@velmo.test>\r\n")))
+      "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@velmo.test>\r\nRCPT TO:<b@velmo.test>\r\n")))
       << serveur.Lectures().join(u'|').toStdString();
 }
 
@@ -397,7 +397,7 @@ TEST(ClientSmtp, LesSessionsChiffreesEtAuthentifieesSuiventLeServeur) {
        [](QJsonObject &s) { s[QStringLiteral("ident")] = QStringLiteral("Velmo test"); },
        [](TypeConfigSmtp &) {},
        true,
-       {QStringLiteral("HELO ") + NomMachine() + "\r\nMAIL FROM: "},
+       {QStringLiteral("HELO ") + NomMachine() + "\r\nMAIL FROM:"},
        {QStringLiteral("EHLO")}},
       {"annonce d'un proxy puis du serveur",
        [](QJsonObject &s) {
@@ -406,7 +406,7 @@ TEST(ClientSmtp, LesSessionsChiffreesEtAuthentifieesSuiventLeServeur) {
        },
        [](TypeConfigSmtp &) {},
        true,
-       {QStringLiteral("EHLO ") + NomMachine() + "\r\nMAIL FROM: "},
+       {QStringLiteral("EHLO ") + NomMachine() + "\r\nMAIL FROM:"},
        {}},
       {"autorité étrangère refusée",
        [&](QJsonObject &s) { Pki().Tls(s, "starttls", QStringLiteral("etranger")); },
@@ -568,7 +568,7 @@ TEST(ClientSmtp, LesFautesDuServeurEchouentChaqueCourrierUneSeuleFois) {
       const QString journal = serveur.Journal();
       EXPECT_EQ(journal.count(QStringLiteral("RSET\r\n")), 1);
       EXPECT_TRUE(journal.contains(
-          QStringLiteral("RSET\r\nMAIL FROM: <exp@velmo.test>\r\nRCPT TO: <c@velmo.test>")))
+          QStringLiteral("RSET\r\nMAIL FROM:<exp@velmo.test>\r\nRCPT TO:<c@velmo.test>")))
           << journal.toStdString();
     }
   }

@@ -15,6 +15,7 @@
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/OptionsCommunProduits.h"
+#include "launcher/application/CommunDozorevIzaergement.h"
 #include "mail/assistance/CourrierAssistance.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
@@ -148,6 +149,35 @@ TEST_F(CourrierAssistance, LeSujetEtLeCorpsSontCeuxQueLeServiceAttend) {
   c->Description().clear();
   c->Description() << QString(u"mot "_s).repeated(600);
   for (const QString &ligne : c->CorpsHtml().split(u"\r\n"_s)) EXPECT_LE(ligne.size(), 998);
+}
+
+// The subject, which also heads the box that tells the user how the sending went: the product
+// by the name the user knows (the launcher's product has only its internal code name), and no
+// "Client : " without a customer number.
+TEST_F(CourrierAssistance, LeSujetNommeLeProduitAfficheEtOmetUnNumeroClientVide) {
+  const auto lanceur = CreerInterface<IInformationApplication, TInformationApplicationLanceur>(
+      PQV_DOZOREVIZAQO, false, FRANCE);
+  struct TCas {
+    const char *nom;
+    ComPtr<IInformationApplication> information;
+    QString numero;
+    QString sujet;
+  };
+  const TCas cas[] = {
+      {"lanceur sans numéro", lanceur, {}, u"Console hébergement Orlance - SAV"_s},
+      {"lanceur, numéro blanc", lanceur, u"  "_s, u"Console hébergement Orlance - SAV"_s},
+      {"lanceur avec numéro", lanceur, u"123"_s,
+       u"Console hébergement Orlance - Client : 123 - SAV"_s},
+      {"produit nommé, sans numéro", banc.Information(), {}, u"Kalda - SAV"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    TCourrierAssistance lettre(c.information, nullptr, nullptr, SME_ForcerEnvoiHttp);
+    lettre.Init();
+    lettre.SetNumeroClient(c.numero);
+    EXPECT_EQ(lettre.Sujet().toStdString(), c.sujet.toStdString());
+    EXPECT_TRUE(lettre.CorpsHtml().contains(u"<title>"_s + c.sujet + u"</title>"_s));
+  }
 }
 
 TEST_F(CourrierAssistance, LesVerificationsDonnentLaPremiereErreurDansLOrdre) {
@@ -318,8 +348,8 @@ TEST_F(CourrierAssistanceSmtp, LeServeurRecoitUnCourrierAvecSesEntetesEtSesDeuxP
   EXPECT_EQ(journal.count(u"DATA\r\n"_s), 1);
   for (const QString &entete :
        {u"X-NClient: 123\r\n"_s, u"X-Gamme: KAL\r\n"_s, u"X-PaysDistribution: FR\r\n"_s,
-        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO: <sav@velmo.test>"_s,
-        u"filename=\"base.zip\""_s, u"filename=\"JournalEvenements.xml\""_s})
+        u"X-LangueLogiciel: fr-FR\r\n"_s, u"RCPT TO:<sav@velmo.test>"_s, u"filename=\"base.zip\""_s,
+        u"filename=\"JournalEvenements.xml\""_s})
     EXPECT_TRUE(journal.contains(entete)) << entete.toStdString();
   QString continu = journal;
   continu.remove(u"\r\n"_s);

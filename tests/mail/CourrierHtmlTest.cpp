@@ -204,9 +204,25 @@ TEST(ObjetMime, UneSeuleSectionReduiteEmporteLesEntetesEtLaVersion) {
   EXPECT_EQ(racine.GetNombreSections(), 0);
 }
 
-TEST(ObjetMime, LePliageCoupeAuxPointVirguleNonPrecedesDUnBlanc) {
-  EXPECT_EQ(PlierEntete(u"A: x; y ; z; w"_s), (QStringList{u"A: x;"_s, u"\ty ; z;"_s, u"\tw"_s}));
-  EXPECT_EQ(PlierEntete(u"; a"_s), (QStringList{u";"_s, u"\ta"_s}));
+TEST(ObjetMime, LePliageNeCoupeQueLesParametresAuxPointVirguleNonPrecedesDUnBlanc) {
+  struct TCas {
+    QString Entete;
+    QStringList Lignes;
+  };
+  const TCas cas[] = {
+      {u"Content-Type: x; y ; z; w"_s, {u"Content-Type: x;"_s, u"\ty ; z;"_s, u"\tw"_s}},
+      {u"content-disposition: attachment; filename=\"a.txt\""_s,
+       {u"content-disposition: attachment;"_s, u"\tfilename=\"a.txt\""_s}},
+      // A "; " inside a quoted value is the value's own.
+      {u"Content-Type: text/plain; name=\"a; \\\"b; c\"; x=1"_s,
+       {u"Content-Type: text/plain;"_s, u"\tname=\"a; \\\"b; c\";"_s, u"\tx=1"_s}},
+      // Unstructured texts, phrases and headers of unknown grammar stay whole.
+      {u"Subject: Facture; relance"_s, {u"Subject: Facture; relance"_s}},
+      {u"From: \"Jean; Paul\" <j@velmo.test>"_s, {u"From: \"Jean; Paul\" <j@velmo.test>"_s}},
+      {u"X-NClient: 12; 34"_s, {u"X-NClient: 12; 34"_s}},
+      {u"; a"_s, {u"; a"_s}},
+  };
+  for (const TCas &c : cas) EXPECT_EQ(PlierEntete(c.Entete), c.Lignes) << c.Entete.toStdString();
 }
 
 TEST(ObjetMime, LeBase64EstEnLignesDe76Caracteres) {

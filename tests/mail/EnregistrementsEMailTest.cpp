@@ -31,8 +31,10 @@ TEST(EnregistrementsEMail, UnCourrierSansDestinataireEstRefuse) {
 }
 
 TEST(EnregistrementsEMail, LeNomDUneBoiteNePeutNiCouperLesGuillemetsNiAjouterUneLigne) {
-  const auto b = TypeNomEtAdresseEMail::Create(u"Jean \"<Le>\"\r\nBcc: x@y.fr"_s, u"j@x.fr"_s);
-  EXPECT_EQ(QString(b), u"\"Jean __Le____Bcc: x@y.fr\" <j@x.fr>"_s);
+  // The name's own quote marks, backslash and angle brackets are kept and quoted.
+  const auto b = TypeNomEtAdresseEMail::Create(u"Jean \"<Le>\" \\\r\nBcc: x@y.fr"_s, u"j@x.fr"_s);
+  EXPECT_EQ(b.Nom, u"Jean \"<Le>\" \\__Bcc: x@y.fr"_s);
+  EXPECT_EQ(QString(b), u"\"Jean \\\"<Le>\\\" \\\\__Bcc: x@y.fr\" <j@x.fr>"_s);
   EXPECT_EQ(QString(TypeNomEtAdresseEMail::Create(QString(), u"j@x.fr"_s)), u"j@x.fr"_s);
   const TypeDestinatairesEMail d{TypeNomsEtAdressesEMail{{u"A"_s, u"a@x.fr"_s}},
                                  TypeNomsEtAdressesEMail{{QString(), u"c@x.fr"_s}},

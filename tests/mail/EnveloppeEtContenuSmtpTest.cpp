@@ -56,21 +56,23 @@ TypeCourrierSmtp Brut(const QString &AId, const QString &AExpediteur, const QStr
                                   u"essai"_s, false, ADonnees, {});
 }
 
-// A composed HTML mail from "Zoé Müller", converted as the sending chain does; AHtml gets the
-// bytes of its text/html part as composed.
+// A composed HTML mail from "Zoé Müller" (or ANom) with the subject "Réunion" (or AObjet),
+// converted as the sending chain does; AHtml gets the bytes of its text/html part as composed.
+// The recipient bears the sender's name too.
 TypeCourrierSmtp Compose(const QString &AId, const QString &AExpediteur,
                          const QString &ADestinataire, const QString &AHtml,
-                         QByteArray &AHtmlOctets) {
+                         QByteArray &AHtmlOctets, const QString &ANom = u"Zoé Müller"_s,
+                         const QString &AObjet = u"Réunion"_s) {
   TypeParametresSmtp parametres;
   parametres.ConfigSmtp = Config(25);
   TypeInfoExpediteurSmtp compte = InfoExpediteurParDefaut.Dupliquer();
-  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Zoé Müller"_s, AExpediteur);
+  compte.NomEtAdresse = TypeNomEtAdresseEMail::Create(ANom, AExpediteur);
   parametres.ComptesExpediteur.InfoExpediteurs << compte;
   parametres.ComptesExpediteur.CompteUtilise = AExpediteur;
   auto courrier = std::make_unique<TCourrierHtml>(u"NouvelleSection1"_s);
-  courrier->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create({}, ADestinataire)},
+  courrier->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create(ANom, ADestinataire)},
                                         gdeDirect);
-  courrier->SetObjet(u"Réunion"_s);
+  courrier->SetObjet(AObjet);
   courrier->SetIdentifiant(AId);
   courrier->SetContenuHtml(AHtml);
   AHtmlOctets = courrier->GetSectionHtml()->GetContenuOctets();
@@ -114,12 +116,20 @@ struct TLibererGObject {
 template <class T>
 using TPtrGObject = std::unique_ptr<T, TLibererGObject<T>>;
 
-// What GMime reads from a message: the sender's display name, and the decoded content of its
-// first leaf part.
+// What GMime reads from a message: the sender's and the first recipient's display names, the
+// subject, and the decoded content of its first leaf part.
 struct TLecture {
   QString NomExpediteur;
+  QString NomDestinataire;
+  QString Objet;
   QByteArray Contenu;
 };
+
+QString PremierNom(InternetAddressList *AListe) {
+  if (!AListe || internet_address_list_length(AListe) == 0) return QStringLiteral("<aucun>");
+  const char *nom = internet_address_get_name(internet_address_list_get_address(AListe, 0));
+  return QString::fromUtf8(nom ? nom : "");
+}
 
 TLecture LireAvecGMime(const QByteArray &AMessage) {
   g_mime_init();
@@ -129,11 +139,9 @@ TLecture LireAvecGMime(const QByteArray &AMessage) {
   TPtrGObject<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux.get()));
   TPtrGObject<GMimeMessage> message(g_mime_parser_construct_message(analyseur.get(), nullptr));
   if (!message) return r;
-  InternetAddressList *de = g_mime_message_get_from(message.get());
-  if (de && internet_address_list_length(de) > 0) {
-    const char *nom = internet_address_get_name(internet_address_list_get_address(de, 0));
-    r.NomExpediteur = QString::fromUtf8(nom ? nom : "");
-  }
+  r.NomExpediteur = PremierNom(g_mime_message_get_from(message.get()));
+  r.NomDestinataire = PremierNom(g_mime_message_get_to(message.get()));
+  r.Objet = QString::fromUtf8(g_mime_message_get_subject(message.get()));
   GMimeObject *partie = g_mime_message_get_mime_part(message.get());
   while (partie && GMIME_IS_MULTIPART(partie))
     partie = g_mime_multipart_get_part(GMIME_MULTIPART(partie), 0);
@@ -184,7 +192,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        {},
        u"<p>Été</p>\r\n"_s,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII domain without SMTPUTF8",
        false,
@@ -193,7 +201,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@élève.test"_s,
        {},
        u"<p>x</p>"_s,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@xn--lve-6lad.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@xn--lve-6lad.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII domain with SMTPUTF8",
        true,
@@ -202,7 +210,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@élève.test"_s,
        {},
        u"<p>x</p>"_s,
-       "MAIL FROM: <exp@velmo.test> SMTPUTF8\r\nRCPT TO: <a@\xC3\xA9l\xC3\xA8ve.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> SMTPUTF8\r\nRCPT TO:<a@\xC3\xA9l\xC3\xA8ve.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII local part with SMTPUTF8",
        true,
@@ -212,8 +220,8 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        {},
        u"<p>x</p>"_s,
        // Its header line names the mailbox in UTF-8: 8-bit text, which the server takes.
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\n"
-       "RCPT TO: <\xC3\xA9l\xC3\xA8ve@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\n"
+       "RCPT TO:<\xC3\xA9l\xC3\xA8ve@velmo.test>\r\nDATA\r\n",
        {}},
       {"non-ASCII local part without SMTPUTF8",
        false,
@@ -240,7 +248,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        corps8Bits,
        {},
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
       {"8-bit header with SMTPUTF8",
        true,
@@ -249,7 +257,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        "Subject: \xC3\xA9t\xC3\xA9\r\n\r\nx\r\n",
        {},
-       "MAIL FROM: <exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\nRCPT TO: <a@velmo.test>\r\n"
+       "MAIL FROM:<exp@velmo.test> BODY=8BITMIME SMTPUTF8\r\nRCPT TO:<a@velmo.test>\r\n"
        "DATA\r\n",
        {}},
       {"8-bit body without 8BITMIME",
@@ -268,7 +276,7 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
        u"a@velmo.test"_s,
        {},
        longues,
-       "MAIL FROM: <exp@velmo.test>\r\nRCPT TO: <a@velmo.test>\r\nDATA\r\n",
+       "MAIL FROM:<exp@velmo.test>\r\nRCPT TO:<a@velmo.test>\r\nDATA\r\n",
        {}},
   };
   for (const TCas &c : cas) {
@@ -309,6 +317,40 @@ TEST(EnveloppeEtContenuSmtp, LesAdressesEtLesCorpsPartentSansRienPerdre) {
   }
 }
 
+TEST(EnveloppeEtContenuSmtp, LesNomsEtLObjetArriventTelsQuIlsOntEteComposes) {
+  // A name's own quote marks, backslash or angle brackets are quoted or encoded, never replaced;
+  // a "; " is folded in no name nor subject (a reader would keep the fold's tab, or drop the
+  // blank between two encoded words).
+  struct TCas {
+    QString Nom, Objet;
+  };
+  const TCas cas[] = {
+      {u"\"Zoé Müller\""_s, u"Réunion; été"_s},
+      {u"Jean \"le chef\" Dupont"_s, u"Facture; relance"_s},
+      {u"Jean; Paul"_s, u"Compte rendu; suite; fin"_s},
+      {u"Dupont \\ <chef> (équipe)"_s, u"a;b ; c"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom.toStdString());
+    TServeurSmtp serveur(testenv::NouveauDossier(), Scenario(false, true));
+    ASSERT_NE(serveur.Port(), 0);
+    QByteArray html;
+    auto rappel = ComPtr<TRappel>(Creer<TRappel>());
+    rappel->Lot << Compose(u"m1"_s, u"exp@velmo.test"_s, u"a@velmo.test"_s, u"<p>x</p>"_s, html,
+                           c.Nom, c.Objet);
+    {
+      TClientSmtp client(Config(serveur.Port()), ComPtr<ICallBackClientSmtp>(rappel.get()), false);
+      client.EnvoyerTout();
+    }
+    ASSERT_EQ(rappel->Succes, QStringList{u"m1"_s}) << rappel->Echecs.join(u'\n').toStdString();
+    const QByteArray journal = serveur.Journal().toLatin1();
+    const TLecture lu = LireAvecGMime(Message(journal));
+    EXPECT_EQ(lu.NomExpediteur.toStdString(), c.Nom.toStdString()) << journal.toStdString();
+    EXPECT_EQ(lu.NomDestinataire.toStdString(), c.Nom.toStdString()) << journal.toStdString();
+    EXPECT_EQ(lu.Objet.toStdString(), c.Objet.toStdString()) << journal.toStdString();
+  }
+}
+
 TEST(EnveloppeEtContenuSmtp, UnLotOuUnCourrierNePeutPartirEnvoieLesAutres) {
   TServeurSmtp serveur(testenv::NouveauDossier(), Scenario(false, true));
   ASSERT_NE(serveur.Port(), 0);
@@ -328,7 +370,7 @@ TEST(EnveloppeEtContenuSmtp, UnLotOuUnCourrierNePeutPartirEnvoieLesAutres) {
                   u"n'accepte pas les adresses internationales comme « élève@velmo.test »."_s});
   EXPECT_TRUE(rappel->Erreurs.isEmpty()) << rappel->Erreurs.join(u'\n').toStdString();
   const QByteArray journal = serveur.Journal().toLatin1();
-  EXPECT_EQ(journal.count("MAIL FROM: <exp@velmo.test>\r\n"), 2) << journal.toStdString();
+  EXPECT_EQ(journal.count("MAIL FROM:<exp@velmo.test>\r\n"), 2) << journal.toStdString();
   EXPECT_FALSE(journal.contains("lve")) << journal.toStdString();
   EXPECT_FALSE(journal.contains("RSET")) << journal.toStdString();
 }

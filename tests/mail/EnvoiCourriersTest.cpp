@@ -640,13 +640,13 @@ TEST_F(EnvoiAsynchrone, LesCopiesGardeesPartentAuxCopiesEtLeTexteLeDit) {
             u"L'envoi s'est bien déroulé."_s);
   const QString journal = serveur.Journal();
   for (int i = 1; i <= 5; ++i) {
-    const QString d = u"RCPT TO: <d"_s + QString::number(i) + u"@dehors.fr>\r\n"_s;
+    const QString d = u"RCPT TO:<d"_s + QString::number(i) + u"@dehors.fr>\r\n"_s;
     EXPECT_EQ(journal.count(d), 1) << i;
     EXPECT_EQ(journal.count(u"Bonjour m"_s + QString::number(i) + u"<"_s), 2) << i;
   }
-  EXPECT_EQ(journal.count(u"RCPT TO: <archives@velmo.test>\r\n"_s), 5);
+  EXPECT_EQ(journal.count(u"RCPT TO:<archives@velmo.test>\r\n"_s), 5);
   // A copy goes to the copies address alone.
-  EXPECT_FALSE(journal.contains(u"RCPT TO: <archives@velmo.test>\r\nRCPT TO"_s));
+  EXPECT_FALSE(journal.contains(u"RCPT TO:<archives@velmo.test>\r\nRCPT TO"_s));
 }
 
 TEST_F(EnvoiAsynchrone, LaFinDEnvoiPeutEtreDiffuseeParUnInvocateurMultiple) {

@@ -781,4 +781,45 @@ TEST_F(FicheCourrier, LesChampsLeursLibellesEtLeursAsterisquesSeSuiventATousLesD
   }
 }
 
+// The height in pixels of what the description's status bar writes (without a spelling service,
+// no dictionary button: the character counter alone), found on the edit's picture: the bar is
+// the band of its background colour at the bottom, inside the frame.
+int HauteurTexteBarreEtat(const QImage &AImage) {
+  const int x0 = 4, bas = AImage.height() - 1;
+  const QColor fond = AImage.pixelColor(x0, bas - 3);
+  int sommet = bas - 3;
+  while (sommet > 0 && AImage.pixelColor(x0, sommet - 1) == fond) --sommet;
+  int premiere = -1, derniere = -1;
+  for (int y = sommet; y <= bas - 2; ++y)
+    for (int x = x0; x <= AImage.width() - 3; ++x)
+      if (AImage.pixelColor(x, y) != fond) {
+        if (premiere < 0) premiere = y;
+        derniere = y;
+        break;
+      }
+  return premiere < 0 ? 0 : derniere - premiere + 1;
+}
+
+// The description's character counter is written in the edit's font at the DPI it shows at:
+// at 192 DPI nearly twice as tall as at 96.
+TEST_F(FicheCourrier, LeCompteurDeLaDescriptionSuitLesDpi) {
+  std::map<int, int> hauteurs;
+  for (const int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    auto lettre = Lettre({});
+    lettre->Description() << u"Ecran noir"_s;
+    TFicheCourrierADpi f(nullptr);
+    f.Preparer(lettre.get(), objSansBaseJointe, nullptr);
+    f.AdopterDpi(dpi);
+    ASSERT_EQ(f.GetCurrentPPI(), dpi);
+    f.FormShow();
+    ASSERT_EQ(f.MemoDescription->GetCompteur().FCaption, u"10"_s);
+    const QImage image = f.MemoDescription->GetWidget()->grab().toImage();
+    hauteurs[dpi] = HauteurTexteBarreEtat(image);
+    EXPECT_GT(hauteurs[dpi], 0);
+  }
+  EXPECT_GE(hauteurs[192] * 10, hauteurs[96] * 17)
+      << hauteurs[96] << " px at 96 DPI, " << hauteurs[192] << " px at 192 DPI";
+}
+
 }  // namespace testfichecourrier

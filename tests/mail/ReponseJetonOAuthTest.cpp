@@ -134,4 +134,49 @@ TEST(ReponseJetonOAuth, LeMotifNeGardeNiSeparateurNiControleNiDemiCaractere) {
   }
 }
 
+// A server down or busy (5xx, 429) is asked again; any other refusal stands.
+TEST(ReponseJetonOAuth, SeulsLesStatuts5xxEt429SontDesRefusTemporaires) {
+  for (const char *statut : {"500", "502", "503", "599", "429"})
+    EXPECT_TRUE(RefusTemporaireJetonOAuth(QString::fromLatin1(statut))) << statut;
+  for (const char *statut :
+       {"200", "400", "401", "428", "430", "5", "50", "5000", "5x3", " 503", "503 ", ""})
+    EXPECT_FALSE(RefusTemporaireJetonOAuth(QString::fromLatin1(statut))) << statut;
+  EXPECT_FALSE(RefusTemporaireJetonOAuth(u"5\u0663\u0663"_s));  // Arabic-Indic digits
+}
+
+// The Retry-After wait: seconds or an HTTP date, within one minute and one hour; the default
+// when there is none or it cannot be read.
+TEST(ReponseJetonOAuth, LeDelaiDeRetryAfterEstLuEtBorne) {
+  // 2024-01-01 00:00:00 UTC in ms since 1601-01-01.
+  constexpr Int64 Maintenant = 13348540800000;
+  constexpr Int64 Defaut = 600000;
+  struct TCas {
+    const char *valeur;
+    Int64 delaiMs;
+  };
+  for (const TCas &c : {
+           TCas{"120", 120000},
+           TCas{" 90 ", 90000},
+           TCas{"3600", 3600000},
+           TCas{"5", 60000},
+           TCas{"0", 60000},
+           TCas{"3601", 3600000},
+           TCas{"99999999999999999999", 3600000},
+           TCas{"Mon, 01 Jan 2024 00:05:00 GMT", 300000},
+           TCas{"Sun, 31 Dec 2023 23:00:00 GMT", 60000},
+           TCas{"Tue, 02 Jan 2024 00:00:00 GMT", 3600000},
+           TCas{"", Defaut},
+           TCas{"-30", Defaut},
+           TCas{"1.5", Defaut},
+           TCas{"+60", Defaut},
+           TCas{"bientôt", Defaut},
+           TCas{"Mon, 01 Jan 2024 00:05:00 +0100", Defaut},
+           TCas{"Mon, 32 Jan 2024 00:05:00 GMT", Defaut},
+       }) {
+    EXPECT_EQ(DelaiNouvelleTentativeJetonOAuth(QString::fromUtf8(c.valeur), Maintenant, Defaut),
+              c.delaiMs)
+        << c.valeur;
+  }
+}
+
 }  // namespace

@@ -94,6 +94,40 @@ TEST(ReponsesAssistance, LaReponseALaDemandeDitSiElleEstPartie) {
   }
 }
 
+// The service's texts the user is shown hold no line break, separator nor control character
+// (C0, DEL, C1): a server would choose what the next line of the box says.
+TEST(ReponsesAssistance, LesTextesDuServiceMontresALUtilisateurTiennentSurUneLigne) {
+  struct TCas {
+    const char *Nom;
+    int Statut;
+    QString TexteStatut;
+    QByteArray Corps;
+    QString Erreur;
+  };
+  const TCas cas[] = {
+      {"Exception", 200, u"OK"_s,
+       R"({"Statut":1,"Exception":"Panne\r\nVotre demande a été envoyée avec succès."})",
+       u"Panne  Votre demande a été envoyée avec succès."_s},
+      {"Adresse", 200, u"OK"_s, R"({"Statut":4,"Adresse":"a@b.test\u2028\u0085\u001b[31m"})",
+       u"Impossible d'envoyer le courrier à l'adresse a@b.test   [31m"_s},
+      {"raison HTTP", 503, u"Service\u0085Unavailable\r\nFaux\u2029\u007F"_s, "",
+       u"HTTP 503 Service Unavailable  Faux"_s},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.Nom);
+    try {
+      VerifierReponseDemandeAssistance(c.Statut, c.TexteStatut, c.Corps);
+      ADD_FAILURE() << "succès inattendu";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message().toStdString(), c.Erreur.toStdString());
+    }
+  }
+  const TypeReponseUploadAssistance infectee = LireReponseUploadAssistance(
+      R"({"Statut":0,"UploadStatus":1,"NomInfection":"Eicar\r\nautre.doc : accepté\u0085"})");
+  EXPECT_EQ(infectee.Etat, E::Infectee);
+  EXPECT_EQ(infectee.NomInfection.toStdString(), "Eicar  autre.doc : accepté ");
+}
+
 TEST(ReponsesAssistance, UnCookieAvecDesCaracteresDeControleEstIgnore) {
   EXPECT_EQ(CookieAssistance(u"session=abc; Path=/"_s), u"session=abc; Path=/"_s);
   EXPECT_EQ(CookieAssistance(u"a=1\r\nX-Injecte: oui"_s), QString());

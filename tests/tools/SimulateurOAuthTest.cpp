@@ -206,14 +206,16 @@ TEST_F(SimulateurOAuthEnProcessus, LesAnomaliesDonnentLesReponsesAttendues) {
     int statut;
     const char *typeContenu;
     bool avecDuree;
+    const char *retryAfter;  // what the answer carries of the scenario's "30"
   };
   for (const TCas &c :
-       {TCas{"500", 500, "text/plain", false}, TCas{"html", 200, "text/html", false},
-        TCas{"type-contenu", 200, "text/plain", true},
-        TCas{"champ-manquant", 200, "application/json", false}}) {
+       {TCas{"500", 500, "text/plain", false, "30"}, TCas{"503", 503, "text/plain", false, "30"},
+        TCas{"429", 429, "text/plain", false, "30"}, TCas{"html", 200, "text/html", false, ""},
+        TCas{"type-contenu", 200, "text/plain", true, ""},
+        TCas{"champ-manquant", 200, "application/json", false, ""}}) {
     simulateur_->RemplacerScenario(simoauth::LireScenario(
         QByteArray(
-            R"({"Clients":[{"Id":"c","Secret":"s"}],"JetonsActualisation":[{"Jeton":"a","Client":"c"}],"Anomalie":")") +
+            R"({"Clients":[{"Id":"c","Secret":"s"}],"JetonsActualisation":[{"Jeton":"a","Client":"c"}],"RetryAfter":"30","Anomalie":")") +
         c.anomalie + "\"}"));
     const httplib::Result r =
         Jeton("grant_type=refresh_token&client_id=c&client_secret=s&refresh_token=a");
@@ -221,14 +223,16 @@ TEST_F(SimulateurOAuthEnProcessus, LesAnomaliesDonnentLesReponsesAttendues) {
     EXPECT_EQ(r->status, c.statut) << c.anomalie;
     EXPECT_TRUE(r->get_header_value("Content-Type").starts_with(c.typeContenu)) << c.anomalie;
     EXPECT_EQ(r->body.find("expires_in") != std::string::npos, c.avecDuree) << c.anomalie;
+    EXPECT_EQ(r->get_header_value("Retry-After"), c.retryAfter) << c.anomalie;
   }
 }
 
 TEST(ScenarioOAuth, LesScenariosMalFormesSontRefusesAvecUneRaison) {
-  for (const char *json : {"", "[]", "{\"Clients\":5}", "{\"Clients\":[{\"Secret\":\"s\"}]}",
-                           "{\"JetonsActualisation\":[{\"Jeton\":\"a\"}]}", "{\"DureeVie\":-1}",
-                           "{\"DureeVie\":1e300}", "{\"DelaiMs\":999999999}",
-                           "{\"Rotation\":\"oui\"}", "{\"Anomalie\":\"panne\"}"})
+  for (const char *json :
+       {"", "[]", "{\"Clients\":5}", "{\"Clients\":[{\"Secret\":\"s\"}]}",
+        "{\"JetonsActualisation\":[{\"Jeton\":\"a\"}]}", "{\"DureeVie\":-1}",
+        "{\"DureeVie\":1e300}", "{\"DelaiMs\":999999999}", "{\"Rotation\":\"oui\"}",
+        "{\"Anomalie\":\"panne\"}", "{\"RetryAfter\":30}", "{\"RetryAfter\":\"30\\r\\nX: y\"}"})
     EXPECT_THROW(simoauth::LireScenario(json), simoauth::EScenarioOAuth) << json;
   EXPECT_THROW(simoauth::LireScenario(QByteArray(simoauth::TailleMaxScenario + 1, ' ')),
                simoauth::EScenarioOAuth);

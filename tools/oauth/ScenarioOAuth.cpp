@@ -81,6 +81,10 @@ TScenario LireScenario(const QByteArray &AJson) {
   s.DureeVieSecondes = Entier(o, u"DureeVie"_s, s.DureeVieSecondes, 10LL * 366 * 86400);
   s.Rotation = Booleen(o, u"Rotation"_s, false);
   s.DelaiMs = static_cast<int>(Entier(o, u"DelaiMs"_s, 0, DelaiMaxMs));
+  s.RetryAfter = Chaine(o, u"RetryAfter"_s, false);
+  // A header value: printable ASCII only, or the answer would carry a line of the scenario's.
+  for (const QChar c : s.RetryAfter)
+    if (c < u' ' || c > u'~') Refuser(u"« RetryAfter » doit être en ASCII imprimable"_s);
   const QJsonValue anomalie = o.value(u"Anomalie"_s);
   if (!anomalie.isUndefined()) {
     const QString a = anomalie.toString();
@@ -88,6 +92,10 @@ TScenario LireScenario(const QByteArray &AJson) {
       s.Anomalie = TAnomalie::Aucune;
     else if (a == u"500"_s)
       s.Anomalie = TAnomalie::Erreur500;
+    else if (a == u"503"_s)
+      s.Anomalie = TAnomalie::Indisponible503;
+    else if (a == u"429"_s)
+      s.Anomalie = TAnomalie::TropDeDemandes429;
     else if (a == u"html"_s)
       s.Anomalie = TAnomalie::PageHtml;
     else if (a == u"type-contenu"_s)

@@ -1,8 +1,9 @@
 // What the OAuth token endpoint simulator plays: its clients, the refresh tokens it knows (valid
 // or revoked), the lifetime of the access tokens it gives, whether a refresh rotates the refresh
-// token, and an anomaly played on every request (a server error, an HTML page, a wrong content
-// type, a missing field, a delay). Read from JSON given on the control port: outside text, so
-// the reader refuses anything else with a clear error.
+// token, and an anomaly played on every request (a server error, a server unavailable or busy
+// with its Retry-After, an HTML page, a wrong content type, a missing field, a delay). Read from
+// JSON given on the control port: outside text, so the reader refuses anything else with a clear
+// error.
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -25,7 +26,15 @@ struct TJetonActualisation {
   bool Revoque = false;
 };
 
-enum class TAnomalie { Aucune, Erreur500, PageHtml, MauvaisTypeContenu, ChampManquant };
+enum class TAnomalie {
+  Aucune,
+  Erreur500,
+  Indisponible503,
+  TropDeDemandes429,
+  PageHtml,
+  MauvaisTypeContenu,
+  ChampManquant
+};
 
 struct TScenario {
   QList<TClient> Clients;
@@ -34,6 +43,8 @@ struct TScenario {
   bool Rotation = false;
   TAnomalie Anomalie = TAnomalie::Aucune;
   int DelaiMs = 0;
+  // The Retry-After header of the error answers (500, 503, 429); empty: none.
+  QString RetryAfter;
 };
 
 constexpr qsizetype TailleMaxScenario = 256 * 1024;
@@ -43,9 +54,9 @@ constexpr int DelaiMaxMs = 120000;
 TScenario ScenarioParDefaut();
 
 // {"Clients": [{"Id", "Secret"}], "JetonsActualisation": [{"Jeton", "Client", "Revoque"}],
-//  "DureeVie": seconds, "Rotation": bool, "Anomalie": "aucune" | "500" | "html" |
-//  "type-contenu" | "champ-manquant", "DelaiMs": n}. Missing members keep the defaults of an
-// empty scenario. EScenarioOAuth for anything else.
+//  "DureeVie": seconds, "Rotation": bool, "Anomalie": "aucune" | "500" | "503" | "429" | "html" |
+//  "type-contenu" | "champ-manquant", "DelaiMs": n, "RetryAfter": text of printable ASCII}.
+// Missing members keep the defaults of an empty scenario. EScenarioOAuth for anything else.
 TScenario LireScenario(const QByteArray &AJson);
 
 }  // namespace simoauth

@@ -171,11 +171,19 @@ class TSimulateurOAuth::TEtat {
         {u"content_type"_s, QString::fromStdString(q.get_header_value("Content-Type"))}};
     journal_.append(entree);
 
+    auto refuserPourLInstant = [&](int AStatut, const char *ATexte) {
+      r.status = AStatut;
+      if (!scenario.RetryAfter.isEmpty())
+        r.set_header("Retry-After", scenario.RetryAfter.toStdString());
+      r.set_content(ATexte, "text/plain");
+    };
     switch (scenario.Anomalie) {
       case TAnomalie::Erreur500:
-        r.status = 500;
-        r.set_content("panne du serveur de jetons", "text/plain");
-        return;
+        return refuserPourLInstant(500, "panne du serveur de jetons");
+      case TAnomalie::Indisponible503:
+        return refuserPourLInstant(503, "serveur de jetons momentanément indisponible");
+      case TAnomalie::TropDeDemandes429:
+        return refuserPourLInstant(429, "trop de demandes");
       case TAnomalie::PageHtml:
         r.set_content("<html><body>Connexion requise</body></html>", "text/html");
         return;
