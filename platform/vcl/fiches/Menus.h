@@ -228,3 +228,11 @@ void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint);
 // it has no sub-items, else its sub-items as a menu below ARect (screen coordinates); nothing
 // when it is disabled (its action updated first).
 void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect);
+
+// How every menu of the stand-in looks on a monitor of ADpi, on a form of nearly its own colour
+// as at any scale: the palette's menu and highlight colours, a border one pixel wide per 96 DPI
+// halfway between the menu's text and background; the check mark (a bullet for a radio item) in
+// a square of the menu check-mark size (SM_CXMENUCHECK) at ADpi; the items' margins at the same
+// scale; the sub-menus AMenu holds already are dressed with it.
+// Popup and AfficherSousMenu dress their Qt menu so, at the DPI of the monitor under its corner.
+void HabillerMenuQt(QMenu &AMenu, int ADpi);
