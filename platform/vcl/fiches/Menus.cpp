@@ -539,8 +539,10 @@ void PreparerMenu(QMenu &AMenu, TMenuItem *AParent, TCustomImageList *AImages,
   HabillerMenuQt(AMenu, Screen().MonitorFromPoint(APoint).PixelsPerInch);
 }
 
-// Shows the menu at the point and answers the chosen item (still alive), nullptr when none.
-TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche) {
+// Shows the menu at the point and answers the chosen item (still alive), nullptr when none. From
+// the menu key, the first enabled item is lit once the menu shows (Qt lights none by itself).
+TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche,
+                        bool AParClavier = false) {
   if (AAffiche) *AAffiche = &AMenu;
   struct TFin {
     QMenu **a;
@@ -548,6 +550,17 @@ TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche) {
       if (a) *a = nullptr;
     }
   } fin{AAffiche};
+  if (AParClavier)
+    QMetaObject::invokeMethod(
+        &AMenu,
+        [&AMenu] {
+          for (QAction *a : AMenu.actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+              AMenu.setActiveAction(a);
+              return;
+            }
+        },
+        Qt::QueuedConnection);
   QAction *choisie = AMenu.exec(APoint.VersQt());
   if (!choisie) return nullptr;
   auto *e = reinterpret_cast<TMenuItem *>(choisie->data().value<quintptr>());
@@ -624,15 +637,15 @@ void TPopupMenu::Popup(int X, int Y) {
   if (choisi) choisi->Click();
 }
 
-void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint) {
+void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint, bool AParClavier) {
   MettreAJourActions(AItem);
   QMenu menu;
   TMenu *m = AItem->GetParentMenu();
   PreparerMenu(menu, AItem, m ? m->GetImages() : nullptr, APoint);
-  if (TMenuItem *choisi = ExecuterMenu(menu, APoint, nullptr)) choisi->Click();
+  if (TMenuItem *choisi = ExecuterMenu(menu, APoint, nullptr, AParClavier)) choisi->Click();
 }
 
-void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect) {
+void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect, bool AParClavier) {
   if (TBasicAction *a = AItem->GetAction()) a->Update();
   // A disabled item neither clicks nor drops its sub-items down.
   if (!AItem->GetEnabled()) return;
@@ -640,7 +653,7 @@ void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect) {
     AItem->Click();
     return;
   }
-  AfficherSousMenu(AItem, TPoint(ARect.Left, ARect.Bottom));
+  AfficherSousMenu(AItem, TPoint(ARect.Left, ARect.Bottom), AParClavier);
 }
 
 // ---- The context menu of a control ----
