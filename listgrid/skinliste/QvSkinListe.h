@@ -780,11 +780,12 @@ class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
   // owner's text, a mail or link cell's text with the Ctrl-click hint, or the cell's own text,
   // shown only when it does not fit or SurForcerHint forces it.
   bool DonnerHintCellule(int ACol, int ARow, QString &AHint) override;
-  // Escape closes the search.
+  // Escape closes the search. The shortcuts, on the key's press: Ctrl+A selects everything
+  // (statistics mode only), Ctrl+C and Ctrl+Insert copy the selection and Ctrl+Shift+C the
+  // whole list, Ctrl+F opens the search when its button is shown and enabled, Ctrl+0 and Ctrl
+  // with the numeric pad's plus and minus zoom unless the zoom is locked.
   void ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) override;
-  // Ctrl+A selects everything (statistics mode only), Ctrl+C copies the selection and
-  // Ctrl+Shift+C the whole list, Ctrl+F opens the search when its button is shown and enabled,
-  // Ctrl+0 and Ctrl with the numeric pad's plus and minus zoom unless the zoom is locked.
+  // A key's release ends the spreadsheet mode's header hover unless a header drag runs.
   void ToucheGrilleRelachee(Word &AKey, TShiftState AShift) override;
   // Where a file dragged over a point of the grid would go: its cell, the whole creation row,
   // nothing over the other title rows or outside the cells; OnFileCustomDrag may change it.
