@@ -82,10 +82,13 @@ class TQvSkinListe;
 class TQvLabel;
 
 // The search edit of the list: the smart search edit fed one text per displayed row, each with
-// its grid row as object.
+// its grid row as object. Escape is its own (it closes the search), never the form's.
 class TListeSmartSearch : public TQvSmartSearch {
  public:
   using TQvSmartSearch::TQvSmartSearch;
+
+ protected:
+  void WndProc(TMessage &Message) override;
 };
 
 // The colour that stands for none: the caption takes its bar's colour.
