@@ -15,8 +15,10 @@
 # the geometry test checks) is opened in the running launcher with the demo's data, at 96 and 192
 # DPI, and taken as fenetre-NAME-96dpi.png and fenetre-NAME-192dpi.png, with the lines
 # velmo-fenetres printed (the window's X id and title, the faults its geometry check sees on this
-# desktop) in fenetre-NAME-DPIdpi.txt. With WINDOW names, only those windows are taken, and the
-# launcher's road is not.
+# desktop) in fenetre-NAME-DPIdpi.txt. The event log is then used by the keyboard (a row copied
+# by Ctrl+C, the search opened and closed by Escape: fenetre-journal-DPIdpi-*.png, and the
+# clipboard's text). With WINDOW names, only those windows are taken, and the launcher's road is
+# not.
 #
 # A picture of the screen is Xvfb's frame buffer (-fbdir), the pixels a monitor would show, pointer
 # included. Not "xwd -root": on a screen whose windows have colormaps of their own (Qt makes one
@@ -33,7 +35,7 @@ ecran_taille=${VELMO_CAPTURES_ECRAN:-1600x1000}
 ecran_largeur=${ecran_taille%x*}
 ecran_hauteur=${ecran_taille#*x}
 
-bash scripts/install-deps.sh xvfb openbox xdotool x11-apps x11-xserver-utils
+bash scripts/install-deps.sh xvfb openbox xdotool x11-apps x11-xserver-utils xclip
 
 lanceur=$build/apps/LanceurDozorevIzaergementQo
 simulateur=$build/tools/hebergement/velmo-sim-hebergement
@@ -215,6 +217,27 @@ route_erreur_et_menu() {
 # The pointer out of the way of the windows.
 xdotool mousemove $((ecran_largeur - 10)) $((ecran_hauteur - 10)) || true
 
+# The event log by the keyboard, once its picture is taken: a row chosen with the mouse and
+# copied by Ctrl+C typed as xdotool types a chord (Ctrl let go before C), the clipboard kept
+# beside the pictures; the search opened by Ctrl+F (Ctrl held past F), a word typed, then
+# Escape, which closes the search and leaves the window open. $1: the window's X id, $2: the DPI.
+route_journal() {
+  local id=$1 dpi=$2 X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + WIDTH * 3 / 10)) $((Y + HEIGHT * 3 / 10)) click 1
+  sleep 0.5
+  xdotool key ctrl+c
+  sleep 0.6
+  capture "fenetre-journal-${dpi}dpi-ctrl-c"
+  xclip -o -selection clipboard >"$sortie/fenetre-journal-${dpi}dpi-presse-papiers.txt" 2>&1 || true
+  xdotool keydown ctrl key f keyup ctrl
+  sleep 0.6
+  taper "mandataire"
+  capture "fenetre-journal-${dpi}dpi-recherche"
+  touche Escape
+  capture "fenetre-journal-${dpi}dpi-echap"
+}
+
 # One window of the table at a DPI: velmo-fenetres opens it in the launcher and says when it
 # shows; the picture is taken once it has painted, then the program is ended. $1: the window's
 # name, $2: the DPI.
@@ -238,6 +261,7 @@ capture_table() {
       local id
       id=$(echo "$ligne" | awk '{print $3}')
       proprietes "$id" "fenetre-$nom-${dpi}dpi-proprietes"
+      [ "$nom" = journal ] && route_journal "$id" "$dpi"
       ;;
     *) echo "captures: the window $nom did not show at $dpi DPI (see $journal)" >&2 ;;
   esac

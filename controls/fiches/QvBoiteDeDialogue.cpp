@@ -354,7 +354,7 @@ TQvCustomBoiteDeDialogue *TQvCustomBoiteDeDialogue::BoiteDeDialogueParente(TCont
 }
 
 void TQvCustomBoiteDeDialogue::KeyDown(Word &Key, TShiftState Shift) {
-  if (Key == VK_ESCAPE) {
+  if (Key == VK_ESCAPE && EchapPourLaFiche()) {
     FResultat = QvBFermer;
     for (TQvBDBouton k : {QvBCancel, QvBNoToAll, QvBNo}) {
       if (FBoutons.Contains(k)) {

@@ -356,10 +356,15 @@ void TQvCustomForm::WndProc(TMessage &Message) {
 
 void TQvCustomForm::KeyDown(Word &Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
-  if (Key == VK_ESCAPE && !GetParent()) {
+  if (Key == VK_ESCAPE && !GetParent() && EchapPourLaFiche()) {
     Key = 0;
     Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+}
+
+bool TQvCustomForm::EchapPourLaFiche() {
+  TWinControl *actif = GetActiveControl();
+  return !actif || actif == this || actif->Perform(CM_WANTSPECIALKEY, VK_ESCAPE) == 0;
 }
 
 bool TQvCustomForm::CloseQuery() {

@@ -133,6 +133,10 @@ class TQvCustomForm : public TForm, public IQvForm {
   void VisibleChanging() override;
   void WndProc(TMessage &Message) override;
   void KeyDown(Word &Key, TShiftState Shift) override;
+  // Whether Escape is the form's to act on (closing it, cancelling a box): not while the focused
+  // control claims the key for itself (a list's open search, a dropped-down list, an edit in
+  // place), which the key reaches after the form's preview.
+  bool EchapPourLaFiche();
   void PaintWindow(QPainter &APainter) override;
   void Resize() override;
   void Notification(TComponent *AComponent, TOperation Operation) override;

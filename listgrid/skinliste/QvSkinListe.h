@@ -82,10 +82,13 @@ class TQvSkinListe;
 class TQvLabel;
 
 // The search edit of the list: the smart search edit fed one text per displayed row, each with
-// its grid row as object.
+// its grid row as object. Escape is its own (it closes the search), never the form's.
 class TListeSmartSearch : public TQvSmartSearch {
  public:
   using TQvSmartSearch::TQvSmartSearch;
+
+ protected:
+  void WndProc(TMessage &Message) override;
 };
 
 // The colour that stands for none: the caption takes its bar's colour.
@@ -780,11 +783,12 @@ class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
   // owner's text, a mail or link cell's text with the Ctrl-click hint, or the cell's own text,
   // shown only when it does not fit or SurForcerHint forces it.
   bool DonnerHintCellule(int ACol, int ARow, QString &AHint) override;
-  // Escape closes the search.
+  // Escape closes the search. The shortcuts, on the key's press: Ctrl+A selects everything
+  // (statistics mode only), Ctrl+C and Ctrl+Insert copy the selection and Ctrl+Shift+C the
+  // whole list, Ctrl+F opens the search when its button is shown and enabled, Ctrl+0 and Ctrl
+  // with the numeric pad's plus and minus zoom unless the zoom is locked.
   void ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) override;
-  // Ctrl+A selects everything (statistics mode only), Ctrl+C copies the selection and
-  // Ctrl+Shift+C the whole list, Ctrl+F opens the search when its button is shown and enabled,
-  // Ctrl+0 and Ctrl with the numeric pad's plus and minus zoom unless the zoom is locked.
+  // A key's release ends the spreadsheet mode's header hover unless a header drag runs.
   void ToucheGrilleRelachee(Word &AKey, TShiftState AShift) override;
   // Where a file dragged over a point of the grid would go: its cell, the whole creation row,
   // nothing over the other title rows or outside the cells; OnFileCustomDrag may change it.

@@ -19,6 +19,14 @@ namespace {
 constexpr TypeCodeChar GlypheRelancer = 61473;
 }  // namespace
 
+void TListeSmartSearch::WndProc(TMessage &Message) {
+  if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_ESCAPE) {
+    Message.Result = 1;
+    return;
+  }
+  TQvSmartSearch::WndProc(Message);
+}
+
 bool TQvSkinListe::RechercheActive() const {
   return FPanneauRecherche && FPanneauRecherche->GetVisible();
 }

@@ -289,40 +289,57 @@ bool TQvSkinListe::DonnerHintCellule(int ACol, int ARow, QString &AHint) {
   return true;
 }
 
-void TQvSkinListe::ToucheGrilleEnfoncee(Word &AKey, TShiftState) {
-  if (AKey == VK_ESCAPE && RechercheActive()) FermerRecherche(true);
-}
-
-void TQvSkinListe::ToucheGrilleRelachee(Word &AKey, TShiftState AShift) {
-  if (!FGlissementEntete) OublierEntetesTableur();
+void TQvSkinListe::ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) {
+  if (AKey == VK_ESCAPE && RechercheActive()) {
+    FermerRecherche(true);
+    return;
+  }
+  // The shortcuts act on the key's press, with the modifiers that press carried: a chord typed
+  // quickly, or sent by a tool, often lets Ctrl go before the letter, so that the letter's
+  // release carries no Ctrl any more.
   if (!AShift.Contains(ssCtrl)) return;
   TVelmoListe *g = GetGrille();
   const bool zoomPermis = g->FZoomAutorise && !ZoomBloque;
+  const bool maj = AShift.Contains(ssShift);
+  bool fait = false;
   switch (AKey) {
     case 'A':
-      if (ModeStatistiques) SelectionnerTout();
-      return;
+      fait = ModeStatistiques;
+      if (fait) SelectionnerTout();
+      break;
     case 'C':
-      CopierParClavier(!AShift.Contains(ssShift));
-      return;
+      CopierParClavier(!maj);
+      fait = true;
+      break;
+    case VK_INSERT:
+      // The desktop's other copy chord; Shift+Insert pastes, so with Shift it is not a copy.
+      fait = !maj;
+      if (fait) CopierParClavier(true);
+      break;
     case 'F':
-      if (GetAvecBouton(bRecherche) && GetBoutonInterne(bRecherche)->GetEnabled() &&
-          !RechercheActive())
-        LancerRecherche();
-      return;
+      fait = GetAvecBouton(bRecherche) && GetBoutonInterne(bRecherche)->GetEnabled() &&
+             !RechercheActive() && LancerRecherche();
+      break;
     case '0':
     case VK_NUMPAD0:
-      if (zoomPermis) g->ReinitialiserZoom(true);
-      return;
+      fait = zoomPermis;
+      if (fait) g->ReinitialiserZoom(true);
+      break;
     case VK_ADD:
-      if (zoomPermis) g->ChangerZoom(1);
-      return;
     case VK_SUBTRACT:
-      if (zoomPermis) g->ChangerZoom(-1);
-      return;
+      fait = zoomPermis;
+      if (fait) g->ChangerZoom(AKey == VK_ADD ? 1 : -1);
+      break;
     default:
-      return;
+      break;
   }
+  // A shortcut that acted is not also a move of the grid (which would take the focus back from
+  // the search edit it just gave it).
+  if (fait) AKey = 0;
+}
+
+void TQvSkinListe::ToucheGrilleRelachee(Word &, TShiftState) {
+  if (!FGlissementEntete) OublierEntetesTableur();
 }
 
 TRect TQvSkinListe::GetRectDepotFichier(TPoint APoint) {

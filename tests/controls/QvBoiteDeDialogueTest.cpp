@@ -12,6 +12,7 @@
 #include "controls/fiches/QvFrame.h"
 #include "controls/panneaux/QvSkinPanel.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
@@ -121,6 +122,42 @@ TEST_F(QvBoiteDeDialogue, UnBoutonInfoLanceSonActionEtLaisseLeDialogueOuvert) {
   EXPECT_EQ(envoyeur, d->GetBouton(QvBInfo));
   EXPECT_TRUE(ouvertApresInfo);
   EXPECT_EQ(d->GetResultat(), QvBFermer) << "the information button is never the result";
+}
+
+// An edit that keeps Escape for itself, as a list's search field or a dropped-down list does.
+class TSaisieGardantEchap : public TEdit {
+ public:
+  using TEdit::TEdit;
+  void WndProc(TMessage &Message) override {
+    if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_ESCAPE && garde) {
+      Message.Result = 1;
+      return;
+    }
+    TEdit::WndProc(Message);
+  }
+  bool garde = false;
+};
+
+// Escape typed on a field of the box: the box answers it, unless the field claims the key.
+TEST_F(QvBoiteDeDialogue, EchapReclameParLeChampNeFermePasLaBoite) {
+  for (const bool garde : {false, true}) {
+    SCOPED_TRACE(garde ? "claimed" : "not claimed");
+    auto d = Dialogue({QvBCancel, QvBOK});
+    auto *champ = new TSaisieGardantEchap(contenu_);
+    champ->SetParent(contenu_);
+    champ->SetBounds(10, 10, 150, 25);
+    champ->garde = garde;
+    TQvBoiteDeDialogueGenerale *boite = d.get();
+    bool ouverte = false;
+    outils::PendantBoucle([&, boite, champ] {
+      champ->SetFocus();
+      outils::Touche(champ, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+      ouverte = boite->GetVisible() && boite->GetModalResult() == mrNone;
+      if (ouverte) outils::Clic(boite->GetBouton(QvBOK), Centre(boite->GetBouton(QvBOK)));
+    });
+    EXPECT_EQ(d->ShowModal(), garde ? mrOk : mrCancel);
+    EXPECT_EQ(ouverte, garde);
+  }
 }
 
 TEST_F(QvBoiteDeDialogue, UneFermetureSansBoutonRepondZeroMemeApresUnPremierBouton) {

@@ -1,8 +1,9 @@
 // Every window of the program's table opened as a person opens it, inside the running launcher
 // with the demo's data, on a 1600x1000 screen at the DPI of this run, and checked from its
-// geometry (tests/geometrie/fenetres/Geometrie.h). A fault the table names as known for the
-// window is expected; any other fails; a known one that no longer shows is printed. A picture of
-// each window is kept beside the program for a person to look at (never compared).
+// geometry (tests/geometrie/fenetres/Geometrie.h), each of its pop-up menus opened and looked at
+// from its pixels. A fault the table names as known for the window is expected; any other fails;
+// a known one that no longer shows is printed. A picture of each window is kept beside the
+// program for a person to look at (never compared).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,6 +101,8 @@ TEST_F(Geometrie, ChaqueFenetreTientEntiereEtLisibleALEcran) {
         attentes.Superpositions = f.Superpositions;
         attentes.SansDefilement = f.SansDefilement;
         defauts = geometrie::VerifierFenetre(w, attentes);
+        for (geometrie::TDefaut &d : geometrie::VerifierMenusFenetre(w, dpi))
+          defauts.push_back(std::move(d));
         const QString image = captures + u'/' + QString::fromLatin1(f.Nom) + u".png"_s;
         w.GetWidget()->grab().save(image);
         std::printf("%s : %s\n", f.Nom, qPrintable(image));

@@ -6,12 +6,15 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "tests/geometrie/fenetres/Geometrie.h"
@@ -163,6 +166,62 @@ TEST(VerificationGeometrie, UneFenetreModaleAuBordNEstCentreeQueSiSaPlaceCentree
     }
     EXPECT_EQ(nonCentree, !c.centree) << lignes.join(u'\n').toStdString();
   }
+}
+
+// Two menus with a checked item, shown at this run's DPI over a window under the program's light
+// style: Qt's own menu, as that style's sheet leaves it, blends into the window without a border
+// and keeps a check mark of a few pixels at 150 or 200 %; the toolkit's popup menu does neither.
+TEST(VerificationGeometrie, UnMenuSansBordureOuASaCocheDUnAutreDpiEstNomme) {
+  TApplication application;
+  const int dpi = Screen().GetMonitors(0).PixelsPerInch;
+  const QString clair = u"Velmo clair"_s;
+  if (!TStyleManager::StyleNames().contains(clair)) TStyleManager::LoadFromResource(u"THEME_QV"_s);
+  TStyleManager::SetStyle(clair);
+  TForm fenetre(nullptr);
+  fenetre.SetCaption(u"Essai"_s);
+  fenetre.SetBounds(100, 100, 400, 300);
+  fenetre.Show();
+  const TPoint coin = fenetre.ClientToScreen(TPoint(20, 20));
+  QMenu qt;
+  qt.addAction(u"Ouvrir"_s);
+  QAction *cochee = qt.addAction(u"Afficher la grille"_s);
+  cochee->setCheckable(true);
+  cochee->setChecked(true);
+  TPopupMenu boite(nullptr);
+  for (const QString &libelle : {u"Ouvrir"_s, u"Afficher la grille"_s}) {
+    auto *e = new TMenuItem(&boite);
+    e->SetCaption(libelle);
+    boite.GetItems()->Add(e);
+  }
+  boite.GetItems()->GetItems(1)->SetChecked(true);
+  struct TCas {
+    const char *nom;
+    std::function<void()> ouvrir;
+    QStringList genres;
+  } const cas[] = {
+      {"Qt's own menu", [&] { qt.exec(coin.VersQt()); },
+       dpi >= 144 ? QStringList{geometrie::BordureMenu, geometrie::CocheMenu}
+                  : QStringList{geometrie::BordureMenu}},
+      {"the toolkit's popup menu", [&] { boite.Popup(coin.X, coin.Y); }, {}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    bool vu = false;
+    const std::vector<geometrie::TDefaut> defauts = geometrie::OuvrirEtVerifierMenu(
+        [&] {
+          c.ouvrir();
+          vu = true;
+        },
+        dpi, fenetre.GetColor(), u"menu"_s);
+    ASSERT_TRUE(vu);
+    QStringList genres, lignes;
+    for (const geometrie::TDefaut &d : defauts) {
+      if (!genres.contains(d.Genre)) genres << d.Genre;
+      lignes << d.Ligne();
+    }
+    EXPECT_EQ(genres, c.genres) << lignes.join(u'\n').toStdString();
+  }
+  TStyleManager::SetStyle(u"Windows"_s);
 }
 
 }  // namespace verification_geometrie_test

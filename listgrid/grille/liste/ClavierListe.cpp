@@ -81,6 +81,12 @@ void TVelmoListe::WndProc(TMessage &Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       return;
+    case CM_WANTSPECIALKEY:
+      // While the owner's search panel shows, Escape closes it (the owner's key down), not the
+      // form around the list.
+      Message.Result =
+          Message.WParam == VK_ESCAPE && d_->FListe && d_->FListe->RechercheAffichee() ? 1 : 0;
+      return;
     case CM_HINTSHOW:
       TCustomControl::WndProc(Message);
       if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) HintAuPoint(*info);

@@ -15,6 +15,15 @@
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/DepotFichiers.h"
 
+namespace {
+// Alt went down and nothing else has since (no other key, no button, the window kept): its
+// release is the menu key, as the system makes it. Main thread (the widgets' events).
+bool &AltSeul() {
+  static bool seul = false;
+  return seul;
+}
+}  // namespace
+
 TWidgetControle::TWidgetControle(TWinControl *AControle) : controle_(AControle) {
   // The surface covers the whole widget: Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,6 +76,9 @@ bool TWidgetControle::Traiter(QEvent *e) {
       return true;
     case QEvent::FocusOut:
       return true;
+    case QEvent::WindowDeactivate:
+      AltSeul() = false;
+      return QWidget::event(e);
     case QEvent::Enter:
       c->Perform(CM_MOUSEENTER);
       return true;
@@ -102,6 +114,8 @@ void TWidgetControle::TraiterSouris(QEvent *e) {
   auto *ie = static_cast<QSinglePointEvent *>(e);
   const QPoint global = ie->globalPosition().toPoint();
   NoterEntree(ie->modifiers(), ie->buttons(), global);
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+    AltSeul() = false;
   // A drag in progress takes the pointer.
   if (e->type() != QEvent::Wheel && GlisserSouris(e->type(), TPoint(global))) {
     if (e->type() == QEvent::MouseButtonRelease) captureClient_ = false;
@@ -195,8 +209,17 @@ void TWidgetControle::TraiterClavier(QEvent *e) {
   NoterTouche(vk, appui, ke->modifiers());
   if (appui && GlisserTouche(vk)) return;
   const bool alt = ke->modifiers().testFlag(Qt::AltModifier);
+  // Alt pressed and released alone, untaken, is the menu key: any other key between ends it, and
+  // a modifier held since before Alt shows in the release's own modifiers.
+  const bool repetition = ke->isAutoRepeat() && vk == VK_MENU;
+  const bool altSeul =
+      !appui && !repetition && vk == VK_MENU && AltSeul() &&
+      (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier)) ==
+          Qt::NoModifier;
+  if (!repetition) AltSeul() = appui && vk == VK_MENU;
   if (!appui) {
-    if (vk) c->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
+    if (vk && c->Perform(alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0) == 0 && altSeul)
+      if (TWinControl *racine = GetParentForm(c)) racine->Perform(WM_SYSCOMMAND, SC_KEYMENU, 0);
     return;
   }
   if (vk) {

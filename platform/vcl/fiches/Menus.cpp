@@ -9,11 +9,18 @@
 #include <QFont>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/ImgList.h"
 #include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Couleurs.h"
 
 const QString cLineCaption = QStringLiteral("-");
 
@@ -410,6 +417,73 @@ bool TMainMenu::EstAffiche() const {
 // ---- Showing a menu ----
 
 namespace {
+// The check marks of a menu at a DPI: Qt's own are drawn at a fixed size of a few pixels, which
+// the stand-in's one-pixel-per-pixel windows leave tiny at 150 or 200 %. Main thread.
+class TStyleMenu final : public QProxyStyle {
+ public:
+  explicit TStyleMenu(int ADpi) : FDpi(ADpi) {}
+
+  int pixelMetric(PixelMetric AMetrique, const QStyleOption *AOption,
+                  const QWidget *AWidget) const override {
+    switch (AMetrique) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return GetSystemMetricsForDpi(SM_CXMENUCHECK, FDpi);
+      default:
+        return QProxyStyle::pixelMetric(AMetrique, AOption, AWidget);
+    }
+  }
+
+  void drawPrimitive(PrimitiveElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                     const QWidget *AWidget) const override {
+    if (AElement != PE_IndicatorMenuCheckMark) {
+      QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+      return;
+    }
+    // The style sheet's item drawing asks for the mark of a selected item as "on" too: the
+    // item's own state says whether it is checked.
+    const auto *element = qstyleoption_cast<const QStyleOptionMenuItem *>(AOption);
+    if (element ? !element->checked : !(AOption->state & State_On)) return;
+    const int cote = GetSystemMetricsForDpi(SM_CXMENUCHECK, FDpi);
+    const QRectF r(AOption->rect.left() + (AOption->rect.width() - cote) / 2.0,
+                   AOption->rect.top() + (AOption->rect.height() - cote) / 2.0, cote, cote);
+    const QColor encre = AOption->palette.color(QPalette::Text);
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing);
+    if (element && element->checkType == QStyleOptionMenuItem::Exclusive) {
+      // A radio item's bullet.
+      APainter->setPen(Qt::NoPen);
+      APainter->setBrush(encre);
+      APainter->drawEllipse(r.center(), cote * 0.2, cote * 0.2);
+    } else {
+      QPen trait(encre, cote / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      APainter->setPen(trait);
+      QPainterPath coche;
+      coche.moveTo(r.left() + r.width() * 0.2, r.top() + r.height() * 0.52);
+      coche.lineTo(r.left() + r.width() * 0.4, r.top() + r.height() * 0.72);
+      coche.lineTo(r.left() + r.width() * 0.8, r.top() + r.height() * 0.26);
+      APainter->drawPath(coche);
+    }
+    APainter->restore();
+  }
+
+ private:
+  const int FDpi;
+};
+
+// One style per DPI, owned by the application (a menu never owns the style it shows with).
+QStyle *StyleMenu(int ADpi) {
+  static std::map<int, QPointer<TStyleMenu>> styles;
+  QPointer<TStyleMenu> &style = styles[ADpi];
+  if (!style) {
+    style = new TStyleMenu(ADpi);
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 QIcon IconeElement(TMenuItem *AItem, TCustomImageList *AImages) {
   if (AImages && AItem->GetImageIndex() >= 0 && AItem->GetImageIndex() < AImages->GetCount())
     return QIcon(QPixmap::fromImage(AImages->Image(AItem->GetImageIndex())));
@@ -458,8 +532,17 @@ void RemplirMenu(QMenu *AMenu, TMenuItem *AParent, TCustomImageList *AImages) {
   }
 }
 
-// Shows the menu at the point and answers the chosen item (still alive), nullptr when none.
-TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche) {
+// A menu of AParent's sub-items, dressed for the monitor under APoint.
+void PreparerMenu(QMenu &AMenu, TMenuItem *AParent, TCustomImageList *AImages,
+                  const TPoint &APoint) {
+  RemplirMenu(&AMenu, AParent, AImages);
+  HabillerMenuQt(AMenu, Screen().MonitorFromPoint(APoint).PixelsPerInch);
+}
+
+// Shows the menu at the point and answers the chosen item (still alive), nullptr when none. From
+// the menu key, the first enabled item is lit once the menu shows (Qt lights none by itself).
+TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche,
+                        bool AParClavier = false) {
   if (AAffiche) *AAffiche = &AMenu;
   struct TFin {
     QMenu **a;
@@ -467,12 +550,59 @@ TMenuItem *ExecuterMenu(QMenu &AMenu, const TPoint &APoint, QMenu **AAffiche) {
       if (a) *a = nullptr;
     }
   } fin{AAffiche};
+  if (AParClavier)
+    QMetaObject::invokeMethod(
+        &AMenu,
+        [&AMenu] {
+          for (QAction *a : AMenu.actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+              AMenu.setActiveAction(a);
+              return;
+            }
+        },
+        Qt::QueuedConnection);
   QAction *choisie = AMenu.exec(APoint.VersQt());
   if (!choisie) return nullptr;
   auto *e = reinterpret_cast<TMenuItem *>(choisie->data().value<quintptr>());
   return ElementsVivants().count(e) ? e : nullptr;
 }
 }  // namespace
+
+void HabillerMenuQt(QMenu &AMenu, int ADpi) {
+  const auto echelle = [ADpi](int AValeur96) {
+    return MulDiv(AValeur96, ADpi, USER_DEFAULT_SCREEN_DPI);
+  };
+  QStyle *style = StyleMenu(ADpi);
+  AMenu.setStyle(style);
+  for (QMenu *sous : AMenu.findChildren<QMenu *>()) sous->setStyle(style);
+  // The menu's colours are the palette's (a style's sheet gives the same ones); its border lies
+  // halfway between its text and its background, so that it shows on the menu and on a window
+  // of nearly the menu's colour, light or dark, and a separator a quarter of the way. A sheet
+  // of the menu's own draws its separators only from a rule of their own. Sub-menus are the
+  // menu's children: the sheet reaches them too.
+  const QColor fond = CouleurQt(clMenu), texte = CouleurQt(clMenuText);
+  const auto melange = [&](int AQuarts) {
+    const auto canal = [&](int AFond, int ATexte) {
+      return (AFond * (4 - AQuarts) + ATexte * AQuarts) / 4;
+    };
+    return QColor(canal(fond.red(), texte.red()), canal(fond.green(), texte.green()),
+                  canal(fond.blue(), texte.blue()))
+        .name();
+  };
+  AMenu.setStyleSheet(
+      QStringLiteral("QMenu { background: %1; color: %2; border: %3px solid %4; padding: %5px; }"
+                     " QMenu::item { padding: %6px %7px %6px %8px; }"
+                     " QMenu::item:selected { background: %9; color: %10; }"
+                     " QMenu::separator { height: %3px; background: %11; margin: %6px %8px; }")
+          .arg(fond.name(), texte.name())
+          .arg(echelle(1))
+          .arg(melange(2))
+          .arg(echelle(2))
+          .arg(echelle(3))
+          .arg(echelle(20))
+          .arg(echelle(4))
+          .arg(CouleurQt(clHighlight).name(), CouleurQt(clHighlightText).name(), melange(1)));
+}
 
 TPopupMenu::TPopupMenu(TComponent *AOwner) : TMenu(AOwner) {}
 
@@ -494,8 +624,8 @@ void TPopupMenu::Popup(int X, int Y) {
   }
   MettreAJourActions(GetItems());
   QMenu menu;
-  RemplirMenu(&menu, GetItems(), GetImages());
   TPoint p(X, Y);
+  PreparerMenu(menu, GetItems(), GetImages(), p);
   const int largeur = menu.sizeHint().width();
   if (FAlignment == paRight) p.X -= largeur;
   if (FAlignment == paCenter) p.X -= largeur / 2;
@@ -507,15 +637,15 @@ void TPopupMenu::Popup(int X, int Y) {
   if (choisi) choisi->Click();
 }
 
-void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint) {
+void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint, bool AParClavier) {
   MettreAJourActions(AItem);
   QMenu menu;
   TMenu *m = AItem->GetParentMenu();
-  RemplirMenu(&menu, AItem, m ? m->GetImages() : nullptr);
-  if (TMenuItem *choisi = ExecuterMenu(menu, APoint, nullptr)) choisi->Click();
+  PreparerMenu(menu, AItem, m ? m->GetImages() : nullptr, APoint);
+  if (TMenuItem *choisi = ExecuterMenu(menu, APoint, nullptr, AParClavier)) choisi->Click();
 }
 
-void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect) {
+void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect, bool AParClavier) {
   if (TBasicAction *a = AItem->GetAction()) a->Update();
   // A disabled item neither clicks nor drops its sub-items down.
   if (!AItem->GetEnabled()) return;
@@ -523,7 +653,7 @@ void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect) {
     AItem->Click();
     return;
   }
-  AfficherSousMenu(AItem, TPoint(ARect.Left, ARect.Bottom));
+  AfficherSousMenu(AItem, TPoint(ARect.Left, ARect.Bottom), AParClavier);
 }
 
 // ---- The context menu of a control ----

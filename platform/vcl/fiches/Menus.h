@@ -221,10 +221,19 @@ class TPopupMenu : public TMenu {
 };
 
 // Shows the sub-items of AItem as a menu at a screen point and clicks the chosen one; returns
-// when it closed (the tool bar's drop-down of a mirrored main menu item). Turns Qt's menu loop.
-void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint);
+// when it closed (the tool bar's drop-down of a mirrored main menu item). Opened by the menu key
+// (AParClavier), its first enabled item is lit, so that Return runs it. Turns Qt's menu loop.
+void AfficherSousMenu(TMenuItem *AItem, const TPoint &APoint, bool AParClavier = false);
 
 // The menu item that a click on one of the tool bar's mirrored buttons is for: its OnClick when
-// it has no sub-items, else its sub-items as a menu below ARect (screen coordinates); nothing
-// when it is disabled (its action updated first).
-void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect);
+// it has no sub-items, else its sub-items as a menu below ARect (screen coordinates), opened as
+// AfficherSousMenu does; nothing when it is disabled (its action updated first).
+void CliquerElementMiroir(TMenuItem *AItem, const TRect &ARect, bool AParClavier = false);
+
+// How every menu of the stand-in looks on a monitor of ADpi, on a form of nearly its own colour
+// as at any scale: the palette's menu and highlight colours, a border one pixel wide per 96 DPI
+// halfway between the menu's text and background; the check mark (a bullet for a radio item) in
+// a square of the menu check-mark size (SM_CXMENUCHECK) at ADpi; the items' margins at the same
+// scale; the sub-menus AMenu holds already are dressed with it.
+// Popup and AfficherSousMenu dress their Qt menu so, at the DPI of the monitor under its corner.
+void HabillerMenuQt(QMenu &AMenu, int ADpi);

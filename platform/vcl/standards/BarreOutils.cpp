@@ -113,13 +113,17 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 void TToolButton::Click() {
+  Cliquer(false);
+}
+
+void TToolButton::Cliquer(bool AParClavier) {
   if (FStyle == tbsSeparator || FStyle == tbsDivider) return;
   // A grouped check button that is down stays down.
   if (FStyle == tbsCheck && !(FGrouped && FDown)) SetDown(!FDown);
   TGraphicControl::Click();
   if (!FMenuItem) return;
   const TPoint coin = ClientToScreen(Point(0, 0));
-  CliquerElementMiroir(FMenuItem, Bounds(coin.X, coin.Y, GetWidth(), GetHeight()));
+  CliquerElementMiroir(FMenuItem, Bounds(coin.X, coin.Y, GetWidth(), GetHeight()), AParClavier);
   // The menu held the mouse while it was open: the bar learns now where the pointer went, so
   // that this button is lit only if the pointer is still on it.
   FEnfonce = false;
@@ -400,11 +404,12 @@ void TToolBar::Paint() {
 
 void TToolBar::WndProc(TMessage &Message) {
   if (Message.Msg == CM_MENUCLAVIER) {
-    // The menu key opens the first menu the bar mirrors.
+    // The menu key opens the first menu the bar mirrors, its first item lit so that Return
+    // runs it, as the key opens a menu bar's menu.
     for (TToolButton *b : FBoutonsMenu)
       if (b->GetVisible() && b->GetEnabled()) {
         Message.Result = 1;
-        b->Click();
+        b->Cliquer(true);
         return;
       }
     return;

@@ -47,6 +47,9 @@ class TToolButton : public TGraphicControl {
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
  private:
+  // The click; from the menu key (the bar's), the menu it drops down has its first item lit.
+  void Cliquer(bool AParClavier);
+
   TToolButtonStyle FStyle = tbsButton;
   bool FDown = false;
   bool FGrouped = false;

@@ -576,6 +576,48 @@ TEST_F(FrameJournal, LaFicheRemetLeMasquageDesBoutonsCsv) {
   MasquerBoutonsCSV = false;
 }
 
+// Escape in the search of the log closes the search, not the window, whether it is typed in the
+// search field or on the list while the search shows; with the search closed, Escape closes the
+// window. The search is opened by Ctrl+F typed as a quick chord.
+TEST_F(FrameJournal, EchapFermeLaRechercheAvantLaFenetre) {
+  Ouvrir({5});
+  TFicheModaleJournalEvenements fiche(nullptr);
+  QStringList etats;
+  outils::PendantBoucle([&] {
+    TQvSkinListe *liste = fiche.Frame->ListeEvenements;
+    TVelmoListe *g = liste->GetGrille();
+    const auto noter = [&] {
+      etats << QStringLiteral("%1, %2").arg(
+          liste->RechercheActive() ? u"recherche ouverte"_s : u"recherche fermée"_s,
+          fiche.GetModalResult() == mrNone ? u"fenêtre ouverte"_s : u"fenêtre fermée"_s);
+    };
+    for (const bool dansLeChamp : {true, false}) {
+      g->SetFocus();
+      outils::Accord(g, Qt::ControlModifier, Qt::Key_F, u"\x06"_s);
+      noter();
+      if (!liste->RechercheActive()) break;
+      outils::Touche(liste->GetEditRecherche(), Qt::Key_E, Qt::NoModifier, u"e"_s);
+      TWinControl *cible = liste->GetEditRecherche();
+      if (!dansLeChamp) {
+        g->SetFocus();
+        cible = g;
+      }
+      outils::Touche(cible, Qt::Key_Escape, Qt::NoModifier, u"\x1b"_s);
+      noter();
+    }
+    outils::Touche(g, Qt::Key_Escape, Qt::NoModifier, u"\x1b"_s);
+    noter();
+    // Never left in its loop whatever happened.
+    if (fiche.GetModalResult() == mrNone) fiche.SetModalResult(mrOk);
+  });
+  fiche.Initialiser(source_, {}, {}, nullptr, nullptr, nullptr);
+  EXPECT_EQ(
+      etats,
+      (QStringList{u"recherche ouverte, fenêtre ouverte"_s, u"recherche fermée, fenêtre ouverte"_s,
+                   u"recherche ouverte, fenêtre ouverte"_s, u"recherche fermée, fenêtre ouverte"_s,
+                   u"recherche fermée, fenêtre fermée"_s}));
+}
+
 // ---- Pictures, titles and refreshing ----
 
 // The program's image cache registered for the test's time, before the frame is built.

@@ -3,17 +3,24 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMargins>
+#include <QMenu>
 #include <QWidget>
 #include <QWindow>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvRadioCheck.h"
+#include "controls/outils/QvPopupMenu.h"
 #include "controls/saisies/QvComCtrls.h"
 #include "controls/telephones/QvTelephones.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -26,6 +33,7 @@
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/controles/WidgetControle.h"
 #include "platform/vcl/fiches/Fiches.h"
+#include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 #include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/standards/BarreOutils.h"
@@ -430,6 +438,185 @@ class TVerificateur {
 };
 
 }  // namespace
+
+namespace {
+// How far apart two colours are, and from how far a person tells them apart.
+int Ecart(QRgb A, QRgb B) {
+  return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) +
+         std::abs(qBlue(A) - qBlue(B));
+}
+constexpr int EcartVisible = 48;
+
+// The colour most of the picture has.
+QRgb CouleurDominante(const QImage &AImage) {
+  std::unordered_map<QRgb, int> comptes;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x) ++comptes[AImage.pixel(x, y)];
+  return std::max_element(comptes.begin(), comptes.end(),
+                          [](const auto &A, const auto &B) { return A.second < B.second; })
+      ->first;
+}
+}  // namespace
+
+std::vector<TDefaut> VerifierMenu(QMenu &AMenu, int ADpi, TColor AFond, const QString &AChemin) {
+  std::vector<TDefaut> defauts;
+  const QImage image = AMenu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.width() < 4 || image.height() < 4) return defauts;
+  const QRgb interieur = CouleurDominante(image);
+  const QRgb fond = CouleurQt(AFond).rgb();
+  const auto ajouter = [&](const char *AGenre, const QString &ADetail) {
+    defauts.push_back({QString::fromLatin1(AGenre), AChemin, ADetail});
+  };
+
+  // Each side, at a quarter, half and three quarters of its length: the pixels from the edge
+  // inwards that stand apart from the menu's inside.
+  const int attendue = MulDiv(1, ADpi, 96);
+  struct TCote {
+    const char *Nom;
+    QPoint Depart;  // at the edge, for a position 0 along it
+    QPoint Long;    // along the side
+    QPoint Dedans;  // one pixel inwards
+    int Longueur;
+  };
+  const int w = image.width(), h = image.height();
+  const TCote cotes[] = {{"gauche", {0, 0}, {0, 1}, {1, 0}, h},
+                         {"droit", {w - 1, 0}, {0, 1}, {-1, 0}, h},
+                         {"haut", {0, 0}, {1, 0}, {0, 1}, w},
+                         {"bas", {0, h - 1}, {1, 0}, {0, -1}, w}};
+  for (const TCote &c : cotes) {
+    int epaisseur = INT_MAX;
+    QRgb bordure = interieur;
+    for (int quart = 1; quart <= 3; ++quart) {
+      const QPoint bord = c.Depart + c.Long * (c.Longueur * quart / 4);
+      int n = 0;
+      while (n < std::min(w, h) / 2 &&
+             Ecart(image.pixel(bord + c.Dedans * n), interieur) > EcartVisible)
+        ++n;
+      epaisseur = std::min(epaisseur, n);
+      bordure = image.pixel(bord);
+    }
+    if (epaisseur < attendue)
+      ajouter(BordureMenu, QStringLiteral("côté %1 : bordure de %2 px, %3 attendus à %4 DPI")
+                               .arg(QString::fromLatin1(c.Nom))
+                               .arg(epaisseur)
+                               .arg(attendue)
+                               .arg(ADpi));
+    else if (Ecart(bordure, fond) <= EcartVisible)
+      ajouter(BordureMenu,
+              QStringLiteral("côté %1 : bordure %2 sur une fenêtre %3")
+                  .arg(QString::fromLatin1(c.Nom), QColor(bordure).name(), QColor(fond).name()));
+  }
+
+  // The first shape from a checked item's left: the columns holding ink without a gap, and the
+  // rows of ink within them.
+  const int minimum = GetSystemMetricsForDpi(SM_CXMENUCHECK, ADpi) / 2;
+  for (QAction *a : AMenu.actions()) {
+    if (!a->isVisible() || a->isSeparator() || !a->isCheckable() || !a->isChecked()) continue;
+    const QRect r = AMenu.actionGeometry(a) & image.rect();
+    if (r.width() < 2 || r.height() < 2) continue;
+    const QRgb papier = image.pixel(r.left() + 1, r.top() + 1);
+    const auto encre = [&](int x, int y) {
+      return Ecart(image.pixel(x, y), papier) > EcartVisible;
+    };
+    const auto colonne = [&](int x) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (encre(x, y)) return true;
+      return false;
+    };
+    int x0 = r.left();
+    while (x0 <= r.right() && !colonne(x0)) ++x0;
+    int x1 = x0;
+    while (x1 + 1 <= r.right() && colonne(x1 + 1)) ++x1;
+    int y0 = r.bottom() + 1, y1 = r.top() - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = x0; x <= x1 && x <= r.right(); ++x)
+        if (encre(x, y)) {
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    const int largeur = x0 <= r.right() ? x1 - x0 + 1 : 0;
+    const int hauteur = y1 >= y0 ? y1 - y0 + 1 : 0;
+    if (largeur < minimum || hauteur < minimum)
+      ajouter(CocheMenu, QStringLiteral("« %1 » : coche de %2x%3 px, %4 au moins à %5 DPI")
+                             .arg(a->text())
+                             .arg(largeur)
+                             .arg(hauteur)
+                             .arg(minimum)
+                             .arg(ADpi));
+  }
+  return defauts;
+}
+
+std::vector<TDefaut> VerifierMenusFenetre(TCustomForm &AFenetre, int ADpi) {
+  std::vector<TDefaut> defauts;
+  // How each menu opens, with the path of its control.
+  std::vector<std::pair<QString, std::function<void()>>> ouvertures;
+  const std::function<void(TWinControl *)> parcourir = [&](TWinControl *AParent) {
+    for (int i = 0; i < AParent->GetControlCount(); ++i) {
+      TControl *c = AParent->GetControls(i);
+      if (!Montre(c) || !c->GetShowing()) continue;
+      const QString chemin = CheminControle(c) + QStringLiteral("/menu");
+      if (TPopupMenu *m = c->GetPopupMenu(); m && m->GetAutoPopup())
+        ouvertures.emplace_back(chemin, [c] {
+          const TPoint p = c->ClientToScreen(TPoint(c->GetWidth() / 2, c->GetHeight() / 2));
+          c->Perform(WM_CONTEXTMENU, 0, MakeLParam(p.X, p.Y));
+        });
+      if (auto *b = dynamic_cast<TQvFlatBoutonImage *>(c);
+          b && b->GetMenuPopup() && b->GetEnabled())
+        ouvertures.emplace_back(chemin, [b] {
+          const TPoint p = b->ClientToScreen(TPoint(0, b->GetHeight()));
+          b->GetMenuPopup()->Popup(p.X, p.Y);
+        });
+      if (auto *t = dynamic_cast<TToolButton *>(c);
+          t && t->GetEnabled() && t->GetMenuItem() && t->GetMenuItem()->GetCount() > 0)
+        ouvertures.emplace_back(chemin, [t] {
+          const TPoint coin = t->ClientToScreen(TPoint(0, 0));
+          CliquerElementMiroir(t->GetMenuItem(),
+                               Bounds(coin.X, coin.Y, t->GetWidth(), t->GetHeight()));
+        });
+      if (auto *w = dynamic_cast<TWinControl *>(c)) parcourir(w);
+    }
+  };
+  parcourir(&AFenetre);
+  const TColor fond = AFenetre.GetColor();
+  for (const auto &[chemin, ouvrir] : ouvertures)
+    for (TDefaut &d : OuvrirEtVerifierMenu(ouvrir, ADpi, fond, chemin))
+      defauts.push_back(std::move(d));
+  return defauts;
+}
+
+std::vector<TDefaut> OuvrirEtVerifierMenu(const std::function<void()> &AOuvrir, int ADpi,
+                                          TColor AFond, const QString &AChemin) {
+  std::vector<TDefaut> defauts;
+  // Looked at from the menu's own loop, then closed with nothing chosen; a menu that never
+  // shows (no item) leaves the look undone.
+  auto voir = std::make_shared<std::function<void(int)>>();
+  *voir = [&, voir](int AEssais) {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (AEssais > 0)
+        QMetaObject::invokeMethod(
+            qApp,
+            [voir, AEssais] {
+              if (*voir) (*voir)(AEssais - 1);
+            },
+            Qt::QueuedConnection);
+      return;
+    }
+    defauts = VerifierMenu(*menu, ADpi, AFond, AChemin);
+    menu->close();
+  };
+  QMetaObject::invokeMethod(
+      qApp,
+      [voir] {
+        if (*voir) (*voir)(50);
+      },
+      Qt::QueuedConnection);
+  AOuvrir();
+  // Done or never to be: the look (which holds itself) goes.
+  *voir = nullptr;
+  return defauts;
+}
 
 QString CheminControle(const TControl *AControle) {
   QStringList parties;

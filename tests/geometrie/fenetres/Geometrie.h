@@ -7,14 +7,20 @@
 // that window, the middle of every button reaching that button, an empty edit's default text at
 // the edit's DPI on the typed text's line, an image button's picture inside the button, and (when
 // the window asks it) no scrolling container that scrolls.
+// Its pop-up menus, each opened and looked at from its pixels: a border of the DPI's width that
+// stands apart from the menu and from the window, and check marks of the DPI's size.
 // Each fault is one line naming its kind and the control's path, so that a table can expect a
 // known one by kind and path.
 #pragma once
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
+#include "platform/vcl/graphique/Couleurs.h"
+
+class QMenu;
 class TControl;
 class TCustomForm;
 
@@ -36,6 +42,8 @@ inline constexpr const char *EchelleDpi = "echelle-dpi";
 inline constexpr const char *TexteParDefaut = "texte-par-defaut";
 inline constexpr const char *ImageHorsBouton = "image-hors-bouton";
 inline constexpr const char *ContenuCache = "contenu-cache";
+inline constexpr const char *BordureMenu = "bordure-menu";
+inline constexpr const char *CocheMenu = "coche-menu";
 
 struct TDefaut {
   QString Genre;   // one of the kinds above
@@ -69,5 +77,23 @@ QString CheminControle(const TControl *AControle);
 
 // Every fault of the window as it stands now (shown, laid out, at its DPI).
 std::vector<TDefaut> VerifierFenetre(TCustomForm &AFenetre, const TAttentesVerification &AAttentes);
+
+// A pop-up menu shown now at ADpi over a window of the colour AFond, from its pixels: on each side
+// a border at least one pixel wide per 96 DPI, in a colour apart from the menu's own and from
+// AFond (else the menu blends into the window); each checked item's mark, the first shape from
+// the item's left, at least half the menu check-mark size (SM_CXMENUCHECK at ADpi) wide and high.
+// The faults' path is AChemin.
+std::vector<TDefaut> VerifierMenu(QMenu &AMenu, int ADpi, TColor AFond, const QString &AChemin);
+
+// AOuvrir run to show a menu (it returns once the menu closed), and the menu looked at by
+// VerifierMenu from its own loop, then closed with nothing chosen; none when no menu showed.
+std::vector<TDefaut> OuvrirEtVerifierMenu(const std::function<void()> &AOuvrir, int ADpi,
+                                          TColor AFond, const QString &AChemin);
+
+// Every pop-up menu the window offers, opened in turn as a person opens it (a control's context
+// menu at the control, a menu button's menu below it, a mirrored menu's drop-down below its
+// button), checked by VerifierMenu against the window's colour and closed with nothing chosen.
+// The path of a menu's faults is its control's, with "/menu".
+std::vector<TDefaut> VerifierMenusFenetre(TCustomForm &AFenetre, int ADpi);
 
 }  // namespace geometrie

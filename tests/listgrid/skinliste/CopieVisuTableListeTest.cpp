@@ -10,6 +10,7 @@
 #include "platform/vcl/classes/Clipbrd.h"
 #include "tests/controls/ToastTemoin.h"
 #include "tests/listgrid/skinliste/ListeTriable.h"
+#include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace copie_visu_table_liste_test {
 
@@ -60,6 +61,40 @@ TEST_F(CopieListeSkin, CtrlCDeTroisLignesDonneLeurTexteEtLAvisDesLignes) {
   EXPECT_TRUE(Clipboard()->GetAsText().contains(QStringLiteral("A10\tB10\tC10")));
   EXPECT_TRUE(fournisseur_.toast.message.endsWith(
       QStringLiteral("La liste a été copiée dans le presse-papiers")));
+}
+
+// The copy chords typed on the grid as a quick hand (or "xdotool key ctrl+c") types them, Ctrl
+// let go before the letter: the press carries the chord, the letter's release no longer does.
+TEST_F(CopieListeSkin, LesAccordsDeCopieTapesVitementCopient) {
+  Lier({10, 20, 30, 40, 50});
+  for (const uint32_t l : {2u, 3u}) liste_->AjouterLigneSelection(l);
+  const QString selection = QStringLiteral("T1\tT2\tT3\r\nA20\tB20\tC20\r\nA30\tB30\tC30\r\n");
+  const QString tout = QStringLiteral(
+      "T1\tT2\tT3\r\nA10\tB10\tC10\r\nA20\tB20\tC20\r\nA30\tB30\tC30\r\nA40\tB40\tC40\r\n"
+      "A50\tB50\tC50\r\n");
+  struct Cas {
+    const char *nom;
+    Qt::KeyboardModifiers mods;
+    int cle;
+    QString texte;
+    QString attendu;
+  };
+  const Cas cas[] = {
+      {"Ctrl+C", Qt::ControlModifier, Qt::Key_C, QStringLiteral("\x03"), selection},
+      {"Ctrl+Inser", Qt::ControlModifier, Qt::Key_Insert, QString(), selection},
+      {"Ctrl+Maj+C", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C, QStringLiteral("\x03"),
+       tout},
+      // Shift+Insert pastes, and a plain letter types.
+      {"Maj+Inser", Qt::ShiftModifier, Qt::Key_Insert, QString(), QStringLiteral("avant")},
+      {"C", Qt::NoModifier, Qt::Key_C, QStringLiteral("c"), QStringLiteral("avant")},
+  };
+  for (const Cas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    Clipboard()->SetAsText(QStringLiteral("avant"));
+    Grille()->SetFocus();
+    outils::Accord(Grille(), c.mods, c.cle, c.texte);
+    EXPECT_EQ(Clipboard()->GetAsText(), c.attendu);
+  }
 }
 
 TEST_F(CopieListeSkin, LeServiceMultiListesPrendLaMainQuandIlEstDonne) {

@@ -1,6 +1,8 @@
 // Synthetic input for controls: mouse and key events sent to a control's widget the way the
 // platform delivers them, at client coordinates of a control.
 #pragma once
+#include <utility>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,5 +67,33 @@ inline void Touche(TWinControl *c, int cleQt, Qt::KeyboardModifiers mods = Qt::N
   QApplication::sendEvent(c->GetWidget(), &appui);
   QKeyEvent relache(QEvent::KeyRelease, cleQt, mods, texte);
   QApplication::sendEvent(c->GetWidget(), &relache);
+}
+
+// A chord typed as a quick hand, or "xdotool key ctrl+c", types it: the modifiers go down, the
+// key goes down, then the modifiers come up before the key, whose release carries none. Each
+// modifier's own event carries the state before it, as the window system gives it.
+inline void Accord(TWinControl *c, Qt::KeyboardModifiers mods, int cleQt,
+                   const QString &texte = QString()) {
+  const std::pair<Qt::KeyboardModifier, int> modificateurs[] = {
+      {Qt::ControlModifier, Qt::Key_Control},
+      {Qt::ShiftModifier, Qt::Key_Shift},
+      {Qt::AltModifier, Qt::Key_Alt}};
+  Qt::KeyboardModifiers tenus;
+  const auto envoyer = [&](QEvent::Type type, int cle, const QString &t = QString()) {
+    QKeyEvent e(type, cle, tenus, t);
+    QApplication::sendEvent(c->GetWidget(), &e);
+  };
+  for (const auto &[m, cle] : modificateurs)
+    if (mods.testFlag(m)) {
+      envoyer(QEvent::KeyPress, cle);
+      tenus |= m;
+    }
+  envoyer(QEvent::KeyPress, cleQt, texte);
+  for (const auto &[m, cle] : modificateurs)
+    if (mods.testFlag(m)) {
+      envoyer(QEvent::KeyRelease, cle);
+      tenus &= ~Qt::KeyboardModifiers(m);
+    }
+  envoyer(QEvent::KeyRelease, cleQt, texte);
 }
 }  // namespace outils

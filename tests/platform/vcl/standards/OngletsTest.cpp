@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
+#include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/saisie/Saisie.h"
 #include "platform/vcl/standards/BarreOutils.h"
@@ -227,6 +230,76 @@ TEST(Onglets, LaBarreDOutilsSuitLeMenuPrincipalEtLaisseDessinerSesBoutons) {
   EXPECT_EQ(barre->GetButtonCount(), 0);
   ElementBarre(autre, autre.GetItems(), QStringLiteral("&Plus"));
   EXPECT_EQ(barre->GetButtonCount(), 0);
+}
+
+// The menu key opens the first menu the bar mirrors with its first enabled item lit, so that
+// Return runs that item: F10, or Alt pressed and released alone. Alt that went with another key
+// opens nothing.
+TEST(Onglets, LaToucheMenuAllumeLePremierElementEtEntreeLeChoisit) {
+  TForm f(nullptr);
+  f.SetBounds(20, 30, 400, 200);
+  auto *barre = new TToolBar(&f);
+  barre->SetParent(&f);
+  TMainMenu menu(nullptr);
+  TMenuItem *fichier = ElementBarre(menu, menu.GetItems(), QStringLiteral("&Fichier"));
+  QStringList clics;
+  for (const char *libelle : {"&Ouvrir", "-", "&Enregistrer", "&Fermer"}) {
+    TMenuItem *e = ElementBarre(menu, fichier, QString::fromUtf8(libelle));
+    e->OnClick = [&clics](TComponent *s) {
+      clics << StripHotkey(static_cast<TMenuItem *>(s)->GetCaption());
+    };
+  }
+  fichier->GetItems(0)->SetEnabled(false);
+  barre->SetMenu(&menu);
+  f.Show();
+  const auto cle = [&](QEvent::Type AType, int ACle, Qt::KeyboardModifiers AMods) {
+    QKeyEvent e(AType, ACle, AMods);
+    QApplication::sendEvent(f.GetWidget(), &e);
+  };
+  struct TCas {
+    const char *nom;
+    std::function<void()> taper;
+    QStringList attendu;
+  };
+  const TCas cas[] = {
+      {"F10", [&] { outils::Touche(&f, Qt::Key_F10); }, {"allumé Enregistrer", "Enregistrer"}},
+      {"Alt seul",
+       [&] {
+         cle(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+         cle(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+       },
+       {"allumé Enregistrer", "Enregistrer"}},
+      {"Alt avec une autre touche",
+       [&] {
+         cle(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+         cle(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
+         cle(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier);
+         cle(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+       },
+       {}},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(c.nom);
+    clics.clear();
+    // Once the menu's loop turns (twice: after what the menu itself asked of its first turn),
+    // the lit item is noted and Return typed; a menu left open is closed.
+    QTimer::singleShot(0, [&clics] {
+      QMetaObject::invokeMethod(
+          qApp,
+          [&clics] {
+            auto *surgi = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!surgi) return;
+            if (QAction *a = surgi->activeAction()) clics << "allumé " + StripHotkey(a->text());
+            QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(surgi, &entree);
+            if (surgi->isVisible()) surgi->close();
+          },
+          Qt::QueuedConnection);
+    });
+    c.taper();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clics, c.attendu);
+  }
 }
 
 TEST(Onglets, LesBoutonsACocherGroupesEtLeRetourALaLigne) {
