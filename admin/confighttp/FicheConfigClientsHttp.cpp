@@ -237,6 +237,37 @@ HRESULT TFicheConfigClientsHttp::QueryInterface(const TGUID &iid, void **obj) {
   return TQvSkinForm::QueryInterface(iid, obj);
 }
 
+void TFicheConfigClientsHttp::CreerListeAuthentifiants(TScrollBox *contenu) {
+  using namespace fiche_config_http;
+  ptAuthentification = Titre(this, contenu, QStringLiteral("ptAuthentification"),
+                             FicheConfigClientsHttp_RS_Authentification);
+  lstProxiesAvecInfoAuth =
+      Nouveau<TQvSkinListe>(this, contenu, QStringLiteral("lstProxiesAvecInfoAuth"));
+  lstProxiesAvecInfoAuth->SetAlignWithMargins(true);
+  lstProxiesAvecInfoAuth->SetAlign(alTop);
+  lstProxiesAvecInfoAuth->SetFixedCols(0);
+  lstProxiesAvecInfoAuth->SetFixedRows(1);
+  // One column as wide as the list and a few proxies: nothing to scroll across and nothing to
+  // count, so no bottom bar.
+  lstProxiesAvecInfoAuth->SetScrollBars(TScrollStyle::ssVertical);
+  lstProxiesAvecInfoAuth->GetLibelleExtraction()->SetVisible(false);
+  lstProxiesAvecInfoAuth->GetLibelleSelection()->SetVisible(false);
+  lstProxiesAvecInfoAuth->SetAvecBoutonExportCSV(false);
+  lstProxiesAvecInfoAuth->SetAvecBoutonPoubelle(true);
+  lstProxiesAvecInfoAuth->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecSuppression});
+  FColonneProxies = new TInfoColProxyAvecAuth(lstProxiesAvecInfoAuth);
+  lstProxiesAvecInfoAuth->GetGrille()->InscrireColonne(FColonneProxies);
+  lstProxiesAvecInfoAuth->SetColCount(1);
+  lstProxiesAvecInfoAuth->GetZoneLibre()->SetCaption(FicheConfigClientsHttp_RS_AucunAuthentifiant);
+  lstProxiesAvecInfoAuth->SurSuppression = [this](TComponent *) {
+    lstProxiesAvecInfoAuthSurSuppression();
+  };
+  lstProxiesAvecInfoAuth->OnDragTitle = [this](TComponent *, int, int ARow) {
+    return lstProxiesAvecInfoAuthSurAccederInfoFantome(ARow);
+  };
+  lstProxiesAvecInfoAuth->SetHeight(HauteurListeProxies(LignesVisiblesProxies));
+}
+
 void TFicheConfigClientsHttp::CreerControles() {
   using namespace fiche_config_http;
   SetClientWidth(600);
@@ -349,33 +380,7 @@ void TFicheConfigClientsHttp::CreerControles() {
   rbWpad = Radio(this, contenu, QStringLiteral("rbWpad"), FicheConfigClientsHttp_RS_Wpad);
   rbWpad->OnClick = [this](TComponent *) { rbWpadClick(); };
 
-  ptAuthentification = Titre(this, contenu, QStringLiteral("ptAuthentification"),
-                             FicheConfigClientsHttp_RS_Authentification);
-  lstProxiesAvecInfoAuth =
-      Nouveau<TQvSkinListe>(this, contenu, QStringLiteral("lstProxiesAvecInfoAuth"));
-  lstProxiesAvecInfoAuth->SetAlignWithMargins(true);
-  lstProxiesAvecInfoAuth->SetAlign(alTop);
-  lstProxiesAvecInfoAuth->SetFixedCols(0);
-  lstProxiesAvecInfoAuth->SetFixedRows(1);
-  // One column as wide as the list and a few proxies: nothing to scroll across and nothing to
-  // count, so no bottom bar.
-  lstProxiesAvecInfoAuth->SetScrollBars(TScrollStyle::ssVertical);
-  lstProxiesAvecInfoAuth->GetLibelleExtraction()->SetVisible(false);
-  lstProxiesAvecInfoAuth->GetLibelleSelection()->SetVisible(false);
-  lstProxiesAvecInfoAuth->SetAvecBoutonExportCSV(false);
-  lstProxiesAvecInfoAuth->SetAvecBoutonPoubelle(true);
-  lstProxiesAvecInfoAuth->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecSuppression});
-  FColonneProxies = new TInfoColProxyAvecAuth(lstProxiesAvecInfoAuth);
-  lstProxiesAvecInfoAuth->GetGrille()->InscrireColonne(FColonneProxies);
-  lstProxiesAvecInfoAuth->SetColCount(1);
-  lstProxiesAvecInfoAuth->GetZoneLibre()->SetCaption(FicheConfigClientsHttp_RS_AucunAuthentifiant);
-  lstProxiesAvecInfoAuth->SurSuppression = [this](TComponent *) {
-    lstProxiesAvecInfoAuthSurSuppression();
-  };
-  lstProxiesAvecInfoAuth->OnDragTitle = [this](TComponent *, int, int ARow) {
-    return lstProxiesAvecInfoAuthSurAccederInfoFantome(ARow);
-  };
-  lstProxiesAvecInfoAuth->SetHeight(HauteurListeProxies(LignesVisiblesProxies));
+  CreerListeAuthentifiants(contenu);
 
   ptAnciennesVersionsTLS = Titre(this, contenu, QStringLiteral("ptAnciennesVersionsTLS"),
                                  FicheConfigClientsHttp_RS_SecuriteHttps);

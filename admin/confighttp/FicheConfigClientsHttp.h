@@ -136,6 +136,8 @@ class TFicheConfigClientsHttp : public TQvSkinForm, public IAbonneChangementConf
 
  private:
   void CreerControles();
+  // The proxies that keep credentials, under their title.
+  void CreerListeAuthentifiants(TScrollBox *contenu);
   void QvSkinFormCreate();
   void Disposer();
   // The height of the groups, one under the other.

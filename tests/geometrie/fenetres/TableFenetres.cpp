@@ -195,9 +195,9 @@ void CourrierAssistance() {
       ServiceLanceur<IAttente>(), nullptr, nullptr, pieces, TypeOptionBaseJointe{});
 }
 
-std::vector<TFenetre> Construire() {
+// The main form at each step of the launcher's road.
+std::vector<TFenetre> EtapesDeLaPrincipale() {
   return {
-      // The main form at each step of the launcher's road.
       {.Nom = "principale-identification",
        .Chemin = "au démarrage",
        .Ouvrir = Etape(1),
@@ -230,7 +230,12 @@ std::vector<TFenetre> Construire() {
              (void)c.Pilote.Valider();
            },
        .EstLaFenetre = DeType<TFicheForceMotDePasse>()},
-      // The commands of the main form.
+  };
+}
+
+// The commands of the main form.
+std::vector<TFenetre> CommandesDeLaPrincipale() {
+  return {
       {.Nom = "configuration-http",
        .Chemin = "Configuration > Configuration HTTP...",
        .Ouvrir = ConfigurationHttp(gcpConfigSysteme),
@@ -282,6 +287,12 @@ std::vector<TFenetre> Construire() {
        .Ouvrir =
            [](TContexte &) { ChoisirUrlConfigProxies(ConfigHttp(), ServiceLanceur<IAttente>()); },
        .EstLaFenetre = DeType<TQvSelec>()},
+  };
+}
+
+// The event log, its boxes and the support letter it sends.
+std::vector<TFenetre> JournalEtAssistance() {
+  return {
       {.Nom = "journal",
        .Chemin = "Configuration > Mise à jour ... > Journal",
        .Ouvrir = [](TContexte &) { Journal(); },
@@ -410,7 +421,12 @@ std::vector<TFenetre> Construire() {
              return dynamic_cast<TQvFicheParametrageVelmo *>(f) &&
                     f->GetFormState().Contains(fsModal);
            }},
-      // The boxes every subsystem shows.
+  };
+}
+
+// The boxes every subsystem shows.
+std::vector<TFenetre> BoitesCommunes() {
+  return {
       {.Nom = "boite-information",
        .Chemin = "une information (échec de connexion)",
        .Ouvrir = [](TContexte &) { MessageSimpleInformation(TexteInformation); }},
@@ -474,7 +490,9 @@ std::vector<TFenetre> Construire() {
 
 const std::vector<TFenetre> &Fenetres() {
   static const std::vector<TFenetre> table = [] {
-    std::vector<TFenetre> t = Construire();
+    std::vector<TFenetre> t = EtapesDeLaPrincipale();
+    for (auto partie : {CommandesDeLaPrincipale, JournalEtAssistance, BoitesCommunes})
+      for (TFenetre &f : partie()) t.push_back(std::move(f));
     for (const TDefautConnuFenetre &d : DefautsConnus())
       for (TFenetre &f : t)
         if (std::string_view(f.Nom) == d.Fenetre) f.Connus.push_back(d.Defaut);
