@@ -191,15 +191,17 @@ int32_t TFrameConfigurationConnexionQo::Valider() {
 void TFrameConfigurationConnexionQo::CreerUtilisateur(
     const ComPtr<ICertificat> &ACertificat, ComPtr<IUtilisateurDozorevIzaergement> &AUtilisateur) {
   const QString numero = Trim(EditNumeroHebergement->GetText());
+  // The hosting service's passwords never begin or end with a blank: the ones typed around them
+  // are not sent (a stored proxy or mail password, by contrast, keeps them).
   if (rbAdministrateur->GetChecked()) {
     AUtilisateur = CreerInterface<IUtilisateurDozorevIzaergement, TAdministrateurQo>(
         numero, ACertificat, FAttente, TypeLoginChiffre(EditIdentifiantAdmin->GetText()),
-        TypeMotDePasseChiffre(EditMdpAdmin->GetText()), FSession, FInformation);
+        TypeMotDePasseChiffre(Trim(EditMdpAdmin->GetText())), FSession, FInformation);
     return;
   }
   // The frame asks for no address: the manager is known by the number and the password. The
   // empty address is ciphered like any text (a value never set has nothing to decipher).
   AUtilisateur = CreerInterface<IUtilisateurDozorevIzaergement, TResponsableHebergementQo>(
       numero, ACertificat, FAttente, TypeLoginChiffre(QString()),
-      TypeMotDePasseChiffre(EditMdpHebergement->GetText()), FSession, FInformation);
+      TypeMotDePasseChiffre(Trim(EditMdpHebergement->GetText())), FSession, FInformation);
 }

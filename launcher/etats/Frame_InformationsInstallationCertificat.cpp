@@ -7,6 +7,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
+#include "core/texte/Chaine.h"
 #include "launcher/etats/I_GestionEtatApplication.h"
 #include "serialisation/invocateurs/InvocateurMultiple.h"
 
@@ -125,7 +126,8 @@ bool TFrameInformationsInstallationCertificat::PeutValider() {
 
 int32_t TFrameInformationsInstallationCertificat::Valider() {
   if (!FAdministrateur) return 0;
-  FAdministrateur->SetCodeActivation(TypeMotDePasseChiffre(EditCodeActivation->GetText()));
+  // Blanks around the code are not part of it, as around the passwords of the first step.
+  FAdministrateur->SetCodeActivation(TypeMotDePasseChiffre(Trim(EditCodeActivation->GetText())));
   try {
     FAdministrateur->CreerEtInstallerCertificat();
     return 5;

@@ -123,7 +123,7 @@ int32_t TFrameModificationMotDePasse::Valider() {
     return 0;
   }
   if (FAdministrateur)
-    FAdministrateur->SetNouveauMotDePasse(TypeMotDePasseChiffre(EditNouveauMdp->GetText()));
+    FAdministrateur->SetNouveauMotDePasse(TypeMotDePasseChiffre(Trim(EditNouveauMdp->GetText())));
   if (FFicheRegles) FFicheRegles->Hide();
   return 3;
 }
