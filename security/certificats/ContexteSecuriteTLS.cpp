@@ -225,7 +225,9 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
           suite = suite.sliced(n);
         }
         const bool reponse = Traiter();
-        if (suite.isEmpty()) return reponse;
+        // The peer's close ends the stream: what follows it in the read is dropped, as it is
+        // when the close comes whole.
+        if (suite.isEmpty() || FEtat == ETAT_TLS_FERME) return reponse;
       }
       if (FEtat == ETAT_TLS_CONNECTE && FDonneesRecues.isEmpty()) return DechiffrerSurPlace(suite);
       FDonneesRecues.append(suite);

@@ -219,6 +219,27 @@ TEST_F(ContexteTLS, EnregistrementsCoupesEnLecturesDeToutesLesTailles) {
   }
 }
 
+TEST_F(ContexteTLS, CeQuiSuitLaFermetureDuPairEstIgnoreQuElleSoitCoupeeOuNon) {
+  // The peer's close, whole or begun in an earlier read, followed in the same read by bytes
+  // that are no record: the stream ends there, the text before it is kept.
+  for (const qsizetype coupe : {0, 3, 7}) {
+    SCOPED_TRACE(coupe);
+    TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
+    p.client->Chiffrer("avant");
+    TBytes texte, alerte;
+    p.client->LireDonneesAEnvoyer(texte);
+    p.client->Fermer();
+    p.client->LireDonneesAEnvoyer(alerte);
+    ASSERT_GT(alerte.size(), coupe);
+    ASSERT_EQ(p.serveur->AjouterDonneesRecues(texte + alerte.first(coupe)), coupe == 0);
+    EXPECT_TRUE(p.serveur->AjouterDonneesRecues(alerte.sliced(coupe) + "reste"));
+    EXPECT_EQ(p.serveur->Etat(), ETAT_TLS_FERME);
+    TBytes clair;
+    p.serveur->LireDonneesDechiffrees(clair);
+    EXPECT_EQ(clair, QByteArray("avant"));
+  }
+}
+
 TEST_F(ContexteTLS, UnLongTexteEstCoupeEnEnregistrementsDeTailleMaximale) {
   TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
   const QByteArray texte(40000, 'x');
