@@ -14,12 +14,12 @@ void TDictionnaireExtensions::SupprimerObjetExtension(const ComPtr<IInterface> &
   // Keys first, removal after: a service released by the removal may itself touch the
   // registry, and the walk must never run over a changing dictionary.
   std::vector<TGUID> cles;
-  for (const auto &[guid, ext] : FExtensions)
-    if (ext.get() == AExtension.get()) cles.push_back(guid);
+  for (auto it = FExtensions.cbegin(); it != FExtensions.cend(); ++it)
+    if (it.value().get() == AExtension.get()) cles.push_back(it.key());
   for (const TGUID &g : cles) {
     auto it = FExtensions.find(g);
     if (it == FExtensions.end()) continue;
-    ComPtr<IInterface> relache = std::move(it->second);
+    ComPtr<IInterface> relache = std::move(it.value());
     FExtensions.erase(it);
   }
 }
@@ -29,7 +29,7 @@ void TDictionnaireExtensions::AjouterExtension(const TGUID &AGuid,
   if (!AExtension) return;
   if (FExtensions.contains(AGuid))
     throw EListError(LoadResString(DictionnaireExtensions_RS_DoublonsNonAutorises));
-  FExtensions.emplace(AGuid, AExtension);
+  FExtensions.insert(AGuid, AExtension);
 }
 
 void TDictionnaireExtensions::AjouterExtensions(const std::vector<TGUID> &AGuids,
@@ -38,10 +38,10 @@ void TDictionnaireExtensions::AjouterExtensions(const std::vector<TGUID> &AGuids
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID &AGuid) {
-  auto it = FExtensions.find(AGuid);
-  if (it == FExtensions.end()) return;
+  auto it = FExtensions.constFind(AGuid);
+  if (it == FExtensions.cend()) return;
   // A reference of our own: the entry that held it is about to go.
-  ComPtr<IInterface> ext = it->second;
+  ComPtr<IInterface> ext = it.value();
   SupprimerObjetExtension(ext);
 }
 
@@ -52,23 +52,28 @@ void TDictionnaireExtensions::Vider() {
   anciennes.clear();
 }
 
-bool TDictionnaireExtensions::TryGetNonType(const TGUID &AGuid,
-                                            ComPtr<IInterface> &AExtension) const {
-  AExtension = nullptr;
-  auto it = FExtensions.find(AGuid);
-  if (it == FExtensions.end()) return false;
+IInterface *TDictionnaireExtensions::Chercher(const TGUID &AGuid) const {
+  const auto it = FExtensions.constFind(AGuid);
+  if (it == FExtensions.cend()) return nullptr;
   void *p = nullptr;
-  if (it->second->QueryInterface(AGuid, &p) != S_OK || !p) return false;
+  if (it.value()->QueryInterface(AGuid, &p) != S_OK) return nullptr;
   // Every interface starts with its IInterface part, so the pointer obtained for AGuid is also
   // a valid IInterface pointer to hand back untyped.
-  AExtension = ComPtr<IInterface>::Attach(static_cast<IInterface *>(p));
-  return true;
+  return static_cast<IInterface *>(p);
+}
+
+void TDictionnaireExtensions::Introuvable(const TGUID &AGuid) {
+  throw EExtensionNonSupportee_GraveNePasIgnorer(
+      Format(DictionnaireExtensions_RS_ExtensionIntrouvable_S, AGuid.ToString()));
+}
+
+bool TDictionnaireExtensions::TryGetNonType(const TGUID &AGuid,
+                                            ComPtr<IInterface> &AExtension) const {
+  AExtension = ComPtr<IInterface>::Attach(Chercher(AGuid));
+  return static_cast<bool>(AExtension);
 }
 
 ComPtr<IInterface> TDictionnaireExtensions::GetNonType(const TGUID &AGuid) const {
-  ComPtr<IInterface> r;
-  if (!TryGetNonType(AGuid, r))
-    throw EExtensionNonSupportee_GraveNePasIgnorer(
-        Format(DictionnaireExtensions_RS_ExtensionIntrouvable_S, AGuid.ToString()));
-  return r;
+  if (IInterface *p = Chercher(AGuid)) return ComPtr<IInterface>::Attach(p);
+  Introuvable(AGuid);
 }

@@ -9,8 +9,9 @@
 // for it (TSingletonDictionnaireExtensions).
 #pragma once
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
+
+#include <QHash>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Interface.h"
@@ -54,10 +55,8 @@ class TDictionnaireExtensions {
 
   template <class I>
   bool TryObtenir(ComPtr<I> &AExtension) const {
-    ComPtr<IInterface> r;
-    const bool trouve = TryGetNonType(GuidDeTypeInterface<I>(), r);
-    AExtension = ComPtr<I>::Attach(static_cast<I *>(r.Detach()));
-    return trouve;
+    AExtension = ComPtr<I>::Attach(static_cast<I *>(Chercher(GuidDeTypeInterface<I>())));
+    return static_cast<bool>(AExtension);
   }
   template <class I>
   ComPtr<I> TryObtenir() const {
@@ -67,7 +66,9 @@ class TDictionnaireExtensions {
   }
   template <class I>
   ComPtr<I> Obtenir() const {
-    return ComPtr<I>::Attach(static_cast<I *>(GetNonType(GuidDeTypeInterface<I>()).Detach()));
+    if (IInterface *p = Chercher(GuidDeTypeInterface<I>()))
+      return ComPtr<I>::Attach(static_cast<I *>(p));
+    Introuvable(GuidDeTypeInterface<I>());
   }
   // Registers a service under its interface type.
   template <class I>
@@ -78,5 +79,10 @@ class TDictionnaireExtensions {
   int Nombre() const { return static_cast<int>(FExtensions.size()); }
 
  private:
-  std::unordered_map<TGUID, ComPtr<IInterface>> FExtensions;
+  // The stored object's interface AGuid, already counted for the caller; null when the GUID is
+  // absent or the object does not implement it.
+  IInterface *Chercher(const TGUID &AGuid) const;
+  [[noreturn]] static void Introuvable(const TGUID &AGuid);
+
+  QHash<TGUID, ComPtr<IInterface>> FExtensions;
 };

@@ -25,32 +25,15 @@ TObjetInterfacable::~TObjetInterfacable() {
   FConteneur = nullptr;
 }
 
-HRESULT TObjetInterfacable::QueryInterface(const TGUID &iid, void **obj) {
-  if (FDeleguerQueryInterface && FConteneur) return FConteneur->QueryInterface(iid, obj);
-  if (obj) *obj = nullptr;
-  return ObtenirInterface(iid, obj) ? S_OK : E_NOINTERFACE;
-}
-
 bool TObjetInterfacable::ObtenirInterface(const TGUID &iid, void **obj) {
   return QueryInterfaceTable<TObjetInterfacable, IAvecConteneur>(this, iid, obj) == S_OK;
 }
 
-int32_t TObjetInterfacable::_AddRef() {
-  if (FConteneur) return FConteneur->_AddRef();
-  return ++FCompteurReferences;
-}
-
-int32_t TObjetInterfacable::_Release() {
-  // Held for the whole call: the container's release may be the one that would free it while
-  // this object still has work to do.
-  ComPtr<IInterface> conteneur;
-  int32_t r;
-  if (FConteneur) {
-    conteneur = ComPtr<IInterface>(FConteneur);
-    r = FConteneur->_Release() - 1;
-  } else {
-    r = --FCompteurReferences;
-  }
+int32_t TObjetInterfacable::RelacherParConteneur() {
+  // The container is held for the whole call: its release may be the one that would free it
+  // while this object still has work to do.
+  const ComPtr<IInterface> conteneur(FConteneur);
+  const int32_t r = FConteneur->_Release() - 1;
   if (r == 0 && FLibererAuDernierRelachement && FConstruit) Free();
   return r;  // the container reference goes last, possibly freeing the container
 }

@@ -59,9 +59,23 @@ class TObjetInterfacable : public IAvecConteneur {
   // Forgets the container without releasing it. Use Free(): it runs the checks first.
   virtual ~TObjetInterfacable();
 
-  HRESULT QueryInterface(const TGUID &iid, void **obj) override;
-  int32_t _AddRef() override;
-  int32_t _Release() override;
+  // Inline, with the counting below: every interface reference of the framework goes through
+  // them, and the classes' own overrides (INTERFACES_OBJET) call them directly.
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
+    if (FDeleguerQueryInterface && FConteneur) return FConteneur->QueryInterface(iid, obj);
+    if (obj) *obj = nullptr;
+    return ObtenirInterface(iid, obj) ? S_OK : E_NOINTERFACE;
+  }
+  int32_t _AddRef() override {
+    if (FConteneur) return FConteneur->_AddRef();
+    return ++FCompteurReferences;
+  }
+  int32_t _Release() override {
+    if (FConteneur) return RelacherParConteneur();
+    const int32_t r = --FCompteurReferences;
+    if (r == 0 && FLibererAuDernierRelachement && FConstruit) Free();
+    return r;
+  }
 
   ComPtr<IInterface> GetConteneur() override;
   bool AffecterConteneur(const ComPtr<IInterface> &AConteneur,
@@ -93,6 +107,8 @@ class TObjetInterfacable : public IAvecConteneur {
   virtual void BeforeDestruction();
 
  private:
+  int32_t RelacherParConteneur();
+
   // Atomic although the counting contract is one thread at a time: treatments and waits are
   // handed between a requester and a worker thread, and a torn count there frees an object
   // still in use.

@@ -7,10 +7,14 @@
 // never see later writes.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 
 #include <QList>
 #include <QString>
@@ -84,6 +88,44 @@ bool ElementsEgaux(const QList<T> &AItems, int32_t ACount, const T *AElements, i
 }
 }  // namespace generics_detail
 
+namespace generics_detail {
+// Integers, whose default order is that of their value: two elements equal in it are the same
+// value, so every sort gives them the same sorted array.
+template <class T>
+constexpr bool EstEntierOrdonne = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+// Below this count the quicksort is as fast, without a second array.
+constexpr int32_t SeuilTriParOctets = 1024;
+
+// Sorts integers by their bytes, the lowest first: one stable counting pass per byte (skipped
+// when every element has the same byte there) through a second array as large. False, the
+// array untouched, when that array cannot be had.
+template <class T>
+bool TrierEntiersParOctets(T *AElements, int32_t ACount) {
+  using U = std::make_unsigned_t<T>;
+  constexpr int Octets = int(sizeof(T));
+  // With the sign bit flipped, signed values order as the unsigned keys do.
+  constexpr U Signe = std::is_signed_v<T> ? U(U(1) << (8 * Octets - 1)) : U(0);
+  const auto octet = [](T x, int o) { return size_t((U(U(x) ^ Signe) >> (8 * o)) & 0xFF); };
+  std::unique_ptr<T[]> tampon(new (std::nothrow) T[size_t(ACount)]);
+  if (!tampon) return false;
+  std::array<std::array<uint32_t, 256>, Octets> positions{};
+  for (int32_t i = 0; i < ACount; ++i)
+    for (int o = 0; o < Octets; ++o) ++positions[o][octet(AElements[i], o)];
+  T *source = AElements, *cible = tampon.get();
+  for (int o = 0; o < Octets; ++o) {
+    std::array<uint32_t, 256> &p = positions[o];
+    if (p[octet(source[0], o)] == uint32_t(ACount)) continue;
+    uint32_t debut = 0;
+    for (uint32_t &n : p) debut += std::exchange(n, debut);
+    for (int32_t i = 0; i < ACount; ++i) cible[p[octet(source[i], o)]++] = source[i];
+    std::swap(source, cible);
+  }
+  if (source != AElements) std::copy(source, source + ACount, AElements);
+  return true;
+}
+}  // namespace generics_detail
+
 template <class T>
 class TComparerObjetsParRefs {
  public:
@@ -113,8 +155,14 @@ class TComparerObjetsParRefs {
   static void TrierTableau(T *AElements, int32_t ACount, Comparateur &&ACmp) {
     if (ACount > 1) Trier(AElements, 0, ACount - 1, ACmp);
   }
-  // With the default order, compared inline.
+  // With the default order, compared inline. Many integers are sorted by their bytes instead,
+  // in a few linear passes: the sorted array is the same.
   static void TrierTableauParDefaut(T *AElements, int32_t ACount) {
+    if constexpr (generics_detail::EstEntierOrdonne<T>) {
+      if (ACount >= generics_detail::SeuilTriParOctets &&
+          generics_detail::TrierEntiersParOctets(AElements, ACount))
+        return;
+    }
     TrierTableau(AElements, ACount, [](const T &A, const T &B) { return ComparerParDefaut(A, B); });
   }
   static void TrierTableau(QList<T> &ATableau, const TFonctionComparaison<T> &ACmp) {

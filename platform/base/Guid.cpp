@@ -97,19 +97,3 @@ TGUID TGUID::FromBytes(const QByteArray &b) {
   for (int i = 0; i < 8; ++i) g.D4[i] = static_cast<uint8_t>(u(8 + i));
   return g;
 }
-
-std::size_t HashGuid(const TGUID &g) noexcept {
-  // FNV-1a over the 16 bytes: cheap and spreads GUIDs that differ in one byte.
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  };
-  mix(g.D1, 4);
-  mix(g.D2, 2);
-  mix(g.D3, 2);
-  for (uint8_t b : g.D4) mix(b, 1);
-  return static_cast<std::size_t>(h);
-}

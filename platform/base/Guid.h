@@ -4,7 +4,9 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 
 struct TGUID {
   uint32_t D1 = 0;
@@ -67,6 +69,14 @@ struct TGUID {
   static TGUID FromBytes(const QByteArray &bytes);
 
   friend constexpr bool operator==(const TGUID &a, const TGUID &b) {
+    if (!std::is_constant_evaluated()) {
+      // The 16 bytes as two words (the fields leave no padding): every QueryInterface compares
+      // GUIDs, two comparisons instead of eleven.
+      uint64_t x[2], y[2];
+      std::memcpy(x, &a, sizeof x);
+      std::memcpy(y, &b, sizeof y);
+      return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
     if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
     for (int i = 0; i < 8; ++i)
       if (a.D4[i] != b.D4[i]) return false;
@@ -82,7 +92,20 @@ struct TGUID {
   }
 };
 
-std::size_t HashGuid(const TGUID &g) noexcept;
+static_assert(sizeof(TGUID) == 16 && std::is_trivially_copyable_v<TGUID>);
+
+// The hash of the hash tables keyed by GUID: the two words mixed by multiplications, so that
+// every bit of the GUID moves the low bits a table keeps. Inline, as every lookup of a service
+// runs it.
+inline std::size_t HashGuid(const TGUID &g) noexcept {
+  uint64_t w[2];
+  std::memcpy(w, &g, sizeof w);
+  uint64_t h = w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
+}
 inline std::size_t qHash(const TGUID &g, std::size_t seed = 0) noexcept {
   return HashGuid(g) ^ seed;
 }

@@ -1,5 +1,9 @@
 #include "platform/certstore/SessionTls.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -71,13 +75,29 @@ QString MessageStatut(SECURITY_STATUS statut) {
 namespace {
 
 constexpr int TailleMaxClair = 16384;
+constexpr qsizetype TailleEntete = 5;
+
+// The body's length written in the 5-byte header that starts `d`.
+qsizetype TailleCorps(QByteArrayView d) {
+  const auto *p = reinterpret_cast<const unsigned char *>(d.data());
+  return (p[3] << 8) | p[4];
+}
+
+}  // namespace
+
+int OctetsManquantsEnregistrement(QByteArrayView entree) {
+  if (entree.size() < TailleEntete) return static_cast<int>(TailleEntete - entree.size());
+  return static_cast<int>(
+      std::max<qsizetype>(TailleEntete + TailleCorps(entree) - entree.size(), 0));
+}
+
+namespace {
 
 // The length of the complete TLS record at `pos`, or 0 when it is not complete yet.
-int TailleEnregistrement(const QByteArray &d, int pos) {
-  if (d.size() - pos < 5) return 0;
-  const auto *p = reinterpret_cast<const unsigned char *>(d.constData()) + pos;
-  const int total = 5 + ((p[3] << 8) | p[4]);
-  return d.size() - pos >= total ? total : 0;
+int TailleEnregistrement(QByteArrayView d, qsizetype pos) {
+  const QByteArrayView reste = d.sliced(pos);
+  if (reste.size() < TailleEntete || OctetsManquantsEnregistrement(reste) > 0) return 0;
+  return static_cast<int>(TailleEntete + TailleCorps(reste));
 }
 
 struct TVersion {
@@ -108,9 +128,6 @@ SECURITY_STATUS StatutChaine(DWORD statut) {
 template <class P>
 SSL *SslDe(const P &p) {
   return reinterpret_cast<SSL *>(p.get());
-}
-inline BIO *BioDe(TTamponTlsNatif *b) {
-  return reinterpret_cast<BIO *>(b);
 }
 
 // The issuers a client certificate may come from: the subjects of the machine's roots and
@@ -160,6 +177,103 @@ class TRappelsTls {
       return -1;
     });
   }
+
+  // The connection's transport (one BIO for both ways, its data the session). A read takes the
+  // bytes the session was handed and has not given yet; with none it asks to be called again,
+  // as a memory buffer with no end does.
+  static int Lire(BIO *bio, char *dest, int taille) noexcept {
+    BIO_clear_retry_flags(bio);
+    auto *s = static_cast<TSessionTls *>(BIO_get_data(bio));
+    if (!s || taille <= 0) return 0;
+    return ResultatSansException(-1, [&]() -> int {
+      QByteArrayView source = s->reste_.isEmpty() ? s->fenetre_ : QByteArrayView(s->reste_);
+      if (source.isEmpty()) {
+        BIO_set_retry_read(bio);
+        return -1;
+      }
+      const qsizetype n = std::min<qsizetype>(taille, source.size());
+      std::memcpy(dest, source.data(), static_cast<size_t>(n));
+      if (s->reste_.isEmpty())
+        s->fenetre_ = s->fenetre_.sliced(n);
+      else
+        s->reste_.remove(0, n);
+      return static_cast<int>(n);
+    });
+  }
+  // A write is appended to the session's array of the moment.
+  static int Ecrire(BIO *bio, const char *source, int taille) noexcept {
+    BIO_clear_retry_flags(bio);
+    auto *s = static_cast<TSessionTls *>(BIO_get_data(bio));
+    if (!s || taille < 0) return -1;
+    return ResultatSansException(-1, [&] {
+      s->cible_->append(source, taille);
+      return taille;
+    });
+  }
+  static long Commande(BIO *bio, int commande, long, void *) noexcept {
+    auto *s = static_cast<TSessionTls *>(BIO_get_data(bio));
+    switch (commande) {
+      case BIO_CTRL_FLUSH:
+        return 1;  // nothing is held back
+      case BIO_CTRL_PENDING:
+        return s ? static_cast<long>(s->reste_.size() + s->fenetre_.size()) : 0;
+      default:
+        return 0;
+    }
+  }
+  static int Creer(BIO *bio) noexcept {
+    BIO_set_init(bio, 1);
+    return 1;
+  }
+  static int Detruire(BIO *bio) noexcept {
+    BIO_set_data(bio, nullptr);
+    return 1;
+  }
+
+  // Made once and kept for the whole process: a BIO made from it may be freed as late as the
+  // last static session.
+  static const BIO_METHOD *MethodeTransport() {
+    static BIO_METHOD *const methode = []() -> BIO_METHOD * {
+      const int index = BIO_get_new_index();
+      BIO_METHOD *m =
+          index > 0 ? BIO_meth_new(index | BIO_TYPE_SOURCE_SINK, "velmo tls transport") : nullptr;
+      if (m && BIO_meth_set_read(m, &Lire) == 1 && BIO_meth_set_write(m, &Ecrire) == 1 &&
+          BIO_meth_set_ctrl(m, &Commande) == 1 && BIO_meth_set_create(m, &Creer) == 1 &&
+          BIO_meth_set_destroy(m, &Detruire) == 1)
+        return m;
+      BIO_meth_free(m);
+      ERR_clear_error();
+      return nullptr;
+    }();
+    return methode;
+  }
+};
+
+// The bytes the connection reads during one call of the session, in the caller's buffer: on
+// the way out, what it did not read of them is kept, since the buffer goes with the call.
+class TSessionTls::TFenetre {
+ public:
+  explicit TFenetre(TSessionTls &session) : s_(session) {}
+  TFenetre(const TFenetre &) = delete;
+  TFenetre &operator=(const TFenetre &) = delete;
+  ~TFenetre() {
+    if (s_.fenetre_.isEmpty()) return;
+    const bool garde = ResultatSansException(false, [&] {
+      s_.reste_.append(s_.fenetre_);
+      return true;
+    });
+    s_.fenetre_ = {};
+    // Bytes of the stream lost: the connection cannot go on.
+    if (!garde) s_.ssl_.reset();
+  }
+  // The bytes the connection reads next, after what it has not read yet.
+  void Fournir(QByteArrayView octets) {
+    if (!s_.fenetre_.isEmpty()) s_.reste_.append(s_.fenetre_);
+    s_.fenetre_ = octets;
+  }
+
+ private:
+  TSessionTls &s_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -264,16 +378,14 @@ TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &no
           ? SSL_new(reinterpret_cast<SSL_CTX *>(identifiants_->ctx_.get()))
           : nullptr));
   SSL *s = SslDe(ssl);
-  openssl::PtrBio entree(BIO_new(BIO_s_mem()));
-  openssl::PtrBio sortie(BIO_new(BIO_s_mem()));
-  if (!s || !entree || !sortie) {
+  const BIO_METHOD *methode = TRappelsTls::MethodeTransport();
+  BIO *transport = s && methode ? BIO_new(methode) : nullptr;
+  if (!transport) {
     ERR_clear_error();
     return;
   }
-  BIO_set_mem_eof_return(entree.get(), -1);
-  entree_ = reinterpret_cast<TTamponTlsNatif *>(entree.get());
-  sortie_ = reinterpret_cast<TTamponTlsNatif *>(sortie.get());
-  SSL_set_bio(s, entree.release(), sortie.release());  // the connection owns both now
+  BIO_set_data(transport, this);
+  SSL_set_bio(s, transport, transport);  // the connection owns it now, for both ways
   bool ok = SSL_set_app_data(s, this) == 1;
   if (identifiants_->client_) {
     SSL_set_connect_state(s);
@@ -293,22 +405,13 @@ TSessionTls::TSessionTls(const PIdentifiantsTls &identifiants, const QString &no
                    nullptr);
   }
   ERR_clear_error();
-  if (ok) {
-    ssl_ = std::move(ssl);
-  } else {
-    entree_ = sortie_ = nullptr;
-  }
+  if (ok) ssl_ = std::move(ssl);
 }
 
 TSessionTls::~TSessionTls() = default;
 
 QByteArray TSessionTls::Sortie() {
-  QByteArray r;
-  char *data = nullptr;
-  const long n = BIO_get_mem_data(BioDe(sortie_), &data);
-  if (n > 0) r = QByteArray(data, static_cast<int>(n));
-  (void)BIO_reset(BioDe(sortie_));
-  return r;
+  return std::exchange(sortie_, QByteArray());
 }
 
 SECURITY_STATUS TSessionTls::StatutEchec(int retour, bool dechiffrement) {
@@ -349,13 +452,12 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
   if (identifiants) identifiants_ = identifiants;
   drapeaux_ = drapeaux;
 
+  TFenetre fenetre(*this);
   if (fermeture_) {
     // After the shutdown token: any records are read and dropped, and our close-notify goes out.
     int pos = 0;
-    while (const int n = TailleEnregistrement(entree, pos)) {
-      if (BIO_write(BioDe(entree_), entree.constData() + pos, n) != n) return SEC_E_INTERNAL_ERROR;
-      pos += n;
-    }
+    while (const int n = TailleEnregistrement(entree, pos)) pos += n;
+    fenetre.Fournir(QByteArrayView(entree).first(pos));
     char tampon[4096];
     while (SSL_read(SslDe(ssl_), tampon, sizeof tampon) > 0) {
     }
@@ -394,10 +496,7 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
       ERR_clear_error();
       const int n = TailleEnregistrement(entree, pos);
       if (!n) break;
-      if (BIO_write(BioDe(entree_), entree.constData() + pos, n) != n) {
-        ERR_clear_error();
-        return SEC_E_INTERNAL_ERROR;
-      }
+      fenetre.Fournir(QByteArrayView(entree).sliced(pos, n));
       pos += n;
       continue;
     }
@@ -413,26 +512,26 @@ SECURITY_STATUS TSessionTls::Negocier(const PIdentifiantsTls &identifiants, DWOR
   return SEC_I_CONTINUE_NEEDED;
 }
 
-SECURITY_STATUS TSessionTls::Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra) {
+SECURITY_STATUS TSessionTls::Dechiffrer(QByteArrayView entree, QByteArray &clair, int &extra) {
   extra = 0;
-  clair.clear();
   if (!ssl_ || fermeture_) return SEC_E_INVALID_HANDLE;
   const int n = TailleEnregistrement(entree, 0);
   if (!n) return SEC_E_INCOMPLETE_MESSAGE;
-  if (BIO_write(BioDe(entree_), entree.constData(), n) != n) {
-    ERR_clear_error();
-    return SEC_E_INTERNAL_ERROR;
-  }
-  extra = entree.size() - n;
-  char tampon[TailleMaxClair];
+  extra = static_cast<int>(entree.size() - n);
+  TFenetre fenetre(*this);
+  fenetre.Fournir(entree.first(n));
+  // The clear bytes are read straight into the caller's array, a record's room at a time.
+  const qsizetype avant = clair.size();
   for (;;) {
-    const int r = SSL_read(SslDe(ssl_), tampon, sizeof tampon);
-    if (r > 0) {
-      clair.append(tampon, r);
-      continue;
-    }
+    const qsizetype fin = clair.size();
+    clair.resize(fin + TailleMaxClair);
+    size_t lus = 0;
+    const int r = SSL_read_ex(SslDe(ssl_), clair.data() + fin, TailleMaxClair, &lus);
+    clair.resize(fin + (r == 1 ? static_cast<qsizetype>(lus) : 0));
+    if (r == 1) continue;
     const int err = SSL_get_error(SslDe(ssl_), r);
     if (err == SSL_ERROR_WANT_READ) break;
+    clair.resize(avant);
     if (err == SSL_ERROR_ZERO_RETURN) {
       ERR_clear_error();
       return SEC_I_CONTEXT_EXPIRED;
@@ -443,16 +542,22 @@ SECURITY_STATUS TSessionTls::Dechiffrer(const QByteArray &entree, QByteArray &cl
   return SEC_E_OK;
 }
 
-SECURITY_STATUS TSessionTls::Chiffrer(const QByteArray &clair, QByteArray &enregistrement) {
-  enregistrement.clear();
+SECURITY_STATUS TSessionTls::Chiffrer(QByteArrayView clair, QByteArray &enregistrement) {
   if (!ssl_ || fermeture_ || !SSL_is_init_finished(SslDe(ssl_))) return SEC_E_INVALID_HANDLE;
   if (clair.size() > TailleMaxClair) return SEC_E_INVALID_TOKEN;
-  if (!clair.isEmpty()) {
-    const int r = SSL_write(SslDe(ssl_), clair.constData(), clair.size());
-    if (r <= 0) return StatutEchec(r, false);
-  }
-  enregistrement = Sortie();
-  return SEC_E_OK;
+  const qsizetype avant = enregistrement.size();
+  enregistrement += Sortie();
+  if (clair.isEmpty()) return SEC_E_OK;
+  // The record is written straight into the caller's array.
+  cible_ = &enregistrement;
+  size_t ecrits = 0;
+  const int r = SSL_write_ex(SslDe(ssl_), clair.data(), static_cast<size_t>(clair.size()), &ecrits);
+  cible_ = &sortie_;
+  if (r == 1) return SEC_E_OK;
+  // What a failed call produced (an alert) waits for the next output, as before the call.
+  sortie_ = enregistrement.sliced(avant);
+  enregistrement.truncate(avant);
+  return StatutEchec(r, false);
 }
 
 SECURITY_STATUS TSessionTls::AppliquerFermeture() {

@@ -1,13 +1,17 @@
 // TLS on memory buffers, standing in for SChannel through SSPI: credentials (one certificate,
 // enabled protocols, request flags) and a security context that is fed bytes and gives bytes,
 // answering with the SSPI status numbers so that the caller's state machine runs as it would
-// on Windows. Built on OpenSSL SSL objects over memory BIOs.
+// on Windows. Built on OpenSSL SSL objects, over a transport of their own that reads the caller's
+// buffers and writes into the caller's arrays.
 //
 // What the emulation keeps of SChannel:
 // - a negotiation call consumes whole TLS records only; bytes of a record not yet complete come
 //   back as "extra" (or SEC_E_INCOMPLETE_MESSAGE when no record at all is complete), and the
 //   records that follow the end of the handshake are left as extra too;
 // - Dechiffrer decrypts exactly one record per call and leaves the rest as extra;
+// - the bytes handed to a call are read by the connection straight from the caller's buffer
+//   (copied once, into the record it assembles), and what it writes goes straight to the
+//   caller's array: no memory buffer stands in between;
 // - a server's request for a client certificate that the credentials cannot answer pauses the
 //   handshake with SEC_I_INCOMPLETE_CREDENTIALS; the caller then calls again, with the same
 //   input and new credentials;
@@ -21,6 +25,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -30,10 +35,9 @@
 namespace certstore {
 
 // Opaque handles on the TLS library's objects: the configuration shared by the contexts of one
-// set of credentials, one connection, one of its memory buffers.
+// set of credentials, one connection.
 struct TConfigurationTlsNative;
 struct TConnexionTlsNative;
-struct TTamponTlsNatif;
 class TRappelsTls;
 
 using SECURITY_STATUS = int32_t;
@@ -73,6 +77,11 @@ constexpr DWORD ASC_REQ_MUTUAL_AUTH = 0x2;
 
 // The French text of a status (the TLS ones here, else MessageErreur).
 QString MessageStatut(SECURITY_STATUS statut);
+
+// What an incomplete message lacks (SChannel's SECBUFFER_MISSING): the bytes still missing from
+// the record that starts `entree`, those of its 5-byte header while that is not whole, then
+// those of its body; 0 when the record is complete.
+int OctetsManquantsEnregistrement(QByteArrayView entree);
 
 // Credentials (AcquireCredentialsHandle): immutable once made, shared by the contexts made
 // over them.
@@ -122,10 +131,13 @@ class TSessionTls {
   // (after SEC_I_INCOMPLETE_CREDENTIALS).
   [[nodiscard]] SECURITY_STATUS Negocier(const PIdentifiantsTls &identifiants, DWORD drapeaux,
                                          const QByteArray &entree, int &extra, QByteArray &sortie);
-  // DecryptMessage over one record at the start of `entree`.
-  [[nodiscard]] SECURITY_STATUS Dechiffrer(const QByteArray &entree, QByteArray &clair, int &extra);
-  // EncryptMessage: one record holding `clair` (at most TaillesFlux().MessageMax bytes).
-  [[nodiscard]] SECURITY_STATUS Chiffrer(const QByteArray &clair, QByteArray &enregistrement);
+  // DecryptMessage over one record at the start of `entree`: its clear bytes are appended to
+  // `clair` (nothing is appended on a failure).
+  [[nodiscard]] SECURITY_STATUS Dechiffrer(QByteArrayView entree, QByteArray &clair, int &extra);
+  // EncryptMessage: one record holding `clair` (at most TaillesFlux().MessageMax bytes), appended
+  // to `enregistrement` after whatever the connection had still to send (nothing is appended on
+  // a failure).
+  [[nodiscard]] SECURITY_STATUS Chiffrer(QByteArrayView clair, QByteArray &enregistrement);
   // ApplyControlToken with the shutdown token; the next Negocier without input gives the
   // close-notify.
   [[nodiscard]] SECURITY_STATUS AppliquerFermeture();
@@ -145,16 +157,25 @@ class TSessionTls {
   struct TLiberateur {
     void operator()(TConnexionTlsNative *c) const noexcept;
   };
+  class TFenetre;
   SECURITY_STATUS StatutEchec(int retour, bool dechiffrement);
+  // What the connection wrote and nobody took yet; empty afterwards.
   QByteArray Sortie();
 
   PIdentifiantsTls identifiants_;
   QString nomCible_;
   DWORD drapeaux_ = 0;
+  // The connection's transport (a BIO of TRappelsTls reads and writes it). What it reads: first
+  // `reste_`, bytes of an earlier call it had not read (kept, rare), then `fenetre_`, the bytes
+  // of the call under way, in the caller's buffer. What it writes is appended to `*cible_`:
+  // `sortie_`, or the caller's array during Chiffrer.
+  QByteArray reste_;
+  QByteArrayView fenetre_;
+  QByteArray sortie_;
+  QByteArray *cible_ = &sortie_;
+  // Declared after the transport, so freed before it: the connection may still reach it.
   std::unique_ptr<TConnexionTlsNative, TLiberateur> ssl_;  // null when it could not be set up
-  TTamponTlsNatif *entree_ = nullptr;  // bytes from the peer, read by the connection (its own)
-  TTamponTlsNatif *sortie_ = nullptr;  // bytes for the peer, written by the connection (its own)
-  int dejaAbsorbes_ = 0;               // input bytes swallowed before a pause for credentials
+  int dejaAbsorbes_ = 0;  // input bytes swallowed before a pause for credentials
   bool attenteIdentifiants_ = false;
   bool fermeture_ = false;
 };

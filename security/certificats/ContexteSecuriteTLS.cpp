@@ -1,5 +1,7 @@
 #include "security/certificats/ContexteSecuriteTLS.h"
 
+#include <algorithm>
+
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 
@@ -20,6 +22,14 @@ RESOURCESTRING(ContexteSecuriteTLS_RS_InfosSuiteInaccessibles,
 namespace {
 
 using namespace certstore;
+
+// Room for AOctets more bytes at the end of ATableau, grown by half at least, so that a string
+// of small additions between two reads of the array stays linear.
+void PrevoirPlace(TBytes &ATableau, qsizetype AOctets) {
+  const qsizetype besoin = ATableau.size() + AOctets;
+  if (besoin > ATableau.capacity())
+    ATableau.reserve(std::max(besoin, ATableau.capacity() + ATableau.capacity() / 2));
+}
 
 [[noreturn]] void EchecTLS(SECURITY_STATUS AStatut) {
   throw Exception(Format(ContexteSecuriteTLS_RS_EchecTLS_DS, static_cast<uint32_t>(AStatut),
@@ -179,17 +189,17 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
   void Chiffrer(const TBytes &AClair) override {
     VerifierEtat({ETAT_TLS_CONNECTE});
     try {
+      // The records are written straight after the bytes already waiting to be sent, in room
+      // made once for all of them.
       const qsizetype m = FTailles.MessageMax;
-      TBytes sortie;
-      sortie.reserve(AClair.size() +
-                     ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
-      for (qsizetype debut = 0; debut < AClair.size(); debut += m) {
-        TBytes enregistrement;
-        const SECURITY_STATUS statut = FContexte->Chiffrer(AClair.mid(debut, m), enregistrement);
+      const QByteArrayView clair(AClair);
+      PrevoirPlace(FDonneesAEnvoyer,
+                   clair.size() + ((clair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
+      for (qsizetype debut = 0; debut < clair.size(); debut += m) {
+        const SECURITY_STATUS statut = FContexte->Chiffrer(
+            clair.sliced(debut, std::min(m, clair.size() - debut)), FDonneesAEnvoyer);
         if (statut != SEC_E_OK) EchecTLS(statut);
-        sortie += enregistrement;
       }
-      FDonneesAEnvoyer += sortie;
     } catch (...) {
       Abandonner();
       throw;
@@ -203,7 +213,24 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
 
   bool AjouterDonneesRecues(const TBytes &ADonnees) override {
     try {
-      FDonneesRecues += ADonnees;
+      QByteArrayView suite(ADonnees);
+      if (FEtat == ETAT_TLS_CONNECTE && !FDonneesRecues.isEmpty()) {
+        // A record begun in an earlier call takes only the bytes it lacks; the rest is read
+        // where it lies.
+        while (!suite.isEmpty()) {
+          const qsizetype n = std::min<qsizetype>(
+              certstore::OctetsManquantsEnregistrement(FDonneesRecues), suite.size());
+          if (n == 0) break;
+          FDonneesRecues.append(suite.first(n));
+          suite = suite.sliced(n);
+        }
+        const bool reponse = Traiter();
+        // The peer's close ends the stream: what follows it in the read is dropped, as it is
+        // when the close comes whole.
+        if (suite.isEmpty() || FEtat == ETAT_TLS_FERME) return reponse;
+      }
+      if (FEtat == ETAT_TLS_CONNECTE && FDonneesRecues.isEmpty()) return DechiffrerSurPlace(suite);
+      FDonneesRecues.append(suite);
       return Traiter();
     } catch (...) {
       Abandonner();
@@ -266,34 +293,51 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
   bool Traiter() {
     for (;;) {
       if (FDonneesRecues.isEmpty()) return true;
-      const bool reponse = FEtat == ETAT_TLS_CONNECTE ? Dechiffrer() : EtapeNegociation();
+      bool reponse;
+      if (FEtat == ETAT_TLS_CONNECTE) {
+        qsizetype consommes = 0;
+        reponse = Dechiffrer(FDonneesRecues, consommes);
+        FDonneesRecues.remove(0, consommes);
+      } else {
+        reponse = EtapeNegociation();
+      }
       if (!reponse) return false;
     }
   }
 
-  // Decrypts the pending records one after the other (false only when the last one is not
-  // complete yet). The records are read in place and the pending bytes cut once at the end:
-  // cutting after each record would copy a large buffer over and over.
-  bool Dechiffrer() {
+  // The received bytes decrypted in the caller's buffer, without a copy: only what is left (the
+  // start of a record not complete yet, or what follows a change of state) is kept.
+  bool DechiffrerSurPlace(QByteArrayView AOctets) {
+    qsizetype consommes = 0;
+    const bool reponse = Dechiffrer(AOctets, consommes);
+    if (consommes == AOctets.size()) return reponse;
+    FDonneesRecues = AOctets.sliced(consommes).toByteArray();
+    return FEtat == ETAT_TLS_CONNECTE ? reponse : Traiter();
+  }
+
+  // Decrypts the records at the start of AOctets one after the other while connected, the clear
+  // bytes appended to FDonneesDechiffrees; false only when the last one is not complete yet.
+  // AConsommes: the bytes used (all of them after the peer's close, which drops what follows).
+  bool Dechiffrer(QByteArrayView AOctets, qsizetype &AConsommes) {
+    // A record's clear text is never longer than the record: room for all of them at once, and
+    // for the one record's room the session reads into.
+    PrevoirPlace(FDonneesDechiffrees, AOctets.size() + FTailles.MessageMax);
     qsizetype pos = 0;
     bool reponse = true;
-    while (pos < FDonneesRecues.size() && FEtat == ETAT_TLS_CONNECTE) {
-      const TBytes vue =
-          TBytes::fromRawData(FDonneesRecues.constData() + pos, FDonneesRecues.size() - pos);
-      TBytes clair;
+    while (pos < AOctets.size() && FEtat == ETAT_TLS_CONNECTE) {
       int extra = 0;
-      const SECURITY_STATUS statut = FContexte->Dechiffrer(vue, clair, extra);
+      const SECURITY_STATUS statut =
+          FContexte->Dechiffrer(AOctets.sliced(pos), FDonneesDechiffrees, extra);
       if (statut == SEC_E_INCOMPLETE_MESSAGE) {
         reponse = false;
         break;
       }
       switch (statut) {
         case SEC_E_OK:
-          FDonneesDechiffrees += clair;
           break;
         case SEC_I_CONTEXT_EXPIRED:
-          FDonneesRecues.clear();
           FermetureTerminee();
+          AConsommes = AOctets.size();
           return true;
         case SEC_I_RENEGOTIATE: {
           FEtat = ETAT_TLS_NEGOCIATION;
@@ -310,9 +354,9 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
         default:
           EchecTLS(statut);
       }
-      pos = extra > 0 ? FDonneesRecues.size() - extra : FDonneesRecues.size();
+      pos = extra > 0 ? AOctets.size() - extra : AOctets.size();
     }
-    FDonneesRecues.remove(0, pos);
+    AConsommes = pos;
     return reponse;
   }
 

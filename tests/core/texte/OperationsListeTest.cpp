@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "core/texte/Generics_Ensemble.h"
 #include "core/texte/Generics_Liste.h"
@@ -265,6 +268,64 @@ TEST(TypeListe, ConcatenationEtCapaciteReglee) {
   l.Shrink();
   EXPECT_EQ(l.Capacite(), 3);
   EXPECT_EQ(Contenu(l), (QList<int>{9, 2, 3}));
+}
+
+// Many integers are sorted by their bytes: every width and sign, values spread over the whole
+// range or sharing bytes (passes left out), the extremes, counts on both sides of the switch.
+template <class T>
+void VerifierTriEntiers(const char *ANomType) {
+  std::mt19937_64 alea(11);
+  const auto quelconque = [&] {
+    T x;
+    const uint64_t bits = alea();
+    std::memcpy(&x, &bits, sizeof(T));
+    return x;
+  };
+  const std::function<T(int32_t)> valeurs[] = {
+      [&](int32_t) { return quelconque(); },
+      [&](int32_t) { return T(quelconque() % T(7)); },  // few values, most bytes alike
+      [&](int32_t i) {
+        return i % 3 == 0 ? std::numeric_limits<T>::min()
+                          : (i % 3 == 1 ? std::numeric_limits<T>::max() : T(0));
+      },
+      [&](int32_t i) { return T(i % 2 ? -i : i); },
+  };
+  for (int32_t n : {1023, 1024, 1025, 4000}) {
+    for (size_t v = 0; v < std::size(valeurs); ++v) {
+      SCOPED_TRACE(testing::Message() << ANomType << " n=" << n << " valeurs=" << v);
+      std::vector<T> source;
+      TypeListe<T> l;
+      for (int32_t i = 0; i < n; ++i) {
+        source.push_back(valeurs[v](i));
+        l.Append(source.back());
+      }
+      std::vector<T> attendu = source;
+      std::sort(attendu.begin(), attendu.end());
+      l.SortInPlace();
+      ASSERT_TRUE(l.EstTriee());
+      const QList<T> obtenu = l.Items();
+      ASSERT_TRUE(std::equal(attendu.begin(), attendu.end(), obtenu.begin(), obtenu.end()));
+      // The set's bulk assignment sorts the same way, then drops the duplicates.
+      TypeEnsemble<T> e;
+      e.Assign(source.data(), n);
+      std::vector<T> uniques = attendu;
+      uniques.erase(std::unique(uniques.begin(), uniques.end()), uniques.end());
+      const QList<T> ensemble = e.Items();
+      EXPECT_TRUE(std::equal(uniques.begin(), uniques.end(), ensemble.begin(), ensemble.end()));
+    }
+  }
+}
+
+TEST(TypeListe, LeTriDeNombreuxEntiersDonneLOrdreDeLeursValeurs) {
+  VerifierTriEntiers<int8_t>("int8_t");
+  VerifierTriEntiers<uint8_t>("uint8_t");
+  VerifierTriEntiers<int16_t>("int16_t");
+  VerifierTriEntiers<uint16_t>("uint16_t");
+  VerifierTriEntiers<int32_t>("int32_t");
+  VerifierTriEntiers<uint32_t>("uint32_t");
+  VerifierTriEntiers<int64_t>("int64_t");
+  VerifierTriEntiers<uint64_t>("uint64_t");
+  VerifierTriEntiers<char16_t>("char16_t");
 }
 
 // A comparer that never answers "equal" (a common slip: a < b ? -1 : 1) once let the

@@ -5,6 +5,7 @@
 #include "tests/support/Leve.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include "platform/base/Exceptions.h"
 #include "platform/certstore/SessionTls.h"
@@ -180,6 +181,63 @@ TEST_F(ContexteTLS, DeuxEnregistrementsDansUnTamponEtUnEnregistrementEtDemi) {
   EXPECT_TRUE(p.serveur->AjouterDonneesRecues(octets.mid(coupe)));
   p.serveur->LireDonneesDechiffrees(clair);
   EXPECT_EQ(clair, QByteArray("trois"));
+}
+
+TEST_F(ContexteTLS, EnregistrementsCoupesEnLecturesDeToutesLesTailles) {
+  // Records of every size, the peer's close after them, read in pieces that split headers,
+  // bodies and both, or carry the end of one record with whole ones and the start of another:
+  // each read answers true exactly when it ends on a record's end, and the text comes whole.
+  QByteArray texte(40000, Qt::Uninitialized);
+  QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(texte.data()), texte.size() / 4);
+  for (const qsizetype morceau : {1, 2, 3, 4, 5, 6, 7, 22, 100, 16388, 16389, 16390, 16411, 16412,
+                                  16413, 20000, 32800, 33000, 60000}) {
+    SCOPED_TRACE(morceau);
+    TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
+    ASSERT_EQ(p.serveur->Etat(), ETAT_TLS_CONNECTE);
+    p.client->Chiffrer(texte);  // 16384 + 16384 + 7232
+    p.client->Chiffrer("fin");
+    p.client->Fermer();
+    TBytes octets;
+    p.client->LireDonneesAEnvoyer(octets);
+    QSet<qsizetype> finsEnregistrements;
+    for (qsizetype pos = 0; pos + 5 <= octets.size();) {
+      pos += 5 + ((static_cast<uchar>(octets[pos + 3]) << 8) | static_cast<uchar>(octets[pos + 4]));
+      finsEnregistrements.insert(pos);
+    }
+    ASSERT_EQ(finsEnregistrements.size(), 5);
+    ASSERT_TRUE(finsEnregistrements.contains(octets.size()));
+    for (qsizetype pos = 0; pos < octets.size(); pos += morceau) {
+      const qsizetype fin = std::min(pos + morceau, octets.size());
+      ASSERT_EQ(p.serveur->AjouterDonneesRecues(octets.mid(pos, fin - pos)),
+                finsEnregistrements.contains(fin))
+          << pos;
+    }
+    EXPECT_EQ(p.serveur->Etat(), ETAT_TLS_FERME);
+    TBytes clair;
+    p.serveur->LireDonneesDechiffrees(clair);
+    EXPECT_TRUE(clair == texte + "fin");
+  }
+}
+
+TEST_F(ContexteTLS, CeQuiSuitLaFermetureDuPairEstIgnoreQuElleSoitCoupeeOuNon) {
+  // The peer's close, whole or begun in an earlier read, followed in the same read by bytes
+  // that are no record: the stream ends there, the text before it is kept.
+  for (const qsizetype coupe : {0, 3, 7}) {
+    SCOPED_TRACE(coupe);
+    TPaire p = Connecter(QStringLiteral("localhost"), Certificat(Pki().serveur));
+    p.client->Chiffrer("avant");
+    TBytes texte, alerte;
+    p.client->LireDonneesAEnvoyer(texte);
+    p.client->Fermer();
+    p.client->LireDonneesAEnvoyer(alerte);
+    ASSERT_GT(alerte.size(), coupe);
+    ASSERT_EQ(p.serveur->AjouterDonneesRecues(texte + alerte.first(coupe)), coupe == 0);
+    EXPECT_TRUE(p.serveur->AjouterDonneesRecues(alerte.sliced(coupe) + "reste"));
+    EXPECT_EQ(p.serveur->Etat(), ETAT_TLS_FERME);
+    TBytes clair;
+    p.serveur->LireDonneesDechiffrees(clair);
+    EXPECT_EQ(clair, QByteArray("avant"));
+  }
 }
 
 TEST_F(ContexteTLS, UnLongTexteEstCoupeEnEnregistrementsDeTailleMaximale) {
