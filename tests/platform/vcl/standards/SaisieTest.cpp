@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -9,6 +11,7 @@
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/saisie/SaisieRiche.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
@@ -61,6 +64,39 @@ TEST(Saisie, LaFrappePasseParLesMessagesDuControlePuisParLEditeur) {
   EXPECT_EQ(e->GetText(), QStringLiteral("bon--ur"));
   e->Undo();
   EXPECT_EQ(e->GetText(), QStringLiteral("bonjour"));
+}
+
+// A dead key, a compose sequence or an input method gives its character as a committed text,
+// not as a key: every edit takes it as a typed character, through the control's messages.
+TEST(Saisie, LeTexteComposeArriveDansChaqueEditionCommeUnCaractereTape) {
+  auto f = Fenetre();
+  const std::pair<const char *, TCustomEdit *> editions[] = {{"ligne", new TEdit(f.get())},
+                                                             {"memo", new TMemo(f.get())},
+                                                             {"riche", new TRichEdit(f.get())}};
+  for (const auto &[nom, e] : editions) {
+    SCOPED_TRACE(nom);
+    e->SetParent(f.get());
+    QString vus;
+    e->OnKeyPress = [&vus](TComponent *, QChar &k) { vus += k; };
+    e->SetFocus();
+    // Qt hands committed texts only to a focus object that says it takes them.
+    QInputMethodQueryEvent question(Qt::ImEnabled);
+    QApplication::sendEvent(e->GetWidget(), &question);
+    EXPECT_TRUE(question.value(Qt::ImEnabled).toBool());
+    Taper(e, QStringLiteral("L'"));
+    QInputMethodEvent accent;
+    accent.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(e->GetWidget(), &accent);
+    Taper(e, QStringLiteral("cran"));
+    // A composition in progress types nothing until it ends.
+    QInputMethodEvent enCours(QStringLiteral("^"), {});
+    QApplication::sendEvent(e->GetWidget(), &enCours);
+    QInputMethodEvent fin;
+    fin.setCommitString(QStringLiteral("ê€"));
+    QApplication::sendEvent(e->GetWidget(), &fin);
+    EXPECT_EQ(e->GetText(), QStringLiteral("L'écranê€"));
+    EXPECT_EQ(vus, QStringLiteral("L'écranê€"));
+  }
 }
 
 TEST(Saisie, CasseLectureSeuleEtLongueurMaximale) {
