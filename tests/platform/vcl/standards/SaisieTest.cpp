@@ -6,8 +6,12 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTextEdit>
 
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/Saisie.h"
@@ -219,6 +223,58 @@ TEST(Saisie, LEditeurGardeLaPoliceDuControleSousUneFeuilleDeStyleEtAChaqueEchell
       EXPECT_EQ(editeur.weight(), controle.weight());
       EXPECT_EQ(editeur.bold(), c.Style.Contains(fsBold));
       EXPECT_EQ(editeur.italic(), c.Style.Contains(fsItalic));
+    }
+  }
+  TStyleManager::SetStyle(QStringLiteral("Windows"));
+}
+
+// A memo's and a rich edit's scroll bars, arrows included, are as thick as the platform makes them
+// at the control's DPI, with or without a style sheet, also when the control takes its parent's
+// font (no font change of its own tells it of the new scale).
+TEST(Saisie, LesBarresDesEditionsMultilignesSuiventLeDpi) {
+  const TStyleServicesHandle style = TStyleManager::Charger(
+      R"({"nom": "Feuille des barres", "couleurs": {}, "feuilleDeStyle": "QMenu { color: #1E1E1E; }"})");
+  for (const bool feuille : {false, true}) {
+    if (feuille)
+      TStyleManager::SetStyle(style);
+    else
+      TStyleManager::SetStyle(QStringLiteral("Windows"));
+    for (const bool riche : {false, true}) {
+      for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(std::string(feuille ? "feuille, " : "") + (riche ? "riche, " : "memo, ") +
+                     std::to_string(dpi));
+        auto f = std::make_unique<TWinControl>(nullptr);
+        f->SetBounds(20, 30, 300, 200);
+        TCustomEdit *e = riche ? static_cast<TCustomEdit *>(new TRichEdit(f.get()))
+                               : static_cast<TCustomEdit *>(new TMemo(f.get()));
+        e->SetBounds(10, 10, 200, 150);
+        e->SetParent(f.get());
+        if (riche)
+          static_cast<TRichEdit *>(e)->SetScrollBars(TScrollStyle::ssBoth);
+        else
+          static_cast<TMemo *>(e)->SetScrollBars(TScrollStyle::ssBoth);
+        // Not shown: a shown window takes its screen's DPI (96) again.
+        f->ChangeScale(dpi, 96);
+        const int attendue = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+        auto *zone = static_cast<QAbstractScrollArea *>(e->GetEditeurNatif());
+        QScrollBar *v = zone->verticalScrollBar();
+        QScrollBar *h = zone->horizontalScrollBar();
+        ASSERT_EQ(e->GetCurrentPPI(), dpi);
+        // The thickness the editor lays its bars out with.
+        EXPECT_EQ(v->sizeHint().width(), attendue);
+        EXPECT_EQ(h->sizeHint().height(), attendue);
+        // The arrows are drawn from the style's measure, not from the bar's width.
+        QStyleOptionSlider o;
+        o.initFrom(v);
+        o.orientation = Qt::Vertical;
+        o.minimum = 0;
+        o.maximum = 100;
+        o.pageStep = 10;
+        o.rect = QRect(QPoint(0, 0), QSize(attendue, 150));
+        const QRect fleche =
+            v->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, v);
+        EXPECT_GE(fleche.height(), attendue * 3 / 4) << fleche.height();
+      }
     }
   }
   TStyleManager::SetStyle(QStringLiteral("Windows"));
