@@ -88,7 +88,8 @@ void TApplicationVelmoVcl::Executer() {
     } catch (const EAbort &) {
       if (Application) Application->Terminate();
     } catch (const Exception &e) {
-      if (!e.Message().isEmpty()) MessageSimpleInformation(e.Message());
+      // The program cannot start: an error, shown as the phase handlers show theirs.
+      if (!e.Message().isEmpty()) MessageSimpleErreur(e.Message(), QString());
       if (Application) Application->Terminate();
     }
     if (fichesCreees) {

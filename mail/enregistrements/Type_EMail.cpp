@@ -101,6 +101,11 @@ TypeNomEtAdresseEMail::operator QString() const {
   return NomEntreGuillemets(Nom) + QStringLiteral(" <") + Adresse + u'>';
 }
 
+QString TypeNomEtAdresseEMail::EnTexteAffiche() const {
+  if (Nom.isEmpty()) return Adresse;
+  return Nom + QStringLiteral(" <") + Adresse + u'>';
+}
+
 TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Dupliquer() const {
   return {CopiePrivee(Nom), CopiePrivee(Adresse)};
 }
@@ -109,6 +114,13 @@ QStringList ChainesDestinataires(const TypeDestinatairesEMail &ADestinataires) {
   QStringList r;
   for (const auto &genre : ADestinataires)
     for (const auto &n : genre) r.append(QString(n));
+  return r;
+}
+
+QStringList TextesAffichesDestinataires(const TypeDestinatairesEMail &ADestinataires) {
+  QStringList r;
+  for (const auto &genre : ADestinataires)
+    for (const auto &n : genre) r.append(n.EnTexteAffiche());
   return r;
 }
 

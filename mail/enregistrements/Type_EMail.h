@@ -45,6 +45,9 @@ struct TypeNomEtAdresseEMail {
   // name.
   explicit operator QString() const;
   QString EnChaine() const { return QString(*this); }
+  // The mailbox as the user wrote it and reads it: Nom <Adresse>, the name unquoted and
+  // unescaped (only the mailbox text above is the wire form), or the bare address.
+  QString EnTexteAffiche() const;
   TypeNomEtAdresseEMail Dupliquer() const;
   friend bool operator==(const TypeNomEtAdresseEMail &, const TypeNomEtAdresseEMail &) = default;
 };
@@ -55,6 +58,8 @@ using TypeDestinatairesEMail = std::array<TypeNomsEtAdressesEMail, 3>;
 
 // The mailbox texts of every recipient: direct ones, then copies, then blind copies.
 QStringList ChainesDestinataires(const TypeDestinatairesEMail &ADestinataires);
+// The same recipients as the user reads them (`EnTexteAffiche`), in the same order.
+QStringList TextesAffichesDestinataires(const TypeDestinatairesEMail &ADestinataires);
 TypeDestinatairesEMail DupliquerDestinataires(const TypeDestinatairesEMail &ADestinataires);
 
 struct TypeCourrierSmtp {

@@ -8,10 +8,6 @@
 // The four domain names, without their leading "@".
 const QStringList &DomainesEMailVelmo();
 
-// The address of a mailbox text ("Nom" <adresse>, or the bare address). A display name cannot
-// hold '<' or '>' (they are replaced when the mailbox is made), so the last '<' opens the address.
-QString AdresseDeBoiteAuxLettres(const QString &ABoite);
-
 // Whether the address ends with "@" and one of the maker's domains (case-sensitive). Only the
 // address counts: a display name that merely mentions a domain of the maker stays outside.
 bool EstAdresseDomainesVelmo(const QString &AAdresse);

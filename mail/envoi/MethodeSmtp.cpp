@@ -65,7 +65,7 @@ void TCallBackClientSmtpEnvoiCourriersHtml::TraiterEchecCourrierEnvoye(
   }
   ++FResultat->FNombreEchecs;
   if (!erreur.isEmpty()) FResultat->AjouterSousResultat(ComPtr<IResultat>(TErreur::Creer(erreur)));
-  for (const QString &boite : ChainesDestinataires(ACourrier.Destinataires))
+  for (const QString &boite : TextesAffichesDestinataires(ACourrier.Destinataires))
     FResultat->AjouterDestinataire(boite);
 }
 

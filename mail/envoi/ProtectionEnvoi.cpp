@@ -38,16 +38,18 @@ ComPtr<IProtectionEnvoi> TInstanciateurProtectionEnvoiCasParCas::CreerProtection
 
 bool TProtectionEnvoi::Autoriser() {
   if (!FCourriers) return true;
+  // The address itself decides, never a text its name could shape; the user reads the
+  // mailboxes as they were written.
   TypeEnsemble<QString> boites;
   for (const std::unique_ptr<TCourrierHtml> &courrier : *FCourriers)
-    for (const QString &boite : ChainesDestinataires(courrier->GetDestinataires()))
-      boites.Add(boite);
+    for (const TypeNomsEtAdressesEMail &genre : courrier->GetDestinataires())
+      for (const TypeNomEtAdresseEMail &n : genre) {
+        if (EstAdresseDomainesVelmo(n.Adresse.trimmed())) continue;
+        if (FInterdireHorsDomaines) return false;
+        boites.Add(n.EnTexteAffiche());
+      }
   QStringList dehors;
-  for (int32_t i = 0; i < boites.Count(); ++i) {
-    if (EstAdresseDomainesVelmo(AdresseDeBoiteAuxLettres(boites[i]))) continue;
-    if (FInterdireHorsDomaines) return false;
-    dehors << boites[i];
-  }
+  for (int32_t i = 0; i < boites.Count(); ++i) dehors << boites[i];
   return dehors.isEmpty() || DeciderHorsDomaines(dehors);
 }
 

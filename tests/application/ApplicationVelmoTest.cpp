@@ -415,7 +415,8 @@ TEST_F(ApplicationVelmoVcl, LesEchecsDeCreationDesFichesFinissentAvantLaBoucle) 
       {"abandon silencieux", [] { Abort(); }, {}},
       {"échec",
        [] { throw EConvertError(u"Pas de fiche"_s); },
-       {{GenreMessageInformation, u"Pas de fiche"_s}}},
+       // A start-up that fails is an error, as a failure of the first phase is.
+       {{GenreMessageErreur, u"Pas de fiche"_s}}},
       {"échec sans message", [] { throw Exception(); }, {}},
   };
   for (const Cas &c : cas) {

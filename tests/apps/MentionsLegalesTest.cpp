@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -28,10 +29,34 @@ QString NomBibliotheque(const QString &AFichier) {
   const qsizetype so = AFichier.indexOf(u".so"_s);
   return so < 0 ? AFichier : AFichier.left(so);
 }
+
+// The library files a program names in its own bytes: those it loads at their first use
+// ("libpsl.so.5"), whose names no dynamic section lists.
+QStringList BibliothequesNommees(const QByteArray &AOctets) {
+  const auto nomCar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '+' || c == '-' || c == '.';
+  };
+  QStringList noms;
+  for (qsizetype so = AOctets.indexOf(".so"); so >= 0; so = AOctets.indexOf(".so", so + 3)) {
+    qsizetype debut = so;
+    while (debut > 0 && nomCar(AOctets[debut - 1])) --debut;
+    qsizetype fin = so + 3;
+    while (fin < AOctets.size() && nomCar(AOctets[fin])) ++fin;
+    const QByteArray mot = AOctets.mid(debut, fin - debut);
+    // "lib<name>.so", then only the version's numbers.
+    static const QRegularExpression fichier(
+        uR"(^lib[A-Za-z0-9_+-][A-Za-z0-9_+.-]*\.so(\.[0-9]+)*$)"_s);
+    if (fichier.match(QString::fromLatin1(mot)).hasMatch()) noms << QString::fromLatin1(mot);
+  }
+  noms.removeDuplicates();
+  return noms;
+}
 }  // namespace
 
-// Every shared library the built program needs directly stands for a component of the notices,
-// except the system's C and C++ runtimes and the sanitizers of the test build.
+// Every shared library the built program needs, at its start (its dynamic section) or loaded at
+// first use (the file names it holds), stands for a component of the notices, except the system's
+// C and C++ runtimes and the sanitizers of the test build.
 TEST(MentionsLegales, ChaqueBibliothequeDuProgrammeFigureDansLesMentions) {
   QProcess readelf;
   readelf.start(u"readelf"_s, {u"-d"_s, QStringLiteral(VELMO_PROGRAMME_LANCEUR)});
@@ -39,21 +64,26 @@ TEST(MentionsLegales, ChaqueBibliothequeDuProgrammeFigureDansLesMentions) {
   ASSERT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
   const QString sortie = QString::fromLocal8Bit(readelf.readAllStandardOutput());
   static const QRegularExpression besoin(uR"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"_s);
+  QStringList fichiers;
+  for (auto it = besoin.globalMatch(sortie); it.hasNext();) fichiers << it.next().captured(1);
+  ASSERT_FALSE(fichiers.isEmpty()) << sortie.toStdString();
+  QFile programme(QStringLiteral(VELMO_PROGRAMME_LANCEUR));
+  ASSERT_TRUE(programme.open(QIODevice::ReadOnly));
+  const QStringList chargees = BibliothequesNommees(programme.readAll());
+  // The public suffix list's library is loaded at first use: the scan must see such names.
+  EXPECT_TRUE(chargees.contains(u"libpsl.so.5"_s)) << chargees.join(u' ').toStdString();
+  fichiers << chargees;
   const QStringList systeme{
       u"libc"_s,       u"libm"_s,  u"libstdc++"_s, u"libgcc_s"_s, u"ld-linux-x86-64"_s,
       u"libpthread"_s, u"libdl"_s, u"librt"_s,     u"libasan"_s,  u"libubsan"_s};
-  int vues = 0;
-  for (auto it = besoin.globalMatch(sortie); it.hasNext();) {
-    const QString fichier = it.next().captured(1);
+  for (const QString &fichier : fichiers) {
     const QString nom = NomBibliotheque(fichier);
-    ++vues;
     if (systeme.contains(nom)) continue;
     bool trouve = false;
     for (const TComposantTiers &c : ComposantsTiers())
       for (const QString &b : c.Bibliotheques) trouve = trouve || nom == b;
     EXPECT_TRUE(trouve) << fichier.toStdString() << " is in no legal notice";
   }
-  EXPECT_GT(vues, 0) << sortie.toStdString();
 }
 
 TEST(MentionsLegales, LeFiltreChoisitLesLignesEtLExplicationLeNombre) {

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "platform/vcl/boucle/Forms.h"
@@ -93,6 +95,15 @@ TEST(VerificationGeometrie, ChaqueDefautPlanteEstNommeParSonGenreEtSonControle) 
          Controle<TCheckBox>(g, u"CaseHaute"_s, 10, 0, 200, 20, u"Option B"_s);
        },
        geometrie::TitreSousContenu, "CaseHaute"},
+      {"a memo's scroll bar thinner than the DPI's",
+       [](TForm *f) {
+         auto *m = Controle<TMemo>(f, u"MemoMince"_s, 10, 205, 170, 45);
+         m->SetScrollBars(TScrollStyle::ssVertical);
+         static_cast<QAbstractScrollArea *>(m->GetEditeurNatif())
+             ->verticalScrollBar()
+             ->setFixedWidth(8);
+       },
+       geometrie::BarreMince, "MemoMince"},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);

@@ -36,11 +36,16 @@ TEST(EnregistrementsEMail, LeNomDUneBoiteNePeutNiCouperLesGuillemetsNiAjouterUne
   EXPECT_EQ(b.Nom, u"Jean \"<Le>\" \\__Bcc: x@y.fr"_s);
   EXPECT_EQ(QString(b), u"\"Jean \\\"<Le>\\\" \\\\__Bcc: x@y.fr\" <j@x.fr>"_s);
   EXPECT_EQ(QString(TypeNomEtAdresseEMail::Create(QString(), u"j@x.fr"_s)), u"j@x.fr"_s);
+  // What the user reads is the name as written: only the wire form escapes.
+  EXPECT_EQ(b.EnTexteAffiche(), u"Jean \"<Le>\" \\__Bcc: x@y.fr <j@x.fr>"_s);
+  EXPECT_EQ(TypeNomEtAdresseEMail::Create(QString(), u"j@x.fr"_s).EnTexteAffiche(), u"j@x.fr"_s);
   const TypeDestinatairesEMail d{TypeNomsEtAdressesEMail{{u"A"_s, u"a@x.fr"_s}},
                                  TypeNomsEtAdressesEMail{{QString(), u"c@x.fr"_s}},
                                  TypeNomsEtAdressesEMail{{u"B"_s, u"b@x.fr"_s}}};
   EXPECT_EQ(ChainesDestinataires(d),
             (QStringList{u"\"A\" <a@x.fr>"_s, u"c@x.fr"_s, u"\"B\" <b@x.fr>"_s}));
+  EXPECT_EQ(TextesAffichesDestinataires(d),
+            (QStringList{u"A <a@x.fr>"_s, u"c@x.fr"_s, u"B <b@x.fr>"_s}));
 }
 
 TEST(EnregistrementsEMail, LesFormesTexteSeLisentExactement) {

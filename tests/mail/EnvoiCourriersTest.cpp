@@ -283,7 +283,24 @@ TEST(ProtectionEnvoi, UnNomAffichantUnDomaineDeLaMaisonNeCachePasUneAdresseDuDeh
   protection->SetCourriers(&courriers);
   EXPECT_FALSE(protection->Autoriser());
   ASSERT_EQ(installes.messages->Textes().size(), 1);
-  EXPECT_TRUE(installes.messages->Textes()[0].endsWith(u"\"x@velmo.test\" <pirate@dehors.fr>"_s))
+  EXPECT_TRUE(installes.messages->Textes()[0].endsWith(u"x@velmo.test <pirate@dehors.fr>"_s))
+      << installes.messages->Textes()[0].toStdString();
+}
+
+TEST(ProtectionEnvoi, LaQuestionMontreLesNomsCommeIlsOntEteEcrits) {
+  // The wire form escapes a name's quote marks; the user reads the name as written.
+  TMessagesInstalles installes(2);
+  TypeListeCourriersHtml courriers;
+  courriers.push_back(CourrierHtml(
+      u"1"_s, {},
+      {TypeNomEtAdresseEMail::Create(u"Jean \"le chef\" Dupont"_s, u"chef@dehors.fr"_s),
+       TypeNomEtAdresseEMail::Create(u"Zoé \\ Müller"_s, u"zoe@velmo.test"_s)}));
+  const auto protection = CreerInterface<IProtectionEnvoi, TProtectionEnvoiCasParCas>();
+  protection->SetCourriers(&courriers);
+  EXPECT_FALSE(protection->Autoriser());
+  ASSERT_EQ(installes.messages->Textes().size(), 1);
+  EXPECT_TRUE(
+      installes.messages->Textes()[0].endsWith(u" Jean \"le chef\" Dupont <chef@dehors.fr>"_s))
       << installes.messages->Textes()[0].toStdString();
 }
 
@@ -625,6 +642,35 @@ TEST_F(EnvoiAsynchrone, UnLotDeCinqPartAvecUnRefusEtToutRevientSurLeThreadPrinci
   const QString journal = serveur.Journal();
   EXPECT_EQ(journal.count(u"\r\n.\r\n"_s), 4) << journal.toStdString();
   EXPECT_FALSE(journal.contains(u"Bonjour m3"_s));
+}
+
+TEST_F(EnvoiAsynchrone, UnDestinataireRefuseSeLitCommeIlAEteEcrit) {
+  // The server refuses the named recipient: the text names them as the user wrote them, not in
+  // the escaped form the wire needs.
+  TServeurSmtp serveur(
+      testenv::NouveauDossier(),
+      {{u"fautes"_s, QJsonObject{{u"RCPT"_s, QJsonArray{QJsonObject{
+                                                 {u"fois"_s, 1},
+                                                 {u"action"_s, u"reponse"_s},
+                                                 {u"texte"_s, u"550 5.1.1 Boite inconnue"_s}}}}}}});
+  ASSERT_NE(serveur.Port(), 0);
+  const TypeParametresSmtp p = Parametres(u"Jean"_s, u"jean@velmo.test"_s, serveur.Port());
+  const auto methode = Methode(p);
+  ASSERT_NE(methode, nullptr);
+  TypeListeCourriersHtml courriers;
+  courriers.push_back(CourrierHtml(
+      u"m1"_s, {},
+      {TypeNomEtAdresseEMail::Create(u"Jean \"le chef\" Dupont"_s, u"chef@dehors.fr"_s)}));
+  TypeCourriersSmtp smtp;
+  CreerInterface<IConvertisseurEMail, TConvertisseurEMail>(p)->Convertir(courriers, {}, false,
+                                                                         smtp);
+  ComPtr<IResultat> resultat;
+  methode->Envoyer(smtp, nullptr, false, resultat);
+  ASSERT_NE(resultat, nullptr);
+  EXPECT_EQ(Message(resultat),
+            u"Envoi d'e-mails : 1\r\n\r\n"
+            u"Des e-mails n'ont pas pu être envoyés : 1/1\r\n"
+            u"Le destinataire concerné est Jean \"le chef\" Dupont <chef@dehors.fr>."_s);
 }
 
 TEST_F(EnvoiAsynchrone, LesCopiesGardeesPartentAuxCopiesEtLeTexteLeDit) {

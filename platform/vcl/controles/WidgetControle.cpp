@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -22,6 +23,26 @@ bool &AltSeul() {
   static bool seul = false;
   return seul;
 }
+
+// Each character to the control as WM_CHAR; with Alt, to the form as a mnemonic.
+void EnvoyerCaracteres(TWidgetControle *AWidget, TWinControl *c, const QString &ATexte, bool AAlt) {
+  QPointer<TWidgetControle> vivant(AWidget);
+  for (QChar ch : ATexte) {
+    if (AAlt) {
+      TWinControl *racine = GetParentForm(c);
+      if (racine) racine->Perform(CM_DIALOGCHAR, ch.unicode());
+      continue;
+    }
+    TMessage m{WM_CHAR, ch.unicode(), 0, 0};
+    const TWndMethod methode = c->WindowProc;
+    if (methode) methode(m);
+    // A character the control does not take may be another control's accelerator.
+    if (m.WParam != 0 && ch.isPrint() && (c->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0)
+      if (TWinControl *racine = GetParentForm(c)) racine->Perform(CM_DIALOGCHAR, ch.unicode());
+    // A character may close the window (an accelerator, Escape): the rest goes nowhere.
+    if (!vivant || !vivant->Controle()) return;
+  }
+}
 }  // namespace
 
 TWidgetControle::TWidgetControle(TWinControl *AControle) : controle_(AControle) {
@@ -30,6 +51,10 @@ TWidgetControle::TWidgetControle(TWinControl *AControle) : controle_(AControle) 
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
+  // What a dead key, a compose sequence or an input method makes arrives as a committed text,
+  // never as a key: without this, Qt would drop it (an accent typed with a dead key, a
+  // character the keyboard has no key for).
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 TWidgetControle::~TWidgetControle() = default;
@@ -71,6 +96,17 @@ bool TWidgetControle::Traiter(QEvent *e) {
     case QEvent::KeyRelease:
       TraiterClavier(e);
       return true;
+    case QEvent::InputMethod: {
+      // Only the committed text types; a composition in progress shows nothing until it ends.
+      auto *ime = static_cast<QInputMethodEvent *>(e);
+      ime->accept();
+      if (ime->commitString().isEmpty()) return true;
+      if (TWinControl *racine = GetParentForm(c); racine && racine->GetActiveControl())
+        c = racine->GetActiveControl();
+      AltSeul() = false;
+      EnvoyerCaracteres(this, c, ime->commitString(), false);
+      return true;
+    }
     case QEvent::FocusIn:
       if (TWinControl *racine = GetParentForm(c)) racine->ChangerFocusDepuisQt(c);
       return true;
@@ -233,17 +269,5 @@ void TWidgetControle::TraiterClavier(QEvent *e) {
     if (vk == VK_F10 && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
       if (TWinControl *racine = GetParentForm(c)) racine->Perform(WM_SYSCOMMAND, SC_KEYMENU, 0);
   }
-  for (QChar ch : ke->text()) {
-    if (alt) {
-      TWinControl *racine = GetParentForm(c);
-      if (racine) racine->Perform(CM_DIALOGCHAR, ch.unicode());
-      continue;
-    }
-    TMessage m{WM_CHAR, ch.unicode(), 0, 0};
-    const TWndMethod methode = c->WindowProc;
-    if (methode) methode(m);
-    // A character the control does not take may be another control's accelerator.
-    if (m.WParam != 0 && ch.isPrint() && (c->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0)
-      if (TWinControl *racine = GetParentForm(c)) racine->Perform(CM_DIALOGCHAR, ch.unicode());
-  }
+  EnvoyerCaracteres(this, c, ke->text(), alt);
 }

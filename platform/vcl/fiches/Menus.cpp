@@ -601,7 +601,10 @@ void HabillerMenuQt(QMenu &AMenu, int ADpi) {
           .arg(echelle(3))
           .arg(echelle(20))
           .arg(echelle(4))
-          .arg(CouleurQt(clHighlight).name(), CouleurQt(clHighlightText).name(), melange(1)));
+          .arg(CouleurQt(clHighlight).name(), CouleurQt(clHighlightText).name(), melange(1)) +
+      // The sheet's text colour holds for every state: a disabled item would read as one that
+      // acts, and the user would click it for nothing.
+      QStringLiteral(" QMenu::item:disabled { color: %1; }").arg(CouleurQt(clGrayText).name()));
 }
 
 TPopupMenu::TPopupMenu(TComponent *AOwner) : TMenu(AOwner) {}

@@ -1,11 +1,14 @@
 #include "platform/vcl/saisie/Saisie.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -13,6 +16,7 @@
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/fiches/StyleHooks.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/EditeurNatif.h"
@@ -171,6 +175,52 @@ class TGardePolice final : public QObject {
   const TFont &FPolice;
 };
 
+// Qt's scroll bars are as thick as its style makes them at 96 DPI, whatever the desktop's: an
+// editor's bars (and their arrows, sized from the same measure) take the thickness the platform
+// gives the control's DPI, which each bar carries as a property.
+constexpr const char *ProprieteEpaisseurBarre = "velmoEpaisseurBarre";
+
+class TStyleBarresEditeur final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric AMesure, const QStyleOption *AOption,
+                  const QWidget *AWidget) const override {
+    if (AMesure == PM_ScrollBarExtent && AWidget)
+      if (const int e = AWidget->property(ProprieteEpaisseurBarre).toInt(); e > 0) return e;
+    return QProxyStyle::pixelMetric(AMesure, AOption, AWidget);
+  }
+};
+
+// One style for every editor's bars, freed with the Qt application.
+QStyle *StyleBarresEditeur() {
+  static QPointer<TStyleBarresEditeur> style;
+  if (!style) {
+    style = new TStyleBarresEditeur;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+// The editor's bars at the thickness of the control's DPI.
+void AppliquerEpaisseurBarres(QWidget *AEditeur, int APpi) {
+  auto *zone = qobject_cast<QAbstractScrollArea *>(AEditeur);
+  if (!zone) return;
+  const int epaisseur = GetSystemMetricsForDpi(SM_CXVSCROLL, APpi);
+  bool change = false;
+  for (QScrollBar *barre : {zone->verticalScrollBar(), zone->horizontalScrollBar()}) {
+    const QVariant avant = barre->property(ProprieteEpaisseurBarre);
+    if (avant.isValid() && avant.toInt() == epaisseur) continue;
+    barre->setProperty(ProprieteEpaisseurBarre, epaisseur);
+    if (!avant.isValid()) barre->setStyle(StyleBarresEditeur());
+    barre->updateGeometry();
+    change = true;
+  }
+  // The editor places its bars and its text again at once.
+  if (change) {
+    QEvent disposition(QEvent::LayoutRequest);
+    QApplication::sendEvent(zone, &disposition);
+  }
+}
+
 // Hands an event to the editor itself: the application's delivery would give what the editor
 // ignores to its parent, the control's widget, which gave it to the editor.
 void Livrer(QWidget *AEditeur, QEvent &AEvenement) {
@@ -282,6 +332,7 @@ void TCustomEdit::AppliquerApparence() {
   }
   FEditeur->LectureSeule(FReadOnly);
   FEditeur->Indication(FTextHint);
+  AppliquerEpaisseurBarres(w, GetCurrentPPI());
 }
 
 void TCustomEdit::SetReadOnly(bool AValeur) {
@@ -387,6 +438,9 @@ void TCustomEdit::PlacerEditeur() {
   // Over the client area, which the non-client insets leave.
   const TRect i = GetInsetsNonClients();
   const TRect c = GetClientRect();
+  // A change of DPI scales the bounds: the bars follow it here, also for a control whose font is
+  // its parent's (no font change of its own tells it).
+  AppliquerEpaisseurBarres(FEditeur->Widget(), GetCurrentPPI());
   FEditeur->Widget()->setGeometry(i.Left, i.Top, std::max(0, c.Width()), std::max(0, c.Height()));
 }
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -193,6 +194,7 @@ class TVerificateur {
       Liste(c);
       TexteParDefautEdit(c);
       ImageBouton(c);
+      BarresNatives(c);
       if (auto *w = dynamic_cast<TWinControl *>(c)) {
         Titre(w);
         Parcourir(w);
@@ -315,6 +317,31 @@ class TVerificateur {
       Ajouter(ImageHorsBouton, C,
               QStringLiteral("image en %1 dans un bouton de %2")
                   .arg(Texte(i), Texte(b->GetClientRect())));
+  }
+
+  // A native editor's scroll bars (a memo's, a rich edit's) as thick as the platform makes them at
+  // the control's DPI (three quarters at least): Qt's own style knows of no DPI.
+  void BarresNatives(TControl *C) {
+    auto *w = dynamic_cast<TWinControl *>(C);
+    if (!w) return;
+    const int attendue = GetSystemMetricsForDpi(SM_CXVSCROLL, C->GetCurrentPPI());
+    for (const QScrollBar *b : w->GetWidget()->findChildren<QScrollBar *>()) {
+      if (!b->isVisibleTo(fenetre_.GetWidget())) continue;
+      // Only the bars of this control's own editor: a child control's are looked at with it.
+      const QWidget *proprietaire = b->parentWidget();
+      while (proprietaire && !dynamic_cast<const TWidgetControle *>(proprietaire))
+        proprietaire = proprietaire->parentWidget();
+      if (proprietaire != w->GetWidget()) continue;
+      const int epaisseur = b->orientation() == Qt::Vertical ? b->width() : b->height();
+      if (4 * epaisseur < 3 * attendue)
+        Ajouter(BarreMince, C,
+                QStringLiteral("barre de défilement %1 de %2 px à %3 DPI (%4 px attendus)")
+                    .arg(b->orientation() == Qt::Vertical ? QStringLiteral("verticale")
+                                                          : QStringLiteral("horizontale"))
+                    .arg(epaisseur)
+                    .arg(C->GetCurrentPPI())
+                    .arg(attendue));
+    }
   }
 
   // What a label may name: the fields a person fills or reads, shown.

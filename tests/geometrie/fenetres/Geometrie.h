@@ -5,8 +5,9 @@
 // content, a list's columns inside the list and as wide as their titles, a modal window transient
 // for its owner, titled and centred on it, a modeless one opened over a modal window transient for
 // that window, the middle of every button reaching that button, an empty edit's default text at
-// the edit's DPI on the typed text's line, an image button's picture inside the button, and (when
-// the window asks it) no scrolling container that scrolls.
+// the edit's DPI on the typed text's line, an image button's picture inside the button, a native
+// editor's scroll bars as thick as the platform's at the control's DPI, and (when the window asks
+// it) no scrolling container that scrolls.
 // Its pop-up menus, each opened and looked at from its pixels: a border of the DPI's width that
 // stands apart from the menu and from the window, and check marks of the DPI's size.
 // Each fault is one line naming its kind and the control's path, so that a table can expect a
@@ -41,6 +42,7 @@ inline constexpr const char *ClicPerdu = "clic-perdu";
 inline constexpr const char *EchelleDpi = "echelle-dpi";
 inline constexpr const char *TexteParDefaut = "texte-par-defaut";
 inline constexpr const char *ImageHorsBouton = "image-hors-bouton";
+inline constexpr const char *BarreMince = "barre-mince";
 inline constexpr const char *ContenuCache = "contenu-cache";
 inline constexpr const char *BordureMenu = "bordure-menu";
 inline constexpr const char *CocheMenu = "coche-menu";

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/ActnList.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "platform/vcl/graphique/Couleurs.h"
 #include "tests/platform/vcl/fiches/OutilsFiches.h"
 
 namespace {
@@ -113,6 +115,40 @@ TEST_F(Menus, UnElementSuitLaMiseAJourDeSonAction) {
   EXPECT_TRUE(b->GetEnabled());
   b->Click();
   EXPECT_EQ(executions, 2);
+}
+
+// A disabled item reads as disabled: its text in the system's grey, not in the menu's text colour
+// (the menu's sheet gave every item that colour, and a disabled item looked like one that acts).
+TEST_F(Menus, UnElementInactifSeLitInactif) {
+  TPopupMenu menu(nullptr);
+  Element(menu, menu.GetItems(), "Arrêter le service");
+  TMenuItem *inactif = Element(menu, menu.GetItems(), "Lancer le service");
+  inactif->SetEnabled(false);
+  // The darkest pixel of each item: its text.
+  int sombres[2] = {255, 255};
+  QRgb texteInactif = 0;
+  PendantBoucle([&] {
+    auto *qm = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(qm, nullptr);
+    const QImage image = qm->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+      const QRect r = qm->actionGeometry(qm->actions().value(i));
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb p = image.pixel(x, y);
+          if (qGray(p) < sombres[i]) {
+            sombres[i] = qGray(p);
+            if (i == 1) texteInactif = p;
+          }
+        }
+    }
+    Taper({{Qt::Key_Escape, ""}});
+  });
+  menu.Popup(10, 10);
+  EXPECT_GT(sombres[1] - sombres[0], 40) << sombres[0] << " " << sombres[1];
+  const QColor gris = CouleurQt(clGrayText);
+  EXPECT_LE(std::abs(qGray(texteInactif) - qGray(gris.rgb())), 24)
+      << QColor(texteInactif).name().toStdString() << " " << gris.name().toStdString();
 }
 
 TEST_F(Menus, LeMenuPrincipalMiroirApprendChaqueChangement) {

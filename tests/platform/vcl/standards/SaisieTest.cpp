@@ -2,13 +2,20 @@
 
 #include <vector>
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTextEdit>
 
 #include "platform/vcl/classes/ListeChaines.h"
+#include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/fiches/Styles.h"
 #include "platform/vcl/saisie/Saisie.h"
+#include "platform/vcl/saisie/SaisieRiche.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 #include "tests/platform/vcl/standards/Outils.h"
 
@@ -61,6 +68,39 @@ TEST(Saisie, LaFrappePasseParLesMessagesDuControlePuisParLEditeur) {
   EXPECT_EQ(e->GetText(), QStringLiteral("bon--ur"));
   e->Undo();
   EXPECT_EQ(e->GetText(), QStringLiteral("bonjour"));
+}
+
+// A dead key, a compose sequence or an input method gives its character as a committed text,
+// not as a key: every edit takes it as a typed character, through the control's messages.
+TEST(Saisie, LeTexteComposeArriveDansChaqueEditionCommeUnCaractereTape) {
+  auto f = Fenetre();
+  const std::pair<const char *, TCustomEdit *> editions[] = {{"ligne", new TEdit(f.get())},
+                                                             {"memo", new TMemo(f.get())},
+                                                             {"riche", new TRichEdit(f.get())}};
+  for (const auto &[nom, e] : editions) {
+    SCOPED_TRACE(nom);
+    e->SetParent(f.get());
+    QString vus;
+    e->OnKeyPress = [&vus](TComponent *, QChar &k) { vus += k; };
+    e->SetFocus();
+    // Qt hands committed texts only to a focus object that says it takes them.
+    QInputMethodQueryEvent question(Qt::ImEnabled);
+    QApplication::sendEvent(e->GetWidget(), &question);
+    EXPECT_TRUE(question.value(Qt::ImEnabled).toBool());
+    Taper(e, QStringLiteral("L'"));
+    QInputMethodEvent accent;
+    accent.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(e->GetWidget(), &accent);
+    Taper(e, QStringLiteral("cran"));
+    // A composition in progress types nothing until it ends.
+    QInputMethodEvent enCours(QStringLiteral("^"), {});
+    QApplication::sendEvent(e->GetWidget(), &enCours);
+    QInputMethodEvent fin;
+    fin.setCommitString(QStringLiteral("ê€"));
+    QApplication::sendEvent(e->GetWidget(), &fin);
+    EXPECT_EQ(e->GetText(), QStringLiteral("L'écranê€"));
+    EXPECT_EQ(vus, QStringLiteral("L'écranê€"));
+  }
 }
 
 TEST(Saisie, CasseLectureSeuleEtLongueurMaximale) {
@@ -183,6 +223,58 @@ TEST(Saisie, LEditeurGardeLaPoliceDuControleSousUneFeuilleDeStyleEtAChaqueEchell
       EXPECT_EQ(editeur.weight(), controle.weight());
       EXPECT_EQ(editeur.bold(), c.Style.Contains(fsBold));
       EXPECT_EQ(editeur.italic(), c.Style.Contains(fsItalic));
+    }
+  }
+  TStyleManager::SetStyle(QStringLiteral("Windows"));
+}
+
+// A memo's and a rich edit's scroll bars, arrows included, are as thick as the platform makes them
+// at the control's DPI, with or without a style sheet, also when the control takes its parent's
+// font (no font change of its own tells it of the new scale).
+TEST(Saisie, LesBarresDesEditionsMultilignesSuiventLeDpi) {
+  const TStyleServicesHandle style = TStyleManager::Charger(
+      R"({"nom": "Feuille des barres", "couleurs": {}, "feuilleDeStyle": "QMenu { color: #1E1E1E; }"})");
+  for (const bool feuille : {false, true}) {
+    if (feuille)
+      TStyleManager::SetStyle(style);
+    else
+      TStyleManager::SetStyle(QStringLiteral("Windows"));
+    for (const bool riche : {false, true}) {
+      for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(std::string(feuille ? "feuille, " : "") + (riche ? "riche, " : "memo, ") +
+                     std::to_string(dpi));
+        auto f = std::make_unique<TWinControl>(nullptr);
+        f->SetBounds(20, 30, 300, 200);
+        TCustomEdit *e = riche ? static_cast<TCustomEdit *>(new TRichEdit(f.get()))
+                               : static_cast<TCustomEdit *>(new TMemo(f.get()));
+        e->SetBounds(10, 10, 200, 150);
+        e->SetParent(f.get());
+        if (riche)
+          static_cast<TRichEdit *>(e)->SetScrollBars(TScrollStyle::ssBoth);
+        else
+          static_cast<TMemo *>(e)->SetScrollBars(TScrollStyle::ssBoth);
+        // Not shown: a shown window takes its screen's DPI (96) again.
+        f->ChangeScale(dpi, 96);
+        const int attendue = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+        auto *zone = static_cast<QAbstractScrollArea *>(e->GetEditeurNatif());
+        QScrollBar *v = zone->verticalScrollBar();
+        QScrollBar *h = zone->horizontalScrollBar();
+        ASSERT_EQ(e->GetCurrentPPI(), dpi);
+        // The thickness the editor lays its bars out with.
+        EXPECT_EQ(v->sizeHint().width(), attendue);
+        EXPECT_EQ(h->sizeHint().height(), attendue);
+        // The arrows are drawn from the style's measure, not from the bar's width.
+        QStyleOptionSlider o;
+        o.initFrom(v);
+        o.orientation = Qt::Vertical;
+        o.minimum = 0;
+        o.maximum = 100;
+        o.pageStep = 10;
+        o.rect = QRect(QPoint(0, 0), QSize(attendue, 150));
+        const QRect fleche =
+            v->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, v);
+        EXPECT_GE(fleche.height(), attendue * 3 / 4) << fleche.height();
+      }
     }
   }
   TStyleManager::SetStyle(QStringLiteral("Windows"));
