@@ -13,9 +13,10 @@
 RESOURCESTRING(QvDrawHTML_RS_DocumentAbsent, u"Impossible d'affecter un document !");
 RESOURCESTRING(QvDrawHTML_RS_AjoutInterdit, u"Ajout noeud interdit !");
 
-namespace {
-// The defaults of a tag, after the common ones and the parent's copies.
-void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
+// --- defaults of the tags ---------------------------------------------------------------------
+
+void THtmlInLine::AppliquerDefauts() {
+  THtmlInLine &n = *this;
   switch (n.FInLineType) {
     case hiText:
     case hiBr:
@@ -30,7 +31,7 @@ void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
   }
   switch (n.FInLineType) {
     case hiA:
-      n.FUrlType = d.UrlType();
+      n.FUrlType = FDocument->UrlType();
       break;
     case hiSub:
       n.FVAlign = vaAlignBottom;
@@ -83,7 +84,8 @@ void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
   }
 }
 
-void AppliquerDefautsBlock(THtmlBlock &n) {
+void THtmlBlock::AppliquerDefauts() {
+  THtmlBlock &n = *this;
   switch (n.FBlockType) {
     case hbTh:
     case hbCaption:
@@ -112,6 +114,7 @@ void AppliquerDefautsBlock(THtmlBlock &n) {
   }
 }
 
+namespace {
 QString CotesVersTexte(const char *ANom, const TQuatreCotes &ACotes) {
   return Format(QStringLiteral("%s[%d,%d,%d,%d]"), QString::fromLatin1(ANom), ACotes[bTop],
                 ACotes[bRight], ACotes[bBottom], ACotes[bLeft]);
@@ -193,7 +196,105 @@ void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
   if (!e->Arena) ::operator delete(e);
 }
 
+// The settings InheritStyles writes to, kept as the node's own before the layout first inherits.
+struct THtmlContent::TStylesPropres {
+  TypeParamUnit FontSizeUnit;
+  bool DeltaFtSizeSubSup;
+  TFontStyles FontStyles;
+  TypeTextDecorations TextDecoration;
+  TypeFontWeight FontWeight;
+  TypeFontStyle FontStyle;
+  bool OverrideFtSize;
+  TypeOnOffNot Shadow;
+  bool PreStyle;
+  TypeOverflowAttribute Overflow;
+  TypeTxtOverflowAttr TextOverflow;
+  TypeWhiteSpace WhiteSpace;
+  TypeOlAttribute OlType;
+  TypeUlAttribute UlType;
+  bool StylesInherited;
+  int FontSize, DeltaFtSize;
+  int ShadowCx, ShadowCy;
+  TColor ShadowColor;
+  QString FontName;
+  TColorsArray Colors;
+  int HeightPerCent;
+  THtmlContent *HeightRef;
+  int CellPadding;
+};
+
+void THtmlContent::GarderStylesPropres() {
+  if (!FPropres) {
+    void *place = FDocument && FDocument != this ? FDocument->FArena.Allouer(sizeof(TStylesPropres))
+                                                 : ::operator new(sizeof(TStylesPropres));
+    FPropres = new (place) TStylesPropres();
+  }
+  TStylesPropres &p = *FPropres;
+  p.FontSizeUnit = FFontSizeUnit;
+  p.DeltaFtSizeSubSup = FDeltaFtSizeSubSup;
+  p.FontStyles = FFontStyles;
+  p.TextDecoration = FTextDecoration;
+  p.FontWeight = FFontWeight;
+  p.FontStyle = FFontStyle;
+  p.OverrideFtSize = FOverrideFtSize;
+  p.Shadow = FShadow;
+  p.PreStyle = FPreStyle;
+  p.Overflow = FOverflow;
+  p.TextOverflow = FTextOverflow;
+  p.WhiteSpace = FWhiteSpace;
+  p.OlType = FOlType;
+  p.UlType = FUlType;
+  p.StylesInherited = FStylesInherited;
+  p.FontSize = FFontSize;
+  p.DeltaFtSize = FDeltaFtSize;
+  p.ShadowCx = Rares().FShadowCx;
+  p.ShadowCy = Rares().FShadowCy;
+  p.ShadowColor = Rares().FShadowColor;
+  p.FontName = FFontName;
+  p.Colors = FColors;
+  p.HeightPerCent = FHeightPerCent;
+  p.HeightRef = FHeightRef;
+  p.CellPadding = FEstBloc ? static_cast<const THtmlBlock *>(this)->FCellPadding : 0;
+}
+
+void THtmlContent::RendreStylesPropres() {
+  const TStylesPropres &p = *FPropres;
+  FFontSizeUnit = p.FontSizeUnit;
+  FDeltaFtSizeSubSup = p.DeltaFtSizeSubSup;
+  FFontStyles = p.FontStyles;
+  FTextDecoration = p.TextDecoration;
+  FFontWeight = p.FontWeight;
+  FFontStyle = p.FontStyle;
+  FOverrideFtSize = p.OverrideFtSize;
+  FShadow = p.Shadow;
+  FPreStyle = p.PreStyle;
+  FOverflow = p.Overflow;
+  FTextOverflow = p.TextOverflow;
+  FWhiteSpace = p.WhiteSpace;
+  FOlType = p.OlType;
+  FUlType = p.UlType;
+  FStylesInherited = p.StylesInherited;
+  FFontSize = p.FontSize;
+  FDeltaFtSize = p.DeltaFtSize;
+  if (FRares) {
+    FRares->FShadowCx = p.ShadowCx;
+    FRares->FShadowCy = p.ShadowCy;
+    FRares->FShadowColor = p.ShadowColor;
+  }
+  FFontName = p.FontName;
+  FColors = p.Colors;
+  FHeightPerCent = p.HeightPerCent;
+  FHeightRef = p.HeightRef;
+  if (FEstBloc) static_cast<THtmlBlock *>(this)->FCellPadding = p.CellPadding;
+  FHeritageFait = false;
+}
+
 THtmlContent::~THtmlContent() {
+  if (FPropres) {
+    FPropres->~TStylesPropres();
+    // Its memory goes with the arena's; a document's own is on the heap.
+    if (!FDocument || FDocument == this) ::operator delete(FPropres);
+  }
   // Children are taken apart one level at a time, so that no destructor recurses.
   std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
   while (!pile.empty()) {
@@ -208,8 +309,34 @@ void THtmlContent::NoterModification() {
   if (FDocument) ++FDocument->FGeneration;
 }
 
-void THtmlContent::SetParent(THtmlContent *AParent) {
+void THtmlContent::NoterChangementStyle() {
   NoterModification();
+  if (FDocument && FDocument->FStylesHerites) FDocument->OublierHeritage();
+}
+
+void THtmlContent::SetColorFont(TColor AValue) {
+  ChangerCouleur(fcsFont, AValue);
+}
+
+void THtmlContent::SetColorBack(TColor AValue) {
+  ChangerCouleur(fcsBkg, AValue);
+}
+
+void THtmlContent::ChangerCouleur(TypeFontColorStyle ACouleur, TColor AValue) {
+  // Against the node's own colour: the one it shows may be an ancestor's.
+  const TColor propre = FHeritageFait ? FPropres->Colors[ACouleur] : FColors[ACouleur];
+  if (propre == AValue) return;
+  NoterChangementStyle();
+  FColors[ACouleur] = AValue;
+}
+
+void THtmlContent::SetParent(THtmlContent *AParent) {
+  // A node that moves takes, with its subtree, other settings from its new ancestors; a new one
+  // takes them at its first pass.
+  if (FParent)
+    NoterChangementStyle();
+  else
+    NoterModification();
   FParent = AParent;
   FParentBlock = nullptr;
   if (!AParent) return;
@@ -234,7 +361,6 @@ const THtmlContent::TChampsRares &THtmlContent::RaresParDefaut() {
 }
 
 THtmlContent::TChampsRares &THtmlContent::RaresModifiables() {
-  NoterModification();
   if (!FRares) FRares = std::make_unique<TChampsRares>();
   return *FRares;
 }
@@ -260,6 +386,8 @@ bool THtmlContent::HasBorders() const {
 
 void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
   NoterModification();
+  // A new node of a selected subtree is drawn selected too.
+  FDocument->FSelectionsEcrites = false;
   AEnfant->FProfondeur = FProfondeur + 1;
   FDocument->FFlatChildNodes.push_back(AEnfant.get());
   if (THtmlDocument::TestBlockType(this, {hbTable, hbTr}))
@@ -271,7 +399,7 @@ THtmlInLine *THtmlContent::AddInlineChild(TypeHtmlInLine AInLineType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
   std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(AInLineType, FDocument));
   n->SetParent(this);
-  AppliquerDefautsInLine(*n, *FDocument);
+  n->AppliquerDefauts();
   THtmlInLine *r = n.get();
   Adopter(std::move(n));
   return r;
@@ -333,7 +461,7 @@ QString THtmlContent::DebugLine(bool AAvecAncetres) const {
 }
 
 void THtmlContent::ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur) {
-  NoterModification();
+  NoterChangementStyle();
   if (!AccepteStyle()) return;
   const int i = IndexTexteHtml(ProprietesStyleHtml, APropriete);
   if (i >= 0) ApplyStyleProperty(static_cast<TypeProprieteStyleHtml>(i), AValeur.toLower());
@@ -414,7 +542,7 @@ THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
   std::unique_ptr<THtmlBlock> n(new (*FDocument) THtmlBlock(ABlockType, FDocument));
   n->SetParent(this);
-  AppliquerDefautsBlock(*n);
+  n->AppliquerDefauts();
   THtmlBlock *r = n.get();
   Adopter(std::move(n));
   return r;
@@ -465,10 +593,34 @@ void THtmlDocument::EffacerNoeuds() {
   }
   FFlatChildNodes.clear();
   FEnfantsTableaux.clear();
+  StructureModifiee();
   FNoeudsVierges = true;
-  FNoeudsEcritsConnus = false;
-  ++FGeneration;
+  FStylesHerites = false;
   FArena.Vider();
+}
+
+void THtmlDocument::StructureModifiee() {
+  FFlatChildNodes.clear();
+  std::vector<THtmlContent *> pile;
+  for (auto it = FChildNodes.rbegin(); it != FChildNodes.rend(); ++it) pile.push_back(it->get());
+  while (!pile.empty()) {
+    THtmlContent *n = pile.back();
+    pile.pop_back();
+    FFlatChildNodes.push_back(n);
+    for (auto it = n->FChildNodes.rbegin(); it != n->FChildNodes.rend(); ++it)
+      pile.push_back(it->get());
+  }
+  FNoeudsEcritsConnus = false;
+  FSelectionsEcrites = false;
+  ++FGeneration;
+}
+
+void THtmlDocument::OublierHeritage() {
+  if (!FStylesHerites) return;
+  for (THtmlContent *n : FFlatChildNodes)
+    if (n->FHeritageFait) n->RendreStylesPropres();
+  if (FHeritageFait) RendreStylesPropres();
+  FStylesHerites = false;
 }
 
 void THtmlDocument::Reset() {
