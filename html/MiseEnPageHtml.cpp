@@ -137,7 +137,8 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   ++FPasse;
   QString signature = QString::number(FZoom) + u'|' + QString::number(FRatio) + u'|' +
                       FDoc.FDefaultFontName + u'|' + QString::number(FDoc.FDefaultFontSize) + u'|' +
-                      f.GetName() + u'|' + QString::number(m.cx) + u'|' + QString::number(m.cy);
+                      f.GetName() + u'|' + QString::number(m.cx) + u'|' + QString::number(m.cy) +
+                      u'|' + QString::number(FEspacementLignes);
   for (TypeDrawOption o : {doForceFontSize, doCompactMode, doPrintMode})
     signature += AOptions.Contains(o) ? u'1' : u'0';
   for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})

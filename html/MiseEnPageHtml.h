@@ -310,8 +310,8 @@ class TMiseEnPageHtml {
   // This pass's mark on the nodes it wrote to (FMarquePasse), never 0.
   uint16_t FMarque = 0;
   // Counts the passes, and the changes of what sizes depend on (the document's content, the
-  // scales, the fonts and those installed, the options): a table keeps its measure, and an
-  // aligned block its lines, while their width and this epoch stay.
+  // scales, the fonts and those installed, the line spacing, the options): a table keeps its
+  // measure, and an aligned block its lines, while their width and this epoch stay.
   uint64_t FPasse = 0;
   uint64_t FEpoque = 0;
   QString FSignatureReglages;

@@ -49,9 +49,9 @@ class ChangementsHtml : public ::testing::Test {
   void TearDown() override { OptionsLibrairies().GestionThemesVCL.ModeSombre = false; }
 };
 
-// The inherited settings of an inline container's text, a table's measure kept between passes,
-// an aligned block's lines and a heading cell's theme colours were each worked out once, before
-// the change.
+// The inherited settings of an inline container's text, a table's measure kept between passes
+// (for its width, whatever its content or line spacing), an aligned block's lines and a heading
+// cell's theme colours were each worked out once, before the change.
 TEST_F(ChangementsHtml, UnChangementApresUnePeintureDonneLImageDUnDocumentNeuf) {
   const QString span = u"<span>ab <b>cd</b></span> ef"_s;
   const auto styleDuSpan = [](const char *APropriete, const char *AValeur) {
@@ -72,6 +72,8 @@ TEST_F(ChangementsHtml, UnChangementApresUnePeintureDonneLImageDUnDocumentNeuf) 
       {"couleur du document", span, [](THtmlDocument &d) { d.SetColorFont(0x2050C0); }},
       {"texte d'une cellule", u"<table border=\"1\"><tr><td>a<td>b</table>"_s,
        [](THtmlDocument &d) { Texte(d, u"b"_s)->SetClearText(u"bien plus long"_s); }},
+      {"interligne d'une table", u"<table border=\"1\"><tr><td>a<td>b</table>"_s,
+       [](THtmlDocument &d) { d.SetLineSpacing(lsLarge); }},
       {"texte d'un bloc centre", u"<p style=\"text-align:center\">ab</p>"_s,
        [](THtmlDocument &d) { Texte(d, u"ab"_s)->SetClearText(u"abcdef ghij"_s); }},
       {"theme d'une cellule d'en-tete", u"<table><tr><th>titre</th></tr></table>"_s,
