@@ -123,14 +123,24 @@ void TMiseEnPageHtml::VerifierRejeu(TCanvas &ACanvas, const TRect &ADest,
   TCanvas &b = *brouillon.GetCanvas();
   b.GetFont()->SetPixelsPerInch(ACanvas.GetFont()->GetPixelsPerInch());
   b.GetFont()->Assign(*ACanvas.GetFont());
+  b.SetBrush(*ACanvas.GetBrush());
+  b.SetPen(*ACanvas.GetPen());
   TCanvas *const canevasDocument = FDoc.FCanvas;
   FDoc.FCanvas = &b;
   const bool fini = PasseEntiere(b, ADest, AOptions);
   FDoc.FCanvas = canevasDocument;
   FCanvas = &ACanvas;
-  const std::vector<TOperationPeinte> &passe = FRejeu.Operations;
+  const std::vector<TOperationPeinte> passe = std::move(FRejeu.Operations);
+  // The colour a clear brush keeps is the caller's, and draws nothing.
+  const auto identiques = [](TOperationPeinte A, TOperationPeinte B) {
+    if (A.StyleFond == bsClear) A.CouleurFond = clNone;
+    if (B.StyleFond == bsClear) B.CouleurFond = clNone;
+    return A == B;
+  };
   size_t i = 0;
-  while (i < passe.size() && i < rejeu.Operations.size() && passe[i] == rejeu.Operations[i]) ++i;
+  while (i < passe.size() && i < rejeu.Operations.size() &&
+         identiques(passe[i], rejeu.Operations[i]))
+    ++i;
   const bool rejouable = FRejeu.Valide;
   const bool memes = rejouable && fini == rejeu.Fini && i == passe.size() &&
                      i == rejeu.Operations.size() && FEtat.Y == y && FEtat.X == x &&
