@@ -345,21 +345,28 @@ void THtmlDocument::AppliquerContexte(const TContextePeinture &AContexte) {
     return r;
   };
   if (!FSelectionsEcrites || racines(AContexte) != racines(FContexte)) {
-    FSelected = false;
-    for (THtmlContent *n : FFlatChildNodes) n->FSelected = false;
-    // A root the caller kept from an earlier tree is none of this one's.
-    std::vector<const THtmlContent *> noeuds(FFlatChildNodes.begin(), FFlatChildNodes.end());
-    noeuds.push_back(this);
-    std::sort(noeuds.begin(), noeuds.end());
-    std::vector<THtmlContent *> pile;
-    for (const TSelectionHtml &s : AContexte.Selections)
-      if (std::binary_search(noeuds.begin(), noeuds.end(), s.Noeud))
-        pile.push_back(const_cast<THtmlContent *>(s.Noeud));
-    while (!pile.empty()) {
-      THtmlContent *n = pile.back();
-      pile.pop_back();
-      n->FSelected = true;
-      for (const auto &e : n->FChildNodes) pile.push_back(e.get());
+    // Nothing to write to a large tree nobody selects.
+    if (FNoeudsSelectionnes) {
+      FSelected = false;
+      for (THtmlContent *n : FFlatChildNodes) n->FSelected = false;
+      FNoeudsSelectionnes = false;
+    }
+    if (!AContexte.Selections.empty()) {
+      // A root the caller kept from an earlier tree is none of this one's.
+      std::vector<const THtmlContent *> noeuds(FFlatChildNodes.begin(), FFlatChildNodes.end());
+      noeuds.push_back(this);
+      std::sort(noeuds.begin(), noeuds.end());
+      std::vector<THtmlContent *> pile;
+      for (const TSelectionHtml &s : AContexte.Selections)
+        if (std::binary_search(noeuds.begin(), noeuds.end(), s.Noeud))
+          pile.push_back(const_cast<THtmlContent *>(s.Noeud));
+      FNoeudsSelectionnes = !pile.empty();
+      while (!pile.empty()) {
+        THtmlContent *n = pile.back();
+        pile.pop_back();
+        n->FSelected = true;
+        for (const auto &e : n->FChildNodes) pile.push_back(e.get());
+      }
     }
     FSelectionsEcrites = true;
   }

@@ -196,105 +196,68 @@ void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
   if (!e->Arena) ::operator delete(e);
 }
 
-// The settings InheritStyles writes to, kept as the node's own before the layout first inherits.
-struct THtmlContent::TStylesPropres {
-  TypeParamUnit FontSizeUnit;
-  bool DeltaFtSizeSubSup;
-  TFontStyles FontStyles;
-  TypeTextDecorations TextDecoration;
-  TypeFontWeight FontWeight;
-  TypeFontStyle FontStyle;
-  bool OverrideFtSize;
-  TypeOnOffNot Shadow;
-  bool PreStyle;
-  TypeOverflowAttribute Overflow;
-  TypeTxtOverflowAttr TextOverflow;
-  TypeWhiteSpace WhiteSpace;
-  TypeOlAttribute OlType;
-  TypeUlAttribute UlType;
-  bool StylesInherited;
-  int FontSize, DeltaFtSize;
-  int ShadowCx, ShadowCy;
-  TColor ShadowColor;
-  QString FontName;
-  TColorsArray Colors;
-  int HeightPerCent;
-  THtmlContent *HeightRef;
-  int CellPadding;
-};
-
 void THtmlContent::GarderStylesPropres() {
-  if (!FPropres) {
-    void *place = FDocument && FDocument != this ? FDocument->FArena.Allouer(sizeof(TStylesPropres))
-                                                 : ::operator new(sizeof(TStylesPropres));
-    FPropres = new (place) TStylesPropres();
-  }
-  TStylesPropres &p = *FPropres;
+  static_assert(sizeof(TStylesPropres) <= 40, "kept in every node");
+  TStylesPropres &p = FPropres;
+  p.FontSize = FFontSize;
+  p.DeltaFtSize = FDeltaFtSize;
+  p.HeightPerCent = FHeightPerCent;
+  p.CellPadding = FEstBloc ? static_cast<const THtmlBlock *>(this)->FCellPadding : 0;
+  p.CouleurPolice = FColors[fcsFont];
+  p.Fond = FColors[fcsBkg];
   p.FontSizeUnit = FFontSizeUnit;
-  p.DeltaFtSizeSubSup = FDeltaFtSizeSubSup;
   p.FontStyles = FFontStyles;
   p.TextDecoration = FTextDecoration;
   p.FontWeight = FFontWeight;
   p.FontStyle = FFontStyle;
-  p.OverrideFtSize = FOverrideFtSize;
-  p.Shadow = FShadow;
-  p.PreStyle = FPreStyle;
   p.Overflow = FOverflow;
   p.TextOverflow = FTextOverflow;
   p.WhiteSpace = FWhiteSpace;
   p.OlType = FOlType;
   p.UlType = FUlType;
+  p.Shadow = FShadow;
+  p.DeltaFtSizeSubSup = FDeltaFtSizeSubSup;
+  p.OverrideFtSize = FOverrideFtSize;
+  p.PreStyle = FPreStyle;
   p.StylesInherited = FStylesInherited;
-  p.FontSize = FFontSize;
-  p.DeltaFtSize = FDeltaFtSize;
-  p.ShadowCx = Rares().FShadowCx;
-  p.ShadowCy = Rares().FShadowCy;
-  p.ShadowColor = Rares().FShadowColor;
-  p.FontName = FFontName;
-  p.Colors = FColors;
-  p.HeightPerCent = FHeightPerCent;
-  p.HeightRef = FHeightRef;
-  p.CellPadding = FEstBloc ? static_cast<const THtmlBlock *>(this)->FCellPadding : 0;
+  p.SansNomPolice = FFontName.isEmpty();
 }
 
 void THtmlContent::RendreStylesPropres() {
-  const TStylesPropres &p = *FPropres;
+  const TStylesPropres &p = FPropres;
+  FHeritageFait = false;
+  FColors[fcsBkg] = p.Fond;
+  // A node that inherited as its "font-size" was read took nothing more at its layout.
+  if (p.StylesInherited) return;
+  FFontSize = p.FontSize;
+  FDeltaFtSize = p.DeltaFtSize;
+  FHeightPerCent = p.HeightPerCent;
+  FHeightRef = nullptr;
+  if (FEstBloc) static_cast<THtmlBlock *>(this)->FCellPadding = p.CellPadding;
+  FColors[fcsFont] = p.CouleurPolice;
   FFontSizeUnit = p.FontSizeUnit;
-  FDeltaFtSizeSubSup = p.DeltaFtSizeSubSup;
   FFontStyles = p.FontStyles;
   FTextDecoration = p.TextDecoration;
   FFontWeight = p.FontWeight;
   FFontStyle = p.FontStyle;
-  FOverrideFtSize = p.OverrideFtSize;
-  FShadow = p.Shadow;
-  FPreStyle = p.PreStyle;
   FOverflow = p.Overflow;
   FTextOverflow = p.TextOverflow;
   FWhiteSpace = p.WhiteSpace;
   FOlType = p.OlType;
   FUlType = p.UlType;
-  FStylesInherited = p.StylesInherited;
-  FFontSize = p.FontSize;
-  FDeltaFtSize = p.DeltaFtSize;
-  if (FRares) {
-    FRares->FShadowCx = p.ShadowCx;
-    FRares->FShadowCy = p.ShadowCy;
-    FRares->FShadowColor = p.ShadowColor;
+  if (p.Shadow == NotDefined && FShadow != NotDefined && FRares) {
+    FRares->FShadowCx = FRares->FShadowCy = 0;
+    FRares->FShadowColor = clNone;
   }
-  FFontName = p.FontName;
-  FColors = p.Colors;
-  FHeightPerCent = p.HeightPerCent;
-  FHeightRef = p.HeightRef;
-  if (FEstBloc) static_cast<THtmlBlock *>(this)->FCellPadding = p.CellPadding;
-  FHeritageFait = false;
+  FShadow = p.Shadow;
+  FDeltaFtSizeSubSup = p.DeltaFtSizeSubSup;
+  FOverrideFtSize = p.OverrideFtSize;
+  FPreStyle = p.PreStyle;
+  FStylesInherited = false;
+  if (p.SansNomPolice) FFontName.clear();
 }
 
 THtmlContent::~THtmlContent() {
-  if (FPropres) {
-    FPropres->~TStylesPropres();
-    // Its memory goes with the arena's; a document's own is on the heap.
-    if (!FDocument || FDocument == this) ::operator delete(FPropres);
-  }
   // Children are taken apart one level at a time, so that no destructor recurses.
   std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
   while (!pile.empty()) {
@@ -324,7 +287,10 @@ void THtmlContent::SetColorBack(TColor AValue) {
 
 void THtmlContent::ChangerCouleur(TypeFontColorStyle ACouleur, TColor AValue) {
   // Against the node's own colour: the one it shows may be an ancestor's.
-  const TColor propre = FHeritageFait ? FPropres->Colors[ACouleur] : FColors[ACouleur];
+  const TColor propre = !FHeritageFait        ? FColors[ACouleur]
+                        : ACouleur == fcsFont ? FPropres.CouleurPolice
+                        : ACouleur == fcsBkg  ? FPropres.Fond
+                                              : FColors[ACouleur];
   if (propre == AValue) return;
   NoterChangementStyle();
   FColors[ACouleur] = AValue;

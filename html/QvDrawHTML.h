@@ -434,10 +434,8 @@ class THtmlContent {
     if (valeur != Rares().*AChamp) RaresModifiables().*AChamp = valeur;
   }
 
-  // The settings InheritStyles writes to, as the node had them before its first layout pass took
-  // its ancestors' (StylesInherited included: a "font-size" inherits as it is read).
-  struct TStylesPropres;
-  // Before the layout first inherits the node's styles: its own are kept. Then given back.
+  // Before the layout first inherits the node's styles: its own are kept (FPropres). Then given
+  // back.
   void GarderStylesPropres();
   void RendreStylesPropres();
   void ChangerCouleur(TypeFontColorStyle ACouleur, TColor AValue);
@@ -469,6 +467,28 @@ class THtmlContent {
   bool FStylesInherited = false;
   // The layout inherited the node's styles and holds its own in FPropres.
   bool FHeritageFait = false;
+  // The settings InheritStyles writes to, as the node had them before the layout first took its
+  // ancestors' (StylesInherited included: a "font-size" inherits as it is read). Where the node
+  // left a setting open, the open value is all there is to keep: a font name, a shadow and the
+  // node a percentage height refers to are only ever inherited into an open one. Kept in the
+  // node, whose lines the pass has at hand, in 40 bytes.
+  struct TStylesPropres {
+    int FontSize = 0, DeltaFtSize = 0, HeightPerCent = 0, CellPadding = 0;
+    TColor CouleurPolice = clNone, Fond = clNone;
+    TypeParamUnit FontSizeUnit = puNotDefined;
+    TFontStyles FontStyles;
+    TypeTextDecorations TextDecoration;
+    TypeFontWeight FontWeight = fwInherit;
+    TypeFontStyle FontStyle = ftsInherit;
+    TypeOverflowAttribute Overflow = oaInherit;
+    TypeTxtOverflowAttr TextOverflow = toaInherit;
+    TypeWhiteSpace WhiteSpace = whsInherit;
+    TypeOlAttribute OlType = Numeric;
+    TypeUlAttribute UlType = ulNone;
+    TypeOnOffNot Shadow = NotDefined;
+    bool DeltaFtSizeSubSup = false, OverrideFtSize = false, PreStyle = false;
+    bool StylesInherited = false, SansNomPolice = true;
+  } FPropres;
   int FFontSize = 0;
   int FDeltaFtSize = 0;
   QString FFontName;
@@ -498,8 +518,6 @@ class THtmlContent {
   THtmlDocument *FDocument = nullptr;
   std::vector<std::unique_ptr<THtmlContent>> FChildNodes;
   std::unique_ptr<TChampsRares> FRares;
-  // In the document's arena once the layout first inherited the node's styles.
-  TStylesPropres *FPropres = nullptr;
   int FProfondeur = 0;
   bool FEstBloc;
   bool FAbandonne = false;  // dropped by the table repair
@@ -809,6 +827,7 @@ class THtmlDocument : public THtmlBlock {
   // The context of the last paint, and whether its selections are written to the nodes.
   TContextePeinture FContexte;
   bool FSelectionsEcrites = false;
+  bool FNoeudsSelectionnes = false;  // some node is Selected
   // The selections' backgrounds and the theme the nodes' inherited settings were worked out
   // with: another set, or theme, works them out again.
   std::vector<TSelectionHtml> FFondsSelections;
