@@ -252,54 +252,58 @@ TEST_F(CellulesGrille, ChaqueGenrePeintSonEncreDansLaCelluleA96Et144DPI) {
   }
 }
 
-// A word searched is highlighted on its own letters at 192 DPI too, far along a line: the text
-// is drawn whole, where letters measured one by one and added up drift from it by a letter.
-TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA192DPI) {
-  AuDPI(192);
+// A word searched is highlighted on its own letters at 96 and 192 DPI, far along a line: the
+// text is drawn whole, where letters measured one by one and added up drift from it by a letter.
+TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA96Et192DPI) {
   // Three blanks around the word keep its ink apart from its neighbours'.
   const QString texte = QStringLiteral(
       "Tentative vers le serveur proxy.etablissement.fr:3128 : trop tard, voir votre rapport   "
       "mandataire   \u00AB proxy \u00BB");
   const int largeur = 1600;
-  Grille()->GetBitmapHorsEcran()->SetSize(largeur, 200);
-  // The hidden form paints nothing: the cell is painted alone, in the scaled font, once without
-  // the search (its ink) and once with it.
-  Canvas()->GetFont()->Assign(*Grille()->GetFont());
-  Grille()->PoliceNormale();
-  const int hauteur = Canvas()->TextHeight(QStringLiteral("0")) + 2 * Grille()->GetMargeTexte();
-  const TRect sans = Rect(0, 0, largeur, hauteur), avec = Rect(0, 100, largeur, 100 + hauteur);
-  for (const TRect &r : {sans, avec}) {
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    AuDPI(dpi);
+    Grille()->GetBitmapHorsEcran()->SetSize(largeur, 200);
+    // The hidden form paints nothing: the cell is painted alone, in the scaled font, once
+    // without the search (its ink) and once with it.
+    Canvas()->GetFont()->Assign(*Grille()->GetFont());
+    Grille()->PoliceNormale();
+    const int hauteur = Canvas()->TextHeight(QStringLiteral("0")) + 2 * Grille()->GetMargeTexte();
+    const TRect sans = Rect(0, 0, largeur, hauteur), avec = Rect(0, 100, largeur, 100 + hauteur);
+    for (const TRect &r : {sans, avec}) {
+      Grille()->FMotsRecherche.clear();
+      if (r == avec) Grille()->FMotsRecherche = {QStringLiteral("mandataire")};
+      TypeInfosCell cellule = TypeInfosCell::CreateStd(texte, taLeftJustify, {});
+      Grille()->DessinerInfosCellule(r, cellule, false, {});
+    }
     Grille()->FMotsRecherche.clear();
-    if (r == avec) Grille()->FMotsRecherche = {QStringLiteral("mandataire")};
-    TypeInfosCell cellule = TypeInfosCell::CreateStd(texte, taLeftJustify, {});
-    Grille()->DessinerInfosCellule(r, cellule, false, {});
+    // The ink's runs of columns, apart where more than two blanks part them.
+    const TColor fond = Pixel(1, sans.Top + 1);
+    const int ecart = 6 * dpi / 96;
+    std::vector<std::pair<int, int>> mots;
+    for (int x = 0; x < largeur; ++x) {
+      bool encre = false;
+      for (int y = sans.Top; y < sans.Bottom && !encre; ++y) encre = Pixel(x, y) != fond;
+      if (!encre) continue;
+      if (mots.empty() || x - mots.back().second > ecart)
+        mots.emplace_back(x, x + 1);
+      else
+        mots.back().second = x + 1;
+    }
+    ASSERT_EQ(mots.size(), 3u) << "the text before, the word, the text after";
+    int gauche = largeur, droite = 0;
+    for (int y = avec.Top; y < avec.Bottom; ++y)
+      for (int x = 0; x < largeur; ++x)
+        if (Pixel(x, y) == Surlignage) {
+          gauche = std::min(gauche, x);
+          droite = std::max(droite, x + 1);
+        }
+    ASSERT_LT(gauche, droite) << "nothing highlighted";
+    EXPECT_LE(gauche, mots[1].first) << "the first letter highlighted";
+    EXPECT_GE(droite, mots[1].second) << "the last letter highlighted";
+    EXPECT_GE(gauche, mots[0].second) << "nothing before the word";
+    EXPECT_LE(droite, mots[2].first) << "nothing after the word";
   }
-  Grille()->FMotsRecherche.clear();
-  // The ink's runs of columns, apart where more than two blanks part them.
-  const TColor fond = Pixel(1, sans.Top + 1);
-  std::vector<std::pair<int, int>> mots;
-  for (int x = 0; x < largeur; ++x) {
-    bool encre = false;
-    for (int y = sans.Top; y < sans.Bottom && !encre; ++y) encre = Pixel(x, y) != fond;
-    if (!encre) continue;
-    if (mots.empty() || x - mots.back().second > 12)
-      mots.emplace_back(x, x + 1);
-    else
-      mots.back().second = x + 1;
-  }
-  ASSERT_EQ(mots.size(), 3u) << "the text before, the word, the text after";
-  int gauche = largeur, droite = 0;
-  for (int y = avec.Top; y < avec.Bottom; ++y)
-    for (int x = 0; x < largeur; ++x)
-      if (Pixel(x, y) == Surlignage) {
-        gauche = std::min(gauche, x);
-        droite = std::max(droite, x + 1);
-      }
-  ASSERT_LT(gauche, droite) << "nothing highlighted";
-  EXPECT_LE(gauche, mots[1].first) << "the first letter highlighted";
-  EXPECT_GE(droite, mots[1].second) << "the last letter highlighted";
-  EXPECT_GE(gauche, mots[0].second) << "nothing before the word";
-  EXPECT_LE(droite, mots[2].first) << "nothing after the word";
 }
 
 TEST_F(CellulesGrille, LeFondEtLeTexteSuiventLEtat) {
