@@ -1287,7 +1287,6 @@ void TMiseEnPageHtml::DessinerBordures(const THtmlContent &AHC, const TRect &ARe
 }
 
 void TMiseEnPageHtml::DessinerMarqueur(THtmlBlock &AItem, int AGauche) {
-  NonRejouable();
   TCanvas &c = *FCanvas;
   const int puce = RendreImpair(std::max(1, FHauteurDefaut / 3), true);
   const int y = FEtat.Y;
@@ -1322,7 +1321,7 @@ void TMiseEnPageHtml::DessinerMarqueur(THtmlBlock &AItem, int AGauche) {
     const int fin = AGauche + FEtat.EspaceMarqueurs + puce;
     TRect r(fin - c.TextWidth(texte), y, fin, y + FEspace.cy);
     c.GetBrush()->SetStyle(bsClear);
-    DrawText(c, texte, r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE);
+    TexteRejouable(texte, r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE);
     AItem.FMarkerRect = r;
   } else {
     TypeUlAttribute style = liste ? liste->FUlType : ulNone;
@@ -1333,33 +1332,44 @@ void TMiseEnPageHtml::DessinerMarqueur(THtmlBlock &AItem, int AGauche) {
     const int droite = AGauche + FEtat.EspaceMarqueurs;
     const TRect r(droite - puce, y + (FEspace.cy - puce) / 2, droite,
                   y + (FEspace.cy - puce) / 2 + puce);
-    c.GetPen()->SetWidth(std::max(1, RealDPISize(1)));
-    c.GetPen()->SetStyle(psSolid);
-    c.GetPen()->SetColor(couleur);
-    c.GetBrush()->SetColor(couleur);
-    c.GetBrush()->SetStyle(bsSolid);
-    TRect forme;
-    switch (style) {
-      case Disc:
-        FDoc.Ellipse(r, 255);
-        break;
-      case Square:
-        c.FillRect(r);
-        break;
-      case Circle:
-        c.GetBrush()->SetStyle(bsClear);
-        FDoc.Ellipse(r, 255);
-        break;
-      case Dash:
-        DessinerFormeLegende(c, r.Left, r.Top + puce / 2 - 1, forme, couleur, clWhite, 2, puce);
-        break;
-      default:
-        DessinerFleche(c, r.Left, r.Top, forme, couleur, clBlack, 1, puce);
-        break;
-    }
-    c.GetPen()->SetWidth(1);
+    PuceRejouable(style, r, couleur);
     AItem.FMarkerRect = r;
   }
+  RestaurerEtatCanvas(c, sauve);
+}
+
+// A bullet in ARect, the canvas's pen and brush given back.
+void TMiseEnPageHtml::PeindrePuce(TypeUlAttribute AForme, const TRect &ARect, TColor ACouleur) {
+  TCanvas &c = *FCanvas;
+  TypeEtatCanvas sauve;
+  SauverEtatCanvas(c, sauve);
+  const int puce = ARect.Width();
+  c.GetPen()->SetWidth(std::max(1, RealDPISize(1)));
+  c.GetPen()->SetStyle(psSolid);
+  c.GetPen()->SetColor(ACouleur);
+  c.GetBrush()->SetColor(ACouleur);
+  c.GetBrush()->SetStyle(bsSolid);
+  TRect forme;
+  switch (AForme) {
+    case Disc:
+      FDoc.Ellipse(ARect, 255);
+      break;
+    case Square:
+      c.FillRect(ARect);
+      break;
+    case Circle:
+      c.GetBrush()->SetStyle(bsClear);
+      FDoc.Ellipse(ARect, 255);
+      break;
+    case Dash:
+      DessinerFormeLegende(c, ARect.Left, ARect.Top + puce / 2 - 1, forme, ACouleur, clWhite, 2,
+                           puce);
+      break;
+    default:
+      DessinerFleche(c, ARect.Left, ARect.Top, forme, ACouleur, clBlack, 1, puce);
+      break;
+  }
+  c.GetPen()->SetWidth(1);
   RestaurerEtatCanvas(c, sauve);
 }
 

@@ -226,11 +226,15 @@ class TMiseEnPageHtml {
     TColor CouleurPolice = clNone;
     TBrushStyle StyleFond = bsClear;
     TColor CouleurFond = clNone;
+    // A list item's bullet of that shape in Rect, in CouleurPolice, when not ulNone.
+    TypeUlAttribute Puce = ulNone;
     bool operator==(const TOperationPeinte &) const = default;
   };
-  // The pass's painting of a text and of a fill, kept for the replay.
+  // The pass's painting of a text, of a fill and of a bullet, kept for the replay.
   void TexteRejouable(const QString &ATexte, TRect ARect, uint32_t ADrapeaux);
   void FondRejouable(const TRect &ARect);
+  void PuceRejouable(TypeUlAttribute AForme, const TRect &ARect, TColor ACouleur);
+  void PeindrePuce(TypeUlAttribute AForme, const TRect &ARect, TColor ACouleur);
   void NonRejouable();
   struct {
     bool Valide = false;  // the last pass was a paint that can be replayed

@@ -74,6 +74,17 @@ void TMiseEnPageHtml::FondRejouable(const TRect &ARect) {
   c.FillRect(ARect);
 }
 
+void TMiseEnPageHtml::PuceRejouable(TypeUlAttribute AForme, const TRect &ARect, TColor ACouleur) {
+  if (FRejeu.Enregistre) {
+    TOperationPeinte o;
+    o.Rect = ARect;
+    o.CouleurPolice = ACouleur;
+    o.Puce = AForme;
+    FRejeu.Operations.push_back(std::move(o));
+  }
+  PeindrePuce(AForme, ARect, ACouleur);
+}
+
 void TMiseEnPageHtml::NonRejouable() {
   FRejeu.Enregistre = false;
 }
@@ -93,6 +104,10 @@ bool TMiseEnPageHtml::Rejouer(TCanvas &ACanvas, const TRect &ADest, TypeDrawOpti
   // The resolution the pass drew at (Initialiser), which its heights are in.
   if (!FOptions.Contains(doPrintMode)) f.SetPixelsPerInch(Round(96 * FRatio));
   for (const TOperationPeinte &o : FRejeu.Operations) {
+    if (o.Puce != ulNone) {
+      PeindrePuce(o.Puce, o.Rect, o.CouleurPolice);
+      continue;
+    }
     // A colour given to a clear brush makes it solid: the style comes after.
     b.SetColor(o.CouleurFond);
     b.SetStyle(o.StyleFond);

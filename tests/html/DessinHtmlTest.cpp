@@ -675,25 +675,34 @@ TEST_F(RejeuDessinHtml, UnePeintureApresUnChangementEstCelleDUnePasseEntiere) {
 
 // The replay trusts that the document hears of every change: a field written behind its back
 // leaves the last picture in a release build, and stops a debug build, which checks each replay
-// against a whole pass; the setter brings the change in.
+// against a whole pass; the setter brings the change in. Lists and their markers, bullets and
+// numbers, are replayed as the rest.
 TEST_F(RejeuDessinHtml, UnChampEcritSansAvisArreteLaVerificationDuRejeu) {
-  TBitmap image(W, H);
-  image.SetPixelFormat(pf32bit);
-  THtmlDocument doc;
-  doc.SetHTMLString(Source());
-  const QImage premiere = Peindre(doc, image);
-  THtmlInLine *t = Texte(doc, u"rouge"_s);
-  TAccesTestsHtml::EcrireTexteSansAvis(*t, u"vert"_s);
+  const QString listes =
+      u"<ul><li>un <span>rouge</span><ul><li>carre<ul><li>cercle</li></ul></li></ul></li>"
+      "</ul><ol type=\"i\"><li>deux<li>trois</ol>"_s;
+  for (const QString &source : {Source(), listes}) {
+    SCOPED_TRACE(source.toStdString());
+    TBitmap image(W, H);
+    image.SetPixelFormat(pf32bit);
+    THtmlDocument doc;
+    doc.SetHTMLString(source);
+    const QImage premiere = Peindre(doc, image);
+    ASSERT_EQ(Peindre(doc, image), premiere) << "replayed";
+    THtmlInLine *t = Texte(doc, u"rouge"_s);
+    ASSERT_NE(t, nullptr);
+    TAccesTestsHtml::EcrireTexteSansAvis(*t, u"vert"_s);
 #ifdef NDEBUG
-  EXPECT_EQ(Peindre(doc, image), premiere);
+    EXPECT_EQ(Peindre(doc, image), premiere);
 #else
-  // The child runs the statement alone (threads and fork do not mix).
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(Peindre(doc, image),
-               "html: the replay of a paint differs from a whole pass \\(at operation [0-9]+");
+    // The child runs the statement alone (threads and fork do not mix).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Peindre(doc, image),
+                 "html: the replay of a paint differs from a whole pass \\(at operation [0-9]+");
 #endif
-  t->SetClearText(u"vert"_s);
-  EXPECT_NE(Peindre(doc, image), premiere);
+    t->SetClearText(u"vert"_s);
+    EXPECT_NE(Peindre(doc, image), premiere);
+  }
 }
 
 // A line holds the tallest font of the inline containers open on it: coming back to a large
