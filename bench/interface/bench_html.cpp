@@ -280,4 +280,52 @@ void BM_QTextDocument_Imbrique_PeindrePage(benchmark::State &state) {
 }
 BENCHMARK(BM_QTextDocument_Imbrique_PeindrePage)->Arg(2000)->Apply(Page);
 
+// Lists nested three deep: N items, each holding a list of three, each of those one of two.
+QString ListesImbriquees(int AElements) {
+  QString s = QStringLiteral("<ul>");
+  for (int i = 0; i < AElements; ++i) {
+    s += QStringLiteral("<li>item <b>%1</b> of the list<ol>").arg(i);
+    for (int j = 0; j < 3; ++j) {
+      s += QStringLiteral("<li>second level %1<ul>").arg(j);
+      for (int k = 0; k < 2; ++k) s += QStringLiteral("<li>third level item %1</li>").arg(k);
+      s += QStringLiteral("</ul></li>");
+    }
+    s += QStringLiteral("</ol></li>");
+  }
+  return s + QStringLiteral("</ul>");
+}
+void BM_Html_Listes_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, ListesImbriquees(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Listes_AnalyseEtMesure)->Arg(600)->Apply(Page);
+void BM_QTextDocument_Listes_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, ListesImbriquees(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Listes_AnalyseEtMesure)->Arg(600)->Apply(Page);
+
+// AElements chains of lists, each ADepth deep, an item of two words at each level.
+QString ListesProfondes(int AElements, int ADepth) {
+  QString s;
+  for (int i = 0; i < AElements; ++i) {
+    for (int d = 0; d < ADepth; ++d) s += QStringLiteral("<ul><li>level %1").arg(d);
+    for (int d = 0; d < ADepth; ++d) s += QStringLiteral("</li></ul>");
+  }
+  return s;
+}
+void BM_Html_ListesProfondes_AnalyseEtMesure(benchmark::State &state) {
+  MesurerHtml(state, ListesProfondes(200, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_ListesProfondes_AnalyseEtMesure)->Arg(8)->Apply(Page);
+void BM_QTextDocument_ListesProfondes_AnalyseEtMesure(benchmark::State &state) {
+  MesurerQTextDocument(state, ListesProfondes(200, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_ListesProfondes_AnalyseEtMesure)->Arg(8)->Apply(Page);
+void BM_Html_Listes_PeindrePage(benchmark::State &state) {
+  PeindreHtml(state, ListesImbriquees(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Html_Listes_PeindrePage)->Arg(600)->Apply(Page);
+void BM_QTextDocument_Listes_PeindrePage(benchmark::State &state) {
+  PeindreQTextDocument(state, ListesImbriquees(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_QTextDocument_Listes_PeindrePage)->Arg(600)->Apply(Page);
 }  // namespace

@@ -37,13 +37,6 @@ std::vector<std::pair<qsizetype, qsizetype>> Occurrences(const QString &ATexte,
   }
   return plages;
 }
-
-bool DansUneOccurrence(const std::vector<std::pair<qsizetype, qsizetype>> &APlages,
-                       qsizetype APosition) {
-  for (const auto &[debut, fin] : APlages)
-    if (APosition >= debut && APosition < fin) return true;
-  return false;
-}
 }  // namespace
 
 void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText, TRect &ARectTexte,
@@ -128,17 +121,20 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
   const TColor fond =
       canvas->GetBrush()->GetStyle() == bsClear ? CouleurFondCellule(AEtat) : couleurBrosse;
   canvas->GetBrush()->SetStyle(bsSolid);
-  int x = debutX;
-  for (qsizetype i = 0; i < texte.size(); ++i) {
-    const int l = canvas->TextWidth(texte.mid(i, 1));
-    TRect boite = Rect(std::max(x, r.Left), haut, std::min(x + l, r.Right), haut + ligne);
-    if (boite.Right > boite.Left) {
-      canvas->GetBrush()->SetColor(DansUneOccurrence(plages, i) ? CouleurSurlignage : fond);
-      canvas->FillRect(boite);
-    }
-    x += l;
-    if (x >= r.Right) break;
-  }
+  // The text is drawn whole, each letter at the advance of the text before it: a sum of letters
+  // measured one by one drifts from it (each is rounded, and kerning goes), by a letter or more
+  // along a line at 192 DPI.
+  const auto remplir = [&](qsizetype ADebut, qsizetype AFin, TColor ACouleur) {
+    const int gauche = debutX + (ADebut > 0 ? canvas->TextWidth(texte.left(ADebut)) : 0);
+    const int droite = debutX + canvas->TextWidth(texte.left(AFin));
+    const TRect boite =
+        Rect(std::max(gauche, r.Left), haut, std::min(droite, r.Right), haut + ligne);
+    if (boite.Right <= boite.Left) return;
+    canvas->GetBrush()->SetColor(ACouleur);
+    canvas->FillRect(boite);
+  };
+  remplir(0, texte.size(), fond);
+  for (const auto &[debut, fin] : plages) remplir(debut, fin, CouleurSurlignage);
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->TextRect(Rect(r.Left, haut, r.Right, haut + ligne), debutX, haut, texte);
   canvas->GetBrush()->SetStyle(bsSolid);

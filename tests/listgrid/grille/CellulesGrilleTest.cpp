@@ -29,6 +29,8 @@ namespace cellules_grille_test {
 
 using outils_grille::TestGrille;
 
+constexpr TColor Surlignage = 0xE6D8AD;
+
 // A column that describes its cells by a function of the row.
 class TColonneDecrite : public TInfoColonne {
  public:
@@ -71,14 +73,14 @@ class CellulesGrille : public TestGrille {
   static TDictionnaireExtensions &services() {
     return TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   }
-  // The grid at 144 DPI: its form becomes the main form, whose resolution the scaling reads
-  // (hidden, since a shown window takes its monitor's resolution back).
-  void A144DPI() {
+  // The grid at 144 or 192 DPI: its form becomes the main form, whose resolution the scaling
+  // reads (hidden, since a shown window takes its monitor's resolution back).
+  void AuDPI(int ADpi) {
     Application->SetMainForm(fiche_.get());
     fiche_->Hide();
-    fiche_->ChangeScale(144, 96);
-    ASSERT_EQ(fiche_->GetCurrentPPI(), 144);
-    ASSERT_EQ(DPIEcran(), 144);
+    fiche_->ChangeScale(ADpi, 96);
+    ASSERT_EQ(fiche_->GetCurrentPPI(), ADpi);
+    ASSERT_EQ(DPIEcran(), ADpi);
   }
   TCanvas *Canvas() { return Grille()->GetBitmapHorsEcran()->GetCanvas(); }
   TColor Pixel(int X, int Y) { return Canvas()->GetPixel(X, Y); }
@@ -210,7 +212,7 @@ std::vector<TCasGenre> CasGenres() {
 
 TEST_F(CellulesGrille, ChaqueGenrePeintSonEncreDansLaCelluleA96Et144DPI) {
   for (int dpi : {96, 144}) {
-    if (dpi == 144) A144DPI();
+    if (dpi == 144) AuDPI(144);
     for (const TCasGenre &cas : CasGenres()) {
       SCOPED_TRACE(std::string(cas.nom) + " at " + std::to_string(dpi));
       TRect r;
@@ -247,6 +249,60 @@ TEST_F(CellulesGrille, ChaqueGenrePeintSonEncreDansLaCelluleA96Et144DPI) {
         EXPECT_NEAR(encre.Width(), largeur, 2);
       }
     }
+  }
+}
+
+// A word searched is highlighted on its own letters at 96 and 192 DPI, far along a line: the
+// text is drawn whole, where letters measured one by one and added up drift from it by a letter.
+TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA96Et192DPI) {
+  // Three blanks around the word keep its ink apart from its neighbours'.
+  const QString texte = QStringLiteral(
+      "Tentative vers le serveur proxy.etablissement.fr:3128 : trop tard, voir votre rapport   "
+      "mandataire   \u00AB proxy \u00BB");
+  const int largeur = 1600;
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    AuDPI(dpi);
+    Grille()->GetBitmapHorsEcran()->SetSize(largeur, 200);
+    // The hidden form paints nothing: the cell is painted alone, in the scaled font, once
+    // without the search (its ink) and once with it.
+    Canvas()->GetFont()->Assign(*Grille()->GetFont());
+    Grille()->PoliceNormale();
+    const int hauteur = Canvas()->TextHeight(QStringLiteral("0")) + 2 * Grille()->GetMargeTexte();
+    const TRect sans = Rect(0, 0, largeur, hauteur), avec = Rect(0, 100, largeur, 100 + hauteur);
+    for (const TRect &r : {sans, avec}) {
+      Grille()->FMotsRecherche.clear();
+      if (r == avec) Grille()->FMotsRecherche = {QStringLiteral("mandataire")};
+      TypeInfosCell cellule = TypeInfosCell::CreateStd(texte, taLeftJustify, {});
+      Grille()->DessinerInfosCellule(r, cellule, false, {});
+    }
+    Grille()->FMotsRecherche.clear();
+    // The ink's runs of columns, apart where more than two blanks part them.
+    const TColor fond = Pixel(1, sans.Top + 1);
+    const int ecart = 6 * dpi / 96;
+    std::vector<std::pair<int, int>> mots;
+    for (int x = 0; x < largeur; ++x) {
+      bool encre = false;
+      for (int y = sans.Top; y < sans.Bottom && !encre; ++y) encre = Pixel(x, y) != fond;
+      if (!encre) continue;
+      if (mots.empty() || x - mots.back().second > ecart)
+        mots.emplace_back(x, x + 1);
+      else
+        mots.back().second = x + 1;
+    }
+    ASSERT_EQ(mots.size(), 3u) << "the text before, the word, the text after";
+    int gauche = largeur, droite = 0;
+    for (int y = avec.Top; y < avec.Bottom; ++y)
+      for (int x = 0; x < largeur; ++x)
+        if (Pixel(x, y) == Surlignage) {
+          gauche = std::min(gauche, x);
+          droite = std::max(droite, x + 1);
+        }
+    ASSERT_LT(gauche, droite) << "nothing highlighted";
+    EXPECT_LE(gauche, mots[1].first) << "the first letter highlighted";
+    EXPECT_GE(droite, mots[1].second) << "the last letter highlighted";
+    EXPECT_GE(gauche, mots[0].second) << "nothing before the word";
+    EXPECT_LE(droite, mots[2].first) << "nothing after the word";
   }
 }
 
@@ -379,36 +435,42 @@ TEST_F(CellulesGrille, UnLienHtmlSeTrouveParLeTestDuPoint) {
   ASSERT_TRUE(d->HitTest(zone.Left + zone.Width() / 2, zone.Top + zone.Height() / 2, touche));
   THtmlContent *a = THtmlDocument::GetAHrefParent(touche);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->FURL, QStringLiteral("https://exemple.fr"));
+  EXPECT_EQ(a->URL(), QStringLiteral("https://exemple.fr"));
   // Left of the link, the plain text.
   ASSERT_TRUE(d->HitTest(sortie.Left + 1, zone.Top + zone.Height() / 2, touche));
   EXPECT_EQ(THtmlDocument::GetAHrefParent(touche), nullptr);
 }
 
+// Whether the cell was painted unselected before or not: the highlight is an input of the paint,
+// which the text inside the highlighted part takes as it would on a fresh document.
 TEST_F(CellulesGrille, UnePartieSurligneeSeuleReçoitLeFondDeSelection) {
-  Grille()->Repaint();
-  Grille()->FCouleurSelection = 0x00AA5500;
-  const TRect r = Grille()->CellRect(0, 1);
-  auto *d = new THtmlDocument;
-  d->SetHTMLString(QStringLiteral("<span>premier</span> <span>second</span>"));
-  d->PrepareDocument();
-  THtmlContent *second = nullptr;
-  for (THtmlContent *c : d->FlatChildNodes())
-    if (THtmlDocument::GetNodeText(c) == QStringLiteral("second") && !c->ChildNodes().empty())
-      second = c;
-  ASSERT_NE(second, nullptr);
-  TRect sortie;
-  Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
-  const TRect zone = second->ZoneRect();
-  ASSERT_FALSE(zone.IsEmpty());
-  EXPECT_TRUE(Contient(zone, 0x00AA5500)) << "the highlighted part";
-  EXPECT_FALSE(Contient(Rect(sortie.Left, zone.Top, zone.Left - 4, zone.Bottom), 0x00AA5500))
-      << "the rest of the cell";
-  // Painted and listed; freed, it leaves the list at once.
-  ASSERT_EQ(Grille()->GetDocumentsHtmlPeints().size(), 1u);
-  EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
-  delete d;
-  EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+  for (const bool peinteAvant : {false, true}) {
+    SCOPED_TRACE(peinteAvant ? "painted unselected before" : "first paint");
+    Grille()->Repaint();
+    Grille()->FCouleurSelection = 0x00AA5500;
+    const TRect r = Grille()->CellRect(0, 1);
+    auto *d = new THtmlDocument;
+    d->SetHTMLString(QStringLiteral("<span>premier</span> <span>second</span>"));
+    d->PrepareDocument();
+    THtmlContent *second = nullptr;
+    for (THtmlContent *c : d->FlatChildNodes())
+      if (THtmlDocument::GetNodeText(c) == QStringLiteral("second") && !c->ChildNodes().empty())
+        second = c;
+    ASSERT_NE(second, nullptr);
+    TRect sortie;
+    if (peinteAvant) Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {});
+    Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
+    const TRect zone = second->ZoneRect();
+    ASSERT_FALSE(zone.IsEmpty());
+    EXPECT_TRUE(Contient(zone, 0x00AA5500)) << "the highlighted part";
+    EXPECT_FALSE(Contient(Rect(sortie.Left, zone.Top, zone.Left - 4, zone.Bottom), 0x00AA5500))
+        << "the rest of the cell";
+    // Painted and listed; freed, it leaves the list at once.
+    ASSERT_EQ(Grille()->GetDocumentsHtmlPeints().size(), 1u);
+    EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
+    delete d;
+    EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+  }
 }
 
 // Under the library's debug option every HTML cell painted gets a button at its document's top
