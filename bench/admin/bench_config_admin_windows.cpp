@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include "bench/Cibles.h"
+
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "admin/services/ServiceControlManager.h"
 #include "bench/ApplicationBanc.h"
@@ -257,4 +259,12 @@ BENCHMARK(BM_QTableWidget_F5)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Frame_Ouvrir"}, {"BM_QTableWidget_Ouvrir"}, 2);
+  cibles::Ratio({"BM_Frame_F5"}, {"BM_QTableWidget_F5"}, 2);
+  return 0;
+}();
 }  // namespace

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "admin/options/TableAffOptions.h"
 #include "core/application/OptionsWrapper.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -174,13 +176,19 @@ void BM_QSortFilterProxyModel_VueAPlat(benchmark::State &state) {
 BENCHMARK(BM_QSortFilterProxyModel_VueAPlat)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Editeur_Remplir"}, {"BM_QStandardItemModel_Remplir"}, 1.5);
+  cibles::Ratio({"BM_Editeur_TrierParValeur"}, {"BM_QSortFilterProxyModel_TrierParValeur"}, 1.5);
+  cibles::Ratio({"BM_Editeur_VueAPlat"}, {"BM_QSortFilterProxyModel_VueAPlat"}, 1.5);
+  return 0;
+}();
+}  // namespace
+
 // The tree view needs a widget application; the offscreen platform needs no display.
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argcQt = 1;
   QApplication app(argcQt, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return cibles::ExecuterBancs(argc, argv);
 }

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "bench/Cibles.h"
+
 #include "admin/journal/DocumentJournalEvenements.h"
 #include "bench/TasProgramme.h"
 #include "core/objets/ObjetInterfacable.h"
@@ -219,4 +221,16 @@ void BM_Journalctl(benchmark::State &AState) {
 }
 BENCHMARK(BM_Journalctl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+}  // namespace
+
+namespace {
+// Wall time, and each side's processor time per round (ours, journalctl's from wait4).
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string n : {"100000", "1000000"}) {
+    cibles::Ratio({"BM_PagesJournal/" + n}, {"BM_Journalctl/" + n}, 1.0);
+    cibles::Ratio({"BM_PagesJournal/" + n, "processeur_ms"},
+                  {"BM_Journalctl/" + n, "processeur_ms"}, 1.0);
+  }
+  return 0;
+}();
 }  // namespace

@@ -2,6 +2,7 @@
 // ucol_strcoll called directly on a collator of the same locale and strength. Target: the service
 // at most 1.2 times ICU's time.
 #include <benchmark/benchmark.h>
+#include "bench/Cibles.h"
 
 #include <algorithm>
 #include <random>
@@ -88,3 +89,8 @@ BENCHMARK(BM_TriParUcolStrcoll)
     ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_TriParLeService"}, {"BM_TriParUcolStrcoll"}, 1.2), 0);
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "bench/Cibles.h"
 #include "bench/base/ReferenceLibxml2.h"
 
 #include "core/parametres/PersistanceParametresApplicatif.h"
@@ -74,4 +75,13 @@ void BM_Persistance_Sauver(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 BENCHMARK(BM_Persistance_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Persistance_ChargerEtSauver"}, {"Libxml2_ChargerEtSauver"}, 1.2);
+  cibles::Ratio({"BM_Persistance_Charger"}, {"Libxml2_Charger"}, 1.2);
+  cibles::Ratio({"BM_Persistance_Sauver"}, {"Libxml2_Sauver"}, 1.2);
+  return 0;
+}();
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "bench/Cibles.h"
 #include "bench/base/ReferenceLibxml2.h"
 
 #include "core/donnees/XMLUtils.h"
@@ -76,4 +77,13 @@ void BM_TXMLUtils_DocumentEnChaine(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 BENCHMARK(BM_TXMLUtils_DocumentEnChaine)->Unit(benchmark::kMillisecond)->MinTime(2);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_TXMLUtils_ChargerEtSauver"}, {"Libxml2_ChargerEtSauver"}, 1.2);
+  cibles::Ratio({"BM_TDomDocument_Charger"}, {"Libxml2_Charger"}, 1.2);
+  cibles::Ratio({"BM_TXMLUtils_Sauver"}, {"Libxml2_Sauver"}, 1.2);
+  return 0;
+}();
 }  // namespace

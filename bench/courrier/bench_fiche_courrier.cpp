@@ -17,6 +17,7 @@
 #include <QTextEdit>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "mail/fiches/FicheCourrierAssistance.h"
@@ -77,4 +78,9 @@ BENCHMARK(BM_DialogueQtNu)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_FicheCourrierAssistance"}, {"BM_DialogueQtNu"}, 3), 0);
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -280,4 +281,23 @@ void BM_QTextDocument_Imbrique_PeindrePage(benchmark::State &state) {
 }
 BENCHMARK(BM_QTextDocument_Imbrique_PeindrePage)->Arg(2000)->Apply(Page);
 
+}  // namespace
+
+namespace {
+// Each of ours against QTextDocument on the same source.
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string document : {"", "Table_", "TableFusions_"})
+    for (const std::string n : {"600", "2400", "10000"})
+      cibles::Ratio({"BM_Html_" + document + "AnalyseEtMesure/" + n},
+                    {"BM_QTextDocument_" + document + "AnalyseEtMesure/" + n}, 1.0);
+  cibles::Ratio({"BM_Html_Imbrique_AnalyseEtMesure/2000"},
+                {"BM_QTextDocument_Imbrique_AnalyseEtMesure/2000"}, 1.0);
+  for (const std::string document : {"", "Table_"})
+    for (const std::string format : {"", "24Bits"})
+      cibles::Ratio({"BM_Html_" + document + "PeindrePage" + format},
+                    {"BM_QTextDocument_" + document + "PeindrePage"}, 1.0);
+  cibles::Ratio({"BM_Html_Imbrique_PeindrePage/2000"},
+                {"BM_QTextDocument_Imbrique_PeindrePage/2000"}, 1.0);
+  return 0;
+}();
 }  // namespace

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -248,3 +249,16 @@ BENCHMARK(BM_QTableViewPeinture)->Apply(Positions)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_GrillePageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewPageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrillePasZoom)->Apply(Liste)->Unit(benchmark::kMicrosecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string position : {"0", "1", "2"}) {
+    cibles::Ratio({"BM_GrillePeinture/1000000/" + position}, {"BM_GrillePeinture/100/0"}, 1.1);
+    cibles::Ratio({"BM_GrillePeinture/1000000/" + position},
+                  {"BM_QTableViewPeinture/1000000/" + position}, 1.0);
+  }
+  cibles::Ratio({"BM_GrillePageSuivante/1000000/1"}, {"BM_QTableViewPageSuivante/1000000/1"}, 1.0);
+  cibles::Valeur({"BM_GrillePasZoom/1000000/1"}, 2 * 16.7e-3);
+  return 0;
+}();
+}  // namespace

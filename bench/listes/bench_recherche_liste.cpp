@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "bench/NomsGeneres.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -146,4 +147,12 @@ BENCHMARK(BM_FrappeEdit)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string frappe : {"0", "1", "2", "3", "4"})
+    cibles::Ratio({"BM_FrappeListe/" + frappe}, {"BM_FrappeEdit/" + frappe}, 1.5);
+  return 0;
+}();
 }  // namespace

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/Mediane.h"
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/tri/MergeSort.h"
@@ -254,4 +255,20 @@ void BM_ComparerALaMain(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ComparerALaMain);
+}  // namespace
+
+namespace {
+// Both sorts in each iteration of one run (CoteACote): the medians of each side's times.
+[[maybe_unused]] const int GCibles = [] {
+  for (int comparaison : {ChampEntier, ChampNom, Lambda})
+    for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
+      for (int n : {1000, 10000, 100000, 1000000}) {
+        const std::string banc = "CoteACote/forme:" + std::to_string(forme) +
+                                 "/cmp:" + std::to_string(comparaison) + "/n:" + std::to_string(n);
+        const bool rangee = forme == Triee || forme == Inversee;
+        cibles::Ratio({banc, "xi_us"}, {banc, "std_us"}, rangee ? 0.5 : 1.1);
+      }
+  cibles::Ratio({"BM_ComparerArticles"}, {"BM_ComparerALaMain"}, 1.5);
+  return 0;
+}();
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/memoire/AllocateurParBloc.h"
 
@@ -147,4 +148,15 @@ BENCHMARK(BM_DeuxTaillesAllocateur);
 BENCHMARK(BM_DeuxTaillesMalloc);
 BENCHMARK(BM_DeuxTaillesNew);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  const std::pair<const char *, const char *> paires[] = {
+      {"BM_PileAllocateur", "BM_PileMalloc"},
+      {"BM_MillionPuisClearAllocateur", "BM_MillionPuisFreeMalloc"},
+      {"BM_DeuxTaillesAllocateur", "BM_DeuxTaillesMalloc"}};
+  for (const auto &[allocateur, malloc] : paires) cibles::Ratio({allocateur}, {malloc}, 0.5);
+  return 0;
+}();
 }  // namespace

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include "bench/Cibles.h"
+
 #include "security/chiffrement/ChiffrementVelmo.h"
 #include "serialisation/chiffrement/ChiffreurSymetrique.h"
 
@@ -79,4 +81,20 @@ void ChiffreurAesCbcDechiffrer(benchmark::State &state) {
 }
 BENCHMARK(ChiffreurAesCbcDechiffrer)->Arg(64 << 10);
 
+}  // namespace
+
+namespace {
+// Throughputs (bytes_per_second) against the raw loop's at the same size.
+[[maybe_unused]] const int GCibles = [] {
+  const std::pair<const char *, const char *> paires[] = {
+      {"ChiffrementVelmoChiffrer/65536", "EvpBrutAesCbc/65536"},
+      {"ChiffrementVelmoDechiffrer/65536", "EvpBrutAesCbc/65536"},
+      {"ChiffreurAesCbc/1024", "EvpBrutAesCbc/1024"},
+      {"ChiffreurAesCbc/65536", "EvpBrutAesCbc/65536"},
+      {"ChiffreurAesCbcDechiffrer/65536", "EvpBrutAesCbc/65536"}};
+  for (const auto &[notre, brut] : paires)
+    cibles::Ratio({notre, "bytes_per_second"}, {brut, "bytes_per_second"}, 0.9,
+                  cibles::ESens::AuMoins);
+  return 0;
+}();
 }  // namespace

@@ -8,7 +8,8 @@
 // Without that policy the C library's moving thresholds handed the heap back after each read and
 // the next read faulted it in again (about 6 µs an object at 10^5 instead of 0.6). The per-object
 // constant left is mostly reference counting (atomic) and the QIODevice calls of each value.
-// Target: the formatter's round trip at most 2 times QDataStream's, flat per object.
+// Target: the formatter's round trip at most 2 times QDataStream's, flat per object (within 20 %
+// from 10^3 objects to 10^6).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "platform/base/PolitiqueTas.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/resultats/Resultat.h"
@@ -144,3 +146,13 @@ BENCHMARK(Formateur)->Arg(100000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(100000)->Apply(Reglages);
 BENCHMARK(Formateur)->Arg(1000000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(1000000)->Apply(Reglages);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *taille : {"1000", "10000", "100000", "1000000"})
+    cibles::Ratio({std::string("Formateur/") + taille}, {std::string("QDataStreamMain/") + taille},
+                  2);
+  cibles::Ratio({"Formateur/1000000", {}, false, 1e-6}, {"Formateur/1000", {}, false, 1e-3}, 1.2);
+  return 0;
+}();
+}  // namespace
