@@ -159,6 +159,12 @@ void Ratio(TMesure mesure, TMesure reference, double seuil, ESens sens) {
   Registre().push_back({std::move(mesure), std::move(reference), seuil, {}, sens});
 }
 
+void Ratios(std::initializer_list<std::pair<const char *, const char *>> paires, double seuil,
+            const std::string &compteur, ESens sens) {
+  for (const auto &[mesure, reference] : paires)
+    Ratio({mesure, compteur}, {reference, compteur}, seuil, sens);
+}
+
 void Valeur(TMesure mesure, double seuil, std::string unite, ESens sens) {
   Registre().push_back({std::move(mesure), std::nullopt, seuil, std::move(unite), sens});
 }

@@ -7,7 +7,9 @@
 //   [[maybe_unused]] const int GCibles = (cibles::Ratio({"BM_A"}, {"BM_B"}, 1.2), 0);
 // A figure is the median of the benchmark's repetitions when it has several.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace cibles {
 
@@ -28,6 +30,11 @@ enum class ESens { AuPlus, AuMoins };
 
 // `mesure` / `reference` at most (or at least) `seuil`.
 void Ratio(TMesure mesure, TMesure reference, double seuil, ESens sens = ESens::AuPlus);
+
+// The same threshold for each pair (ours, the reference), read from their times or from one
+// counter of both.
+void Ratios(std::initializer_list<std::pair<const char *, const char *>> paires, double seuil,
+            const std::string &compteur = {}, ESens sens = ESens::AuPlus);
 
 // `mesure` itself at most (or at least) `seuil`: in seconds for a time (printed in the fitting
 // unit), else in the counter's own unit, printed as `unite` ("%", "ms", "Mo").

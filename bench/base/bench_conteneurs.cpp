@@ -154,14 +154,12 @@ BENCHMARK(BM_UnorderedMap_Find)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-[[maybe_unused]] const int GCibles = [] {
-  const std::pair<const char *, const char *> paires[] = {
-      {"BM_TypeListe_Append", "BM_Vector_PushBack"},
-      {"BM_TypeListe_Sort", "BM_Vector_StdSort"},
-      {"BM_TypeListe_IndexOf", "BM_Vector_LowerBound"},
-      {"BM_THashMap_Insert", "BM_UnorderedMap_Insert"},
-      {"BM_THashMap_Find", "BM_UnorderedMap_Find"}};
-  for (const auto &[notre, reference] : paires) cibles::Ratio({notre}, {reference}, 1.0);
-  return 0;
-}();
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_TypeListe_Append", "BM_Vector_PushBack"},
+                     {"BM_TypeListe_Sort", "BM_Vector_StdSort"},
+                     {"BM_TypeListe_IndexOf", "BM_Vector_LowerBound"},
+                     {"BM_THashMap_Insert", "BM_UnorderedMap_Insert"},
+                     {"BM_THashMap_Find", "BM_UnorderedMap_Find"}},
+                    1.0),
+     0);
 }  // namespace

@@ -205,14 +205,12 @@ BENCHMARK(BM_TextExtent_QFontMetrics)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-[[maybe_unused]] const int GCibles = [] {
-  const std::pair<const char *, const char *> paires[] = {
-      {"BM_TextOut_TCanvas", "BM_TextOut_QPainter"},
-      {"BM_TextOut_TCanvas_TextesNeufs", "BM_TextOut_QPainter_TextesNeufs"},
-      {"BM_TextOut_TCanvas", "BM_TextOut_QPainter_QStaticText"},
-      {"BM_DrawText_TCanvas", "BM_DrawText_QPainter"},
-      {"BM_TextExtent_TCanvas", "BM_TextExtent_QFontMetrics"}};
-  for (const auto &[notre, qt] : paires) cibles::Ratio({notre}, {qt}, 1.0);
-  return 0;
-}();
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_TextOut_TCanvas", "BM_TextOut_QPainter"},
+                     {"BM_TextOut_TCanvas_TextesNeufs", "BM_TextOut_QPainter_TextesNeufs"},
+                     {"BM_TextOut_TCanvas", "BM_TextOut_QPainter_QStaticText"},
+                     {"BM_DrawText_TCanvas", "BM_DrawText_QPainter"},
+                     {"BM_TextExtent_TCanvas", "BM_TextExtent_QFontMetrics"}},
+                    1.0),
+     0);
 }  // namespace

@@ -151,12 +151,10 @@ BENCHMARK(BM_DeuxTaillesNew);
 }  // namespace
 
 namespace {
-[[maybe_unused]] const int GCibles = [] {
-  const std::pair<const char *, const char *> paires[] = {
-      {"BM_PileAllocateur", "BM_PileMalloc"},
-      {"BM_MillionPuisClearAllocateur", "BM_MillionPuisFreeMalloc"},
-      {"BM_DeuxTaillesAllocateur", "BM_DeuxTaillesMalloc"}};
-  for (const auto &[allocateur, malloc] : paires) cibles::Ratio({allocateur}, {malloc}, 0.5);
-  return 0;
-}();
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_PileAllocateur", "BM_PileMalloc"},
+                     {"BM_MillionPuisClearAllocateur", "BM_MillionPuisFreeMalloc"},
+                     {"BM_DeuxTaillesAllocateur", "BM_DeuxTaillesMalloc"}},
+                    0.5),
+     0);
 }  // namespace
