@@ -189,7 +189,7 @@ void BM_Frame_Ouvrir(benchmark::State &state) {
 }
 BENCHMARK(BM_Frame_Ouvrir)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_Frame_F5(benchmark::State &state) {
@@ -201,7 +201,7 @@ void BM_Frame_F5(benchmark::State &state) {
     benchmark::DoNotOptimize(o.frame->Services().size());
   }
 }
-BENCHMARK(BM_Frame_F5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_F5)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // --- QTableWidget ----------------------------------------------------------------------------
 
@@ -243,7 +243,7 @@ void BM_QTableWidget_Ouvrir(benchmark::State &state) {
 }
 BENCHMARK(BM_QTableWidget_Ouvrir)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_QTableWidget_F5(benchmark::State &state) {
@@ -257,7 +257,7 @@ void BM_QTableWidget_F5(benchmark::State &state) {
 }
 BENCHMARK(BM_QTableWidget_F5)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The option editor's list against the Qt models a user would pick, side by side: 100 wrappers of
-// 1,000 integer options each (the texts read from the wrappers either way). Filling the table
+// 100 integer options each (the texts read from the wrappers either way). Filling the table
 // (the hidden root, a group row per wrapper, a row per option, ranks and visibility) against
 // filling a QStandardItemModel of the same tree (six columns) shown through a
 // QSortFilterProxyModel in a QTreeView; sorting the options by "Valeur" against the proxy's
@@ -22,7 +22,11 @@
 
 namespace {
 constexpr int NombreWrappers = 100;
-constexpr int OptionsParWrapper = 1000;
+// With 1,000 options each the program did not end: one sort of Qt's proxy over 10^5 options ran
+// over half an hour (its profile: nearly every sample in one loop under
+// QAbstractItemModelPrivate::removePersistentIndexData, the persistent indexes' hash), and each
+// fill took 18 s on either side. A tenth of it keeps every step measurable in seconds.
+constexpr int OptionsParWrapper = 100;
 
 class TWrapperBanc : public TOptionsWrapper {
  public:

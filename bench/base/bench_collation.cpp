@@ -2,7 +2,6 @@
 // ucol_strcoll called directly on a collator of the same locale and strength. Target: the service
 // at most 1.2 times ICU's time.
 #include <benchmark/benchmark.h>
-#include "bench/Cibles.h"
 
 #include <algorithm>
 #include <random>
@@ -11,6 +10,8 @@
 #include <QString>
 
 #include <unicode/ucol.h>
+
+#include "bench/Cibles.h"
 
 #include "core/systeme/GestionIcu.h"
 #include "core/systeme/OptionsDynamiques.h"
@@ -82,12 +83,12 @@ void BM_TriParUcolStrcoll(benchmark::State &state) {
 BENCHMARK(BM_TriParLeService)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TriParUcolStrcoll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 namespace {

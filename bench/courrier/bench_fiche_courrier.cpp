@@ -4,8 +4,8 @@
 // BM_FicheCourrierAssistance builds the letter form, prepares it for a letter (database to
 // choose, one attachment), shows it, lets the loop paint it, then hides and frees it.
 // BM_DialogueQtNu does the same with a QDialog holding the same number of line edits and one
-// text edit in a form layout. Each runs 20 repetitions; compare the medians (target: the letter
-// form at most 3 times the plain dialog).
+// text edit in a form layout. Each runs 20 repetitions of a fifth of a second; compare the
+// medians (target: the letter form at most 3 times the plain dialog).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,6 +57,7 @@ void BM_FicheCourrierAssistance(benchmark::State &state) {
 }
 BENCHMARK(BM_FicheCourrierAssistance)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
@@ -76,6 +77,7 @@ void BM_DialogueQtNu(benchmark::State &state) {
 }
 BENCHMARK(BM_DialogueQtNu)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 }  // namespace

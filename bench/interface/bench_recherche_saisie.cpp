@@ -79,9 +79,13 @@ void BM_Frappe(benchmark::State &state) {
     octets += sizeof(QString) + 16.0 + 2.0 * (n.capacity() + 1);
   state.counters["octets_normalises"] = octets;
 }
+// A keystroke's sample is twenty typed: each comes after the text before it is typed again,
+// outside the measure but dearer than it, which a run of its own default length (half a second
+// of keystrokes) multiplied.
 BENCHMARK(BM_Frappe)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

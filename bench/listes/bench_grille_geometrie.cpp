@@ -182,9 +182,12 @@ void BM_QTableViewVisualRect(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(banc.vue.visualRect(index));
 }
 
+// Each figure is tens of nanoseconds: a fifth of a second of calls tells it (the default half
+// second made 36 benchmarks last as long as the rest of the list's programs).
 void Tailles(benchmark::internal::Benchmark *b) {
   for (const int lignes : {100, 1000000})
     for (const int bas : {0, 1}) b->Args({lignes, bas});
+  b->MinTime(0.2);
 }
 }  // namespace
 

@@ -195,7 +195,9 @@ void BM_CoteACote(benchmark::State &state) {
 }
 
 // Each case measured by both sorts one after the other, so that both see the same machine; then
-// every case again with both sorts in each iteration.
+// every case again with both sorts in each iteration. A fifth of a second per benchmark: 144 of
+// them at the default half-second made the program's run three minutes long, and the largest
+// cases run one or two sorts either way.
 const bool Enregistres = [] {
   const auto pourChaqueCas = [](auto AEnregistrer) {
     for (int comparaison : {ChampEntier, ChampNom, Lambda})
@@ -207,6 +209,7 @@ const bool Enregistres = [] {
       benchmark::RegisterBenchmark(xi ? "TriXi" : "StableSort", xi ? BM_Tri<true> : BM_Tri<false>)
           ->Args({forme, comparaison, n})
           ->ArgNames({"forme", "cmp", "n"})
+          ->MinTime(0.2)
           ->Unit(benchmark::kMicrosecond);
   });
   pourChaqueCas([](int forme, int comparaison, int n) {
@@ -214,6 +217,7 @@ const bool Enregistres = [] {
         ->Args({forme, comparaison, n})
         ->ArgNames({"forme", "cmp", "n"})
         ->UseManualTime()
+        ->MinTime(0.2)
         ->Unit(benchmark::kMicrosecond);
   });
   return true;

@@ -318,11 +318,12 @@ void BM_LatenceLigne(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
+// A fifth of a second per benchmark: the 80 of them at the default half-second made the program's
+// run two and a half minutes long.
+#define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)->MinTime(0.2)
 
 // A set built at each iteration: warmed up, so that the heap's first touch is not measured.
-#define BENCH_CONSTRUCTION(b) \
-  BENCH_TAILLES(b)->MinTime(0.5)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond)
+#define BENCH_CONSTRUCTION(b) BENCH_TAILLES(b)->MinWarmUpTime(0.1)->Unit(benchmark::kMicrosecond)
 
 BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi));
 BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/Cibles.h"
+
 #include "platform/base/PolitiqueTas.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/resultats/Resultat.h"
@@ -133,10 +134,10 @@ void QDataStreamMain(benchmark::State &state) {
 
 // The two sides at each size one after the other, so that a change of the machine's load falls on
 // both; processor time of the whole process beside the wall time. A round trip of 10^6 objects
-// takes about a second: the warm-up and the measure last several, so that neither is one
+// takes about a second: the warm-up and the measure last at least two, so that neither is one
 // iteration that still grows the heap.
 void Reglages(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(2)->MinTime(3)->MeasureProcessCPUTime();
+  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(1)->MinTime(1.5)->MeasureProcessCPUTime();
 }
 BENCHMARK(Formateur)->Arg(1000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(1000)->Apply(Reglages);
