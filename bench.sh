@@ -3,6 +3,11 @@
 # the named ones are built. BENCH_BUILD_JOBS limits the parallel compilations.
 # The programs are built with -O3 -DNDEBUG; the "Library was built as DEBUG" warning they print
 # is about Debian's Google Benchmark library itself (built without NDEBUG), not about them.
+# Every program ends with its targets, one "cible" line each beside the figure it judges
+# (bench/Cibles.h); the run ends with each program's wall time and the total. A program that
+# fails is named there and the run goes on (the exit status is then 1). Pin the whole run with
+# taskset (`taskset -c 3 ./bench.sh`): the programs that start a processor hog, a server or a
+# child keep to the processors they were given.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -15,6 +20,29 @@ else
   cmake --build build-bench "${jobs[@]}" --target "${progs[@]}"
 fi
 if [ ${#progs[@]} -eq 0 ]; then
-  mapfile -t progs < <(find build-bench/bench -maxdepth 1 -type f -executable -name 'bench_*' -printf '%f\n' | sort)
+  # Every program of the folder but the bare window bench_demarrage_lanceur starts.
+  mapfile -t progs < <(find build-bench/bench -maxdepth 1 -type f -executable \
+    ! -name fenetre_qt_nue -printf '%f\n' | sort)
 fi
-for p in "${progs[@]}"; do ./build-bench/bench/"$p"; done
+bilan=()
+echecs=0
+total=0
+for p in "${progs[@]}"; do
+  echo "=== $p"
+  debut=$(date +%s%N)
+  statut=0
+  ./build-bench/bench/"$p" || statut=$?
+  ms=$((($(date +%s%N) - debut) / 1000000))
+  total=$((total + ms))
+  ligne=$(awk -v p="$p" -v ms="$ms" 'BEGIN { printf "%-34s %8.1f s", p, ms / 1000 }')
+  if [ "$statut" -ne 0 ]; then
+    ligne+="  échec (code $statut)"
+    echecs=1
+  fi
+  bilan+=("$ligne")
+done
+echo
+echo "=== Durées"
+printf '%s\n' "${bilan[@]}"
+awk -v ms="$total" 'BEGIN { printf "%-34s %8.1f s (%.1f min)\n", "total", ms / 1000, ms / 60000 }'
+exit "$echecs"
