@@ -209,7 +209,8 @@ BENCHMARK(BM_QTableViewToutSelectionner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrillePlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewPlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleRechargementIdentites)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QSortFilterProxyModelRechargement)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Two reloads of 4 to 5 s each tell Qt's side (four made it half of the program's run).
+BENCHMARK(BM_QSortFilterProxyModelRechargement)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 namespace {
 [[maybe_unused]] const int GCibles = [] {

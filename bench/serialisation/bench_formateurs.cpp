@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "bench/Cibles.h"
-
 #include "platform/base/PolitiqueTas.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/resultats/Resultat.h"
@@ -134,10 +133,13 @@ void QDataStreamMain(benchmark::State &state) {
 
 // The two sides at each size one after the other, so that a change of the machine's load falls on
 // both; processor time of the whole process beside the wall time. A round trip of 10^6 objects
-// takes about a second: the warm-up and the measure last at least two, so that neither is one
-// iteration that still grows the heap.
+// takes about a second: the warm-up and the measure last several, so that neither is one
+// iteration that still grows the heap. Shorter was tried (1 s and 1.5 s): each call of the
+// benchmark builds its tree anew, its first round trip at 10^6 then takes 1.6 to 2.1 s against
+// some 0.7 s for the next ones, and a measure of 1.5 s was that one round trip alone (ratio to
+// QDataStream 2.9 to 3.7 instead of 1.1).
 void Reglages(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(1)->MinTime(1.5)->MeasureProcessCPUTime();
+  b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(2)->MinTime(3)->MeasureProcessCPUTime();
 }
 BENCHMARK(Formateur)->Arg(1000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(1000)->Apply(Reglages);
