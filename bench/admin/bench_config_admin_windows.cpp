@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include "bench/Cibles.h"
+
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "admin/services/ServiceControlManager.h"
 #include "bench/ApplicationBanc.h"
@@ -187,7 +189,7 @@ void BM_Frame_Ouvrir(benchmark::State &state) {
 }
 BENCHMARK(BM_Frame_Ouvrir)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_Frame_F5(benchmark::State &state) {
@@ -199,7 +201,7 @@ void BM_Frame_F5(benchmark::State &state) {
     benchmark::DoNotOptimize(o.frame->Services().size());
   }
 }
-BENCHMARK(BM_Frame_F5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_F5)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // --- QTableWidget ----------------------------------------------------------------------------
 
@@ -241,7 +243,7 @@ void BM_QTableWidget_Ouvrir(benchmark::State &state) {
 }
 BENCHMARK(BM_QTableWidget_Ouvrir)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_QTableWidget_F5(benchmark::State &state) {
@@ -255,6 +257,14 @@ void BM_QTableWidget_F5(benchmark::State &state) {
 }
 BENCHMARK(BM_QTableWidget_F5)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Frame_Ouvrir"}, {"BM_QTableWidget_Ouvrir"}, 2);
+  cibles::Ratio({"BM_Frame_F5"}, {"BM_QTableWidget_F5"}, 2);
+  return 0;
+}();
 }  // namespace

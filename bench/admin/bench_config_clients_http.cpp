@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "bench/Cibles.h"
+
 #include "admin/confighttp/FicheConfigClientsHttp.h"
 #include "bench/ApplicationBanc.h"
 #include "core/objets/ObjetInterfacable.h"
@@ -179,4 +181,9 @@ void BM_Qt_Notification(benchmark::State &state) {
   state.counters["lignes"] = double(NombreProxiesAvecInfoAuth);
 }
 BENCHMARK(BM_Qt_Notification)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_Fiche_Notification"}, {"BM_Qt_Notification"}, 2), 0);
 }  // namespace

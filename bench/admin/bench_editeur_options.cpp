@@ -1,5 +1,5 @@
 // The option editor's list against the Qt models a user would pick, side by side: 100 wrappers of
-// 1,000 integer options each (the texts read from the wrappers either way). Filling the table
+// 100 integer options each (the texts read from the wrappers either way). Filling the table
 // (the hidden root, a group row per wrapper, a row per option, ranks and visibility) against
 // filling a QStandardItemModel of the same tree (six columns) shown through a
 // QSortFilterProxyModel in a QTreeView; sorting the options by "Valeur" against the proxy's
@@ -14,13 +14,19 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "admin/options/TableAffOptions.h"
 #include "core/application/OptionsWrapper.h"
 #include "listgrid/xi/index/IndexXi.h"
 
 namespace {
 constexpr int NombreWrappers = 100;
-constexpr int OptionsParWrapper = 1000;
+// With 1,000 options each the program did not end: one sort of Qt's proxy over 10^5 options ran
+// over half an hour (its profile: nearly every sample in one loop under
+// QAbstractItemModelPrivate::removePersistentIndexData, the persistent indexes' hash), and each
+// fill took 18 s on either side. A tenth of it keeps every step measurable in seconds.
+constexpr int OptionsParWrapper = 100;
 
 class TWrapperBanc : public TOptionsWrapper {
  public:
@@ -174,13 +180,19 @@ void BM_QSortFilterProxyModel_VueAPlat(benchmark::State &state) {
 BENCHMARK(BM_QSortFilterProxyModel_VueAPlat)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Editeur_Remplir"}, {"BM_QStandardItemModel_Remplir"}, 1.5);
+  cibles::Ratio({"BM_Editeur_TrierParValeur"}, {"BM_QSortFilterProxyModel_TrierParValeur"}, 1.5);
+  cibles::Ratio({"BM_Editeur_VueAPlat"}, {"BM_QSortFilterProxyModel_VueAPlat"}, 1.5);
+  return 0;
+}();
+}  // namespace
+
 // The tree view needs a widget application; the offscreen platform needs no display.
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argcQt = 1;
   QApplication app(argcQt, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return cibles::ExecuterBancs(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "bench/Cibles.h"
+
 #include "admin/journal/FrameJournalDesEvenements.h"
 #include "bench/ApplicationBanc.h"
 #include "controls/images/ImplGestionCacheImages.h"
@@ -126,4 +128,9 @@ void BM_QTableViewDefilement(benchmark::State &AState) {
 }
 BENCHMARK(BM_QTableViewDefilement)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_JournalDefilement"}, {"BM_QTableViewDefilement"}, 1.5), 0);
 }  // namespace

@@ -8,6 +8,12 @@
 // printed, read from its pipe), and "processeur_ms" the processor time of a round: ours, or
 // journalctl's own (its child's time from wait4). Our side runs under the program's heap policy.
 // Target: at most journalctl's wall time and its processor time.
+// On a core other work shares, the wall times do not compare: journalctl sleeps on its full pipe
+// every 64 KB and the scheduler gives it the processor back as it wakes, while our walk, which
+// never sleeps, gets only its share (alternated on one core at a load of 40: ours 2 to 3.5 times
+// its processor time, journalctl 1.1 to 1.2 times); the processor times, and the wall times on a
+// quiet core, do. Both sides are sampled under the same load only when their repetitions alternate
+// (--benchmark_enable_random_interleaving=true); the journal file is written once per size.
 // journalctl's side is skipped when systemd-journal-remote (Debian systemd-journal-remote) or
 // journalctl is missing.
 #include <benchmark/benchmark.h>
@@ -26,6 +32,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
+
+#include "bench/Cibles.h"
 
 #include "admin/journal/DocumentJournalEvenements.h"
 #include "bench/TasProgramme.h"
@@ -171,6 +181,34 @@ TEnfant Journalctl(const QByteArray &AProgramme, const QByteArray &AFichier) {
   return r;
 }
 
+// The journal file of ANb events, written by systemd-journal-remote at its first use and kept for
+// the program's run: every sample of journalctl reads the same file, and the writing (tens of
+// seconds at 10^6 events on a busy core) is paid once per size, not once per repetition. Empty
+// when it could not be written.
+QString FichierJournal(int ANb, const QString &ADistant) {
+  static std::map<int, std::unique_ptr<QTemporaryDir>> dossiers;
+  std::unique_ptr<QTemporaryDir> &dossier = dossiers[ANb];
+  if (!dossier) {
+    dossier = std::make_unique<QTemporaryDir>();
+    const QString fichier = dossier->filePath(QStringLiteral("banc.journal"));
+    // The journal's export format, one entry per event, as systemd-journal-remote reads it.
+    QByteArray export_;
+    for (int i = 0; i < ANb; ++i)
+      export_ += "__REALTIME_TIMESTAMP=" + QByteArray::number(DebutMicrosecondes + i * 1000LL) +
+                 "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
+                 "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" +
+                 QByteArray::number(NiveauSyslog(i)) +
+                 "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=" + MessageBanc(i) + "\n\n";
+    QProcess p;
+    p.start(ADistant, {QStringLiteral("--output=") + fichier, QStringLiteral("-")});
+    p.waitForStarted();
+    p.write(export_);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000) || !QFile::exists(fichier)) dossier.reset();
+  }
+  return dossier ? dossier->filePath(QStringLiteral("banc.journal")) : QString();
+}
+
 void BM_Journalctl(benchmark::State &AState) {
   const int nb = int(AState.range(0));
   const QString distant = Programme(QStringLiteral("systemd-journal-remote"));
@@ -179,26 +217,10 @@ void BM_Journalctl(benchmark::State &AState) {
     AState.SkipWithError("systemd-journal-remote or journalctl missing");
     return;
   }
-  QTemporaryDir dossier;
-  const QString fichier = dossier.filePath(QStringLiteral("banc.journal"));
-  {
-    // The journal's export format, one entry per event, as systemd-journal-remote reads it.
-    QByteArray export_;
-    for (int i = 0; i < nb; ++i)
-      export_ += "__REALTIME_TIMESTAMP=" + QByteArray::number(DebutMicrosecondes + i * 1000LL) +
-                 "\n__MONOTONIC_TIMESTAMP=" + QByteArray::number(1000LL + i) +
-                 "\n_BOOT_ID=0123456789abcdef0123456789abcdef\nPRIORITY=" +
-                 QByteArray::number(NiveauSyslog(i)) +
-                 "\nSYSLOG_IDENTIFIER=maj\nMESSAGE=" + MessageBanc(i) + "\n\n";
-    QProcess p;
-    p.start(distant, {QStringLiteral("--output=") + fichier, QStringLiteral("-")});
-    p.waitForStarted();
-    p.write(export_);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(600000) || !QFile::exists(fichier)) {
-      AState.SkipWithError("systemd-journal-remote wrote no journal");
-      return;
-    }
+  const QString fichier = FichierJournal(nb, distant);
+  if (fichier.isEmpty()) {
+    AState.SkipWithError("systemd-journal-remote wrote no journal");
+    return;
   }
   const QByteArray programme = QFile::encodeName(journalctl);
   const QByteArray argFichier = "--file=" + QFile::encodeName(fichier);
@@ -219,4 +241,16 @@ void BM_Journalctl(benchmark::State &AState) {
 }
 BENCHMARK(BM_Journalctl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+}  // namespace
+
+namespace {
+// Wall time, and each side's processor time per round (ours, journalctl's from wait4).
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string n : {"100000", "1000000"}) {
+    cibles::Ratio({"BM_PagesJournal/" + n}, {"BM_Journalctl/" + n}, 1.0);
+    cibles::Ratio({"BM_PagesJournal/" + n, "processeur_ms"},
+                  {"BM_Journalctl/" + n, "processeur_ms"}, 1.0);
+  }
+  return 0;
+}();
 }  // namespace

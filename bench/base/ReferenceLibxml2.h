@@ -1,15 +1,20 @@
-// What the XML benchmarks share: the file they measure, with the allocator set-up that keeps the
-// comparison about XML, and the reference they are measured against, libxml2's own load and
-// formatted save of that file (the loads each in a child process of their own, see TasChaud).
+// What the XML benchmarks share: the file they measure, the conditions both sides run under, and
+// the reference, libxml2's own load and formatted save of that file.
+//
+// Both sides run under the program's heap policy (bench/TasProgramme.h). Each load, alone or
+// followed by its save, runs in a child process of its own forked from this one, ours as
+// libxml2's, and the child's clock covers the work only. In one long-lived process a side's load
+// times told the state the C library's heap was left in by the rounds before (libxml2's millions
+// of small nodes freed and allocated again made its loads 2.5 to 7 times slower than in a process
+// of its own) more than the parser; a child starts from the heap this process has at its fork,
+// which is the same for every child since the benchmarks in children run first, before any side
+// loads the file in this process. The saves of a loaded document run in this process on both
+// sides (no load in their measure). The comparisons are registered in pairs, ours first
+// (Enregistrer), so that a change of the machine's load falls on both sides of a pair.
 #pragma once
-#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +25,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "bench/TasProgramme.h"
+
 namespace bench_xml {
 
 // A generated document written once into a folder of the run; `cible` is where saves go.
@@ -29,29 +36,21 @@ struct TFichierXml {
   qint64 taille = 0;
 
   TFichierXml(const QString &nomSource, const QString &nomCible, const QByteArray &contenu) {
-    // Both sides allocate and free tens of megabytes per round. With the allocator's default
-    // thresholds that memory goes back to the kernel every round, and touching it again costs
-    // more than the work measured (on virtual machines especially).
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // Set up once here rather than in the first child of either side.
+    xmlInitParser();
     source = dossier.path() + u'/' + nomSource;
     cible = dossier.path() + u'/' + nomCible;
+    Ecrire(contenu);
+  }
+  void Ecrire(const QByteArray &contenu) {
     QFile f(source);
-    f.open(QIODevice::WriteOnly);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(contenu);
     taille = contenu.size();
   }
 };
 
-// The heap a load starts from. Ours rebuilds its document in the heap the previous rounds
-// warmed, from few large blocks. libxml2's millions of small nodes, freed and allocated again in
-// one process, left the C library's free lists so long that its loads took 2.5 to 7 times what
-// the same load takes in a process of its own (half of their samples in _int_malloc): the figure
-// told the allocator's state, not the parser. So each load of the reference runs in a child of
-// its own whose heap was first grown and touched (the pages ours reuses), then freed whole; the
-// child's clock covers the work only.
-constexpr size_t TasChaud = 256u * 1024 * 1024;
-
+// `AFaire` in a child process; its wall time in seconds, or -1 when the child failed.
 template <class F>
 double DansUnProcessus(F AFaire) {
   int tube[2];
@@ -59,14 +58,6 @@ double DansUnProcessus(F AFaire) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(tube[0]);
-    // Kept whole once freed, as the program's policy keeps the heap ours reuses.
-    mallopt(M_TRIM_THRESHOLD, int(2 * TasChaud));
-    std::vector<void *> blocs;
-    for (size_t fait = 0; fait < TasChaud; fait += 1024 * 1024) {
-      blocs.push_back(malloc(1024 * 1024 - 64));
-      memset(blocs.back(), 1, 1024 * 1024 - 64);
-    }
-    for (void *b : blocs) free(b);
     timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
     AFaire();
@@ -86,7 +77,7 @@ double DansUnProcessus(F AFaire) {
 
 // Each iteration's work in a child of its own (manual time).
 template <class F>
-void MesurerDansUnProcessus(benchmark::State &state, F AFaire) {
+void MesurerDansUnProcessus(benchmark::State &state, qint64 octets, F AFaire) {
   for (auto _ : state) {
     const double secondes = DansUnProcessus(AFaire);
     if (secondes < 0) {
@@ -95,25 +86,22 @@ void MesurerDansUnProcessus(benchmark::State &state, F AFaire) {
     }
     state.SetIterationTime(secondes);
   }
+  state.SetBytesProcessed(state.iterations() * octets);
 }
 
-// Parse `source` (blank text dropped) and save it formatted to `cible`, once per iteration.
-inline void ChargerEtSauverLibxml2(benchmark::State &state, const TFichierXml &f) {
-  const QByteArray source = QFile::encodeName(f.source), cible = QFile::encodeName(f.cible);
-  MesurerDansUnProcessus(state, [&] {
-    xmlDocPtr doc = xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    xmlSaveFormatFileEnc(cible.constData(), doc, "UTF-8", 1);
-    xmlFreeDoc(doc);
-  });
-  state.SetBytesProcessed(state.iterations() * f.taille);
+// A side's work on the file: a load alone, or a load followed by its save.
+using TTravail = void (*)(const TFichierXml &);
+
+inline void ChargerEtSauverLibxml2(const TFichierXml &f) {
+  xmlDocPtr doc = xmlReadFile(QFile::encodeName(f.source).constData(), nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  xmlSaveFormatFileEnc(QFile::encodeName(f.cible).constData(), doc, "UTF-8", 1);
+  xmlFreeDoc(doc);
 }
 
-inline void ChargerLibxml2(benchmark::State &state, const TFichierXml &f) {
-  const QByteArray source = QFile::encodeName(f.source);
-  MesurerDansUnProcessus(state, [&] {
-    xmlFreeDoc(xmlReadFile(source.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
-  });
-  state.SetBytesProcessed(state.iterations() * f.taille);
+inline void ChargerLibxml2(const TFichierXml &f) {
+  xmlFreeDoc(xmlReadFile(QFile::encodeName(f.source).constData(), nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOBLANKS));
 }
 
 inline void SauverLibxml2(benchmark::State &state, const TFichierXml &f) {
@@ -125,19 +113,41 @@ inline void SauverLibxml2(benchmark::State &state, const TFichierXml &f) {
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 
-// Registers the three references, named "Libxml2_ChargerEtSauver", "Libxml2_Charger" and
-// "Libxml2_Sauver", on the file `fichier()` gives (built on first use).
-inline int EnregistrerReferences(const TFichierXml &(*fichier)()) {
-  benchmark::RegisterBenchmark(
-      "Libxml2_ChargerEtSauver",
-      [fichier](benchmark::State &s) { ChargerEtSauverLibxml2(s, fichier()); })
+// Our side of each comparison: its benchmark's name and its work.
+struct TNotreCote {
+  const char *nomChargerEtSauver;
+  TTravail chargerEtSauver;
+  const char *nomCharger;
+  TTravail charger;
+  const char *nomSauver;
+  void (*sauver)(benchmark::State &, const TFichierXml &);
+};
+
+// Registers, in this order: ours and libxml2's load and save, each in children
+// ("..._ChargerEtSauver" and "Libxml2_ChargerEtSauver"), the loads alone likewise
+// ("Libxml2_Charger"), then the saves of a loaded document in this process ("Libxml2_Sauver");
+// `fichier()` gives the file (built on first use). A child's run is a load of the whole file, its
+// pages first touched included, a second or more: each of those benchmarks runs 3 children.
+inline int Enregistrer(const TFichierXml &(*fichier)(), const TNotreCote &notre) {
+  const auto enfants = [fichier](const char *nom, TTravail travail) {
+    benchmark::RegisterBenchmark(nom,
+                                 [fichier, travail](benchmark::State &s) {
+                                   const TFichierXml &f = fichier();
+                                   MesurerDansUnProcessus(s, f.taille,
+                                                          [&f, travail] { travail(f); });
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+  };
+  enfants(notre.nomChargerEtSauver, notre.chargerEtSauver);
+  enfants("Libxml2_ChargerEtSauver", &ChargerEtSauverLibxml2);
+  enfants(notre.nomCharger, notre.charger);
+  enfants("Libxml2_Charger", &ChargerLibxml2);
+  const auto sauver = notre.sauver;
+  benchmark::RegisterBenchmark(notre.nomSauver,
+                               [fichier, sauver](benchmark::State &s) { sauver(s, fichier()); })
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->MinTime(3);
-  benchmark::RegisterBenchmark("Libxml2_Charger",
-                               [fichier](benchmark::State &s) { ChargerLibxml2(s, fichier()); })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
       ->MinTime(2);
   benchmark::RegisterBenchmark("Libxml2_Sauver",
                                [fichier](benchmark::State &s) { SauverLibxml2(s, fichier()); })

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
+
 #include "application/ApplicationVelmoVcl.h"
 #include "core/application/ServiceVelmo.h"
 #include "core/systeme/ImplInformationApplication.h"
@@ -91,4 +93,9 @@ void BM_ExecuteJusquALaPremiereInactivite(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ExecuteJusquALaPremiereInactivite)->UseManualTime()->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Valeur({"BM_ExecuteJusquALaPremiereInactivite"}, 0.1), 0);
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
+
 #include "core/application/BouclePrincipale.h"
 #include "core/application/ServiceVelmo.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -90,4 +92,9 @@ void BM_InvoquerServices(benchmark::State &state) {
   TServicesApplication::Arreter();
 }
 BENCHMARK(BM_InvoquerServices);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Valeur({"BM_BoucleInactive", "cpu_pct_un_coeur"}, 1, "%"), 0);
 }  // namespace

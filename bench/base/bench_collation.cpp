@@ -11,6 +11,8 @@
 
 #include <unicode/ucol.h>
 
+#include "bench/Cibles.h"
+
 #include "core/systeme/GestionIcu.h"
 #include "core/systeme/OptionsDynamiques.h"
 
@@ -81,10 +83,15 @@ void BM_TriParUcolStrcoll(benchmark::State &state) {
 BENCHMARK(BM_TriParLeService)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TriParUcolStrcoll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_TriParLeService"}, {"BM_TriParUcolStrcoll"}, 1.2), 0);
+}  // namespace

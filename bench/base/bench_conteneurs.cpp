@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "core/texte/Generics_HashMap.h"
 #include "core/texte/Generics_Liste.h"
 
@@ -149,4 +151,15 @@ void BM_UnorderedMap_Find(benchmark::State &state) {
 }
 BENCHMARK(BM_UnorderedMap_Find)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_TypeListe_Append", "BM_Vector_PushBack"},
+                     {"BM_TypeListe_Sort", "BM_Vector_StdSort"},
+                     {"BM_TypeListe_IndexOf", "BM_Vector_LowerBound"},
+                     {"BM_THashMap_Insert", "BM_UnorderedMap_Insert"},
+                     {"BM_THashMap_Find", "BM_UnorderedMap_Find"}},
+                    1.0),
+     0);
 }  // namespace

@@ -4,6 +4,8 @@
 // Target: each under 20 ns a call.
 #include <benchmark/benchmark.h>
 
+#include "bench/Cibles.h"
+
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/ObjetInterfacable.h"
 
@@ -64,4 +66,13 @@ void BM_ObtenirExtension(benchmark::State &state) {
 }
 BENCHMARK(BM_ObtenirExtension);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *banc : {"BM_CopieReference<TPlain>", "BM_CopieReference<TAtomique>",
+                           "BM_QueryInterface", "BM_ObtenirExtension"})
+    cibles::Valeur({banc}, 20e-9);
+  return 0;
+}();
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "bench/Cibles.h"
+
 #include "core/traduction/DictionnaireTraductions.h"
 #include "core/traduction/HooksTraduction.h"
 
@@ -50,4 +52,9 @@ void BM_TexteTraduit(benchmark::State &state) {
 BENCHMARK(BM_TexteTraduit);
 BENCHMARK(BM_TexteTraduit)->Threads(4);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_TexteTraduit"}, {"BM_TexteIntegre"}, 2), 0);
 }  // namespace

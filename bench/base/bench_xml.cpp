@@ -1,13 +1,15 @@
 // Loading and saving a 10 MB XML document through the framework (TDomDocument, TXMLUtils) and
 // through libxml2 directly. The framework's path does more on purpose (whitespace-only text
 // dropped as the original DOM does, the tab/CR LF layout of FormaterXML, a file replaced
-// atomically). Target: at most 1.2 times libxml2's own load and formatted save (its loads each in
-// a process of its own, see bench/base/ReferenceLibxml2.h).
+// atomically). Each load, on both sides, runs in a process of its own (see
+// bench/base/ReferenceLibxml2.h).
+// Target: at most 1.2 times libxml2's own load and formatted save, together and each alone.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "bench/Cibles.h"
 #include "bench/base/ReferenceLibxml2.h"
 
 #include "core/donnees/XMLUtils.h"
@@ -36,39 +38,32 @@ QByteArray Contenu() {
 const bench_xml::TFichierXml &Fichier() {
   static const bench_xml::TFichierXml f(QStringLiteral("source.xml"), QStringLiteral("cible.xml"),
                                         Contenu());
+  // The layer finds libxml2's functions at its first document: once here, not in each child.
+  [[maybe_unused]] static const TDomDocument premier =
+      TDomDocument::ChargerXml(QStringLiteral("<a/>"));
   return f;
 }
 
-[[maybe_unused]] const int GReferences = bench_xml::EnregistrerReferences(&Fichier);
-
-void BM_TXMLUtils_ChargerEtSauver(benchmark::State &state) {
-  const bench_xml::TFichierXml &f = Fichier();
-  for (auto _ : state) {
-    const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
-    TXMLUtils::SauverDocument(doc, f.cible);
-  }
-  state.SetBytesProcessed(state.iterations() * f.taille);
+void ChargerEtSauver(const bench_xml::TFichierXml &f) {
+  const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
+  TXMLUtils::SauverDocument(doc, f.cible);
 }
-BENCHMARK(BM_TXMLUtils_ChargerEtSauver)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_TDomDocument_Charger(benchmark::State &state) {
-  const bench_xml::TFichierXml &f = Fichier();
-  for (auto _ : state) benchmark::DoNotOptimize(TDomDocument::ChargerFichier(f.source));
-  state.SetBytesProcessed(state.iterations() * f.taille);
+void Charger(const bench_xml::TFichierXml &f) {
+  benchmark::DoNotOptimize(TDomDocument::ChargerFichier(f.source));
 }
-BENCHMARK(BM_TDomDocument_Charger)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_TXMLUtils_Sauver(benchmark::State &state) {
-  const bench_xml::TFichierXml &f = Fichier();
+void Sauver(benchmark::State &state, const bench_xml::TFichierXml &f) {
   const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
   for (auto _ : state) TXMLUtils::SauverDocument(doc, f.cible);
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
-BENCHMARK(BM_TXMLUtils_Sauver)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-}  // namespace
+[[maybe_unused]] const int GComparaisons = bench_xml::Enregistrer(
+    &Fichier, {"BM_TXMLUtils_ChargerEtSauver", &ChargerEtSauver, "BM_TDomDocument_Charger",
+               &Charger, "BM_TXMLUtils_Sauver", &Sauver});
 
-namespace {
+// After the comparisons: it loads the file in this process.
 void BM_TXMLUtils_DocumentEnChaine(benchmark::State &state) {
   const bench_xml::TFichierXml &f = Fichier();
   const TDomDocument doc = TDomDocument::ChargerFichier(f.source);
@@ -76,4 +71,12 @@ void BM_TXMLUtils_DocumentEnChaine(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * f.taille);
 }
 BENCHMARK(BM_TXMLUtils_DocumentEnChaine)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_TXMLUtils_ChargerEtSauver"}, {"Libxml2_ChargerEtSauver"}, 1.2);
+  cibles::Ratio({"BM_TDomDocument_Charger"}, {"Libxml2_Charger"}, 1.2);
+  cibles::Ratio({"BM_TXMLUtils_Sauver"}, {"Libxml2_Sauver"}, 1.2);
+  return 0;
+}();
+
 }  // namespace

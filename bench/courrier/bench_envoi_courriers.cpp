@@ -24,6 +24,7 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
 #include "bench/courrier/PuitsSmtp.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "mail/asynchrone/MethodeSmtpAsync.h"
@@ -279,3 +280,7 @@ BENCHMARK(GMimeLibcurl)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Iterations(5);
+
+namespace {
+[[maybe_unused]] const int GCibles = (cibles::Ratio({"VelmoLot"}, {"GMimeLibcurl"}, 1.0), 0);
+}  // namespace

@@ -4,8 +4,8 @@
 // BM_FicheCourrierAssistance builds the letter form, prepares it for a letter (database to
 // choose, one attachment), shows it, lets the loop paint it, then hides and frees it.
 // BM_DialogueQtNu does the same with a QDialog holding the same number of line edits and one
-// text edit in a form layout. Each runs 20 repetitions; compare the medians (target: the letter
-// form at most 3 times the plain dialog).
+// text edit in a form layout. Each runs 20 repetitions of a fifth of a second; compare the
+// medians (target: the letter form at most 3 times the plain dialog).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +17,7 @@
 #include <QTextEdit>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "mail/fiches/FicheCourrierAssistance.h"
@@ -56,6 +57,7 @@ void BM_FicheCourrierAssistance(benchmark::State &state) {
 }
 BENCHMARK(BM_FicheCourrierAssistance)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
@@ -75,6 +77,12 @@ void BM_DialogueQtNu(benchmark::State &state) {
 }
 BENCHMARK(BM_DialogueQtNu)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_FicheCourrierAssistance"}, {"BM_DialogueQtNu"}, 3), 0);
 }  // namespace

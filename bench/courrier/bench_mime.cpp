@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Cibles.h"
+
 #include "mail/html/CourrierHtml.h"
 #include "mail/mime/EncodageEnteteMime.h"
 
@@ -255,4 +257,12 @@ void BM_ObjetGMime(benchmark::State &state) {
 }
 BENCHMARK(BM_ObjetGMime)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_CourrierVelmo"}, {"BM_CourrierGMime"}, 1.0);
+  cibles::Ratio({"BM_ObjetVelmo"}, {"BM_ObjetGMime"}, 1.0);
+  return 0;
+}();
 }  // namespace

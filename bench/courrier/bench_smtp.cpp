@@ -24,6 +24,7 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
 #include "bench/courrier/PuitsSmtp.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/objets/ObjetInterfacable.h"
@@ -262,3 +263,13 @@ BENCHMARK(LibcurlPuits)
     ->Iterations(5);
 BENCHMARK(VelmoAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibcurlAiosmtpd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+namespace {
+// Wall times against the sink.
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"VelmoPuits"}, {"LibcurlPuits"}, 1.0);
+  cibles::Ratio({"VelmoAsyncPuits"}, {"VelmoPuits"}, 1.1);
+  cibles::Ratio({"VelmoAsyncPuits"}, {"LibcurlPuits"}, 1.0);
+  return 0;
+}();
+}  // namespace

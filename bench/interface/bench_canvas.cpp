@@ -15,6 +15,8 @@
 #include <QStaticText>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 
@@ -200,4 +202,15 @@ void BM_TextExtent_QFontMetrics(benchmark::State &state) {
 }
 BENCHMARK(BM_TextExtent_QFontMetrics)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_TextOut_TCanvas", "BM_TextOut_QPainter"},
+                     {"BM_TextOut_TCanvas_TextesNeufs", "BM_TextOut_QPainter_TextesNeufs"},
+                     {"BM_TextOut_TCanvas", "BM_TextOut_QPainter_QStaticText"},
+                     {"BM_DrawText_TCanvas", "BM_DrawText_QPainter"},
+                     {"BM_TextExtent_TCanvas", "BM_TextExtent_QFontMetrics"}},
+                    1.0),
+     0);
 }  // namespace

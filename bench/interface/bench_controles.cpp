@@ -4,7 +4,7 @@
 // straight to the window's backing store against through a kept image, and colouring the N lines of
 // a frozen rich edit one by one (linear in N).
 // Target: a paint through a control at most 1.5 times the plain QPainter drawing; the
-// colouring linear in N.
+// colouring linear in N (its cost per line within 20 % from 500 lines to 4,000).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Controls.h"
@@ -205,4 +206,18 @@ void BM_PeintureEcranCompletQPainterRgb32Decoupe(benchmark::State &state) {
   PeindreQPainter(state, QImage::Format_RGB32, true);
 }
 BENCHMARK(BM_PeintureEcranCompletQPainterRgb32Decoupe)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+// Each paint through a control against the same drawing clipped as the control's paint is; the
+// colouring's cost per line at 4,000 lines against its cost at 500 (linear: within 20 %).
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *peinture :
+       {"BM_PeintureEcranCompletControle", "BM_PeintureEcranCompletFenetreDirecte",
+        "BM_PeintureEcranCompletFenetreImageGardee"})
+    cibles::Ratio({peinture}, {"BM_PeintureEcranCompletQPainterRgb32Decoupe"}, 1.5);
+  cibles::Ratio({"BM_ColorierLignesGelees/4000", {}, false, 1.0 / 4000},
+                {"BM_ColorierLignesGelees/500", {}, false, 1.0 / 500}, 1.2);
+  return 0;
+}();
 }  // namespace

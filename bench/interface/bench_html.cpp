@@ -5,12 +5,15 @@
 // bits as the viewer's buffer, and of 24). The same for a table of N rows of
 // five cells (a few words with a bold word and a coloured span, border 1, width 100 %), for
 // its variant with a row span and a column span every tenth row, and for a text inside 2,000
-// nested inline tags. Both sides draw with the same face (Liberation Sans 8), run under the
-// program's heap policy (bench/TasProgramme.h) and warm up before their samples; the counter
-// "hauteur" is the height each side measured, so that a side which dropped its text cannot pass for
-// a fast one. A paint after the first draws what is kept from an earlier layout on both sides:
-// QTextDocument its layout from setTextWidth, ours the texts and fills of its last pass, while
-// nothing changed; both fill the whole page first with the same routine of Qt's rasteriser.
+// nested inline tags. Both sides draw with the same face (Liberation Sans 8), break lines between
+// words only, run under the program's heap policy (bench/TasProgramme.h) and warm up before their
+// samples; the counter "hauteur" is the height each side measured, so that a side which dropped
+// its text cannot pass for a fast one. The sides lay out the same lines, but ours is the taller by
+// its own rules: a line of this face 15 pixels high against Qt's 13, and 15 pixels above and
+// below each paragraph against Qt's 12 between paragraphs and none at the document's edges. A
+// paint after the first draws what is kept from an earlier layout on both sides: QTextDocument its
+// layout from setTextWidth, ours the texts and fills of its last pass, while nothing changed; both
+// fill the whole page first with the same routine of Qt's rasteriser.
 // Targets: each parse and measure, and each page's paint, at most Qt's time.
 #include <benchmark/benchmark.h>
 
@@ -18,7 +21,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextOption>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -66,10 +71,6 @@ QString Document(int AParagraphes) {
   return s;
 }
 
-// Each parse and measure is run once before the timed ones: a single iteration (all a large
-// document gets in the default time) would otherwise be the process's first at that size, whose
-// heap is still growing and taking fresh pages from the system, which some virtual machines make
-// several times dearer than the work itself.
 TRect MesureHtml(TBitmap &AImage, const QString &ASource) {
   THtmlDocument doc;
   doc.SetHTMLString(ASource);
@@ -80,22 +81,33 @@ TRect MesureHtml(TBitmap &AImage, const QString &ASource) {
 
 void MesurerHtml(benchmark::State &state, const QString &ASource) {
   TBitmap image(4, 4);
-  TRect r = MesureHtml(image, ASource);
+  TRect r;
   for (auto _ : state) benchmark::DoNotOptimize(r = MesureHtml(image, ASource));
   state.SetComplexityN(state.range(0));
   state.counters["hauteur"] = r.Height();
 }
 
+// QTextDocument with our renderer's rules where they are a choice: the same face, and lines broken
+// between words only. Its default also breaks a word wider than its line anywhere, where ours
+// gives such a word a line of its own (as DrawText's word break does): on documents of long words
+// Qt's side then laid out up to 2.5 times as many lines as ours.
+void Regler(QTextDocument &ADoc) {
+  ADoc.setDefaultFont(QFont(QString::fromLatin1(Face), TaillePolice));
+  QTextOption option = ADoc.defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  ADoc.setDefaultTextOption(option);
+}
+
 QSizeF MesureQTextDocument(const QString &ASource) {
   QTextDocument doc;
-  doc.setDefaultFont(QFont(QString::fromLatin1(Face), TaillePolice));
+  Regler(doc);
   doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
   return doc.documentLayout()->documentSize();
 }
 
 void MesurerQTextDocument(benchmark::State &state, const QString &ASource) {
-  QSizeF taille = MesureQTextDocument(ASource);
+  QSizeF taille;
   for (auto _ : state) benchmark::DoNotOptimize(taille = MesureQTextDocument(ASource));
   state.SetComplexityN(state.range(0));
   state.counters["hauteur"] = taille.height();
@@ -121,7 +133,7 @@ void PeindreHtml(benchmark::State &state, const QString &ASource, TPixelFormat A
 
 void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
   QTextDocument doc;
-  doc.setDefaultFont(QFont(QString::fromLatin1(Face), TaillePolice));
+  Regler(doc);
   doc.setHtml(ASource);
   doc.setTextWidth(LargeurPage);
   state.counters["hauteur"] = doc.documentLayout()->documentSize().height();
@@ -136,8 +148,12 @@ void PeindreQTextDocument(benchmark::State &state, const QString &ASource) {
 }
 
 // Every case warms up first (the process's first case would otherwise also pay for the font
-// database, the glyph caches and the heap's growth). MinWarmUpTime is honoured only beside a
-// MinTime of the benchmark's own.
+// database, the glyph caches and the heap's growth; and a large document's single timed
+// iteration, all it gets in the default time, would be the first at its size, its heap still
+// taking fresh pages from the system, which some virtual machines make several times dearer than
+// the work). MinWarmUpTime is honoured only beside a MinTime of the benchmark's own; the warm-up
+// is one call of the benchmark's function at least, so the function itself lays nothing out
+// before its loop (that was one more layout of the largest documents in each call).
 void Chaud(benchmark::internal::Benchmark *b) {
   b->MinTime(0.5)->MinWarmUpTime(0.2);
 }
@@ -328,4 +344,23 @@ void BM_QTextDocument_Listes_PeindrePage(benchmark::State &state) {
   PeindreQTextDocument(state, ListesImbriquees(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_QTextDocument_Listes_PeindrePage)->Arg(600)->Apply(Page);
+}  // namespace
+
+namespace {
+// Each of ours against QTextDocument on the same source.
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string document : {"", "Table_", "TableFusions_"})
+    for (const std::string n : {"600", "2400", "10000"})
+      cibles::Ratio({"BM_Html_" + document + "AnalyseEtMesure/" + n},
+                    {"BM_QTextDocument_" + document + "AnalyseEtMesure/" + n}, 1.0);
+  cibles::Ratio({"BM_Html_Imbrique_AnalyseEtMesure/2000"},
+                {"BM_QTextDocument_Imbrique_AnalyseEtMesure/2000"}, 1.0);
+  for (const std::string document : {"", "Table_"})
+    for (const std::string format : {"", "24Bits"})
+      cibles::Ratio({"BM_Html_" + document + "PeindrePage" + format},
+                    {"BM_QTextDocument_" + document + "PeindrePage"}, 1.0);
+  cibles::Ratio({"BM_Html_Imbrique_PeindrePage/2000"},
+                {"BM_QTextDocument_Imbrique_PeindrePage/2000"}, 1.0);
+  return 0;
+}();
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/Cibles.h"
+
 #include "controls/patience/QvGaugeInfinie.h"
 
 namespace {
@@ -68,4 +70,12 @@ void BM_ReferenceRemplissageEtCopie(benchmark::State &state) {
 }
 BENCHMARK(BM_ReferenceRemplissageEtCopie);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *image : {"BM_ImageJaugeRangee", "BM_ImageJaugeCarres"})
+    cibles::Ratio({image}, {"BM_ReferenceRemplissageEtCopie"}, 2);
+  return 0;
+}();
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "bench/Cibles.h"
+
 #include "controls/messages/ImplGestionMessageSimpleSkin.h"
 #include "controls/messages/QvMessages.h"
 #include "core/application/BouclePrincipale.h"
@@ -140,4 +142,9 @@ void BM_BoiteEmpileeSeule(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_BoiteEmpileeSeule)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Valeur({"BM_AttenteDerriereBoiteEmpilee", "cpu_pct_un_coeur"}, 1, "%"), 0);
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 
+#include "bench/Cibles.h"
+
 #include "drawing/QvJeuxCouleurs.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -69,4 +71,9 @@ void BM_MesurerTexte_QFontMetrics(benchmark::State &state) {
 }
 BENCHMARK(BM_MesurerTexte_QFontMetrics)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_MesurerTexte"}, {"BM_MesurerTexte_QFontMetrics"}, 1.5), 0);
 }  // namespace

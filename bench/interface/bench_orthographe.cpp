@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/Cibles.h"
+
 #include "controls/orthographe/ImplSpellVelmo.h"
 #include "platform/orthographe/DecoupageMots.h"
 #include "platform/orthographe/Langues.h"
@@ -77,7 +79,7 @@ void BM_VerifierTexte(benchmark::State &state, const QString &texte) {
   state.counters["erreurs"] = double(erreurs.size());
 }
 
-void BM_HunspellDirect(benchmark::State &state) {
+void HunspellDirect(benchmark::State &state, const QString &texte) {
   const TLangueOrthographe fr = Francais();
   if (fr.Tag.isEmpty()) {
     state.SkipWithError("dictionnaire fr-FR absent");
@@ -88,7 +90,6 @@ void BM_HunspellDirect(benchmark::State &state) {
   TDecoupeurMots decoupeur(fr.Tag);
   std::vector<TMotTexte> mots;
   std::string mot;
-  const QString &texte = Texte();
   for (auto _ : state) {
     decoupeur.Mots(texte, mots);
     size_t inconnus = 0;
@@ -99,6 +100,14 @@ void BM_HunspellDirect(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(inconnus);
   }
+}
+
+void BM_HunspellDirect(benchmark::State &state) {
+  HunspellDirect(state, Texte());
+}
+
+void BM_HunspellDirectChamp2000Caracteres(benchmark::State &state) {
+  HunspellDirect(state, Texte().left(2000));
 }
 
 void BM_VerifierTexte100000Mots(benchmark::State &state) {
@@ -113,4 +122,13 @@ void BM_VerifierChamp2000Caracteres(benchmark::State &state) {
 
 BENCHMARK(BM_HunspellDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_VerifierTexte100000Mots)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HunspellDirectChamp2000Caracteres)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifierChamp2000Caracteres)->Unit(benchmark::kMicrosecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_VerifierTexte100000Mots"}, {"BM_HunspellDirect"}, 1.5);
+  cibles::Ratio({"BM_VerifierChamp2000Caracteres"}, {"BM_HunspellDirectChamp2000Caracteres"}, 1.5);
+  return 0;
+}();
+}  // namespace

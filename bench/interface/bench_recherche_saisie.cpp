@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "bench/NomsGeneres.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -78,9 +79,13 @@ void BM_Frappe(benchmark::State &state) {
     octets += sizeof(QString) + 16.0 + 2.0 * (n.capacity() + 1);
   state.counters["octets_normalises"] = octets;
 }
+// A keystroke's sample is twenty typed: each comes after the text before it is typed again,
+// outside the measure but dearer than it, which a run of its own default length (half a second
+// of keystrokes) multiplied.
 BENCHMARK(BM_Frappe)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -142,4 +147,18 @@ BENCHMARK_CAPTURE(BM_Correspondance, complete_dupont_j, u"dupont j"_s, sdPosInde
 BENCHMARK_CAPTURE(BM_ReferenceContains, jean_dup, u"jean dup"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Correspondance, complete_jean_dup, u"jean dup"_s, sdPosIndependant)
     ->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *frappe : {"0", "1", "2", "3", "4"})
+    cibles::Valeur({std::string("BM_Frappe/") + frappe}, 16e-3);
+  for (const std::string requete : {"dupont", "dupont_j"})
+    cibles::Ratio({"BM_Correspondance/passe1_" + requete}, {"BM_ReferenceContains/" + requete},
+                  1.0);
+  for (const std::string requete : {"dupont", "dupont_j", "jean_dup"})
+    cibles::Ratio({"BM_Correspondance/complete_" + requete}, {"BM_ReferenceContains/" + requete},
+                  3);
+  return 0;
+}();
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
 #include "bench/PartProcesseur.h"
 #include "controls/patience/QvGaugeInfinie.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -28,6 +29,8 @@ int main(int argc, char **argv) {
   const double enPause = MesurerPhase(app, 10);
   std::printf("Jauge en marche : %.2f %% d'un cœur\n", 100 * enMarche);
   std::printf("Jauge en pause  : %.2f %% d'un cœur\n", 100 * enPause);
+  cibles::ImprimerValeur("part d'un cœur, jauge en marche", 100 * enMarche, 2, "%");
+  cibles::ImprimerValeur("part d'un cœur, jauge en pause", 100 * enPause, 0.1, "%");
   fiche.reset();
   return 0;
 }

@@ -46,6 +46,7 @@
 
 #include <QFile>
 
+#include "bench/Cibles.h"
 #include "bench/ConcurrenceProcesseur.h"
 #include "bench/Mediane.h"
 #include "tests/support/TestEnv.h"
@@ -321,3 +322,17 @@ BENCHMARK(DemarrageCoteACote)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(12);
+
+namespace {
+// Against the bare window, in each of the four cases.
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *concurrents : {"0", "1"})
+    for (const char *svcmaj : {"0", "1"}) {
+      const std::string banc =
+          std::string("DemarrageCoteACote/concurrents:") + concurrents + "/svcmaj:" + svcmaj;
+      cibles::Ratio({banc, "lanceur_cpu_ms"}, {banc, "nue_cpu_ms"}, 2);
+      cibles::Ratio({banc, "lanceur_rss_Mo"}, {banc, "nue_rss_Mo"}, 1.6);
+    }
+  return 0;
+}();
+}  // namespace

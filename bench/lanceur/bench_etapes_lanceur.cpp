@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "bench/Cibles.h"
+
 #include "controls/boutons/QvRadioCheck.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/fiches/QvSkinForm.h"
@@ -262,6 +264,17 @@ void RouteAdministrateur(benchmark::State &state) {
 
 }  // namespace
 
+// Each step's counter, milliseconds per road.
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *etape : {"1_etat1_ms", "2_identification_ms", "3_lien_facture_ms",
+                            "4_certificat_ms", "5_console_ms"})
+    cibles::Valeur({"RouteGestionnaire", etape}, 100, "ms");
+  for (const char *etape : {"1_etat1_ms", "2_identification_et_regles_ms", "3_mot_de_passe_ms",
+                            "4_courrier_ms", "5_certificat_ms", "6_console_ms"})
+    cibles::Valeur({"RouteAdministrateur", etape}, 100, "ms");
+  return 0;
+}();
+
 BENCHMARK(RouteGestionnaire)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(RouteAdministrateur)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -269,10 +282,8 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argcQt = 1;
   QApplication app(argcQt, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = cibles::ExecuterBancs(argc, argv);
   GBanc.reset();
   testenv::Terminer();
-  return 0;
+  return code;
 }

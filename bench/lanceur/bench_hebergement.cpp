@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "bench/Cibles.h"
+
 #include "core/objets/AttenteBloquante.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "launcher/soap/InterrogationService.h"
@@ -95,3 +97,7 @@ BENCHMARK(DemarrageSimulateur)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 BENCHMARK(AllerRetourAppel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+namespace {
+[[maybe_unused]] const int GCibles = (cibles::Valeur({"DemarrageSimulateur"}, 0.2), 0);
+}  // namespace

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include "bench/Cibles.h"
+
 #include "controls/images/ImplGestionCacheImages.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
@@ -90,4 +92,9 @@ void BM_DocumentHtmlNuMemesRegles(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_DocumentHtmlNuMemesRegles)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_FrappeReglesMotDePasse"}, {"BM_DocumentHtmlNuMemesRegles"}, 1.5), 0);
 }  // namespace

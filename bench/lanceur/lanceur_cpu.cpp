@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "bench/Cibles.h"
+
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -79,6 +81,8 @@ int main() {
             "(%.0f ms de processeur en ticks ; %.3f %%, %.2f ms par les fils)\n",
             100 * (processeur1 - processeur0) / reel, 1000 * (processeur1 - processeur0),
             100 * (fils1 - fils0) / reel, 1000 * (fils1 - fils0));
+        cibles::ImprimerValeur("part d'un cœur, lanceur sans action",
+                               100 * (processeur1 - processeur0) / reel, 1, "%");
       }
     }
     lanceur.kill();

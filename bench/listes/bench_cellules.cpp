@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "listgrid/types/cellules/InfosCellule.h"
 #include "platform/base/Format.h"
 
@@ -58,4 +60,9 @@ void BM_QStringNumberSeparateurRegional(benchmark::State &state) {
 }
 BENCHMARK(BM_QStringNumberSeparateurRegional)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_ToStringCellulesNombre"}, {"BM_QStringNumberSeparateurRegional"}, 1.5), 0);
 }  // namespace

@@ -24,8 +24,9 @@
 #include <QTextStream>
 
 #include "bench/ApplicationBanc.h"
-#include "bench/listes/ListeBanc.h"
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
+#include "bench/listes/ListeBanc.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -279,3 +280,13 @@ BANC_COPIE(BM_GrillePressePapiers);
 BANC_COPIE(BM_QTextStream);
 BANC_COPIE(BM_QTableViewModele);
 BANC_COPIE(BM_QTextStreamValeurs);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *grille : {"BM_GrilleLignes", "BM_GrillePressePapiers"}) {
+    cibles::Ratio({grille}, {"BM_QTextStream"}, 2.0);
+    cibles::Ratio({grille}, {"BM_QTableViewModele"}, 1.0);
+  }
+  return 0;
+}();
+}  // namespace

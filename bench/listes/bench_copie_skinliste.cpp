@@ -13,6 +13,7 @@
 #include <QClipboard>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "bench/listes/SkinListeBanc.h"
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -138,3 +139,11 @@ BENCHMARK(BM_CopierListe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopierListeTextes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopierListeEcrits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoucleSetText)->Unit(benchmark::kMillisecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *liste : {"BM_CopierListe", "BM_CopierListeTextes", "BM_CopierListeEcrits"})
+    cibles::Ratio({liste}, {"BM_BoucleSetText"}, 1.2);
+  return 0;
+}();
+}  // namespace

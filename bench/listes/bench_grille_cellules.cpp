@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -197,3 +198,13 @@ void Genres(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_GrilleCellules)->Apply(Genres)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewCellules)->Apply(Genres)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// The four kinds (0 text, 1 number, 2 date, 3 HTML).
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *genre : {"0", "1", "2", "3"})
+    cibles::Ratio({std::string("BM_GrilleCellules/") + genre},
+                  {std::string("BM_QTableViewCellules/") + genre}, 1.0);
+  return 0;
+}();
+}  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -223,3 +224,12 @@ BENCHMARK(BM_QTableViewFrappePremiere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleFrappeSuivante)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewFrappeSuivante)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrillePageBas)->Unit(benchmark::kMillisecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_GrilleFrappePremiere"}, {"BM_QTableViewFrappePremiere"}, 1.0);
+  cibles::Ratio({"BM_GrilleFrappeSuivante"}, {"BM_QTableViewFrappeSuivante"}, 0.1);
+  cibles::Valeur({"BM_GrillePageBas"}, 16.7e-3);
+  return 0;
+}();
+}  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -116,3 +117,11 @@ void BM_QTableViewResizeToContents(benchmark::State &state) {
 BENCHMARK(BM_GrilleAjusterColonne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewResizeToContents)->Arg(-1)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleMasquerAfficherColonne)->Unit(benchmark::kMillisecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_GrilleAjusterColonne"}, {"BM_QTableViewResizeToContents/-1"}, 1.0);
+  cibles::Valeur({"BM_GrilleMasquerAfficherColonne"}, 16.7e-3);
+  return 0;
+}();
+}  // namespace

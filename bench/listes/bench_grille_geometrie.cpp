@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -181,9 +182,12 @@ void BM_QTableViewVisualRect(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(banc.vue.visualRect(index));
 }
 
+// Each figure is tens of nanoseconds: a fifth of a second of calls tells it (the default half
+// second made 36 benchmarks last as long as the rest of the list's programs).
 void Tailles(benchmark::internal::Benchmark *b) {
   for (const int lignes : {100, 1000000})
     for (const int bas : {0, 1}) b->Args({lignes, bas});
+  b->MinTime(0.2);
 }
 }  // namespace
 
@@ -196,3 +200,23 @@ BENCHMARK(BM_GrilleCellRect)->Apply(Tailles);
 BENCHMARK(BM_GrilleCellRectMiseEnPageNeuve)->Apply(Tailles);
 BENCHMARK(BM_QTableViewIndexAt)->Apply(Tailles);
 BENCHMARK(BM_QTableViewVisualRect)->Apply(Tailles);
+
+namespace {
+// At the top (/0) and the bottom (/1) of the list: each of the grid's figures at 10^6 rows
+// against the same at 100 rows, and the cell under a point and the cell's rectangle at 10^6 rows
+// against QTableView's.
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string bas : {"0", "1"}) {
+    for (const std::string banc :
+         {"BM_GrilleCalculerInfosDessin", "BM_GrilleCalculerInfosDessinNeuve",
+          "BM_GrilleMouseCoord", "BM_GrilleMouseCoordMiseEnPageNeuve",
+          "BM_GrilleMouseCoordSurInfos", "BM_GrilleCellRect", "BM_GrilleCellRectMiseEnPageNeuve"})
+      cibles::Ratio({banc + "/1000000/" + bas}, {banc + "/100/" + bas}, 1.1);
+    for (const std::string banc : {"BM_GrilleMouseCoord", "BM_GrilleMouseCoordMiseEnPageNeuve"})
+      cibles::Ratio({banc + "/1000000/" + bas}, {"BM_QTableViewIndexAt/1000000/" + bas}, 1.0);
+    for (const std::string banc : {"BM_GrilleCellRect", "BM_GrilleCellRectMiseEnPageNeuve"})
+      cibles::Ratio({banc + "/1000000/" + bas}, {"BM_QTableViewVisualRect/1000000/" + bas}, 1.0);
+  }
+  return 0;
+}();
+}  // namespace

@@ -5,7 +5,9 @@
 // header and the rows of 800 x 600, without frame or scroll bars); a page-down scroll with its
 // repaint against the same QTableView scroll; and a zoom step with its repaint, to be set against a
 // frame (16.7 ms). Offscreen, client area 800 x 600, a list of text, number and date columns, side
-// by side in one run. The counter "lignes_visibles" is the rows each side shows, the same on both.
+// by side in one run. QTableView is given the grid's title row height and its rows' and columns'
+// pitch (Geometrie), so that both paint the same cells; the counter "lignes_visibles" is the rows
+// each side paints, the last one cut at the bottom included: the same on both.
 //
 // Arguments: the row count, then 0 for the top of the list, 1 its middle, 2 its bottom.
 // Targets: the 10^6-row paint costs what the 100-row one costs (ratio at most 1.1) and no more than
@@ -23,6 +25,7 @@
 #include <memory>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -35,7 +38,6 @@ constexpr int Largeur = 800;
 constexpr int Hauteur = 600;
 constexpr int Colonnes = 9;
 constexpr int LargeurColonne = 86;
-constexpr int HauteurLigne = 18;
 
 QApplication &Application() {
   return ApplicationBanc("bench_grille_peinture");
@@ -81,16 +83,17 @@ class TColonneBanc : public TInfoColonne {
   int col_;
 };
 
-// The grid in its shown form, its client area Largeur x Hauteur, scrolled as asked.
+// The grid in its shown form, its client area Largeur x Hauteur, scrolled as asked (0 the top,
+// 1 the middle, 2 the bottom).
 struct TGrilleBanc {
-  explicit TGrilleBanc(const benchmark::State &AState) : fiche(nullptr) {
+  TGrilleBanc(int ALignes, int APosition) : fiche(nullptr) {
     Application();
     liste = new TQvCustomSkinListe(&fiche);
     liste->SetParent(&fiche);
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
-    g->SetRowCount(static_cast<int>(AState.range(0)) + 1);
+    g->SetRowCount(ALignes + 1);
     for (int i = 0; i < Colonnes; ++i) {
       auto *c = new TColonneBanc(QStringLiteral("Colonne %1").arg(i + 1), i);
       c->KaldaStringList = g;
@@ -105,13 +108,23 @@ struct TGrilleBanc {
     TInfosDessin infos;
     g->CalculerInfosDessinXY(infos, Largeur, Hauteur);
     const int max = g->HautGaucheMax(TListCoord{Colonnes - 1, g->GetRowCount() - 1}, infos).Y;
-    if (AState.range(1) == 1) g->SetTopRow(g->GetRowCount() / 2);
-    if (AState.range(1) == 2) g->SetTopRow(max);
+    if (APosition == 1) g->SetTopRow(g->GetRowCount() / 2);
+    if (APosition == 2) g->SetTopRow(max);
     // Shown once scrolled: the first paint is of the rows the benchmark paints.
     fiche.Show();
     QApplication::processEvents();
   }
+  explicit TGrilleBanc(const benchmark::State &AState)
+      : TGrilleBanc(static_cast<int>(AState.range(0)), static_cast<int>(AState.range(1))) {}
   TVelmoListe *Grille() const { return liste->GetGrille(); }
+  // The rows the paint draws, the last one cut at the bottom included.
+  int LignesVisibles() const {
+    TVelmoListe *g = Grille();
+    int n = 0;
+    for (int r = g->GetTopRow(); r < g->GetRowCount(); ++r, ++n)
+      if (g->CellRect(0, r, false).Top >= Hauteur) break;
+    return n;
+  }
   TForm fiche;
   TQvCustomSkinListe *liste = nullptr;
 };
@@ -124,7 +137,7 @@ void BM_GrillePeinture(benchmark::State &state) {
     g->Repaint();
     benchmark::DoNotOptimize(g->GetBitmapHorsEcran());
   }
-  state.counters["lignes_visibles"] = g->NbCellulesVisibles().Y;
+  state.counters["lignes_visibles"] = banc.LignesVisibles();
 }
 
 // Page down, wrapping to the top at the end, with the repaint it asks.
@@ -157,6 +170,26 @@ void BM_GrillePasZoom(benchmark::State &state) {
   }
 }
 
+// Where the grid puts its rows and columns: the top of the first row under the title row, and the
+// distance from one row (column) to the next, its line included. QTableView is given the same, so
+// that both sides paint the same rows: with its own defaults (a taller header, 18-pixel rows) it
+// showed 33 rows where the grid, its rows taller, showed 30.
+struct TGeometrie {
+  int hautDonnees, pasLigne, pasColonne;
+};
+
+const TGeometrie &Geometrie() {
+  static const TGeometrie g = [] {
+    const TGrilleBanc banc(100, 0);
+    TVelmoListe *grille = banc.Grille();
+    const int haut = grille->GetTopRow();
+    const TRect premiere = grille->CellRect(0, haut, false);
+    return TGeometrie{premiere.Top, grille->CellRect(0, haut + 1, false).Top - premiere.Top,
+                      grille->CellRect(1, haut, false).Left - premiere.Left};
+  }();
+  return g;
+}
+
 class TModeleBanc : public QAbstractTableModel {
  public:
   explicit TModeleBanc(int ALignes) : lignes_(ALignes) {}
@@ -180,18 +213,24 @@ class TModeleBanc : public QAbstractTableModel {
   int lignes_;
 };
 
-// The same table in QTableView: columns and rows of the grid's sizes, a header row.
+// The same table in QTableView: columns, rows and header row of the grid's sizes (QTableView's
+// grid line lies inside each section).
 struct TVueBanc {
   explicit TVueBanc(const benchmark::State &AState) : modele(static_cast<int>(AState.range(0))) {
     Application();
+    const TGeometrie &geometrie = Geometrie();
     vue.setModel(&modele);
-    vue.horizontalHeader()->setDefaultSectionSize(LargeurColonne);
+    vue.horizontalHeader()->setMinimumSectionSize(1);
+    vue.horizontalHeader()->setDefaultSectionSize(geometrie.pasColonne);
+    vue.horizontalHeader()->setFixedHeight(geometrie.hautDonnees);
     vue.verticalHeader()->setMinimumSectionSize(1);
-    vue.verticalHeader()->setDefaultSectionSize(HauteurLigne);
+    vue.verticalHeader()->setDefaultSectionSize(geometrie.pasLigne);
     vue.verticalHeader()->hide();
     vue.setFrameShape(QFrame::NoFrame);
     // The header and the rows fill Largeur x Hauteur, as the grid's client area; the scroll bars
-    // lie outside it.
+    // lie outside it (both shown, as the grid's are, even where the columns fit).
+    vue.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    vue.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int epaisseur = vue.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     vue.resize(Largeur + epaisseur, Hauteur + epaisseur);
     vue.show();
@@ -248,3 +287,16 @@ BENCHMARK(BM_QTableViewPeinture)->Apply(Positions)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_GrillePageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewPageSuivante)->Apply(Liste)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrillePasZoom)->Apply(Liste)->Unit(benchmark::kMicrosecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string position : {"0", "1", "2"}) {
+    cibles::Ratio({"BM_GrillePeinture/1000000/" + position}, {"BM_GrillePeinture/100/0"}, 1.1);
+    cibles::Ratio({"BM_GrillePeinture/1000000/" + position},
+                  {"BM_QTableViewPeinture/1000000/" + position}, 1.0);
+  }
+  cibles::Ratio({"BM_GrillePageSuivante/1000000/1"}, {"BM_QTableViewPageSuivante/1000000/1"}, 1.0);
+  cibles::Valeur({"BM_GrillePasZoom/1000000/1"}, 2 * 16.7e-3);
+  return 0;
+}();
+}  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
@@ -208,4 +209,14 @@ BENCHMARK(BM_QTableViewToutSelectionner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrillePlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableViewPlageShift)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleRechargementIdentites)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QSortFilterProxyModelRechargement)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Two reloads of 4 to 5 s each tell Qt's side (four made it half of the program's run).
+BENCHMARK(BM_QSortFilterProxyModelRechargement)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_GrilleToutSelectionner"}, {"BM_QTableViewToutSelectionner"}, 1.0);
+  cibles::Ratio({"BM_GrillePlageShift/100000"}, {"BM_QTableViewPlageShift/100000"}, 1.0);
+  cibles::Ratio({"BM_GrilleRechargementIdentites"}, {"BM_QSortFilterProxyModelRechargement"}, 2.0);
+  return 0;
+}();
+}  // namespace

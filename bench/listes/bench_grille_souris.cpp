@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -275,3 +276,15 @@ BENCHMARK(BM_QTableViewSurvol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrillePasGlisser)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewPasGlisser)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrilleInactive)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+// The idle grid's ticks include the one that ends the type-ahead sequence typed before the ten
+// seconds; none may follow it.
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_GrilleSurvol"}, {"BM_QTableViewSurvol"}, 1.0);
+  cibles::Ratio({"BM_GrillePasGlisser"}, {"BM_QTableViewPasGlisser"}, 1.0);
+  cibles::Valeur({"BM_GrilleInactive", "ticks"}, 1, "messages");
+  cibles::Valeur({"BM_GrilleInactive", "cpu_ms"}, 0, "ms");
+  return 0;
+}();
+}  // namespace

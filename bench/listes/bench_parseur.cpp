@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
@@ -160,4 +162,14 @@ BENCHMARK(BM_ChercherTexte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChercherClesTexte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIfTexte)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_ChercherClesNombre"}, {"BM_FindIfNombre"}, 1.5);
+  cibles::Ratio({"BM_ChercherClesTexte"}, {"BM_FindIfTexte"}, 1.5);
+  cibles::Valeur({"BM_CalculerStatsNombres"}, 0.2);
+  cibles::Valeur({"BM_CalculerStatsNombresEnsuite"}, 0.2);
+  return 0;
+}();
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "bench/NomsGeneres.h"
 #include "controls/recherche/QvSmartSearch.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -121,9 +122,13 @@ void BM_FrappeListe(benchmark::State &state) {
   state.SetLabel(Frappes[k].toStdString());
   state.counters["lignes_masquees"] = double(b.liste->LignesMasquees().size());
 }
+// A keystroke's sample is a few typed: each comes after the text before it is typed again and the
+// rows shown again, outside the measure but several times its cost, which a run of its own
+// default length (half a second of keystrokes) multiplied.
 BENCHMARK(BM_FrappeListe)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
@@ -144,6 +149,15 @@ void BM_FrappeEdit(benchmark::State &state) {
 BENCHMARK(BM_FrappeEdit)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string frappe : {"0", "1", "2", "3", "4"})
+    cibles::Ratio({"BM_FrappeListe/" + frappe}, {"BM_FrappeEdit/" + frappe}, 1.5);
+  return 0;
+}();
 }  // namespace

@@ -14,6 +14,7 @@
 #include <numeric>
 
 #include "bench/ApplicationBanc.h"
+#include "bench/Cibles.h"
 #include "bench/listes/SkinListeBanc.h"
 #include "listgrid/fiches/FicheStatistiques.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -143,3 +144,12 @@ BENCHMARK(BM_StatistiquesColonne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatistiquesColonneValeurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatistiquesColonneBlocs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccumulateMinmax)->Unit(benchmark::kMillisecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *liste :
+       {"BM_StatistiquesColonne", "BM_StatistiquesColonneValeurs", "BM_StatistiquesColonneBlocs"})
+    cibles::Ratio({liste}, {"BM_AccumulateMinmax"}, 1.5);
+  return 0;
+}();
+}  // namespace

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/Mediane.h"
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/tri/MergeSort.h"
@@ -194,7 +195,9 @@ void BM_CoteACote(benchmark::State &state) {
 }
 
 // Each case measured by both sorts one after the other, so that both see the same machine; then
-// every case again with both sorts in each iteration.
+// every case again with both sorts in each iteration. A fifth of a second per benchmark: 144 of
+// them at the default half-second made the program's run three minutes long, and the largest
+// cases run one or two sorts either way.
 const bool Enregistres = [] {
   const auto pourChaqueCas = [](auto AEnregistrer) {
     for (int comparaison : {ChampEntier, ChampNom, Lambda})
@@ -206,6 +209,7 @@ const bool Enregistres = [] {
       benchmark::RegisterBenchmark(xi ? "TriXi" : "StableSort", xi ? BM_Tri<true> : BM_Tri<false>)
           ->Args({forme, comparaison, n})
           ->ArgNames({"forme", "cmp", "n"})
+          ->MinTime(0.2)
           ->Unit(benchmark::kMicrosecond);
   });
   pourChaqueCas([](int forme, int comparaison, int n) {
@@ -213,6 +217,7 @@ const bool Enregistres = [] {
         ->Args({forme, comparaison, n})
         ->ArgNames({"forme", "cmp", "n"})
         ->UseManualTime()
+        ->MinTime(0.2)
         ->Unit(benchmark::kMicrosecond);
   });
   return true;
@@ -254,4 +259,20 @@ void BM_ComparerALaMain(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ComparerALaMain);
+}  // namespace
+
+namespace {
+// Both sorts in each iteration of one run (CoteACote): the medians of each side's times.
+[[maybe_unused]] const int GCibles = [] {
+  for (int comparaison : {ChampEntier, ChampNom, Lambda})
+    for (int forme : {Aleatoire, Triee, Inversee, PeuDeCles})
+      for (int n : {1000, 10000, 100000, 1000000}) {
+        const std::string banc = "CoteACote/forme:" + std::to_string(forme) +
+                                 "/cmp:" + std::to_string(comparaison) + "/n:" + std::to_string(n);
+        const bool rangee = forme == Triee || forme == Inversee;
+        cibles::Ratio({banc, "xi_us"}, {banc, "std_us"}, rangee ? 0.5 : 1.1);
+      }
+  cibles::Ratio({"BM_ComparerArticles"}, {"BM_ComparerALaMain"}, 1.5);
+  return 0;
+}();
 }  // namespace

@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "listgrid/xi/liste/XiTableAffListe.h"
 #include "platform/rtti/Descriptions.h"
 
@@ -161,4 +163,13 @@ void BM_TableListe_DeployerParentDe10000Enfants(benchmark::State &state) {
 }
 BENCHMARK(BM_TableListe_DeployerParentDe10000Enfants)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_TableListe_TriColonne"}, {"BM_QSortFilterProxyModel_TriColonne"}, 1.0);
+  cibles::Ratio({"BM_TableListe_TriColonneDejaTriee"}, {"BM_TableListe_TriColonne"}, 0.2);
+  cibles::Valeur({"BM_TableListe_DeployerParentDe10000Enfants"}, 10e-3);
+  return 0;
+}();
 }  // namespace

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "platform/rtti/Descriptions.h"
@@ -353,4 +354,14 @@ const bool gTransactionsEnregistrees = [] {
   return true;
 }();
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions"},
+                {"BM_VecteurLibres_AjoutsLecturesSuppressions"}, 1.5);
+  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions"},
+                {"BM_UnorderedMap_AjoutsLecturesSuppressions"}, 0.7);
+  return 0;
+}();
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/memoire/AllocateurParBloc.h"
 
@@ -147,4 +148,13 @@ BENCHMARK(BM_DeuxTaillesAllocateur);
 BENCHMARK(BM_DeuxTaillesMalloc);
 BENCHMARK(BM_DeuxTaillesNew);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratios({{"BM_PileAllocateur", "BM_PileMalloc"},
+                     {"BM_MillionPuisClearAllocateur", "BM_MillionPuisFreeMalloc"},
+                     {"BM_DeuxTaillesAllocateur", "BM_DeuxTaillesMalloc"}},
+                    0.5),
+     0);
 }  // namespace

@@ -23,6 +23,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/arbre/BTreeSet.h"
 
@@ -317,11 +318,12 @@ void BM_LatenceLigne(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)
+// A fifth of a second per benchmark: the 80 of them at the default half-second made the program's
+// run two and a half minutes long.
+#define BENCH_TAILLES(b) b->RangeMultiplier(10)->Range(1000, 1000000)->MinTime(0.2)
 
 // A set built at each iteration: warmed up, so that the heap's first touch is not measured.
-#define BENCH_CONSTRUCTION(b) \
-  BENCH_TAILLES(b)->MinTime(0.5)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond)
+#define BENCH_CONSTRUCTION(b) BENCH_TAILLES(b)->MinWarmUpTime(0.1)->Unit(benchmark::kMicrosecond)
 
 BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreXi));
 BENCH_CONSTRUCTION(BENCHMARK_TEMPLATE(BM_Inserer, ArbreAbsl));
@@ -344,4 +346,19 @@ BENCH_TAILLES(BENCHMARK(BM_OrdreXiFenetre));
 BENCH_TAILLES(BENCHMARK(BM_OrdreVecteur));
 BENCH_TAILLES(BENCHMARK(BM_LatenceLigne));
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string n : {"100000", "1000000"})
+    for (const std::string banc : {"BM_Inserer", "BM_Retirer", "BM_Chercher", "BM_Parcourir"})
+      cibles::Ratio({banc + "<ArbreXi>/" + n}, {banc + "<ArbreAbsl>/" + n}, 1.0);
+  for (const std::string banc : {"BM_RangXi", "BM_RangXiFenetre", "BM_ChangementPuisRangXi",
+                                 "BM_OrdreXi", "BM_OrdreXiFenetre"})
+    cibles::Ratio({banc + "/1000000"}, {banc + "/1000"}, 2);
+  for (const std::string n : {"1000", "10000", "100000", "1000000"})
+    cibles::Ratio({"BM_Inserer<ArbreXi>/" + n, "octets_par_valeur"},
+                  {"BM_Inserer<ArbreAbsl>/" + n, "octets_par_valeur"}, 1.0);
+  return 0;
+}();
 }  // namespace

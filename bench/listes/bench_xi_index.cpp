@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/derives/ChampTri.h"
 #include "listgrid/xi/index/IndexComparaison.h"
@@ -272,4 +273,17 @@ void BM_StdIsSorted_MemeComparaison(benchmark::State &state) {
 }
 BENCHMARK(BM_StdIsSorted_MemeComparaison)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_XiIndex_AjoutsNonUniques"}, {"BM_AbslBtreeMultimap_Insertions"}, 1.5);
+  cibles::Ratio({"BM_XiIndex_AjoutsNonUniques"}, {"BM_StdMultimap_Insertions"}, 1.0);
+  cibles::Ratio({"BM_XiIndex_ParcoursRangDuNumero"}, {"BM_AbslBtreeMultimap_Parcours"}, 1.0);
+  for (const char *changement :
+       {"BM_XiIndex_ChangementCleUnique", "BM_XiIndex_ChangementCleUniqueAvecNiveau"})
+    cibles::Ratio({changement}, {"BM_AbslBtreeMap_EffacementInsertion"}, 2.0);
+  cibles::Ratio({"BM_ChampTri_OrdreInchange"}, {"BM_StdIsSorted_MemeComparaison"}, 1.2);
+  return 0;
+}();
 }  // namespace

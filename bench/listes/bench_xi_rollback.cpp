@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
 
@@ -50,4 +51,11 @@ BENCHMARK(BM_RollbackCollection)->Arg(10000)->Iterations(3000)->Unit(benchmark::
 BENCHMARK(BM_RollbackCollection)->Arg(100000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RollbackCollection)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_RollbackCollection/1000000", "ns_par_changement"},
+                   {"BM_RollbackCollection/10000", "ns_par_changement"}, 1.2),
+     0);
 }  // namespace

@@ -23,6 +23,8 @@
 #include <prerror.h>
 #include <secitem.h>
 
+#include "bench/Cibles.h"
+
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/certstore/MiroirNss.h"
 #include "tests/support/pki/TestPki.h"
@@ -201,4 +203,10 @@ void BM_MiroirSansChangement(benchmark::State &state) {
 }
 BENCHMARK(BM_MiroirSansChangement)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_MiroirUnCertificatDeuxBases"}, {"BM_Pkcs12NssEnProcessusDeuxBases"}, 1.0),
+     0);
 }  // namespace

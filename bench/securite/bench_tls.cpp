@@ -10,6 +10,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include "bench/Cibles.h"
+
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "security/certificats/ContexteSecuriteTLS.h"
 #include "tests/support/pki/TestPki.h"
@@ -168,4 +170,12 @@ void BM_DebitBioOpenssl(benchmark::State &state) {
 }
 BENCHMARK(BM_DebitBioOpenssl)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_PoigneesMemoire"}, {"BM_PoigneesBioOpenssl"}, 1.0);
+  cibles::Ratio({"BM_DebitMemoire"}, {"BM_DebitBioOpenssl"}, 1.0);
+  return 0;
+}();
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/Cibles.h"
 #include "bench/serialisation/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "core/parametres/PersistanceParametresApplicatif.h"
@@ -85,4 +86,10 @@ void BM_CommunicationAllersRetoursSvcMaj(benchmark::State &AEtat) {
 }
 BENCHMARK(BM_CommunicationAllersRetoursSvcMaj)->UseRealTime();
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = (cibles::Ratio({"BM_ClientSvcMajNombreAutresClients"},
+                                                    {"BM_CommunicationAllersRetoursSvcMaj"}, 2),
+                                      0);
 }  // namespace

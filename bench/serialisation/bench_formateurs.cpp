@@ -8,7 +8,8 @@
 // Without that policy the C library's moving thresholds handed the heap back after each read and
 // the next read faulted it in again (about 6 µs an object at 10^5 instead of 0.6). The per-object
 // constant left is mostly reference counting (atomic) and the QIODevice calls of each value.
-// Target: the formatter's round trip at most 2 times QDataStream's, flat per object.
+// Target: the formatter's round trip at most 2 times QDataStream's, flat per object (within 20 %
+// from 10^3 objects to 10^6).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Cibles.h"
 #include "platform/base/PolitiqueTas.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/resultats/Resultat.h"
@@ -132,7 +134,10 @@ void QDataStreamMain(benchmark::State &state) {
 // The two sides at each size one after the other, so that a change of the machine's load falls on
 // both; processor time of the whole process beside the wall time. A round trip of 10^6 objects
 // takes about a second: the warm-up and the measure last several, so that neither is one
-// iteration that still grows the heap.
+// iteration that still grows the heap. Shorter was tried (1 s and 1.5 s): each call of the
+// benchmark builds its tree anew, its first round trip at 10^6 then takes 1.6 to 2.1 s against
+// some 0.7 s for the next ones, and a measure of 1.5 s was that one round trip alone (ratio to
+// QDataStream 2.9 to 3.7 instead of 1.1).
 void Reglages(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(2)->MinTime(3)->MeasureProcessCPUTime();
 }
@@ -144,3 +149,13 @@ BENCHMARK(Formateur)->Arg(100000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(100000)->Apply(Reglages);
 BENCHMARK(Formateur)->Arg(1000000)->Apply(Reglages);
 BENCHMARK(QDataStreamMain)->Arg(1000000)->Apply(Reglages);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *taille : {"1000", "10000", "100000", "1000000"})
+    cibles::Ratio({std::string("Formateur/") + taille}, {std::string("QDataStreamMain/") + taille},
+                  2);
+  cibles::Ratio({"Formateur/1000000", {}, false, 1e-6}, {"Formateur/1000", {}, false, 1e-3}, 1.2);
+  return 0;
+}();
+}  // namespace

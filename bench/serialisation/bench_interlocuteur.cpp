@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench/Cibles.h"
 #include "bench/serialisation/RouteEchoCommunication.h"
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
@@ -80,4 +81,12 @@ void BM_CommunicationOctets1Mio(benchmark::State &AEtat) {
   AEtat.SetBytesProcessed(AEtat.iterations() * 2 * UnMio);
 }
 BENCHMARK(BM_CommunicationOctets1Mio)->UseRealTime();
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"BM_InterlocuteurPetitsAppels"}, {"BM_CommunicationPetitsAllersRetours"}, 2);
+  cibles::Ratio({"BM_InterlocuteurOctets1Mio"}, {"BM_CommunicationOctets1Mio"}, 6);
+  return 0;
+}();
 }  // namespace

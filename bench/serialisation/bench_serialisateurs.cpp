@@ -13,6 +13,8 @@
 #include <QDataStream>
 #include <vector>
 
+#include "bench/Cibles.h"
+
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 #include "serialisation/interlocuteur/ServicesProxies.h"
@@ -199,3 +201,12 @@ BENCHMARK(AppelServi)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FormateurBinaire)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Serialisateur)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QDataStreamMain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  cibles::Ratio({"Serialisateur/100000", {}, false, 1e-5}, {"Serialisateur/1000", {}, false, 1e-3},
+                1.2);
+  cibles::Ratio({"AppelServi"}, {"FormateurBinaire"}, 3);
+  return 0;
+}();
+}  // namespace

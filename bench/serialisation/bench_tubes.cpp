@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+#include "bench/Cibles.h"
+
 #include "core/communication/PointDAttacheTubesNommes.h"
 #include "platform/systeme/TubesNommes.h"
 #include "tests/core/communication/SequenceurEnThread.h"
@@ -176,4 +178,14 @@ void BM_PaireSeqpacketBloquante(benchmark::State &state) {
 }
 BENCHMARK(BM_PaireSeqpacketBloquante)->Arg(64)->Arg(64 * 1024)->UseRealTime();
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = [] {
+  for (const char *taille : {"64", "65536"})
+    cibles::Ratio({std::string("BM_SequenceurTubeMessages/") + taille, "items_per_second"},
+                  {std::string("BM_PaireSeqpacketBloquante/") + taille, "items_per_second"}, 0.5,
+                  cibles::ESens::AuMoins);
+  return 0;
+}();
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench/Cibles.h"
 #include "bench/PartProcesseur.h"
 #include "core/application/AttenteApplicationVcl.h"
 #include "core/application/BouclePrincipale.h"
@@ -108,6 +109,7 @@ int main(int argc, char **argv) {
           "Service de communication actif, %d connexions silencieuses, 10 s : %.3f %% d'un cœur, "
           "%lld changements de contexte\n",
           NbClients, 100 * part, static_cast<long long>(changements));
+      cibles::ImprimerValeur("part d'un cœur, service actif et silencieux", 100 * part, 1, "%");
       if (compteur->ouvertures != NbClients) {
         std::fprintf(stderr, "%d ouvertures au lieu de %d\n", compteur->ouvertures, NbClients);
         code = 1;

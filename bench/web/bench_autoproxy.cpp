@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include "bench/Cibles.h"
+
 #include "platform/winhttp/MoteurPac.h"
 
 namespace {
@@ -127,4 +129,8 @@ void BM_FonctionCppParAdresse(benchmark::State &state) {
 }
 BENCHMARK(BM_FonctionCppParAdresse)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles = (cibles::Valeur({"BM_ScriptParAdresse"}, 100e-6), 0);
 }  // namespace

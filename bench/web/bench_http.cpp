@@ -17,6 +17,7 @@
 #include <openssl/x509.h>
 #include <cstdlib>
 
+#include "bench/Cibles.h"
 #include "bench/ConcurrenceProcesseur.h"
 #include "bench/web/AttentesBanc.h"
 #include "network/http/ClientHttp.h"
@@ -277,3 +278,17 @@ BENCHMARK(LibcurlConnexions)->Apply(Reglages);
 BENCHMARK(CoucheConnexions)->Apply(Reglages);
 BENCHMARK(LibcurlGrosCorps)->Apply(Reglages);
 BENCHMARK(CoucheGrosCorps)->Arg(0)->Arg(2)->Arg(3)->Apply(Reglages);
+
+namespace {
+// Every case of the layer against libcurl's (wall time), quiet (/0) and with the hog (/1).
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string machine : {"0", "1"})
+    for (const char *attente : {"0", "1", "2", "3"})
+      cibles::Ratio({"CoucheRequetes/" + machine + '/' + attente}, {"LibcurlRequetes/" + machine},
+                    1.15);
+  cibles::Ratio({"CoucheConnexions"}, {"LibcurlConnexions"}, 1.15);
+  for (const char *attente : {"0", "2", "3"})
+    cibles::Ratio({std::string("CoucheGrosCorps/") + attente}, {"LibcurlGrosCorps"}, 1.15);
+  return 0;
+}();
+}  // namespace

@@ -20,6 +20,7 @@
 // the proxies), which tells a change of the work from a change of the machine's load.
 #include <benchmark/benchmark.h>
 
+#include "bench/Cibles.h"
 #include "bench/web/BancRecherche.h"
 
 namespace {
@@ -85,4 +86,9 @@ BENCHMARK(BM_RechercheTrousNoirs)
     ->UseRealTime()
     ->Iterations(3);
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const int GCibles =
+    (cibles::Ratio({"BM_RechercheProxies/40"}, {"BM_RechercheProxies/1"}, 2), 0);
 }  // namespace

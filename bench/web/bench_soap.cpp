@@ -22,6 +22,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include "bench/Cibles.h"
 #include "bench/ConcurrenceProcesseur.h"
 #include "bench/web/AttentesBanc.h"
 #include "launcher/soap/TransportSoapWinHTTP.h"
@@ -249,3 +250,17 @@ BENCHMARK(ReferenceLibcurl)->Arg(1)->Apply(Reglages);
 BENCHMARK(AppelsSoap)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Args({1, 3})->Apply(Reglages);
 BENCHMARK(EnveloppeLibxml)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
 BENCHMARK(EnveloppeSoap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
+
+namespace {
+// Every road against the reference: processor time quiet (/0) and with the hog (/1), wall time
+// with the hog.
+[[maybe_unused]] const int GCibles = [] {
+  for (const std::string machine : {"0", "1"})
+    for (const char *attente : {"0", "1", "2", "3"})
+      cibles::Ratio({"AppelsSoap/" + machine + '/' + attente, {}, true},
+                    {"ReferenceLibcurl/" + machine, {}, true}, 1.1);
+  for (const char *attente : {"0", "1", "2", "3"})
+    cibles::Ratio({std::string("AppelsSoap/1/") + attente}, {"ReferenceLibcurl/1"}, 1.2);
+  return 0;
+}();
+}  // namespace

@@ -11,7 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "bench/Cibles.h"
+#include "bench/Mediane.h"
 #include "bench/web/BancRecherche.h"
 
 int main(int argc, char **argv) {
@@ -37,12 +40,17 @@ int main(int argc, char **argv) {
   QStringList proxies;
   for (int i = 0; i < candidats; ++i)
     proxies << QStringLiteral("127.0.0.1:%1").arg(relais.Port(static_cast<size_t>(i)));
+  std::vector<double> murs;
   for (int i = 1; i <= recherches; ++i) {
     const Horloge::time_point debut = Horloge::now();
     const double processeur = banc::MsProcesseur();
     const size_t propositions = b.Rechercher(proxies, {});
-    std::printf("recherche %d mur=%.1f processeur=%.1f propositions=%zu\n", i,
-                ms(Horloge::now() - debut), banc::MsProcesseur() - processeur, propositions);
+    murs.push_back(ms(Horloge::now() - debut));
+    std::printf("recherche %d mur=%.1f processeur=%.1f propositions=%zu\n", i, murs.back(),
+                banc::MsProcesseur() - processeur, propositions);
   }
+  if (murs.size() > 1)
+    cibles::ImprimerRatio("première recherche / médiane des suivantes (mur)",
+                          murs.front() / Mediane({murs.begin() + 1, murs.end()}), 2);
   return 0;
 }

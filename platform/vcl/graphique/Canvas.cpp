@@ -402,7 +402,13 @@ void TCanvas::TextOut(int X, int Y, const QString &Text) {
   if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid && FFont.GetOrientation() == 0)
       p->fillRect(QRect(X, Y, largeur, FFont.Metriques().Height), CouleurQt(FBrush.GetColor()));
-    DessinerTexte(*p, X, Y, Text);
+    // A text drawn again is drawn from its kept shaping and pixels, as DrawText draws its lines;
+    // the first time, QPainter shapes it: keeping a layout for a text drawn once (a number that
+    // changes at each paint) costs more than drawText's own shaping.
+    if (FFont.GetOrientation() == 0 && TexteRedessine(Text))
+      DessinerLigne(*p, X, Y + FFont.Metriques().Ascent, Text);
+    else
+      DessinerTexte(*p, X, Y, Text);
   }
   FPenPos = {X + largeur, Y};
   Changed();

@@ -136,6 +136,9 @@ class TCanvas {
   QPainter *PeintreTexte(bool AAvecPolice);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
   void DessinerTexte(QPainter &P, int X, int Y, const QString &Text);
+  // Whether TextOut drew this text in the current font before (since the canvas last forgot its
+  // measures); it is marked drawn from now on.
+  bool TexteRedessine(const QString &Text);
 
   enum class TEtatPeintre : uint8_t { Inconnu, Formes, Texte };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -43,6 +44,8 @@ struct TTexteMesure {
   int Largeur = 0;
   TTexteForme Formes[4];
   Qt::LayoutDirection Sens = Qt::LeftToRight;
+  // TextOut drew it once already (TCanvas::TexteRedessine).
+  bool DessineParTextOut = false;
 };
 
 // Texts compared as their UTF-16 units, which QString's own comparison, made for ordering,
@@ -256,6 +259,10 @@ TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text
 
 int TCanvas::LargeurTexte(const QString &Text) {
   return Textes().Mesure(FFont, Text).Largeur;
+}
+
+bool TCanvas::TexteRedessine(const QString &Text) {
+  return std::exchange(Textes().Mesure(FFont, Text).DessineParTextOut, true);
 }
 
 namespace {

@@ -1,6 +1,7 @@
-// Words drawn again are copied from the pixels they left the last time when every pixel they
-// may touch holds the same background: whatever the image's format, the painter's state and
-// what lies under the words, the image must stay what QPainter::drawText gives.
+// Words drawn again (by DrawText, or by TextOut from their second time) are copied from the pixels
+// they left the last time when every pixel they may touch holds the same background: whatever the
+// image's format, the painter's state and what lies under the words, the image must stay what
+// QPainter::drawText gives.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -82,43 +83,53 @@ class EmpreinteTexte : public ::testing::TestWithParam<TCasEmpreinte> {};
 
 TEST_P(EmpreinteTexte, LesMotsRedessinesDonnentLesPixelsDeDrawTextDeQt) {
   const TCasEmpreinte &cas = GetParam();
-  QImage image(Largeur, Hauteur, cas.Format);
-  QImage attendue(Largeur, Hauteur, cas.Format);
-  image.fill(Qt::white);
-  attendue.fill(Qt::white);
-  QPainter p(&image);
-  QPainter q(&attendue);
-  for (QPainter *peintre : {&p, &q}) {
-    peintre->setTransform(cas.Transformation);
-    peintre->setOpacity(cas.Opacite);
-  }
-  q.setRenderHint(QPainter::Antialiasing, false);
-  q.setRenderHint(QPainter::TextAntialiasing, true);
-  TContexteGdi dc(&p, 96, &image);
-  TCanvas c;
-  c.SetHandle(&dc);
-  TFont &police = *c.GetFont();
-  police.SetName(QStringLiteral("Arial"));
-  c.GetBrush()->SetStyle(bsClear);
-  for (const TPas &pas : Pas) {
-    SCOPED_TRACE(pas.Nom);
-    if (pas.Texte.isEmpty()) {
-      const QRect r(pas.X, pas.Y, pas.Largeur, pas.Hauteur);
-      p.fillRect(r, CouleurQt(pas.Couleur));
-      q.fillRect(r, CouleurQt(pas.Couleur));
-      continue;
+  // DrawText on one line, then TextOut (which draws a word from its kept pixels from its second
+  // time on); TextOut has no clipping of its own, so the clipped steps are DrawText's alone.
+  for (const bool parTextOut : {false, true}) {
+    SCOPED_TRACE(parTextOut ? "TextOut" : "DrawText");
+    QImage image(Largeur, Hauteur, cas.Format);
+    QImage attendue(Largeur, Hauteur, cas.Format);
+    image.fill(Qt::white);
+    attendue.fill(Qt::white);
+    QPainter p(&image);
+    QPainter q(&attendue);
+    for (QPainter *peintre : {&p, &q}) {
+      peintre->setTransform(cas.Transformation);
+      peintre->setOpacity(cas.Opacite);
     }
-    police.SetStyle(pas.Styles);
-    police.SetSize(pas.Taille);
-    police.SetColor(pas.Couleur);
-    TRect r = Bounds(pas.X, pas.Y, pas.Largeur ? pas.Largeur : 200, 40);
-    DrawText(c, pas.Texte, r, DT_NOPREFIX | DT_SINGLELINE | (pas.Largeur ? 0 : DT_NOCLIP));
-    q.setFont(police.PoliceQt());
-    q.setPen(CouleurQt(pas.Couleur));
-    if (pas.Largeur) q.setClipRect(QRect(pas.X, pas.Y, pas.Largeur, 40));
-    q.drawText(QPointF(pas.X, pas.Y + police.Metriques().Ascent), pas.Texte);
-    q.setClipping(false);
-    ASSERT_TRUE(image == attendue);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    q.setRenderHint(QPainter::TextAntialiasing, true);
+    TContexteGdi dc(&p, 96, &image);
+    TCanvas c;
+    c.SetHandle(&dc);
+    TFont &police = *c.GetFont();
+    police.SetName(QStringLiteral("Arial"));
+    c.GetBrush()->SetStyle(bsClear);
+    for (const TPas &pas : Pas) {
+      SCOPED_TRACE(pas.Nom);
+      if (pas.Texte.isEmpty()) {
+        const QRect r(pas.X, pas.Y, pas.Largeur, pas.Hauteur);
+        p.fillRect(r, CouleurQt(pas.Couleur));
+        q.fillRect(r, CouleurQt(pas.Couleur));
+        continue;
+      }
+      if (parTextOut && pas.Largeur) continue;
+      police.SetStyle(pas.Styles);
+      police.SetSize(pas.Taille);
+      police.SetColor(pas.Couleur);
+      if (parTextOut) {
+        c.TextOut(pas.X, pas.Y, pas.Texte);
+      } else {
+        TRect r = Bounds(pas.X, pas.Y, pas.Largeur ? pas.Largeur : 200, 40);
+        DrawText(c, pas.Texte, r, DT_NOPREFIX | DT_SINGLELINE | (pas.Largeur ? 0 : DT_NOCLIP));
+      }
+      q.setFont(police.PoliceQt());
+      q.setPen(CouleurQt(pas.Couleur));
+      if (pas.Largeur) q.setClipRect(QRect(pas.X, pas.Y, pas.Largeur, 40));
+      q.drawText(QPointF(pas.X, pas.Y + police.Metriques().Ascent), pas.Texte);
+      q.setClipping(false);
+      ASSERT_TRUE(image == attendue);
+    }
   }
 }
 
@@ -152,6 +163,30 @@ TEST(EmpreinteTexte, LaMemoireDesPixelsGardesResteBornee) {
   // What one word keeps is far below this: the bound is passed by one imprint at most.
   EXPECT_LE(plus, Borne + (size_t(64) << 10));
   EXPECT_GT(plus, Borne / 2);
+}
+
+TEST(EmpreinteTexte, TextOutGardeLesMotsRedessinesEtRienDesMotsDessinesUneFois) {
+  QImage image(400, 80, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TContexteGdi dc(&p, 96, &image);
+  TCanvas c;
+  c.SetHandle(&dc);
+  c.GetFont()->SetName(QStringLiteral("Arial"));
+  c.GetBrush()->SetStyle(bsClear);
+  // Texts drawn once each, as a changing number is: nothing is kept for them.
+  for (int i = 0; i < 20; ++i) {
+    p.fillRect(image.rect(), Qt::white);
+    c.TextOut(10, 10, QStringLiteral("nombre %1").arg(i));
+  }
+  EXPECT_EQ(c.OctetsEmpreintes(), 0u);
+  // The same caption painted again and again is shaped from its second time and its pixels kept
+  // from its third, then copied.
+  for (int fois = 0; fois < 4; ++fois) {
+    p.fillRect(image.rect(), Qt::white);
+    c.TextOut(10, 10, QStringLiteral("Enregistrer sous..."));
+  }
+  EXPECT_GT(c.OctetsEmpreintes(), 0u);
 }
 
 }  // namespace
