@@ -361,6 +361,10 @@ namespace {
                     {"BM_QTextDocument_" + document + "PeindrePage"}, 1.0);
   cibles::Ratio({"BM_Html_Imbrique_PeindrePage/2000"},
                 {"BM_QTextDocument_Imbrique_PeindrePage/2000"}, 1.0);
+  // Nested lists were the one kind of page far behind the others: a third of Qt's, like them.
+  for (const std::string cas : {"Listes_AnalyseEtMesure/600", "ListesProfondes_AnalyseEtMesure/8",
+                                "Listes_PeindrePage/600"})
+    cibles::Ratio({"BM_Html_" + cas}, {"BM_QTextDocument_" + cas}, 1.0 / 3);
   return 0;
 }();
 }  // namespace
