@@ -1,5 +1,6 @@
 #include "security/certificats/ContexteSecuriteTLS.h"
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 
@@ -178,22 +179,19 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
 
   void Chiffrer(const TBytes &AClair) override {
     VerifierEtat({ETAT_TLS_CONNECTE});
-    try {
-      const qsizetype m = FTailles.MessageMax;
-      TBytes sortie;
-      sortie.reserve(AClair.size() +
-                     ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
-      for (qsizetype debut = 0; debut < AClair.size(); debut += m) {
-        TBytes enregistrement;
-        const SECURITY_STATUS statut = FContexte->Chiffrer(AClair.mid(debut, m), enregistrement);
-        if (statut != SEC_E_OK) EchecTLS(statut);
-        sortie += enregistrement;
-      }
-      FDonneesAEnvoyer += sortie;
-    } catch (...) {
-      Abandonner();
-      throw;
+    auto abandonner = ALaSortie([this] { Abandonner(); });
+    const qsizetype m = FTailles.MessageMax;
+    TBytes sortie;
+    sortie.reserve(AClair.size() +
+                   ((AClair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
+    for (qsizetype debut = 0; debut < AClair.size(); debut += m) {
+      TBytes enregistrement;
+      const SECURITY_STATUS statut = FContexte->Chiffrer(AClair.mid(debut, m), enregistrement);
+      if (statut != SEC_E_OK) EchecTLS(statut);
+      sortie += enregistrement;
     }
+    FDonneesAEnvoyer += sortie;
+    abandonner.release();
   }
 
   void LireDonneesDechiffrees(TBytes &AClair) override {
@@ -202,13 +200,11 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
   }
 
   bool AjouterDonneesRecues(const TBytes &ADonnees) override {
-    try {
-      FDonneesRecues += ADonnees;
-      return Traiter();
-    } catch (...) {
-      Abandonner();
-      throw;
-    }
+    auto abandonner = ALaSortie([this] { Abandonner(); });
+    FDonneesRecues += ADonnees;
+    const bool complet = Traiter();
+    abandonner.release();
+    return complet;
   }
 
   void LireDonneesAEnvoyer(TBytes &ADonnees) override {
