@@ -34,5 +34,5 @@ void TApplicationLanceurDozorevIzaergementQo::CreerFichePrincipaleEtEtats() {
       CreerInterface<IGestionEtatApplication, TGestionEtatApplicationQo>(
           FFiche, GetSessionWeb(), attente, ObtenirInformationApplication());
   GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(etats);
-  etats->ChangerEtat(1);
+  etats->ChangerEtat(TEtatLanceur::Identification);
 }
