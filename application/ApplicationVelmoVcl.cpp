@@ -9,6 +9,7 @@
 #include "core/objets/I_Attente.h"
 #include "core/traduction/DictionnaireTraductions.h"
 #include "drawing/QvDPI.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
@@ -80,30 +81,25 @@ void TApplicationVelmoVcl::TraiterMessageApplication(TMsg &AMsg, bool &AHandled)
 }
 
 void TApplicationVelmoVcl::Executer() {
+  const auto terminer = ALaSortie([this] { TerminerExecution(); });
+  bool fichesCreees = false;
   try {
-    bool fichesCreees = false;
-    try {
-      CreerFiches();
-      fichesCreees = true;
-    } catch (const EAbort &) {
-      if (Application) Application->Terminate();
-    } catch (const Exception &e) {
-      // The program cannot start: an error, shown as the phase handlers show theirs.
-      if (!e.Message().isEmpty()) MessageSimpleErreur(e.Message(), QString());
-      if (Application) Application->Terminate();
-    }
-    if (fichesCreees) {
-      const ComPtr<IConditionFinDAttente> condition =
-          CreerInterface<IConditionFinDAttente, TConditionAttenteBouclePrincipale>();
-      if (Application) ExecuterBoucleApplication(*Application, condition);
-      // The main-loop services' last pass.
-      condition->EstAtteinte(true, true);
-    }
-  } catch (...) {
-    TerminerExecution();
-    throw;
+    CreerFiches();
+    fichesCreees = true;
+  } catch (const EAbort &) {
+    if (Application) Application->Terminate();
+  } catch (const Exception &e) {
+    // The program cannot start: an error, shown as the phase handlers show theirs.
+    if (!e.Message().isEmpty()) MessageSimpleErreur(e.Message(), QString());
+    if (Application) Application->Terminate();
   }
-  TerminerExecution();
+  if (fichesCreees) {
+    const ComPtr<IConditionFinDAttente> condition =
+        CreerInterface<IConditionFinDAttente, TConditionAttenteBouclePrincipale>();
+    if (Application) ExecuterBoucleApplication(*Application, condition);
+    // The main-loop services' last pass.
+    condition->EstAtteinte(true, true);
+  }
 }
 
 void TApplicationVelmoVcl::TerminerExecution() {

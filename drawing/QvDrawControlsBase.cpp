@@ -4,6 +4,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 uint8_t EtatBouton(bool AEnabled, bool AAppuyeOuSurligne, bool ABas, bool AAspectActif) {
@@ -152,13 +153,8 @@ void TDrawControl::Dessiner(bool AAspectAppuye, const TSize &ATailleRef) {
 void TDrawControl::DessinerA(const TPoint &APoint, bool AAspectAppuye) {
   const TPoint ancienne = FPosition;
   FPosition = APoint;
-  try {
-    Dessiner(AAspectAppuye, FTailleRef);
-  } catch (...) {
-    FPosition = ancienne;
-    throw;
-  }
-  FPosition = ancienne;
+  const auto retablir = ALaSortie([this, ancienne] { FPosition = ancienne; });
+  Dessiner(AAspectAppuye, FTailleRef);
 }
 
 void TDrawControl::PreparerCanvas() {
@@ -245,13 +241,8 @@ void TDrawControl::Click(TShiftState AShift) {
   if (!EstActif() || !FAppuye) return;
   const TPoint p = FPointAppui;
   // The press ends whatever the handler does: a control left pressed would stay hot.
-  try {
-    if (OnClick) OnClick(this, AShift);
-  } catch (...) {
-    MouseUp(mbLeft, AShift, p.X, p.Y);
-    throw;
-  }
-  MouseUp(mbLeft, AShift, p.X, p.Y);
+  const auto relacher = ALaSortie([&] { MouseUp(mbLeft, AShift, p.X, p.Y); });
+  if (OnClick) OnClick(this, AShift);
 }
 
 void TDrawControl::SetOnClick(TNotifyEvent AEvenement) {

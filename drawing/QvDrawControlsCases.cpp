@@ -7,6 +7,7 @@
 #include "drawing/QvFormesGdiPlus.h"
 #include "drawing/QvGdiPlus.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/graphique/Canvas.h"
 
 namespace {
@@ -16,15 +17,9 @@ void CliquerCase(TDrawControl &AControle, TShiftState AShift, const std::functio
                  const TDrawClickEvent &AOnClick) {
   if (!AControle.GetEnabled() || !AControle.GetAppuye()) return;
   // The release repaints.
-  auto relacher = [&] { AControle.MouseUp(mbLeft, AShift, 0, 0); };
-  try {
-    AChanger();
-    if (AOnClick) AOnClick(&AControle, AShift);
-  } catch (...) {
-    relacher();
-    throw;
-  }
-  relacher();
+  const auto relacher = ALaSortie([&] { AControle.MouseUp(mbLeft, AShift, 0, 0); });
+  AChanger();
+  if (AOnClick) AOnClick(&AControle, AShift);
 }
 
 TypeEtatCaseACocher EtatCase(bool ACoche, bool AActif, bool ASurvole) {

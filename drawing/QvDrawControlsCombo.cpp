@@ -6,6 +6,7 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/graphique/Canvas.h"
 
@@ -109,38 +110,32 @@ void TDrawCombobox::Peindre() {
 void TDrawCombobox::Click(TShiftState AShift) {
   if (!EstActif() || !FAppuye) return;
   const TPoint pointAppui = FPointAppui;
-  try {
-    if (FListeDeroulante) {
-      PreparerCanvas();
-      FDroppedDown = true;
-      FListeDeroulante->SetOnCloseAccept([this](TComponent *) {
-        FItemIndex = FListeDeroulante->GetItemIndex();
-        if (OnChange) OnChange(this, FItemIndex);
-        Redessiner();
-      });
-      FListeDeroulante->SetOnHide([this](TComponent *) {
-        FDroppedDown = false;
-        AnnulerAppui();
-        Dessiner(false, FTailleRef);
-      });
-      FListeDeroulante->SetComboRect(GetRect());
-      if (OnDrawItem)
-        FListeDeroulante->SetOnDrawItem(
-            [this](TWinControl *, int AIndex, const TRect &ARect, TOwnerDrawState) {
-              OnDrawItem(this, 1, ARect, AIndex, FListeDeroulante->GetCanvas());
-            });
-      else
-        FListeDeroulante->SetOnDrawItem(nullptr);
-      if (TCanvas *c = GetCanvas()) FListeDeroulante->GetFont()->SetSize(c->GetFont()->GetSize());
-      TPoint position = FPosition;
-      if (OnAvantDerouler) OnAvantDerouler(this, position);
-      FListeDeroulante->DropDown(position, FItems.get(), GetLargeur(), GetHauteur(), FItemIndex);
-    }
-  } catch (...) {
-    MouseUp(mbLeft, AShift, pointAppui.X, pointAppui.Y);
-    throw;
-  }
-  MouseUp(mbLeft, AShift, pointAppui.X, pointAppui.Y);
+  const auto relacher = ALaSortie([&] { MouseUp(mbLeft, AShift, pointAppui.X, pointAppui.Y); });
+  if (!FListeDeroulante) return;
+  PreparerCanvas();
+  FDroppedDown = true;
+  FListeDeroulante->SetOnCloseAccept([this](TComponent *) {
+    FItemIndex = FListeDeroulante->GetItemIndex();
+    if (OnChange) OnChange(this, FItemIndex);
+    Redessiner();
+  });
+  FListeDeroulante->SetOnHide([this](TComponent *) {
+    FDroppedDown = false;
+    AnnulerAppui();
+    Dessiner(false, FTailleRef);
+  });
+  FListeDeroulante->SetComboRect(GetRect());
+  if (OnDrawItem)
+    FListeDeroulante->SetOnDrawItem(
+        [this](TWinControl *, int AIndex, const TRect &ARect, TOwnerDrawState) {
+          OnDrawItem(this, 1, ARect, AIndex, FListeDeroulante->GetCanvas());
+        });
+  else
+    FListeDeroulante->SetOnDrawItem(nullptr);
+  if (TCanvas *c = GetCanvas()) FListeDeroulante->GetFont()->SetSize(c->GetFont()->GetSize());
+  TPoint position = FPosition;
+  if (OnAvantDerouler) OnAvantDerouler(this, position);
+  FListeDeroulante->DropDown(position, FItems.get(), GetLargeur(), GetHauteur(), FItemIndex);
 }
 
 void TDrawCombobox::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {

@@ -3,6 +3,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvWicImage.h"
 #include "drawing/TracePngEcran.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -62,13 +63,8 @@ void TQvPngImage::AppliquerTraitement(int APixelsPerInch) {
   if (APixelsPerInch > 0) {
     const int avant = canvas.GetFont()->GetPixelsPerInch();
     canvas.GetFont()->SetPixelsPerInch(APixelsPerInch);
-    try {
-      FTraitement->Appliquer(Rect(0, 0, GetWidth(), GetHeight()), canvas);
-    } catch (...) {
-      canvas.GetFont()->SetPixelsPerInch(avant);
-      throw;
-    }
-    canvas.GetFont()->SetPixelsPerInch(avant);
+    const auto retablir = ALaSortie([&] { canvas.GetFont()->SetPixelsPerInch(avant); });
+    FTraitement->Appliquer(Rect(0, 0, GetWidth(), GetHeight()), canvas);
   } else {
     FTraitement->Appliquer(Rect(0, 0, GetWidth(), GetHeight()), canvas);
   }

@@ -7,6 +7,7 @@
 #include "admin/confighttp/ServiceVerificationChangementConfig.h"
 #include "core/application/I_MessageSimple.h"
 #include "network/confighttp/ThreadConfigClientsHttp.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 
 RESOURCESTRING(SessionsClientsHttpAppGraphique_RS_AuthentificationProxy_S,
@@ -49,13 +50,8 @@ void TSessionsClientsHttpAppGraphique::AfficherConfigClientsHttp(TCustomForm *AP
   const ComPtr<IServiceVelmo> verification(
       Creer<TServiceVerificationChangementConfig>(ComPtr<IConfigClientsHttp>(this)));
   TServicesApplication::Ajouter(verification, dsiIdle, psiIndifferent, true);
-  try {
-    std::unique_ptr<TFicheConfigClientsHttp> fiche = std::make_unique<TFicheConfigClientsHttp>(
-        AProprietaire, ARechercherConfig, AAttente, ComPtr<IConfigClientsHttp>(this));
-    fiche->ShowModal();
-  } catch (...) {
-    TServicesApplication::Enlever(verification);
-    throw;
-  }
-  TServicesApplication::Enlever(verification);
+  const auto enlever = ALaSortie([&] { TServicesApplication::Enlever(verification); });
+  std::unique_ptr<TFicheConfigClientsHttp> fiche = std::make_unique<TFicheConfigClientsHttp>(
+      AProprietaire, ARechercherConfig, AAttente, ComPtr<IConfigClientsHttp>(this));
+  fiche->ShowModal();
 }

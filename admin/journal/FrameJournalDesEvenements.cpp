@@ -19,6 +19,7 @@
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -480,13 +481,10 @@ TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent *AOwner)
   BtnFermer->SetModalResult(1);
   const bool masquer = MasquerBoutonsCSV;
   MasquerBoutonsCSV = false;
-  try {
+  {
+    const auto retablir = ALaSortie([&] { MasquerBoutonsCSV = masquer; });
     Frame = CreerSkinFrame<TFrameJournalDesEvenements>(this);
-  } catch (...) {
-    MasquerBoutonsCSV = masquer;
-    throw;
   }
-  MasquerBoutonsCSV = masquer;
   Frame->SetParent(this);
   Frame->SetAlign(alClient);
 }

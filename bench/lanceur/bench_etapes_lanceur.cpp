@@ -181,15 +181,16 @@ class TRoute {
     return dynamic_cast<T *>(Hote()->GetFrameCourante());
   }
   // Milliseconds of AEtape; false when it did not reach AEtat.
-  bool Mesurer(benchmark::State &AState, const char *ACompteur, Byte AEtat,
+  bool Mesurer(benchmark::State &AState, const char *ACompteur, TEtatLanceur AEtat,
                const std::function<void()> &AEtape) {
     QElapsedTimer chrono;
     chrono.start();
     AEtape();
     AState.counters[ACompteur] += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
-    if (machine_->GetEtat() == AEtat) return true;
+    const TEtatLanceur etat = machine_->GetEtat();
+    if (etat == AEtat) return true;
     AState.SkipWithError((std::string(ACompteur) + " : état " +
-                          std::to_string(machine_->GetEtat()) +
+                          std::to_string(static_cast<int>(etat)) +
                           ", dernier message : " + Banc().messages->Dernier.toStdString())
                              .c_str());
     return false;
@@ -217,17 +218,24 @@ void RouteGestionnaire(benchmark::State &state) {
   for (auto _ : state) {
     TRoute r(R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "G-2026"}],
                  "InterrogationsAvantCertificat": 1})");
-    if (!r.Mesurer(state, "1_etat1_ms", 1, [&] { r.etats_->ChangerEtat(1); })) return;
+    if (!r.Mesurer(state, "1_etat1_ms", TEtatLanceur::Identification,
+                   [&] { r.etats_->ChangerEtat(TEtatLanceur::Identification); }))
+      return;
     auto *id = r.Etape<TFrameConfigurationConnexionQo>();
     id->EditNumeroHebergement->SetText(QStringLiteral("12345"));
     id->EditMdpHebergement->SetText(QStringLiteral("G-2026"));
-    if (!r.Mesurer(state, "2_identification_ms", 4, [&] { r.Valider(); })) return;
+    if (!r.Mesurer(state, "2_identification_ms", TEtatLanceur::NumeroFacture, [&] { r.Valider(); }))
+      return;
     auto *facture = r.Etape<TFrameNumeroFactureQo>();
-    if (!r.Mesurer(state, "3_lien_facture_ms", 4, [&] { facture->btnPasNumFactureClick(); }))
+    if (!r.Mesurer(state, "3_lien_facture_ms", TEtatLanceur::NumeroFacture,
+                   [&] { facture->btnPasNumFactureClick(); }))
       return;
     facture->EditNumeroFacture->SetText(r.DernierCode());
-    if (!r.Mesurer(state, "4_certificat_ms", 5, [&] { r.Valider(); })) return;
-    if (!r.Mesurer(state, "5_console_ms", 5, [&] { r.Valider(); })) return;
+    if (!r.Mesurer(state, "4_certificat_ms", TEtatLanceur::CertificatInstalle,
+                   [&] { r.Valider(); }))
+      return;
+    if (!r.Mesurer(state, "5_console_ms", TEtatLanceur::CertificatInstalle, [&] { r.Valider(); }))
+      return;
   }
   for (auto &[nom, compteur] : state.counters) compteur.flags = benchmark::Counter::kAvgIterations;
 }
@@ -237,27 +245,35 @@ void RouteAdministrateur(benchmark::State &state) {
   for (auto _ : state) {
     TRoute r(R"({"ReglesMotDePasse": {"TailleMin": 10, "Options": 3},
                  "EnvoiMail": {"InterrogationsAvantEnvoi": 1}, "InterrogationsAvantCertificat": 1})");
-    if (!r.Mesurer(state, "1_etat1_ms", 1, [&] { r.etats_->ChangerEtat(1); })) return;
+    if (!r.Mesurer(state, "1_etat1_ms", TEtatLanceur::Identification,
+                   [&] { r.etats_->ChangerEtat(TEtatLanceur::Identification); }))
+      return;
     auto *id = r.Etape<TFrameConfigurationConnexionQo>();
     id->rbAdministrateur->SetChecked(true);
     id->EditNumeroHebergement->SetText(QStringLiteral("12345"));
     id->EditIdentifiantAdmin->SetText(QStringLiteral("admin"));
     id->EditMdpAdmin->SetText(QStringLiteral("Provisoire-1"));
     // The password step asks the rules as it is made.
-    if (!r.Mesurer(state, "2_identification_et_regles_ms", 2, [&] { r.Valider(); })) return;
+    if (!r.Mesurer(state, "2_identification_et_regles_ms", TEtatLanceur::ChangementMotDePasse,
+                   [&] { r.Valider(); }))
+      return;
     auto *mdp = r.Etape<TFrameModificationMotDePasse>();
     mdp->EditNouveauMdp->SetText(QStringLiteral("Nouveau-2026"));
     mdp->EditConfirmationMdp->SetText(QStringLiteral("Nouveau-2026"));
-    if (!r.Mesurer(state, "3_mot_de_passe_ms", 3, [&] { r.Valider(); })) return;
+    if (!r.Mesurer(state, "3_mot_de_passe_ms", TEtatLanceur::CodeActivation, [&] { r.Valider(); }))
+      return;
     auto *code = r.Etape<TFrameInformationsInstallationCertificat>();
-    if (!r.Mesurer(state, "4_courrier_ms", 3, [&] {
+    if (!r.Mesurer(state, "4_courrier_ms", TEtatLanceur::CodeActivation, [&] {
           while (!code->EditCodeActivation->GetEnabled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }))
       return;
     code->EditCodeActivation->SetText(r.DernierCode());
-    if (!r.Mesurer(state, "5_certificat_ms", 5, [&] { r.Valider(); })) return;
-    if (!r.Mesurer(state, "6_console_ms", 5, [&] { r.Valider(); })) return;
+    if (!r.Mesurer(state, "5_certificat_ms", TEtatLanceur::CertificatInstalle,
+                   [&] { r.Valider(); }))
+      return;
+    if (!r.Mesurer(state, "6_console_ms", TEtatLanceur::CertificatInstalle, [&] { r.Valider(); }))
+      return;
   }
   for (auto &[nom, compteur] : state.counters) compteur.flags = benchmark::Counter::kAvgIterations;
 }

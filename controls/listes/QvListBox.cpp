@@ -6,6 +6,7 @@
 #include "core/objets/ClasseFinalisable.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -116,13 +117,10 @@ void TAutoCloseListBox::DropDown(const TPoint &APos, TStrings *AItems, int ARefW
   SetItemHeight(hauteurElement);
   FBornes = Bounds(haut.X, y, largeur, hauteur);
   FPlacement = true;
-  try {
+  {
+    const auto fin = ALaSortie([this] { FPlacement = false; });
     SetBounds(haut.X, y, largeur, hauteur);
-  } catch (...) {
-    FPlacement = false;
-    throw;
   }
-  FPlacement = false;
   SetVisible(true);
   BringToFront();
   Show();
@@ -170,25 +168,20 @@ void TAutoCloseListBox::DrawItem(int Index, const TRect &Rect, TOwnerDrawState S
 void TAutoCloseListBox::DessinerCadreSurvol(int X, int Y) {
   TCanvas &c = *GetCanvas();
   c.Lock();
-  try {
-    c.GetBrush()->SetStyle(bsSolid);
-    c.GetBrush()->SetColor(CouleurFondSaisie(false));
-    const int basClient = GetClientHeight();
-    for (int i = FIndexHaut; i < GetCount(); ++i) {
-      const TRect r = ItemRect(i);
-      if (r.Top >= basClient) break;
-      c.FrameRect(r);
-    }
-    const int survol = ItemAtPos(Point(X, Y), true);
-    if (survol >= 0) {
-      c.GetBrush()->SetColor(clHighlight);
-      c.FrameRect(ItemRect(survol));
-    }
-  } catch (...) {
-    c.Unlock();
-    throw;
+  const auto deverrouiller = ALaSortie([&c] { c.Unlock(); });
+  c.GetBrush()->SetStyle(bsSolid);
+  c.GetBrush()->SetColor(CouleurFondSaisie(false));
+  const int basClient = GetClientHeight();
+  for (int i = FIndexHaut; i < GetCount(); ++i) {
+    const TRect r = ItemRect(i);
+    if (r.Top >= basClient) break;
+    c.FrameRect(r);
   }
-  c.Unlock();
+  const int survol = ItemAtPos(Point(X, Y), true);
+  if (survol >= 0) {
+    c.GetBrush()->SetColor(clHighlight);
+    c.FrameRect(ItemRect(survol));
+  }
 }
 
 void TAutoCloseListBox::WndProc(TMessage &Message) {

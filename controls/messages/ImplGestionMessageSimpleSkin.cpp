@@ -6,6 +6,7 @@
 #include "controls/messages/QvMessagesAvecDelai.h"
 #include "controls/outils/OutilsControles.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Curseurs.h"
@@ -141,11 +142,12 @@ int32_t Afficher(const TDemande &ADemande) {
   const bool seLibere = message && message->GetEmpilable() && !ADemande.attendre;
   TSurveillantBoite surveillant(boite);
   garde.release();
-  try {
+  {
+    auto liberer = ALaSortie([&] {
+      if (!seLibere && surveillant.GetBoite()) delete boite;
+    });
     boite->Executer(ADemande.attendre);
-  } catch (...) {
-    if (!seLibere && surveillant.GetBoite()) delete boite;
-    throw;
+    liberer.release();
   }
   // A stacked box nobody waits for belongs to itself from now on; any other box was shown and
   // is done with (its owner may have freed it meanwhile).

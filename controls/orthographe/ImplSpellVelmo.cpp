@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/orthographe/Correcteur.h"
 #include "platform/orthographe/DictionnairePersonnel.h"
 #include "platform/orthographe/Erreurs.h"
@@ -163,12 +164,9 @@ void TVelmoSpellChecker::AjouterMot(const QString &AMot) {
     throw EDictionnairePersonnel(FErreurs.value(d->DictLangName));
   if (!d->FileLines.contains(mot)) {
     d->FileLines.append(mot);
-    try {
-      d->SaveDic();
-    } catch (...) {
-      d->FileLines.removeLast();
-      throw;
-    }
+    auto retirer = ALaSortie([&] { d->FileLines.removeLast(); });
+    d->SaveDic();
+    retirer.release();
   }
   Synchroniser();
 }

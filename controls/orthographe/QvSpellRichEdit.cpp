@@ -21,6 +21,7 @@
 #include "core/application/I_MessageSimple.h"
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -621,31 +622,25 @@ void TQvSpellRichEdit::VerifierOrthographe() {
   ITextDocument *doc = GetDocumentTexte();
   GetLines()->BeginUpdate();
   doc->Undo(tomSuspend);
-  auto finir = [&] {
+  const auto fin = ALaSortie([&] {
     SetSelStart(debut);
     SetSelLength(longueur);
     doc->Undo(tomResume);
     GetLines()->EndUpdate();
     OnChange = changement;
     FVerificationEnCours = false;
-  };
-  try {
-    TTextAttributes *a = GetSelAttributes();
-    SelectAll();
-    a->SetSoulignement(TSoulignement::Aucun);
-    for (const TSpellingErrorRec &e : erreurs) {
-      if (e.CorrectiveAction == CORRECTIVE_ACTION_NONE) continue;
-      SetSelStart(decalage + static_cast<int>(e.Start));
-      SetSelLength(static_cast<int>(e.Length));
-      const bool supprimer = e.CorrectiveAction == CORRECTIVE_ACTION_DELETE;
-      a->SetSoulignement(supprimer ? TSoulignement::Pointille : TSoulignement::Ondule);
-      a->SetCouleurSoulignement(supprimer ? CouleurSoulignementMagenta : CouleurSoulignementRouge);
-    }
-  } catch (...) {
-    finir();
-    throw;
+  });
+  TTextAttributes *a = GetSelAttributes();
+  SelectAll();
+  a->SetSoulignement(TSoulignement::Aucun);
+  for (const TSpellingErrorRec &e : erreurs) {
+    if (e.CorrectiveAction == CORRECTIVE_ACTION_NONE) continue;
+    SetSelStart(decalage + static_cast<int>(e.Start));
+    SetSelLength(static_cast<int>(e.Length));
+    const bool supprimer = e.CorrectiveAction == CORRECTIVE_ACTION_DELETE;
+    a->SetSoulignement(supprimer ? TSoulignement::Pointille : TSoulignement::Ondule);
+    a->SetCouleurSoulignement(supprimer ? CouleurSoulignementMagenta : CouleurSoulignementRouge);
   }
-  finir();
 }
 
 // ---- Counter ----

@@ -8,6 +8,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -99,13 +100,8 @@ void TQvPopupMenu::Popup(int X, int Y) {
   if (EstAffiche()) return;
   if (OnInitBeforePopup) OnInitBeforePopup(this);
   if (RaccourcisAutomatiques) AffecterRaccourcisAutomatiques(GetItems());
-  try {
-    TPopupMenu::Popup(X, Y);
-  } catch (...) {
-    DoPopupClosed();
-    throw;
-  }
-  DoPopupClosed();
+  const auto fermer = ALaSortie([this] { DoPopupClosed(); });
+  TPopupMenu::Popup(X, Y);
 }
 
 void TQvPopupMenu::DoPopupClosed() {

@@ -6,6 +6,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawFunctions.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/boucle/Entrees.h"
 
@@ -110,13 +111,8 @@ void TQvCustomSkinPanel::CreateWnd() {
 
 void TQvCustomSkinPanel::ChangeScale(int M, int D) {
   FMiseAEchelle = true;
-  try {
-    TCustomPanel::ChangeScale(M, D);
-  } catch (...) {
-    FMiseAEchelle = false;
-    throw;
-  }
-  FMiseAEchelle = false;
+  const auto fin = ALaSortie([this] { FMiseAEchelle = false; });
+  TCustomPanel::ChangeScale(M, D);
 }
 
 void TQvCustomSkinPanel::Paint() {

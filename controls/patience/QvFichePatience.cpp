@@ -4,6 +4,7 @@
 
 #include "controls/outils/OutilsControles.h"
 #include "controls/outils/QvUtilitairesAffichage.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/fiches/EtatFenetres.h"
 #include "platform/vcl/fiches/Fiches.h"
 
@@ -162,11 +163,6 @@ ComPtr<IProgression> CreerProgressionPatience(TQvPatienceOptions AOptions, const
 void ExecuterDansPatience(const QString &ATitre, const std::function<void()> &AOperation) {
   const ComPtr<IProgression> patience = CreerProgressionPatience(TQvPatienceOptions{}, ATitre);
   patience->Afficher();
-  try {
-    AOperation();
-  } catch (...) {
-    patience->Masquer();
-    throw;
-  }
-  patience->Masquer();
+  const auto masquer = ALaSortie([&] { patience->Masquer(); });
+  AOperation();
 }

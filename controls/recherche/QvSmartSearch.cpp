@@ -12,6 +12,7 @@
 #include "drawing/QvDessinGlyvon.h"
 #include "drawing/QvDrawTypes.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -173,7 +174,8 @@ void TQvListBoxForm::Rechercher(const QString &ATexte) {
   // At most MaxResults items: the scan past them only looks for the exact text.
   const int max = FSmartSearch->GetMaxResults();
   items.BeginUpdate();
-  try {
+  {
+    const auto fin = ALaSortie([&items] { items.EndUpdate(); });
     items.Clear();
     bool exactVu = false;
     for (int i = 0; i < FResultats->Count(); ++i) {
@@ -185,11 +187,7 @@ void TQvListBoxForm::Rechercher(const QString &ATexte) {
       exactVu = exactVu || r.FString == t;
       if (i + 1 >= max && exactVu) break;
     }
-  } catch (...) {
-    items.EndUpdate();
-    throw;
   }
-  items.EndUpdate();
   MettreAJourVisibilite();
 }
 

@@ -8,6 +8,7 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/fiches/Fiches.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -161,13 +162,10 @@ void TQvNumericEdit::AjusterTaille() {
 void TQvNumericEdit::EcrireTexte(const QString &ATexte) {
   if (ATexte == GetText()) return;
   FEnModification = true;
-  try {
+  {
+    const auto fin = ALaSortie([this] { FEnModification = false; });
     SetText(ATexte);
-  } catch (...) {
-    FEnModification = false;
-    throw;
   }
-  FEnModification = false;
   TQvCustomEdit::Change();
 }
 
@@ -376,15 +374,12 @@ void TQvNumericEdit::Change() {
   FValeurCourante = r.Valeur;
   if (r.Texte != GetText()) {
     FEnModification = true;
-    try {
+    {
+      const auto fin = ALaSortie([this] { FEnModification = false; });
       SetText(r.Texte);
       SetSelStart(r.Curseur);
       SetSelLength(r.LongueurSelection);
-    } catch (...) {
-      FEnModification = false;
-      throw;
     }
-    FEnModification = false;
     // A change typed into the native edit ends with the edit placing its own caret: the cleaned
     // caret is placed again once the key is through.
     FCurseurDiffere = {r.Curseur, r.LongueurSelection};

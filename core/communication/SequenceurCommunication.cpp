@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/communication/EncapsulationMessages.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Exceptions.h"
 
@@ -127,14 +128,11 @@ void TSequenceurCommunication::Initialiser() {
 }
 
 void TSequenceurCommunication::Finaliser() {
-  DWORD code = 0;
-  try {
-    DemanderArret(true);
-  } catch (...) {
-    FPointDAttache->Finaliser();
-    throw;
-  }
-  code = FPointDAttache->Finaliser();
+  // A failed stop still finalises the attachment point; its code is read only after a clean one.
+  auto finaliser = ALaSortie([this] { FPointDAttache->Finaliser(); });
+  DemanderArret(true);
+  finaliser.release();
+  const DWORD code = FPointDAttache->Finaliser();
   if (code != 0) Erreur(CanalAucun, SequenceurCommunication_RS_FinIncorrecte, code);
 }
 

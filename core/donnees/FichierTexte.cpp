@@ -4,6 +4,7 @@
 
 #include "core/texte/Chaine.h"
 #include "core/texte/Encodage.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -22,13 +23,10 @@ int64_t DecoderContenu(const QByteArray &octets, QString &contenu, TEncoding *en
   TEncoding *encodage = nullptr;
   const int marque = DetecterEncodage(octets, encodage, encodageParDefaut);
   if (!encodage) encodage = TEncoding::UTF8();
-  try {
-    contenu = encodage->GetString(marque ? octets.mid(marque) : octets);
-  } catch (...) {
+  const auto liberer = ALaSortie([&] {
     if (encodage != encodageParDefaut) LibererEncodage(encodage);
-    throw;
-  }
-  if (encodage != encodageParDefaut) LibererEncodage(encodage);
+  });
+  contenu = encodage->GetString(marque ? octets.mid(marque) : octets);
   return octets.size();
 }
 

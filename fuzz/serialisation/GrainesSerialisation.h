@@ -6,6 +6,7 @@
 
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
+#include "platform/base/ALaSortie.h"
 #include "serialisation/resultats/Resultat.h"
 
 namespace fuzz {
@@ -36,13 +37,10 @@ QByteArray EcrireAvec(F AEcrire) {
   QBuffer tampon;
   tampon.open(QIODevice::ReadWrite);
   auto *f = Creer<T>(&tampon);
-  try {
+  {
+    const auto liberer = ALaSortie([f] { f->Free(); });
     AEcrire(f);
-  } catch (...) {
-    f->Free();
-    throw;
   }
-  f->Free();
   return tampon.data();
 }
 

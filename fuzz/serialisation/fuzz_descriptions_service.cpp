@@ -13,6 +13,7 @@
 #include "core/objets/ObjetPossede.h"
 #include "fuzz/EnvironnementFuzz.h"
 #include "fuzz/GrainesGenerees.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/rtti/Descriptions.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
@@ -59,33 +60,27 @@ TypeClasseFormatSerialisation Format(char forme) {
 void LireValeurs(TInfoMethodeServiceInvocable *m, const ComPtr<IFormatter> &f,
                  TypeClasseFormatSerialisation format) {
   std::vector<TConteneurParametre *> conteneurs;
-  auto detruire = [&] {
+  const auto detruire = ALaSortie([&] {
     for (std::size_t i = 0; i < conteneurs.size(); ++i)
       m->Parametres[static_cast<int32_t>(i)]->DetruireConteneur(conteneurs[i], true);
     conteneurs.clear();
-  };
-  try {
-    for (auto *p : m->Parametres) {
-      if (!p->Serialisateur()) continue;
-      conteneurs.push_back(p->CreerConteneur());
-      p->DeserialiserValeur(conteneurs.back(), f, false, format);
-    }
-    m->Coupler(conteneurs);
-    QBuffer copie;
-    copie.open(QIODevice::WriteOnly);
-    TObjetPossede<TBinaryFormatter> ecrivain(Creer<TBinaryFormatter>(&copie));
-    {
-      // The interface goes before the object is freed: Free refuses a referenced object.
-      ComPtr<IFormatter> e(ecrivain.get());
-      for (std::size_t i = 0; i < conteneurs.size(); ++i)
-        m->Parametres[static_cast<int32_t>(i)]->SerialiserValeur(conteneurs[i], e, false, format);
-    }
-    ecrivain.Liberer();
-  } catch (...) {
-    detruire();
-    throw;
+  });
+  for (auto *p : m->Parametres) {
+    if (!p->Serialisateur()) continue;
+    conteneurs.push_back(p->CreerConteneur());
+    p->DeserialiserValeur(conteneurs.back(), f, false, format);
   }
-  detruire();
+  m->Coupler(conteneurs);
+  QBuffer copie;
+  copie.open(QIODevice::WriteOnly);
+  TObjetPossede<TBinaryFormatter> ecrivain(Creer<TBinaryFormatter>(&copie));
+  {
+    // The interface goes before the object is freed: Free refuses a referenced object.
+    ComPtr<IFormatter> e(ecrivain.get());
+    for (std::size_t i = 0; i < conteneurs.size(); ++i)
+      m->Parametres[static_cast<int32_t>(i)]->SerialiserValeur(conteneurs[i], e, false, format);
+  }
+  ecrivain.Liberer();
 }
 
 void Lire(const QByteArray &octets) {

@@ -6,6 +6,7 @@
 #include "launcher/etats/GestionEtatApplicationQo.h"
 #include "launcher/fiches/FicheLanceurDozorevIzaergement.h"
 #include "network/sessionshttp/I_ConfigClientsHttp.h"
+#include "platform/base/ALaSortie.h"
 
 void TApplicationLanceurDozorevIzaergementQo::CreerFiches() {
   TApplicationLanceurDozorevIzaergement::CreerFiches();
@@ -21,19 +22,17 @@ void TApplicationLanceurDozorevIzaergementQo::CreerFichePrincipaleEtEtats() {
   const ComPtr<IAttente> attente = ObtenirAttente();
   TFicheLanceurDozorevIzaergement::PreparerCreation(ObtenirSessionsClientsHttp(), attente);
   TFicheLanceurDozorevIzaergementQo *fiche = nullptr;
-  try {
-    CreerFiche(fiche);
-  } catch (...) {
+  {
     // The next form made in this process must not take these services by surprise.
-    TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
-    throw;
+    const auto oublier =
+        ALaSortie([] { TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr); });
+    CreerFiche(fiche);
   }
-  TFicheLanceurDozorevIzaergement::PreparerCreation(nullptr, nullptr);
   FFiche = fiche;
 
   const ComPtr<IGestionEtatApplication> etats =
       CreerInterface<IGestionEtatApplication, TGestionEtatApplicationQo>(
           FFiche, GetSessionWeb(), attente, ObtenirInformationApplication());
   GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(etats);
-  etats->ChangerEtat(1);
+  etats->ChangerEtat(TEtatLanceur::Identification);
 }

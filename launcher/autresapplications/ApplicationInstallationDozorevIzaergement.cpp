@@ -2,6 +2,7 @@
 
 #include "core/parametres/PersistanceParametresApplicatif.h"
 #include "core/systeme/I_DossiersApplication.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ProcessusCourant.h"
 #include "platform/xml/Dom.h"
@@ -12,12 +13,9 @@ TApplicationInstallationDozorevIzaergement::TApplicationInstallationDozorevIzaer
 
 void TApplicationInstallationDozorevIzaergement::CreerFiches() {
   TApplicationVelmoVcl::CreerFiches();
-  try {
-    EcrireInstallation();
-  } catch (...) {
-    CodeSortieProcessus() = 1;
-    throw;
-  }
+  auto echec = ALaSortie([] { CodeSortieProcessus() = 1; });
+  EcrireInstallation();
+  echec.release();
   if (Application) Application->Terminate();
 }
 

@@ -163,7 +163,7 @@ bool TFrameConfigurationConnexionQo::PeutValider() {
   return !EditMdpHebergement->GetText().isEmpty();
 }
 
-int32_t TFrameConfigurationConnexionQo::Valider() {
+TEtatLanceur TFrameConfigurationConnexionQo::Valider() {
   const TResultatRechercheCertificat recherche =
       TGestionnaireCertificat::RechercherCertificat(Trim(EditNumeroHebergement->GetText()));
   ComPtr<IUtilisateurDozorevIzaergement> utilisateur;
@@ -172,19 +172,19 @@ int32_t TFrameConfigurationConnexionQo::Valider() {
     CreerUtilisateur(recherche.Valide ? recherche.Certificat : nullptr, utilisateur);
   } catch (const Exception &e) {
     AfficherErreurConnexion(e);
-    return 0;
+    return TEtatLanceur::Aucun;
   }
   FUtilisateur = utilisateur;
   if (recherche.Valide) {
     // The application ends once the console is open; its failures are shown by the user.
     utilisateur->OuvrirConsole();
-    return 0;
+    return TEtatLanceur::Aucun;
   }
   try {
     return utilisateur->DeterminerEtatSuivant(recherche.TickcountAbsFinValidite);
   } catch (const Exception &e) {
     AfficherErreurConnexion(e);
-    return 0;
+    return TEtatLanceur::Aucun;
   }
 }
 

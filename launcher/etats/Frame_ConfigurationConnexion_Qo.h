@@ -36,7 +36,7 @@ class TFrameConfigurationConnexionQo : public TFrameEtapeLanceur {
   bool PeutValider() override;
   // 0 after opening the console or after a failure (shown), else the state of the user's
   // next step.
-  int32_t Valider() override;
+  TEtatLanceur Valider() override;
   // The user of the selected kind from the edits (number trimmed, the manager's e-mail empty);
   // raises when a service address is missing.
   void CreerUtilisateur(const ComPtr<ICertificat> &ACertificat,

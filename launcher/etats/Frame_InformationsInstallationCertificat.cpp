@@ -32,7 +32,7 @@ void TAbonneResultatEnvoiMail::SurErreur(const QString &AMessage, const QString 
   // Without the code the step cannot go on: the identification may ask for a new mail.
   ComPtr<IGestionEtatApplication> etats;
   if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(etats))
-    etats->ChangerEtat(1);
+    etats->ChangerEtat(TEtatLanceur::Identification);
 }
 
 TFrameInformationsInstallationCertificat::TFrameInformationsInstallationCertificat(
@@ -124,15 +124,15 @@ bool TFrameInformationsInstallationCertificat::PeutValider() {
   return !EditCodeActivation->GetText().isEmpty();
 }
 
-int32_t TFrameInformationsInstallationCertificat::Valider() {
-  if (!FAdministrateur) return 0;
+TEtatLanceur TFrameInformationsInstallationCertificat::Valider() {
+  if (!FAdministrateur) return TEtatLanceur::Aucun;
   // Blanks around the code are not part of it, as around the passwords of the first step.
   FAdministrateur->SetCodeActivation(TypeMotDePasseChiffre(Trim(EditCodeActivation->GetText())));
   try {
     FAdministrateur->CreerEtInstallerCertificat();
-    return 5;
+    return TEtatLanceur::CertificatInstalle;
   } catch (const Exception &e) {
     AfficherErreurConnexion(e);
-    return 1;
+    return TEtatLanceur::Identification;
   }
 }

@@ -42,7 +42,7 @@ class TFrameInformationsInstallationCertificat : public TFrameEtapeLanceur {
 
   bool PeutValider() override;
   // 5 once the certificate is installed, 1 after a failure (shown). Turns the main loop.
-  int32_t Valider() override;
+  TEtatLanceur Valider() override;
 
   TQvSkinPanel *pnlConteneur = nullptr;
   TQvSkinPanel *pnlLabels = nullptr;

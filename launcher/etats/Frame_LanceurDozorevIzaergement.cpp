@@ -133,10 +133,10 @@ void TFrameLanceurDozorevIzaergement::ActionValiderExecute() {
   // The step may be replaced while it turns the loop: it stays whole (its owner is the main
   // form), and its answer goes to the state machine.
   const ComPtr<IFormulaireARenseigner> formulaire = FFormulaire;
-  const int32_t etat = formulaire->Valider();
+  const TEtatLanceur etat = formulaire->Valider();
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions()
       .Obtenir<IGestionEtatApplication>()
-      ->ChangerEtat(static_cast<Byte>(etat));
+      ->ChangerEtat(etat);
 }
 
 void TFrameLanceurDozorevIzaergement::ActionValiderUpdate() {

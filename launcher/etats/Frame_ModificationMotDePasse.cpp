@@ -117,13 +117,13 @@ void TFrameModificationMotDePasse::AfficherRegles() {
   FFicheRegles->AfficherADroiteDeReference();
 }
 
-int32_t TFrameModificationMotDePasse::Valider() {
+TEtatLanceur TFrameModificationMotDePasse::Valider() {
   if (!VerifierRegles()) {
     AfficherRegles();
-    return 0;
+    return TEtatLanceur::Aucun;
   }
   if (FAdministrateur)
     FAdministrateur->SetNouveauMotDePasse(TypeMotDePasseChiffre(Trim(EditNouveauMdp->GetText())));
   if (FFicheRegles) FFicheRegles->Hide();
-  return 3;
+  return TEtatLanceur::CodeActivation;
 }

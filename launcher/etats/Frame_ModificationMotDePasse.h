@@ -28,7 +28,7 @@ class TFrameModificationMotDePasse : public TFrameEtapeLanceur {
   // Both texts given and exactly equal.
   bool PeutValider() override;
   // 0 with the rules form shown when the password to send breaks a rule, else 3.
-  int32_t Valider() override;
+  TEtatLanceur Valider() override;
 
   // Checks the password to send, and redraws the marks.
   bool VerifierRegles();

@@ -33,5 +33,5 @@ class TFrameNumeroFacture : public TFrameEtapeLanceur {
   void DoShowingChanged() override;
   void Resize() override;
   // The state shown after a failed invoice-number request.
-  virtual Byte EtatApresEchecDemandeNumeroFacture() = 0;
+  virtual TEtatLanceur EtatApresEchecDemandeNumeroFacture() = 0;
 };

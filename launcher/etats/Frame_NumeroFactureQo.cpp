@@ -3,15 +3,15 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "launcher/application/OptionsDozorevIzaergement.h"
 
-int32_t TFrameNumeroFactureQo::Valider() {
+TEtatLanceur TFrameNumeroFactureQo::Valider() {
   try {
     if (const auto responsable = Supports<IResponsableHebergement>(FUtilisateur))
       responsable->SetNumeroFacture(EditNumeroFacture->GetText());
     if (!OptionsDozorevIzaergement().NePasInstallerCertificat && FUtilisateur)
       FUtilisateur->CreerEtInstallerCertificat();
-    return 5;
+    return TEtatLanceur::CertificatInstalle;
   } catch (const Exception &e) {
     AfficherErreurConnexion(e);
-    return 1;
+    return TEtatLanceur::Identification;
   }
 }

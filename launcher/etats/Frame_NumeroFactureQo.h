@@ -7,9 +7,12 @@
 class TFrameNumeroFactureQo : public TFrameNumeroFacture {
  public:
   using TFrameNumeroFacture::TFrameNumeroFacture;
-  // 5 once done, 1 after a failure (shown). Turns the main loop.
-  int32_t Valider() override;
+  // The installed certificate once done, the identification after a failure (shown). Turns the
+  // main loop.
+  TEtatLanceur Valider() override;
 
  protected:
-  Byte EtatApresEchecDemandeNumeroFacture() override { return 1; }
+  TEtatLanceur EtatApresEchecDemandeNumeroFacture() override {
+    return TEtatLanceur::Identification;
+  }
 };

@@ -17,7 +17,7 @@ void TFrameProchainesConnexions::DoShowingChanged() {
   if (GetShowing()) AlignerEnHaut({LabelProchainesConnexions});
 }
 
-int32_t TFrameProchainesConnexions::Valider() {
+TEtatLanceur TFrameProchainesConnexions::Valider() {
   if (FUtilisateur) FUtilisateur->OuvrirConsole();
-  return 0;
+  return TEtatLanceur::Aucun;
 }

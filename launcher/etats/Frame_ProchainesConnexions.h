@@ -12,7 +12,7 @@ class TFrameProchainesConnexions : public TFrameEtapeLanceur {
 
   bool PeutValider() override { return true; }
   // Opens the console when there is a user; always 0. Turns the main loop.
-  int32_t Valider() override;
+  TEtatLanceur Valider() override;
 
   TQvLabel *LabelProchainesConnexions = nullptr;
 

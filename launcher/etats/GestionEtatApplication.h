@@ -1,5 +1,5 @@
 // The launcher's state machine, its part common to every product: the host frame it puts in the
-// main form, the main form that owns the step frames, and the current state number. The product's
+// main form, the main form that owns the step frames, and the current state. The product's
 // machine answers ChangerEtat. Main thread only.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
@@ -15,12 +15,12 @@ class TGestionEtatApplication : public TObjetInterfacable, public IGestionEtatAp
   // The host frame is made without owner inside the main form, which frees it with its children.
   explicit TGestionEtatApplication(TCustomForm *AFichePrincipale);
 
-  Byte GetEtat() const { return FEtat; }
+  TEtatLanceur GetEtat() const { return FEtat; }
   const ComPtr<IFrameLanceurDozorevIzaergement> &GetFrame() const { return FFrame; }
   TCustomForm *GetFichePrincipale() const { return FFichePrincipale; }
 
  protected:
-  Byte FEtat = 0;
+  TEtatLanceur FEtat = TEtatLanceur::Aucun;
   ComPtr<IFrameLanceurDozorevIzaergement> FFrame;
   TCustomForm *FFichePrincipale;
 };

@@ -81,39 +81,42 @@ TGestionEtatApplicationQo::TGestionEtatApplicationQo(
 TGestionEtatApplicationQo::~TGestionEtatApplicationQo() = default;
 
 void TGestionEtatApplicationQo::ChangerEtat(Byte AEtat) {
-  if (AEtat < 1 || AEtat > 5) return;
+  if (AEtat < static_cast<Byte>(TEtatLanceur::Identification) ||
+      AEtat > static_cast<Byte>(TEtatLanceur::CertificatInstalle))
+    return;
+  const auto etat = static_cast<TEtatLanceur>(AEtat);
   // Taken before the step is replaced: the next step works for the same user.
   const ComPtr<IUtilisateurDozorevIzaergement> utilisateur = FFrame->GetUtilisateur();
   TCustomForm *proprietaire = FFichePrincipale;
   TWinControl *frame = nullptr;
   QString image = QStringLiteral("HebergementCertificatNo"), indication,
           bouton = LoadResString(GestionEtatApplicationQo_RS_InstallerCertificat);
-  switch (AEtat) {
-    case 1:
+  switch (etat) {
+    case TEtatLanceur::Identification:
       frame = CreerEtape<TFrameConfigurationConnexionQo>(proprietaire, FSession, FAttente,
                                                          FInformation);
       image = QStringLiteral("HebergementConnexionConsole");
       indication = LoadResString(GestionEtatApplicationQo_RS_IndicationIdentifiants);
       bouton = LoadResString(GestionEtatApplicationQo_RS_SeConnecter);
       break;
-    case 2:
+    case TEtatLanceur::ChangementMotDePasse:
       frame = CreerEtape<TFrameModificationMotDePasse>(proprietaire, utilisateur);
       indication = LoadResString(GestionEtatApplicationQo_RS_IndicationMotDePasse);
       bouton = LoadResString(GestionEtatApplicationQo_RS_Valider);
       break;
-    case 3:
+    case TEtatLanceur::CodeActivation:
       frame = CreerEtape<TFrameInformationsInstallationCertificat>(proprietaire, utilisateur);
       indication = IndicationInstallation(utilisateur.get(),
                                           GestionEtatApplicationQo_RS_IndicationActivation,
                                           GestionEtatApplicationQo_RS_FinValiditeActivation);
       break;
-    case 4:
+    case TEtatLanceur::NumeroFacture:
       frame = CreerEtape<TFrameNumeroFactureQo>(proprietaire, utilisateur);
       indication =
           IndicationInstallation(utilisateur.get(), GestionEtatApplicationQo_RS_IndicationFacture,
                                  GestionEtatApplicationQo_RS_FinValiditeFacture);
       break;
-    default:
+    default:  // TEtatLanceur::CertificatInstalle
       frame = CreerEtape<TFrameProchainesConnexionsQo>(proprietaire, utilisateur);
       image = QStringLiteral("HebergementCertificatOk");
       indication = LoadResString(GestionEtatApplicationQo_RS_IndicationConnexion);
@@ -123,5 +126,5 @@ void TGestionEtatApplicationQo::ChangerEtat(Byte AEtat) {
   FFrame->SetFormulaire(frame);
   FFrame->SetImage(image);
   FFrame->SetIndication(indication, bouton);
-  FEtat = AEtat;
+  FEtat = etat;
 }

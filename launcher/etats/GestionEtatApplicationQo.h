@@ -35,8 +35,10 @@ class TGestionEtatApplicationQo : public TGestionEtatApplication {
                             const ComPtr<IInformationApplication> &AInformation);
   ~TGestionEtatApplicationQo() override;
 
-  // States 1 to 5; any other number keeps the current state, frame, picture and texts.
+  // The states of TEtatLanceur but Aucun; any other number keeps the current state, frame,
+  // picture and texts.
   void ChangerEtat(Byte AEtat) override;
+  using TGestionEtatApplication::ChangerEtat;
 
  private:
   TSessionClientsHttp *FSession;

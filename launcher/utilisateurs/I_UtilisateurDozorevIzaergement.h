@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "launcher/motdepasse/Type_OptionsGenerationMotDePasse.h"
+#include "launcher/utilisateurs/EtatLanceur.h"
 #include "launcher/utilisateurs/I_NotificationResultatEnvoiMail.h"
 #include "platform/base/Interface.h"
 #include "platform/base/Types.h"
@@ -28,7 +29,7 @@ struct IUtilisateurDozorevIzaergement : IInterface {
   DECLARE_IID(IInterface, "{8E2B6D41-C3A7-4F05-9B18-D6E4702A5C39}");
   // Stores the expiry (ms since 1601 UTC, 0 for none) and answers the next state. Turns the main
   // loop (every operation below that calls a service).
-  virtual int32_t DeterminerEtatSuivant(Int64 AFinValidite) = 0;
+  virtual TEtatLanceur DeterminerEtatSuivant(Int64 AFinValidite) = 0;
   // Never raises: the defaults stand when the service fails. The caller owns the object.
   virtual std::unique_ptr<TParametresSaisieMotsDePasseHebergement>
   GetParametresSaisieMotsDePasse() = 0;

@@ -29,7 +29,7 @@ TAdministrateurQo::TAdministrateurQo(const QString &ANumeroHebergement,
 
 TAdministrateurQo::~TAdministrateurQo() = default;
 
-int32_t TAdministrateurQo::EtatSuivantSansCertificat() {
+TEtatLanceur TAdministrateurQo::EtatSuivantSansCertificat() {
   const TypeOptionsSimulerGeneMdp &simulation = OptionsDozorevIzaergement().SimulerGeneMdp;
   TRetourDemandeCodeActivation retour;
   if (simulation.Simuler) {
@@ -43,7 +43,8 @@ int32_t TAdministrateurQo::EtatSuivantSansCertificat() {
   FEmailUtilise = retour.EmailUtilise;
   FIdentifiantEnvoiMail = retour.IdentifiantEnvoiMail;
   FForcerPersonnalisationMdP = retour.ForcerPersonnalisationMdP;
-  return FForcerPersonnalisationMdP ? 2 : 3;
+  return FForcerPersonnalisationMdP ? TEtatLanceur::ChangementMotDePasse
+                                    : TEtatLanceur::CodeActivation;
 }
 
 void TAdministrateurQo::DemanderCreationCertificat(QString &AIdentifiant) {

@@ -59,7 +59,7 @@ class TAdministrateurQo : public TUtilisateurAvecInterface<IAdministrateurQo> {
   const QString &GetIdentifiantEnvoiMail() const { return FIdentifiantEnvoiMail; }
 
  protected:
-  int32_t EtatSuivantSansCertificat() override;
+  TEtatLanceur EtatSuivantSansCertificat() override;
   void DemanderEnvoiNumeroFacture(QString &) override {}
   void DemanderCreationCertificat(QString &AIdentifiant) override;
   bool RecupererCertificat(TRetourTelechargementCertificat &ARetour) override;

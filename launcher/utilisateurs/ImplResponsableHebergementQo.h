@@ -14,5 +14,5 @@ class TResponsableHebergementQo : public TResponsableHebergement {
                                 AMotDePasse, ASession, AInformation) {}
 
  protected:
-  int32_t EtatSuivantSansCertificat() override { return 4; }
+  TEtatLanceur EtatSuivantSansCertificat() override { return TEtatLanceur::NumeroFacture; }
 };

@@ -75,7 +75,7 @@ TUtilisateurDozorevIzaergement::TUtilisateurDozorevIzaergement(
 
 TUtilisateurDozorevIzaergement::~TUtilisateurDozorevIzaergement() = default;
 
-int32_t TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(Int64 AFinValidite) {
+TEtatLanceur TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(Int64 AFinValidite) {
   FFinValidite = AFinValidite;
   TFormeAttenteLanceur forme;
   return EtatSuivantSansCertificat();

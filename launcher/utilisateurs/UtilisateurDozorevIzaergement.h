@@ -47,7 +47,7 @@ class TUtilisateurDozorevIzaergement : public TObjetInterfacable {
  public:
   ~TUtilisateurDozorevIzaergement() override;
 
-  int32_t DeterminerEtatSuivant(Int64 AFinValidite);
+  TEtatLanceur DeterminerEtatSuivant(Int64 AFinValidite);
   std::unique_ptr<TParametresSaisieMotsDePasseHebergement> GetParametresSaisieMotsDePasse();
   // Raises TExceptionAvecTitre with the failure's title and message; EAbort (silent) when the
   // wait was ended from outside (the window closed).
@@ -76,7 +76,7 @@ class TUtilisateurDozorevIzaergement : public TObjetInterfacable {
                                  const ComPtr<IAttente> &AAttente, TSessionClientsHttp *ASession,
                                  const ComPtr<IInformationApplication> &AInformation);
 
-  virtual int32_t EtatSuivantSansCertificat() = 0;
+  virtual TEtatLanceur EtatSuivantSansCertificat() = 0;
   virtual void DemanderEnvoiNumeroFacture(QString &AResultat) = 0;
   virtual void DemanderCreationCertificat(QString &AIdentifiant) = 0;
   virtual bool RecupererCertificat(TRetourTelechargementCertificat &ARetour) = 0;
@@ -124,7 +124,7 @@ class TUtilisateurAvecInterface : public TUtilisateurDozorevIzaergement, public 
   using TUtilisateurDozorevIzaergement::_AddRef;
   using TUtilisateurDozorevIzaergement::_Release;
   using TUtilisateurDozorevIzaergement::QueryInterface;
-  int32_t DeterminerEtatSuivant(Int64 AFinValidite) override {
+  TEtatLanceur DeterminerEtatSuivant(Int64 AFinValidite) override {
     return TUtilisateurDozorevIzaergement::DeterminerEtatSuivant(AFinValidite);
   }
   std::unique_ptr<TParametresSaisieMotsDePasseHebergement> GetParametresSaisieMotsDePasse()

@@ -16,6 +16,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/ExtCtrls.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -549,30 +550,24 @@ bool TListeSelec::Recharger(bool AConserverSelection, const std::vector<int32_t>
 void TListeSelec::Valider() {
   if (!FContenu) return;
   int resultat = 3;
-  auto notifier = [this, &resultat] {
+  const auto notifier = ALaSortie([this, &resultat] {
     if (FContainer && !FOptions.Contains(olsSansNotifierContainer))
       FContainer->SurValidation(this, resultat);
-  };
-  try {
-    std::vector<int32_t> coches = EnTableau(FCochesForcees);
-    std::vector<int32_t> decoches = EnTableau(FDecochesForcees);
-    if (!FContenu->ValiderChoix(this, coches, decoches)) {
-      int32_t nombre = FNbLignes;
-      if (FContenu->Charger(this, coches, decoches, nombre, false)) {
-        resultat = 2;
-      } else {
-        resultat = 0;
-        FNbLignes = nombre;
-        DepuisTableau(FCochesForcees, coches);
-        DepuisTableau(FDecochesForcees, decoches);
-        Actualiser();
-      }
+  });
+  std::vector<int32_t> coches = EnTableau(FCochesForcees);
+  std::vector<int32_t> decoches = EnTableau(FDecochesForcees);
+  if (!FContenu->ValiderChoix(this, coches, decoches)) {
+    int32_t nombre = FNbLignes;
+    if (FContenu->Charger(this, coches, decoches, nombre, false)) {
+      resultat = 2;
+    } else {
+      resultat = 0;
+      FNbLignes = nombre;
+      DepuisTableau(FCochesForcees, coches);
+      DepuisTableau(FDecochesForcees, decoches);
+      Actualiser();
     }
-  } catch (...) {
-    notifier();
-    throw;
   }
-  notifier();
 }
 
 void TListeSelec::AjusterNbLignesVisibles() {

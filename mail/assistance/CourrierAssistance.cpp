@@ -18,6 +18,7 @@
 #include "mail/parametres/DemandeParametresInternet.h"
 #include "mail/parametres/StockageParametresInternet.h"
 #include "mail/parametres/TesterAccesInternet.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "serialisation/resultats/AffichageResultat.h"
@@ -290,27 +291,23 @@ bool TCourrierAssistance::VerifierConnectionInternet() {
   const ComPtr<IProgression> patience = CreerProgressionPatience(
       TQvPatienceOptions{}, LoadResString(Chaine_EnvoiCourrierAssistance_RS_VerificationConnexion));
   patience->Afficher();
+  const auto masquer = ALaSortie([&] {
+    if (patience->EstAffiche()) patience->Masquer();
+  });
   try {
     TypeParametresEmail parametres = ParametresEnvoi();
     while (!TestConnectionInternet(parametres, patience)) {
       if (!TDemandeParametresInternet::EditerParametres(FStockageParametresInternet, false,
-                                                        nullptr)) {
-        if (patience->EstAffiche()) patience->Masquer();
+                                                        nullptr))
         return false;
-      }
       if (!patience->EstAffiche()) patience->Afficher();
       parametres = TypeParametresEmail();
       FStockageParametresInternet->CreerMethodeEnvoi(parametres);
     }
   } catch (const EAbort &) {
     // The user cancelled the parameters editor.
-    if (patience->EstAffiche()) patience->Masquer();
     return false;
-  } catch (...) {
-    if (patience->EstAffiche()) patience->Masquer();
-    throw;
   }
-  if (patience->EstAffiche()) patience->Masquer();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "mail/assistance/ReponsesAssistance.h"
 #include "network/http/ClientHttp.h"
 #include "network/url/Type_UrlDecomposee.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "serialisation/services/ProgressionAsync.h"
@@ -186,13 +187,8 @@ ComPtr<IResultat> TGestionContactAssistance::EnvoyerAttente(TMailAssistance &AMa
   const ComPtr<TResultatContactAssistance> resultat = FResultat;
   try {
     for (const auto &[nom, pieceJointe] : AMail.ListePJ()) {
-      try {
-        Uploader(*pieceJointe);
-      } catch (...) {
-        pieceJointe->LibererFlux();
-        throw;
-      }
-      pieceJointe->LibererFlux();
+      const auto liberer = ALaSortie([&piece = pieceJointe] { piece->LibererFlux(); });
+      Uploader(*pieceJointe);
     }
     PosterDemande(AMail);
     resultat->SetSucces(LoadResString(GestionContactAssistance_RS_CourrierSeulEnvoye));

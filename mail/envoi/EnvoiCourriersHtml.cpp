@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/objets/QvTickCount.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Exceptions.h"
 #include "platform/systeme/InfoSysteme.h"
@@ -98,13 +99,10 @@ ComPtr<IResultat> TEnvoiCourriersHtml::EnvoyerTout(const TypeParametresEmail &AP
     if (protection) {
       bool autorise = false;
       protection->SetCourriers(&FCourriers);
-      try {
+      {
+        const auto retirer = ALaSortie([&] { protection->SetCourriers(nullptr); });
         autorise = protection->Autoriser();
-      } catch (...) {
-        protection->SetCourriers(nullptr);
-        throw;
       }
-      protection->SetCourriers(nullptr);
       if (!autorise) return TErreur::Creer(LoadResString(EnvoiCourriersHtml_RS_EnvoiAnnule));
     }
     TypeNomEtAdresseEMail expediteur;

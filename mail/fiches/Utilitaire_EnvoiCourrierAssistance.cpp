@@ -8,6 +8,7 @@
 #include "controls/patience/QvFichePatience.h"
 #include "core/systeme/I_InformationApplication.h"
 #include "core/texte/Chaine.h"
+#include "platform/base/ALaSortie.h"
 #include "serialisation/services/ProgressionAsync.h"
 
 RESOURCESTRING(Chaine_EnvoiCourrierAssistance_RS_EnvoiEnCours, u"Envoi de l'e-mail en cours");
@@ -70,17 +71,16 @@ void TCourrierAssistanceUtile::PreparerZip(int ANbJours) {
   QByteArray octets;
   bool reussi = false;
   if (FProgression) FProgression->Afficher();
-  try {
+  {
+    const auto masquer = ALaSortie([this] {
+      if (FProgression) FProgression->Masquer();
+    });
     if (FEnvoiBaseMemoire)
       reussi = FInfoBasePourAssistance->ZipperBaseOuverte(ANbJours, FRepertoireTemp, octets);
     else if (VerificationExistenceBase(FNomBase))
       reussi = FInfoBasePourAssistance->ZipperFichierBase(ANbJours, FNomBase, octets, true,
                                                           FRepertoireTemp);
-  } catch (...) {
-    if (FProgression) FProgression->Masquer();
-    throw;
   }
-  if (FProgression) FProgression->Masquer();
   if (!reussi) return;
   QString nom = QFileInfo(FNomBase).completeBaseName();
   // A database without a name still gives a visible file name.

@@ -5,6 +5,7 @@
 #include "mail/smtp/TachesClientSmtp.h"
 #include "network/sessionshttp/UtilitairesIpHlpApi.h"
 #include "network/winsock/UtilitairesWinsock.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 
@@ -131,13 +132,8 @@ TClientSmtp::~TClientSmtp() {
 
 void TClientSmtp::EnvoyerTout() {
   FSequenceur->Initialiser();
-  try {
-    FSequenceur->Boucler();
-  } catch (...) {
-    FSequenceur->Finaliser();
-    throw;
-  }
-  FSequenceur->Finaliser();
+  const auto finaliser = ALaSortie([this] { FSequenceur->Finaliser(); });
+  FSequenceur->Boucler();
 }
 
 void TClientSmtp::DemanderInterruption(const QString &ARaison) {

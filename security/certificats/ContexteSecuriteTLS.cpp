@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 
@@ -188,22 +189,19 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
 
   void Chiffrer(const TBytes &AClair) override {
     VerifierEtat({ETAT_TLS_CONNECTE});
-    try {
-      // The records are written straight after the bytes already waiting to be sent, in room
-      // made once for all of them.
-      const qsizetype m = FTailles.MessageMax;
-      const QByteArrayView clair(AClair);
-      PrevoirPlace(FDonneesAEnvoyer,
-                   clair.size() + ((clair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
-      for (qsizetype debut = 0; debut < clair.size(); debut += m) {
-        const SECURITY_STATUS statut = FContexte->Chiffrer(
-            clair.sliced(debut, std::min(m, clair.size() - debut)), FDonneesAEnvoyer);
-        if (statut != SEC_E_OK) EchecTLS(statut);
-      }
-    } catch (...) {
-      Abandonner();
-      throw;
+    auto abandonner = ALaSortie([this] { Abandonner(); });
+    // The records are written straight after the bytes already waiting to be sent, in room
+    // made once for all of them.
+    const qsizetype m = FTailles.MessageMax;
+    const QByteArrayView clair(AClair);
+    PrevoirPlace(FDonneesAEnvoyer,
+                 clair.size() + ((clair.size() + m - 1) / m) * (FTailles.Entete + FTailles.Fin));
+    for (qsizetype debut = 0; debut < clair.size(); debut += m) {
+      const SECURITY_STATUS statut = FContexte->Chiffrer(
+          clair.sliced(debut, std::min(m, clair.size() - debut)), FDonneesAEnvoyer);
+      if (statut != SEC_E_OK) EchecTLS(statut);
     }
+    abandonner.release();
   }
 
   void LireDonneesDechiffrees(TBytes &AClair) override {
@@ -212,30 +210,10 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
   }
 
   bool AjouterDonneesRecues(const TBytes &ADonnees) override {
-    try {
-      QByteArrayView suite(ADonnees);
-      if (FEtat == ETAT_TLS_CONNECTE && !FDonneesRecues.isEmpty()) {
-        // A record begun in an earlier call takes only the bytes it lacks; the rest is read
-        // where it lies.
-        while (!suite.isEmpty()) {
-          const qsizetype n = std::min<qsizetype>(
-              certstore::OctetsManquantsEnregistrement(FDonneesRecues), suite.size());
-          if (n == 0) break;
-          FDonneesRecues.append(suite.first(n));
-          suite = suite.sliced(n);
-        }
-        const bool reponse = Traiter();
-        // The peer's close ends the stream: what follows it in the read is dropped, as it is
-        // when the close comes whole.
-        if (suite.isEmpty() || FEtat == ETAT_TLS_FERME) return reponse;
-      }
-      if (FEtat == ETAT_TLS_CONNECTE && FDonneesRecues.isEmpty()) return DechiffrerSurPlace(suite);
-      FDonneesRecues.append(suite);
-      return Traiter();
-    } catch (...) {
-      Abandonner();
-      throw;
-    }
+    auto abandonner = ALaSortie([this] { Abandonner(); });
+    const bool reponse = Recevoir(QByteArrayView(ADonnees));
+    abandonner.release();
+    return reponse;
   }
 
   void LireDonneesAEnvoyer(TBytes &ADonnees) override {
@@ -271,6 +249,27 @@ class TContexteSecuriteTLS : public TObjetInterfacable, public IContexteSecurite
   }
 
  private:
+  bool Recevoir(QByteArrayView suite) {
+    if (FEtat == ETAT_TLS_CONNECTE && !FDonneesRecues.isEmpty()) {
+      // A record begun in an earlier call takes only the bytes it lacks; the rest is read
+      // where it lies.
+      while (!suite.isEmpty()) {
+        const qsizetype n = std::min<qsizetype>(
+            certstore::OctetsManquantsEnregistrement(FDonneesRecues), suite.size());
+        if (n == 0) break;
+        FDonneesRecues.append(suite.first(n));
+        suite = suite.sliced(n);
+      }
+      const bool reponse = Traiter();
+      // The peer's close ends the stream: what follows it in the read is dropped, as it is
+      // when the close comes whole.
+      if (suite.isEmpty() || FEtat == ETAT_TLS_FERME) return reponse;
+    }
+    if (FEtat == ETAT_TLS_CONNECTE && FDonneesRecues.isEmpty()) return DechiffrerSurPlace(suite);
+    FDonneesRecues.append(suite);
+    return Traiter();
+  }
+
   void VerifierEtat(std::initializer_list<Byte> AEtats) const {
     for (Byte e : AEtats)
       if (e == FEtat && FEtat <= 7) return;

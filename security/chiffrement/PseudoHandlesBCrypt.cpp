@@ -2,6 +2,7 @@
 
 #include "core/objets/ClasseFinalisable.h"
 #include "core/objets/RestrictionsApiWindows.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "security/chiffrement/QvBCrypt.h"
@@ -38,15 +39,12 @@ BCRYPT_ALG_HANDLE TCacheHandlesBCrypt::Ouvrir(BCRYPT_ALG_HANDLE &AHandle, LPCWST
   BCRYPT_ALG_HANDLE h = nullptr;
   QvBCrypt::BCryptOpenAlgorithmProvider(&h, AAlgorithme, nullptr, 0);
   if (ACbc) {
-    try {
-      static const char16_t mode[] = BCRYPT_CHAIN_MODE_CBC;
-      QvBCrypt::BCryptSetProperty(h, BCRYPT_CHAINING_MODE,
-                                  reinterpret_cast<PUCHAR>(const_cast<char16_t *>(mode)),
-                                  sizeof mode, 0);
-    } catch (...) {
-      ::BCryptCloseAlgorithmProvider(h, 0);
-      throw;
-    }
+    auto fermer = ALaSortie([h] { ::BCryptCloseAlgorithmProvider(h, 0); });
+    static const char16_t mode[] = BCRYPT_CHAIN_MODE_CBC;
+    QvBCrypt::BCryptSetProperty(h, BCRYPT_CHAINING_MODE,
+                                reinterpret_cast<PUCHAR>(const_cast<char16_t *>(mode)), sizeof mode,
+                                0);
+    fermer.release();
   }
   AHandle = h;
   return h;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/crypto/BCrypt.h"
 #include "security/chiffrement/ExceptionChiffrement.h"
@@ -231,19 +232,21 @@ TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(int AAlgorithme, const TBytes
   TBytes blob(reinterpret_cast<const char *>(&entete), sizeof entete);
   blob.append(reinterpret_cast<const char *>(&longueur), sizeof longueur);
   blob.append(ACle);
-  try {
+  auto detruire = ALaSortie([this] {
+    if (FCle) ::CryptDestroyKey(FCle);
+    FCle = 0;
+  });
+  {
+    // The key's bytes leave memory once the key is imported, or failed to be.
+    const auto effacer =
+        ALaSortie([&blob] { SecureZeroMemory(blob.data(), static_cast<size_t>(blob.size())); });
     QvWinCrypt::CryptImportKey(TSingletonFournisseurCryptoMS::GetContexte(),
                                reinterpret_cast<const Byte *>(blob.constData()),
                                static_cast<DWORD>(blob.size()), 0, CRYPT_EXPORTABLE, &FCle);
-    SecureZeroMemory(blob.data(), static_cast<size_t>(blob.size()));
-    const DWORD mode = CRYPT_MODE_CBC;
-    QvWinCrypt::CryptSetKeyParam(FCle, KP_MODE, reinterpret_cast<const Byte *>(&mode), 0);
-  } catch (...) {
-    SecureZeroMemory(blob.data(), static_cast<size_t>(blob.size()));
-    if (FCle) ::CryptDestroyKey(FCle);
-    FCle = 0;
-    throw;
   }
+  const DWORD mode = CRYPT_MODE_CBC;
+  QvWinCrypt::CryptSetKeyParam(FCle, KP_MODE, reinterpret_cast<const Byte *>(&mode), 0);
+  detruire.release();
 }
 
 TChiffreurSymetriqueCapi::~TChiffreurSymetriqueCapi() {
@@ -292,18 +295,12 @@ ComPtr<IChiffreur> CreerChiffreurSession(const TBytes &AMateriel) {
   if (AMateriel.isEmpty()) return nullptr;
   TBytes empreinte = CalculerEmpreinte(PseudoHandleBCrypt(AlgorithmeSha384), AMateriel);
   TBytes cle = empreinte.left(32);
-  ComPtr<IChiffreur> res;
-  try {
-    res = CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle,
-                                                              empreinte.right(16));
-  } catch (...) {
+  const auto effacer = ALaSortie([&] {
     SecureZeroMemory(cle.data(), static_cast<size_t>(cle.size()));
     SecureZeroMemory(empreinte.data(), static_cast<size_t>(empreinte.size()));
-    throw;
-  }
-  SecureZeroMemory(cle.data(), static_cast<size_t>(cle.size()));
-  SecureZeroMemory(empreinte.data(), 32);
-  return res;
+  });
+  return CreerInterface<IChiffreur, TChiffreurSymetriqueCng>(AlgorithmeAesCbc, cle,
+                                                             empreinte.right(16));
 }
 
 ComPtr<IChiffreur> CreerChiffreurSysteme() {

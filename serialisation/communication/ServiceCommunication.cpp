@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
@@ -168,26 +169,21 @@ void TServiceCommunication::SetActif(bool AActif) {
   const ComPtr<IAbonneServiceCommunication> abonne(objet);
   const ComPtr<IConditionFinDAttente> condition(objet);
   FInvocateurAbonnes->Abonner(abonne, false);
-  try {
-    if (AActif) {
-      Demarrer();
+  const auto desabonner = ALaSortie([&] { FInvocateurAbonnes->Desabonner(abonne); });
+  if (AActif) {
+    Demarrer();
+    FAttente->Attendre(condition, 0);
+    if (objet->EnErreur()) throw Exception(objet->Messages());
+  } else {
+    Arreter(false);
+    objet->ArmerEcheance(DelaiArretMs);
+    FAttente->Attendre(condition, DelaiArretMs);
+    if (FThread) {
+      Arreter(true);
+      objet->RetirerEcheance();
       FAttente->Attendre(condition, 0);
-      if (objet->EnErreur()) throw Exception(objet->Messages());
-    } else {
-      Arreter(false);
-      objet->ArmerEcheance(DelaiArretMs);
-      FAttente->Attendre(condition, DelaiArretMs);
-      if (FThread) {
-        Arreter(true);
-        objet->RetirerEcheance();
-        FAttente->Attendre(condition, 0);
-      }
     }
-  } catch (...) {
-    FInvocateurAbonnes->Desabonner(abonne);
-    throw;
   }
-  FInvocateurAbonnes->Desabonner(abonne);
 }
 
 void TServiceCommunication::LibererThread(IAbonneSequenceurCommunication &AAbonnes) {

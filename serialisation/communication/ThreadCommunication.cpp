@@ -1,6 +1,7 @@
 #include "serialisation/communication/ThreadCommunication.h"
 
 #include "core/objets/ObjetInterfacable.h"
+#include "platform/base/ALaSortie.h"
 
 RESOURCESTRING(ThreadCommunication_RS_CommunicationInterrompue,
                u"La communication a dû être interrompue.");
@@ -235,13 +236,8 @@ void TThreadCommunication::Execute() {
     }
   } reveil{this};
   FSequenceur->Initialiser();
-  try {
-    FSequenceur->Boucler();
-  } catch (...) {
-    FSequenceur->Finaliser();
-    throw;
-  }
-  FSequenceur->Finaliser();
+  const auto finaliser = ALaSortie([this] { FSequenceur->Finaliser(); });
+  FSequenceur->Boucler();
 }
 
 void TThreadCommunication::AjouterParamPourService(TParamPourServiceCommunication *AParam) {

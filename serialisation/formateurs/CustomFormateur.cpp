@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -37,18 +38,6 @@ const QString NomElementMetaInfo = QStringLiteral("NomMetaInfo");
 const QString NomNil = QStringLiteral("NIL");
 // Enough for the classes of one exchange; a stream naming more simply looks the others up.
 constexpr std::size_t NombreMaxNomsLus = 32;
-
-// Runs fin after corps, also when corps raises (then corps's exception goes on).
-template <class F, class G>
-void AvecFin(F &&corps, G &&fin) {
-  try {
-    corps();
-  } catch (...) {
-    fin();
-    throw;
-  }
-  fin();
-}
 
 // Counts one level of object nesting for the scope; beyond the bound, raises the stream error
 // of the direction before anything is written or read at that level.
@@ -388,23 +377,20 @@ void TCustomFormateur::Read(void *AValeur, uint8_t AOptions, const TTypeInfo *AT
 
 void TCustomFormateur::WriteMetaInfo(const ComPtr<IMetaInfo> &AMetaInfo) {
   BeginWriteElement(NomElementMetaInfo);
-  AvecFin(
-      [&] {
-        if (!AMetaInfo) {
-          WriteString(NomNil);
-          return;
-        }
-        // A meta-information lives as long as the registry, whose end moves the generation.
-        const uint64_t generation = TSingletonMetaInfo::GenerationNoms();
-        if (AMetaInfo != FDerniereMetaEcrite || generation != FGenerationNomEcrit) {
-          FDerniereMetaEcrite = nullptr;
-          AMetaInfo->GetNom(FDernierNomEcrit);
-          FDerniereMetaEcrite = AMetaInfo;
-          FGenerationNomEcrit = generation;
-        }
-        WriteString(FDernierNomEcrit);
-      },
-      [this] { EndWriteElement(); });
+  const auto fin = ALaSortie([this] { EndWriteElement(); });
+  if (!AMetaInfo) {
+    WriteString(NomNil);
+    return;
+  }
+  // A meta-information lives as long as the registry, whose end moves the generation.
+  const uint64_t generation = TSingletonMetaInfo::GenerationNoms();
+  if (AMetaInfo != FDerniereMetaEcrite || generation != FGenerationNomEcrit) {
+    FDerniereMetaEcrite = nullptr;
+    AMetaInfo->GetNom(FDernierNomEcrit);
+    FDerniereMetaEcrite = AMetaInfo;
+    FGenerationNomEcrit = generation;
+  }
+  WriteString(FDernierNomEcrit);
 }
 
 TCustomFormateur::TNomLu *TCustomFormateur::TrouverNomLu(const QString &ANom) {
@@ -480,26 +466,23 @@ void TCustomFormateur::WriteInterface(const ComPtr<IInterface> &AInterface,
                                          CustomFormateur_RS_ErreurEcritureFlux);
   TPretMoi pret(*this);
   BeginWriteElement(NomElementObjet);
-  AvecFin(
-      [&] {
-        if (!AInterface) {
-          WriteMetaInfo(nullptr);
-          return;
-        }
-        auto avecMeta = Supports<IAvecMetaInfoClasse>(AInterface);
-        if (!avecMeta) throw Exception(LoadResString(CustomFormateur_RS_SansMetaInfoClasse));
-        {
-          TVerrouMetaInfo verrou;
-          ComPtr<IMetaInfoClasse> meta;
-          avecMeta->GetMetaInfoClasse(meta);
-          // An object of an unregistered class has no name to be read back by: writing "NIL"
-          // before its content would leave that content to be misread as what follows.
-          if (!meta) throw Exception(LoadResString(CustomFormateur_RS_SansMetaInfoClasse));
-          WriteMetaInfo(ComPtr<IMetaInfo>(std::move(meta)));
-        }
-        if (AFormat) AFormat->Serialiser(AInterface, MoiPrete());
-      },
-      [this] { EndWriteElement(); });
+  const auto fin = ALaSortie([this] { EndWriteElement(); });
+  if (!AInterface) {
+    WriteMetaInfo(nullptr);
+    return;
+  }
+  auto avecMeta = Supports<IAvecMetaInfoClasse>(AInterface);
+  if (!avecMeta) throw Exception(LoadResString(CustomFormateur_RS_SansMetaInfoClasse));
+  {
+    TVerrouMetaInfo verrou;
+    ComPtr<IMetaInfoClasse> meta;
+    avecMeta->GetMetaInfoClasse(meta);
+    // An object of an unregistered class has no name to be read back by: writing "NIL"
+    // before its content would leave that content to be misread as what follows.
+    if (!meta) throw Exception(LoadResString(CustomFormateur_RS_SansMetaInfoClasse));
+    WriteMetaInfo(ComPtr<IMetaInfo>(std::move(meta)));
+  }
+  if (AFormat) AFormat->Serialiser(AInterface, MoiPrete());
 }
 
 void TCustomFormateur::WriteObject(TObjetInterfacable *AObjet,
@@ -571,15 +554,13 @@ void TCustomFormateur::ReadInterface(TypeClasseFormatSerialisation AFormat,
 TObjetInterfacable *TCustomFormateur::ReadObject(TypeClasseFormatSerialisation AFormat) {
   TObjetInterfacable *objet = nullptr;
   ComPtr<IInterface> reference;
-  try {
-    LireObjet(AFormat, true, objet, reference);
-  } catch (...) {
-    if (objet) {
-      // Freed now, or by the release of our reference when it is the last one.
-      objet->LibererDesQuePossible();
-      reference = nullptr;
-    }
-    throw;
-  }
+  auto liberer = ALaSortie([&] {
+    if (!objet) return;
+    // Freed now, or by the release of our reference when it is the last one.
+    objet->LibererDesQuePossible();
+    reference = nullptr;
+  });
+  LireObjet(AFormat, true, objet, reference);
+  liberer.release();
   return objet;  // our reference goes: an owned object stays
 }

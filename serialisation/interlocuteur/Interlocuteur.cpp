@@ -6,6 +6,7 @@
 #include <QBuffer>
 
 #include "core/objets/ObjetPossede.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
@@ -502,40 +503,40 @@ void TInterlocuteur::ActiverProxies(TGestionnaireInvocateursMultiplesCS *AGestio
   if (etatProxies_ != EtatProxiesInactifs || !EstActif()) return;
   ComPtr<IInterlocuteur> garde = Moi();
   etatProxies_ = EtatProxiesActivation;
-  try {
-    ComPtr<IFabriqueInvocateursInterlocuteurs> fabrique;
-    GetFabriqueInvocateurs(fabrique);
-    if (!fabrique) throw Exception(QStringLiteral("Erreur interne"));
-    ComPtr<IInvocateurService> invocateur;
-    fabrique->CreerInvocateur(Moi(), idOrig_, 0, 0, invocateur);
-    RecupererProxiesDistants(
-        *liste_, invocateur,
-        [this](const ComPtr<IProxyServiceInvocable> &AProxy) {
-          gestionnaireCS_->AjouterProxy(AProxy, apiProxyDelencheInvocateur);
-        },
-        gestionAnnexes_, classeFormat_);
-    if (etatProxies_ != EtatProxiesActivation) {
-      ViderProxies();
-      return;
-    }
-    etatProxies_ = EtatProxiesPrets;
-    if (AGestionnaire) AGestionnaire->AbonnerProxies(*gestionnaireCS_, apiProxyDelencheInvocateur);
-    while (!notificationsEnAttente_.empty() && etatProxies_ == EtatProxiesPrets) {
-      const TypeNotificationCSEnAttente n = notificationsEnAttente_.front();
-      notificationsEnAttente_.erase(notificationsEnAttente_.begin());
-      try {
-        (void)gestionnaireCS_->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres,
-                                               n.DonneesAnnexes, gestionAnnexes_, contexteParent_,
-                                               n.Autorisations);
-      } catch (Exception &) {
-        // A failure while serving a notification is dropped, as on arrival.
-      }
-    }
-  } catch (...) {
+  auto desactiver = ALaSortie([this] {
     etatProxies_ = EtatProxiesInactifs;
     ViderProxies();
-    throw;
+  });
+  ComPtr<IFabriqueInvocateursInterlocuteurs> fabrique;
+  GetFabriqueInvocateurs(fabrique);
+  if (!fabrique) throw Exception(QStringLiteral("Erreur interne"));
+  ComPtr<IInvocateurService> invocateur;
+  fabrique->CreerInvocateur(Moi(), idOrig_, 0, 0, invocateur);
+  RecupererProxiesDistants(
+      *liste_, invocateur,
+      [this](const ComPtr<IProxyServiceInvocable> &AProxy) {
+        gestionnaireCS_->AjouterProxy(AProxy, apiProxyDelencheInvocateur);
+      },
+      gestionAnnexes_, classeFormat_);
+  if (etatProxies_ != EtatProxiesActivation) {
+    ViderProxies();
+    desactiver.release();
+    return;
   }
+  etatProxies_ = EtatProxiesPrets;
+  if (AGestionnaire) AGestionnaire->AbonnerProxies(*gestionnaireCS_, apiProxyDelencheInvocateur);
+  while (!notificationsEnAttente_.empty() && etatProxies_ == EtatProxiesPrets) {
+    const TypeNotificationCSEnAttente n = notificationsEnAttente_.front();
+    notificationsEnAttente_.erase(notificationsEnAttente_.begin());
+    try {
+      (void)gestionnaireCS_->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres,
+                                             n.DonneesAnnexes, gestionAnnexes_, contexteParent_,
+                                             n.Autorisations);
+    } catch (Exception &) {
+      // A failure while serving a notification is dropped, as on arrival.
+    }
+  }
+  desactiver.release();
 }
 
 void TInterlocuteur::DesactiverProxies(TGestionnaireInvocateursMultiplesCS *AGestionnaire) {

@@ -1,5 +1,6 @@
 #include "serialisation/interlocuteur/InvocateursInterlocuteur.h"
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
 
@@ -83,36 +84,22 @@ void TInvocateurServiceInterlocuteur::Invoquer(const TGUID &AGuidService, int32_
   ComPtr<IGestionnaireReponsesServicesInvocables> reponses;
   interlocuteur->GetGestionnaireReponses(reponses);
   const int32_t echange = reponses->Enregistrer(refAbonne);
+  bool suivi = false;
+  const auto finSuivi = ALaSortie([&] {
+    if (suivi) gestionAttente_->Fin(interlocuteur, echange);
+  });
+  // Never sent: nothing will answer this identifier.
+  auto interrompre = ALaSortie([&] { reponses->Interrompre(echange, false, QString()); });
   // The watch may refuse the request (an interruption of the pending calls is running): it is
   // then never sent, so the peer does not run a call whose answer nobody waits for.
   if (gestionAttente_) {
-    try {
-      gestionAttente_->Debut(interlocuteur, source, cible_, echange, AAutorisations);
-    } catch (...) {
-      reponses->Interrompre(echange, false, QString());
-      throw;
-    }
+    gestionAttente_->Debut(interlocuteur, source, cible_, echange, AAutorisations);
+    suivi = true;
   }
-  try {
-    interlocuteur->TransmettreRequete(source, cible_, echange, AAutorisations, AGuidService,
-                                      AIndiceMethode, AParametres, annexes);
-  } catch (...) {
-    // Never sent: nothing will answer this identifier.
-    reponses->Interrompre(echange, false, QString());
-    if (gestionAttente_) gestionAttente_->Fin(interlocuteur, echange);
-    throw;
-  }
-  if (gestionAttente_) {
-    try {
-      refAbonne->Attendre(attente_, AResultat, PeriodeAvecGestionAttenteMs);
-    } catch (...) {
-      gestionAttente_->Fin(interlocuteur, echange);
-      throw;
-    }
-    gestionAttente_->Fin(interlocuteur, echange);
-  } else {
-    refAbonne->Attendre(attente_, AResultat, 0);
-  }
+  interlocuteur->TransmettreRequete(source, cible_, echange, AAutorisations, AGuidService,
+                                    AIndiceMethode, AParametres, annexes);
+  interrompre.release();
+  refAbonne->Attendre(attente_, AResultat, gestionAttente_ ? PeriodeAvecGestionAttenteMs : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/formateurs/BinaryFormatter.h"
 
@@ -340,13 +341,12 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(
     AGestionDonneesAnnexes->LireDonneesAnnexes(lecture.formateur, AAutorisations, annexes);
   }
   TBytes resultat;
-  try {
-    proxy->Invoquer(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, resultat);
-  } catch (...) {
-    if (annexes) annexes->TerminerAppel(false);
-    throw;
-  }
-  if (annexes) annexes->TerminerAppel(true);
+  bool reussi = false;
+  const auto terminer = ALaSortie([&] {
+    if (annexes) annexes->TerminerAppel(reussi);
+  });
+  proxy->Invoquer(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, resultat);
+  reussi = true;
   return resultat;
 }
 

@@ -2,6 +2,7 @@
 // propagation, announcements, withdrawals, probes and the images made from announcements.
 #include <algorithm>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ResourceString.h"
 #include "serialisation/interlocuteur/InfoRoutage.h"
 #include "serialisation/interlocuteur/Interlocuteur.h"
@@ -135,12 +136,9 @@ void TInterlocuteur::AnnoncerSur(const ComPtr<IIntermediaire> &AIntermediaire) {
   AjouterEtape(infos, CreerEtapeIntermediaire(AIntermediaire));
   // Noted before sending: a channel may answer at once, from within the send.
   canauxSansReponse_.push_back(AIntermediaire);
-  try {
-    EnvoyerInfoRoutage(AIntermediaire, AutorisationsAnnonce, Portable(infos));
-  } catch (...) {
-    OublierCanalSansReponse(AIntermediaire);
-    throw;
-  }
+  auto oublier = ALaSortie([&] { OublierCanalSansReponse(AIntermediaire); });
+  EnvoyerInfoRoutage(AIntermediaire, AutorisationsAnnonce, Portable(infos));
+  oublier.release();
 }
 
 void TInterlocuteur::RecalculerListes() {
@@ -216,24 +214,21 @@ void TInterlocuteur::AjouterInfoConnectes(const TypeInfoInterlocuteursConnectes 
     }
   }
   if (nouveaux.empty()) return;
-  try {
-    RecalculerListes();
-    for (const auto &ensemble : ensembles) {
-      TypeInfoInterlocuteursConnectes filtres = Filtrer(nouveaux, ensemble);
-      if (filtres.empty()) continue;
-      AjouterEtape(filtres, CreerEtapeInterlocuteur(Moi()));
-      if (auto local = Supports<IInterlocuteur>(ensemble.Intermediaire)) {
-        local->AjouterInfoConnectes(filtres, Moi(), false);
-      } else {
-        AjouterEtape(filtres, CreerEtapeIntermediaire(ensemble.Intermediaire));
-        EnvoyerInfoRoutage(ensemble.Intermediaire, AutorisationsAnnonce, Portable(filtres));
-      }
+  auto supprimer = ALaSortie([&] { SupprimerInfoConnectes(nouveaux, AIntermediaire); });
+  RecalculerListes();
+  for (const auto &ensemble : ensembles) {
+    TypeInfoInterlocuteursConnectes filtres = Filtrer(nouveaux, ensemble);
+    if (filtres.empty()) continue;
+    AjouterEtape(filtres, CreerEtapeInterlocuteur(Moi()));
+    if (auto local = Supports<IInterlocuteur>(ensemble.Intermediaire)) {
+      local->AjouterInfoConnectes(filtres, Moi(), false);
+    } else {
+      AjouterEtape(filtres, CreerEtapeIntermediaire(ensemble.Intermediaire));
+      EnvoyerInfoRoutage(ensemble.Intermediaire, AutorisationsAnnonce, Portable(filtres));
     }
-    NotifierChangements();
-  } catch (...) {
-    SupprimerInfoConnectes(nouveaux, AIntermediaire);
-    throw;
   }
+  NotifierChangements();
+  supprimer.release();
 }
 
 void TInterlocuteur::SupprimerInfoConnectes(const TypeInfoInterlocuteursConnectes &AInfos,

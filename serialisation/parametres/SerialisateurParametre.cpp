@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Booleen.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
@@ -474,18 +475,17 @@ const std::byte *A(const void *p, std::size_t offset) {
 void TSerialisateurParametreRecord::InitialiserValeur(void *AValeur) {
   std::memset(AValeur, 0, tailleNative_);
   std::size_t faits = 0;
-  try {
-    for (auto *c : champs_) {
-      c->Serialisateur()->InitialiserValeur(A(AValeur, c->OffsetNatif));
-      ++faits;
-    }
-  } catch (...) {
+  auto finaliser = ALaSortie([&] {
     for (std::size_t i = faits; i > 0; --i) {
       auto *c = champs_[static_cast<int32_t>(i - 1)];
       c->Serialisateur()->FinaliserValeur(A(AValeur, c->OffsetNatif));
     }
-    throw;
+  });
+  for (auto *c : champs_) {
+    c->Serialisateur()->InitialiserValeur(A(AValeur, c->OffsetNatif));
+    ++faits;
   }
+  finaliser.release();
 }
 
 void TSerialisateurParametreRecord::FinaliserValeur(void *AValeur) {
@@ -984,12 +984,11 @@ void *TSerialisateurParametreTableauTailleFixe::ElementDe(void *AValeur, int64_t
 void TSerialisateurParametreTableauTailleFixe::InitialiserValeur(void *AValeur) {
   ISerialisateurParametre *element = SerialisateurElements().get();
   int32_t faits = 0;
-  try {
-    for (; faits < nombre_; ++faits) element->InitialiserValeur(ElementDe(AValeur, faits));
-  } catch (...) {
+  auto finaliser = ALaSortie([&] {
     while (faits > 0) element->FinaliserValeur(ElementDe(AValeur, --faits));
-    throw;
-  }
+  });
+  for (; faits < nombre_; ++faits) element->InitialiserValeur(ElementDe(AValeur, faits));
+  finaliser.release();
 }
 
 void TSerialisateurParametreTableauTailleFixe::FinaliserValeur(void *AValeur) {

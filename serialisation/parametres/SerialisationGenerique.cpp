@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include "core/objets/ObjetPossede.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 #include "platform/rtti/Descriptions.h"
@@ -69,13 +70,12 @@ TStockageElements::TStockageElements(const ComPtr<ISerialisateurParametre> &AEle
                                      std::size_t ANombre)
     : element_(AElement), nombre_(0), pas_(Pas(AElement.get())) {
   octets_ = AllouerZeros(ANombre * pas_);
-  try {
-    for (; nombre_ < ANombre; ++nombre_) element_->InitialiserValeur(Element(nombre_));
-  } catch (...) {
+  auto annuler = ALaSortie([this] {
     for (std::size_t i = nombre_; i > 0; --i) element_->FinaliserValeur(Element(i - 1));
     Desallouer(octets_);
-    throw;
-  }
+  });
+  for (; nombre_ < ANombre; ++nombre_) element_->InitialiserValeur(Element(nombre_));
+  annuler.release();
 }
 
 TStockageElements::~TStockageElements() {
@@ -89,12 +89,9 @@ TConteneurParametre::TConteneurParametre(const QString &ANom,
                                          const ComPtr<ISerialisateurParametre> &ASerialisateur)
     : FNom(ANom), serialisateur_(ASerialisateur) {
   stockage_ = AllouerZeros(serialisateur_->GetTailleNative());
-  try {
-    serialisateur_->InitialiserValeur(stockage_);
-  } catch (...) {
-    Desallouer(stockage_);
-    throw;
-  }
+  auto desallouer = ALaSortie([this] { Desallouer(stockage_); });
+  serialisateur_->InitialiserValeur(stockage_);
+  desallouer.release();
   FAdresseValeur = stockage_;
 }
 

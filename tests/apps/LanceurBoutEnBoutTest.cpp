@@ -82,7 +82,7 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
   T *Etape() {
     return pilote_->Etape<T>();
   }
-  Byte Etat() { return pilote_->Etat(); }
+  TEtatLanceur Etat() { return pilote_->Etat(); }
   TFicheLanceurDozorevIzaergementQo *Fiche() { return pilote_->Fiche(); }
   // The main form as it shows now, saved as "<road>-<n>-<step>.png" beside the test program.
   void Photographier(const char *AEtape, TCustomForm *AFiche = nullptr) {
@@ -111,7 +111,7 @@ class LanceurBoutEnBout : public testhebergement::THebergementTest {
   }
   // The last step: the console's address handed to the desktop, and the launcher ends.
   void OuvrirLaConsole() {
-    ASSERT_EQ(Etat(), 5) << DernierMessage().toStdString();
+    ASSERT_EQ(Etat(), TEtatLanceur::CertificatInstalle) << DernierMessage().toStdString();
     ASSERT_NE(Etape<TFrameProchainesConnexionsQo>(), nullptr);
     Photographier("certificat-installe");
     Valider();
@@ -170,7 +170,7 @@ TEST_F(LanceurBoutEnBout, LeGestionnaireObtientSonNumeroDeFactureParLeLienEtOuvr
   Executer("facture", [this] {
     ASSERT_NE(Fiche(), nullptr) << "the product's main form";
     EXPECT_TRUE(Fiche()->GetVisible());
-    ASSERT_EQ(Etat(), 1);
+    ASSERT_EQ(Etat(), TEtatLanceur::Identification);
     auto *identification = Etape<TFrameConfigurationConnexionQo>();
     ASSERT_NE(identification, nullptr);
     Photographier("identification");
@@ -178,7 +178,7 @@ TEST_F(LanceurBoutEnBout, LeGestionnaireObtientSonNumeroDeFactureParLeLienEtOuvr
     identification->EditMdpHebergement->SetText(u"Gestion-2026"_s);
     Photographier("identifiants");
     Valider();
-    ASSERT_EQ(Etat(), 4) << DernierMessage().toStdString();
+    ASSERT_EQ(Etat(), TEtatLanceur::NumeroFacture) << DernierMessage().toStdString();
     auto *facture = Etape<TFrameNumeroFactureQo>();
     ASSERT_NE(facture, nullptr);
     Photographier("numero-facture");
@@ -200,7 +200,7 @@ TEST_F(LanceurBoutEnBout, LeGestionnaireObtientSonNumeroDeFactureParLeLienEtOuvr
 
 TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaConsole) {
   Executer("administrateur", [this] {
-    ASSERT_EQ(Etat(), 1);
+    ASSERT_EQ(Etat(), TEtatLanceur::Identification);
     auto *identification = Etape<TFrameConfigurationConnexionQo>();
     ASSERT_NE(identification, nullptr);
     identification->rbAdministrateur->SetChecked(true);
@@ -209,7 +209,7 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
     identification->EditMdpAdmin->SetText(u"Provisoire-1"_s);
     Photographier("identifiants");
     Valider();
-    ASSERT_EQ(Etat(), 2) << DernierMessage().toStdString();
+    ASSERT_EQ(Etat(), TEtatLanceur::ChangementMotDePasse) << DernierMessage().toStdString();
     auto *motDePasse = Etape<TFrameModificationMotDePasse>();
     ASSERT_NE(motDePasse, nullptr);
     Photographier("mot-de-passe");
@@ -218,7 +218,7 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
     motDePasse->EditNouveauMdp->SetText(u"Court-1"_s);
     motDePasse->EditConfirmationMdp->SetText(u"Court-1"_s);
     Valider();
-    ASSERT_EQ(Etat(), 2);
+    ASSERT_EQ(Etat(), TEtatLanceur::ChangementMotDePasse);
     TFicheForceMotDePasse *regles = motDePasse->GetFicheRegles();
     ASSERT_NE(regles, nullptr);
     EXPECT_TRUE(regles->GetVisible());
@@ -234,7 +234,7 @@ TEST_F(LanceurBoutEnBout, LAdministrateurChangeSonMotDePasseProvisoireEtOuvreLaC
     motDePasse->EditNouveauMdp->SetText(u"Nouveau-2026"_s);
     motDePasse->EditConfirmationMdp->SetText(u"Nouveau-2026"_s);
     Valider();
-    ASSERT_EQ(Etat(), 3) << DernierMessage().toStdString();
+    ASSERT_EQ(Etat(), TEtatLanceur::CodeActivation) << DernierMessage().toStdString();
     EXPECT_FALSE(regles->GetVisible());
     EXPECT_FALSE(QJsonDocument(Simulateur().Journal()).toJson().contains("Court-1"))
         << "the refused password never reaches the service";

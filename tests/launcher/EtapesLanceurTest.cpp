@@ -66,7 +66,7 @@ class TFrameEtapeEtapesLanceur : public TFrameEtapeLanceur {
     SetHeight(AHauteur);
   }
   bool PeutValider() override { return true; }
-  int32_t Valider() override { return 0; }
+  TEtatLanceur Valider() override { return TEtatLanceur::Aucun; }
 };
 
 class EtapesLanceur : public testhebergement::THebergementTest {
@@ -122,7 +122,7 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     etats_ = ComPtr<IGestionEtatApplication>(machine_);
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Ajouter<IGestionEtatApplication>(
         etats_);
-    etats_->ChangerEtat(1);
+    etats_->ChangerEtat(TEtatLanceur::Identification);
   }
   TFrameLanceurDozorevIzaergement *Hote() {
     return static_cast<TFrameLanceurDozorevIzaergement *>(machine_->GetFrame().get());
@@ -211,7 +211,8 @@ class EtapesLanceur : public testhebergement::THebergementTest {
     Demarrer();
     IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
     Valider();
-    ASSERT_EQ(machine_->GetEtat(), 2) << DernierMessage().toStdString();
+    ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::ChangementMotDePasse)
+        << DernierMessage().toStdString();
   }
   void SaisirMotDePasse(const QString &ANouveau, const QString &AConfirmation) {
     auto *f = Etape<TFrameModificationMotDePasse>();
@@ -235,34 +236,34 @@ QImage ImageHote(TFrameLanceurDozorevIzaergement *AHote) {
 
 TEST_F(EtapesLanceur, ChaqueEtatMontreSonEtapeSonImageSonIndicationEtSonBouton) {
   struct TCas {
-    Byte Etat;
+    TEtatLanceur Etat;
     const char *Image;
     QString Indication, Bouton;
     std::function<bool(TWinControl *)> EstEtape;
   } cas[] = {
-      {1, "HebergementConnexionConsole",
+      {TEtatLanceur::Identification, "HebergementConnexionConsole",
        u"La gestion de l'hébergement nécessite l'utilisation d'une console d'administration.\r\n"
        u"Pour y accéder, renseignez les éléments suivants :"_s,
        u"Se connecter à la console d'hébergement"_s,
        [](TWinControl *f) { return dynamic_cast<TFrameConfigurationConnexionQo *>(f); }},
-      {2, "HebergementCertificatNo",
+      {TEtatLanceur::ChangementMotDePasse, "HebergementCertificatNo",
        u"Vous disposez d'un mot de passe temporaire. Pour pouvoir accéder à la console "
        u"d'administration, vous devez  personnaliser votre mot de passe."_s,
        u"Valider"_s,
        [](TWinControl *f) { return dynamic_cast<TFrameModificationMotDePasse *>(f); }},
-      {3, "HebergementCertificatNo",
+      {TEtatLanceur::CodeActivation, "HebergementCertificatNo",
        u"Lors de la première connexion, l'installation d'un certificat est requise. Pour que "
        u"nous puissions l'installer, vous devez renseigner le code d'activation qui vient de "
        u"vous être envoyé par mail."_s,
        u"Installer le certificat"_s,
        [](TWinControl *f) { return dynamic_cast<TFrameInformationsInstallationCertificat *>(f); }},
-      {4, "HebergementCertificatNo",
+      {TEtatLanceur::NumeroFacture, "HebergementCertificatNo",
        u"Lors de la première connexion, l'installation d'un certificat est requise. Pour que "
        u"nous puissions l'installer, vous devez renseigner le numéro de votre dernière facture "
        u"liée à l'hébergement."_s,
        u"Installer le certificat"_s,
        [](TWinControl *f) { return dynamic_cast<TFrameNumeroFactureQo *>(f); }},
-      {5, "HebergementCertificatOk",
+      {TEtatLanceur::CertificatInstalle, "HebergementCertificatOk",
        u"Le certificat a bien été installé, vous allez être redirigé vers la console "
        u"d'hébergement."_s,
        u"Se connecter à la console d'hébergement"_s,
@@ -270,7 +271,7 @@ TEST_F(EtapesLanceur, ChaqueEtatMontreSonEtapeSonImageSonIndicationEtSonBouton) 
   };
   Demarrer();
   for (const TCas &c : cas) {
-    SCOPED_TRACE(c.Etat);
+    SCOPED_TRACE(static_cast<int>(c.Etat));
     etats_->ChangerEtat(c.Etat);
     EXPECT_EQ(machine_->GetEtat(), c.Etat);
     EXPECT_TRUE(c.EstEtape(Hote()->GetFrameCourante()));
@@ -289,12 +290,12 @@ TEST_F(EtapesLanceur, ChaqueEtatMontreSonEtapeSonImageSonIndicationEtSonBouton) 
 
 TEST_F(EtapesLanceur, ZeroGardeLEtapeLImageEtLesTextes) {
   Demarrer();
-  etats_->ChangerEtat(4);
+  etats_->ChangerEtat(TEtatLanceur::NumeroFacture);
   TWinControl *avant = Hote()->GetFrameCourante();
   const QImage image = ImageHote(Hote());
   for (Byte etat : {Byte(0), Byte(6)}) {
     etats_->ChangerEtat(etat);
-    EXPECT_EQ(machine_->GetEtat(), 4);
+    EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
     EXPECT_EQ(Hote()->GetFrameCourante(), avant);
     EXPECT_EQ(ImageHote(Hote()), image);
     EXPECT_EQ(Hote()->btnAction->GetCaption(), u"Installer le certificat"_s);
@@ -315,7 +316,7 @@ TEST_F(EtapesLanceur, UnCertificatExpireLe1erMarsDonneSaDateLongueEtLUtilisateur
   porteur->TerminerCreation();
   machine_->GetFrame()->SetFormulaire(porteur);
 
-  etats_->ChangerEtat(3);
+  etats_->ChangerEtat(TEtatLanceur::CodeActivation);
   const QString date = QLocale().toString(QDate(2025, 3, 1), QLocale::LongFormat);
   EXPECT_TRUE(date.contains(u"1 mars 2025"_s)) << date.toStdString();
   EXPECT_EQ(Hote()->LabelIndication->GetCaption(),
@@ -359,7 +360,7 @@ TEST_F(EtapesLanceur, LeGestionnaireVaDeLIdentificationALaConsolePuisLaRouvrePar
   EXPECT_FALSE(BoutonActif());
   Identifier(u"  12345\t "_s, u"Gestion-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4) << DernierMessage().toStdString();
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture) << DernierMessage().toStdString();
 
   auto *facture = Etape<TFrameNumeroFactureQo>();
   EXPECT_EQ(facture->LabelNumeroFacture->GetFont()->GetStyle(), TFontStyles{fsBold});
@@ -371,7 +372,8 @@ TEST_F(EtapesLanceur, LeGestionnaireVaDeLIdentificationALaConsolePuisLaRouvrePar
       << "the service's message in the information box";
   facture->EditNumeroFacture->SetText(DernierCode());
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 5) << DernierMessage().toStdString();
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::CertificatInstalle)
+      << DernierMessage().toStdString();
   EXPECT_EQ(Messages().Messages.size(), 1u);
 
   for (const QJsonObject &r : Requetes()) {
@@ -388,10 +390,10 @@ TEST_F(EtapesLanceur, LeGestionnaireVaDeLIdentificationALaConsolePuisLaRouvrePar
   application_ = std::make_unique<TApplication>();
   application_->SetMainForm(fiche_);
   const size_t avant = Requetes().size();
-  etats_->ChangerEtat(1);
+  etats_->ChangerEtat(TEtatLanceur::Identification);
   Identifier(u"12345"_s, u"Gestion-2026"_s);
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 1);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::Identification);
   ASSERT_EQ(LiensOuverts().size(), 2) << DernierMessage().toStdString();
   const std::vector<QJsonObject> apres = Requetes();
   ASSERT_EQ(apres.size(), avant + 1) << "no call of the installation service";
@@ -420,12 +422,12 @@ TEST_F(EtapesLanceur, LeMotDePasseHebergementCompteTelQueTapeEtPartSansSesBlancs
   EXPECT_TRUE(f->EditNumeroHebergement->GetVisible());
 
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
   Etape<TFrameNumeroFactureQo>()->btnPasNumFactureClick();
   const std::vector<QJsonObject> demandes = Requetes(u"DemandeNumeroFactureHebergement"_s);
   ASSERT_EQ(demandes.size(), 1u);
   EXPECT_EQ(Parametre(demandes[0], u"AMotDePasseHebergement"_s), QString()) << "sent empty";
-  EXPECT_EQ(machine_->GetEtat(), 4);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
 }
 
 TEST_F(EtapesLanceur, ChaqueLibelleDIdentificationFaitFaceASonChampMasqueOuNonEtTabLesSuit) {
@@ -643,7 +645,7 @@ TEST_F(EtapesLanceur, LeLienDeFactureSeSuitAuClavierApresLeNumero) {
   Demarrer();
   Identifier(u"12345"_s, u"Gestion-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4) << DernierMessage().toStdString();
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture) << DernierMessage().toStdString();
   auto *f = Etape<TFrameNumeroFactureQo>();
   f->EditNumeroFacture->SetFocus();
   outils::Touche(fiche_, Qt::Key_Tab);
@@ -652,7 +654,7 @@ TEST_F(EtapesLanceur, LeLienDeFactureSeSuitAuClavierApresLeNumero) {
   EXPECT_TRUE(Requetes(u"DemandeNumeroFactureHebergement"_s).empty());
   outils::Touche(fiche_, Qt::Key_Return);
   EXPECT_EQ(Requetes(u"DemandeNumeroFactureHebergement"_s).size(), 1u);
-  EXPECT_EQ(machine_->GetEtat(), 4);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
   const auto gauche = [](TControl *c) {
     return c->GetParent()->ClientToScreen(TPoint(c->GetLeft(), 0)).X;
   };
@@ -663,11 +665,11 @@ TEST_F(EtapesLanceur, LAdministrateurSaisiParLesLibellesPasseOuEstRefuse) {
   struct TCas {
     const char *Nom;
     QString MotDePasse;
-    int Etat;
+    TEtatLanceur Etat;
     QString Message;
   } cas[] = {
-      {"bon mot de passe", u"Provisoire-1"_s, 2, QString()},
-      {"mauvais mot de passe", u"Mauvais-1"_s, 1, u"Accès refusé"_s},
+      {"bon mot de passe", u"Provisoire-1"_s, TEtatLanceur::ChangementMotDePasse, QString()},
+      {"mauvais mot de passe", u"Mauvais-1"_s, TEtatLanceur::Identification, u"Accès refusé"_s},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -724,7 +726,7 @@ TEST_F(EtapesLanceur, UnEchecDIdentificationEstMontreEtLEtapeReste) {
     Demarrer(c.Environnement);
     IdentifierAdministrateur(u"12345"_s, u"admin"_s, u"Provisoire-1"_s);
     Valider();
-    EXPECT_EQ(machine_->GetEtat(), 1);
+    EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::Identification);
     ASSERT_EQ(Messages().Messages.size(), 1u);
     EXPECT_TRUE(Messages().Messages[0].Texte.contains(c.Attendu))
         << Messages().Messages[0].Texte.toStdString();
@@ -734,7 +736,7 @@ TEST_F(EtapesLanceur, UnEchecDIdentificationEstMontreEtLEtapeReste) {
   etats_ = nullptr;
 }
 
-TEST_F(EtapesLanceur, LeMotDePasseTropCourtMontreLesReglesADroiteEtResteEn2) {
+TEST_F(EtapesLanceur, LeMotDePasseTropCourtMontreLesReglesADroiteEtResteAuChangement) {
   Simulateur().Scenario(R"({"ReglesMotDePasse": {"TailleMin": 10, "Options": 3}})");
   JusquAuMotDePasse();
   auto *f = Etape<TFrameModificationMotDePasse>();
@@ -742,7 +744,7 @@ TEST_F(EtapesLanceur, LeMotDePasseTropCourtMontreLesReglesADroiteEtResteEn2) {
   EXPECT_FALSE(BoutonActif()) << "different texts";
   SaisirMotDePasse(u"Court-1"_s, u"Court-1"_s);
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 2);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::ChangementMotDePasse);
   TFicheForceMotDePasse *regles = f->GetFicheRegles();
   ASSERT_NE(regles, nullptr);
   EXPECT_TRUE(regles->GetVisible());
@@ -755,12 +757,13 @@ TEST_F(EtapesLanceur, LeMotDePasseTropCourtMontreLesReglesADroiteEtResteEn2) {
   // Ten characters only with the blanks at its ends, which are never sent.
   SaisirMotDePasse(u"  Court-12  "_s, u"  Court-12  "_s);
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 2) << "the rules are checked on the text sent";
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::ChangementMotDePasse)
+      << "the rules are checked on the text sent";
 
   SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
   Valider();
   EXPECT_FALSE(regles->GetVisible());
-  EXPECT_EQ(machine_->GetEtat(), 3);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::CodeActivation);
   const auto admin = Supports<IAdministrateurQo>(Hote()->GetUtilisateur());
   ASSERT_TRUE(admin);
   EXPECT_EQ(admin->GetNouveauMotDePasse().GetEnClair(), u"Nouveau-2026"_s);
@@ -802,7 +805,7 @@ TEST_F(EtapesLanceur, ChaqueLibelleDuMotDePasseEtDuCodeFaitFaceASonChamp) {
   EXPECT_TRUE(enFace(mdp->LabelConfirmationMdp, mdp->EditConfirmationMdp));
   SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 3);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::CodeActivation);
   auto *code = Etape<TFrameInformationsInstallationCertificat>();
   ASSERT_NE(code, nullptr);
   QCoreApplication::processEvents();
@@ -816,7 +819,7 @@ TEST_F(EtapesLanceur, LeCodeDActivationAttendLeCourrierPuisInstalleLeCertificat)
   JusquAuMotDePasse();
   SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 3);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::CodeActivation);
   auto *f = Etape<TFrameInformationsInstallationCertificat>();
   EXPECT_FALSE(f->EditCodeActivation->GetEnabled()) << "until the mail is reported";
   EXPECT_FALSE(f->EditEMail->GetEnabled());
@@ -826,7 +829,8 @@ TEST_F(EtapesLanceur, LeCodeDActivationAttendLeCourrierPuisInstalleLeCertificat)
   EXPECT_FALSE(f->gaugeInfinie->GetVisible());
   f->EditCodeActivation->SetText(DernierCode());
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 5) << DernierMessage().toStdString();
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::CertificatInstalle)
+      << DernierMessage().toStdString();
   EXPECT_TRUE(Messages().Messages.empty());
 }
 
@@ -844,9 +848,9 @@ TEST_F(EtapesLanceur, UnCourrierEchoueOuTropLongRameneALIdentification) {
     JusquAuMotDePasse();
     SaisirMotDePasse(u"Nouveau-2026"_s, u"Nouveau-2026"_s);
     Valider();
-    ASSERT_EQ(machine_->GetEtat(), 3);
-    TournerJusqua([this] { return machine_->GetEtat() != 3; });
-    EXPECT_EQ(machine_->GetEtat(), 1);
+    ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::CodeActivation);
+    TournerJusqua([this] { return machine_->GetEtat() != TEtatLanceur::CodeActivation; });
+    EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::Identification);
     ASSERT_EQ(Messages().Messages.size(), 1u);
     EXPECT_TRUE(Messages().Messages[0].Texte.contains(QString::fromUtf8(c.Attendu)));
     EXPECT_NE(Etape<TFrameConfigurationConnexionQo>(), nullptr);
@@ -856,7 +860,7 @@ TEST_F(EtapesLanceur, UnCourrierEchoueOuTropLongRameneALIdentification) {
   etats_ = nullptr;
 }
 
-TEST_F(EtapesLanceur, UnLienDeFactureEnEchecRameneA1) {
+TEST_F(EtapesLanceur, UnLienDeFactureEnEchecRameneALIdentification) {
   Simulateur().Scenario(
       R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}],
           "Operations": {"DemandeNumeroFactureHebergement":
@@ -864,24 +868,24 @@ TEST_F(EtapesLanceur, UnLienDeFactureEnEchecRameneA1) {
   Demarrer();
   Identifier(u"12345"_s, u"Gestion-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
   Etape<TFrameNumeroFactureQo>()->btnPasNumFactureClick();
-  EXPECT_EQ(machine_->GetEtat(), 1);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::Identification);
   ASSERT_EQ(Messages().Messages.size(), 1u);
   EXPECT_TRUE(Messages().Messages[0].Texte.contains(u"Aucune facture"_s));
 }
 
-TEST_F(EtapesLanceur, SansInstallationLaFactureMeneA5SansCreationEt5OuvreLaConsole) {
+TEST_F(EtapesLanceur, SansInstallationLaFactureMeneAuCertificatInstalleQuiOuvreLaConsole) {
   Simulateur().Scenario(
       R"({"Gestionnaires": [{"Numero": "12345", "Email": "", "MotDePasse": "Gestion-2026"}]})");
   OptionsDozorevIzaergement().NePasInstallerCertificat = true;
   Demarrer();
   Identifier(u"12345"_s, u"Gestion-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
   Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-000000"_s);
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 5);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::CertificatInstalle);
   EXPECT_TRUE(Requetes(u"CreerCertificat"_s).empty());
   EXPECT_TRUE(Messages().Messages.empty());
   // The last step asks the console's address (refused here, without certificate).
@@ -896,13 +900,13 @@ TEST_F(EtapesLanceur, UnEchecPendantLaFermetureNeMontreRien) {
   Demarrer();
   Identifier(u"12345"_s, u"Gestion-2026"_s);
   Valider();
-  ASSERT_EQ(machine_->GetEtat(), 4);
+  ASSERT_EQ(machine_->GetEtat(), TEtatLanceur::NumeroFacture);
   Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-1"_s);
   Valider();
-  EXPECT_EQ(machine_->GetEtat(), 1);
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::Identification);
   ASSERT_EQ(Messages().Messages.size(), 1u) << "an ordinary failure is shown";
 
-  etats_->ChangerEtat(4);
+  etats_->ChangerEtat(TEtatLanceur::NumeroFacture);
   Etape<TFrameNumeroFactureQo>()->EditNumeroFacture->SetText(u"F-1"_s);
   application_->Terminate();
   application_->ProcessMessages();
@@ -931,7 +935,8 @@ TEST_F(EtapesLanceur, UnSecondEntreePendantUnAppelNeValidePasDeuxFois) {
   });
   outils::Touche(fiche_, Qt::Key_Return);
   EXPECT_TRUE(secondeEnvoyee);
-  EXPECT_EQ(machine_->GetEtat(), 2) << DernierMessage().toStdString();
+  EXPECT_EQ(machine_->GetEtat(), TEtatLanceur::ChangementMotDePasse)
+      << DernierMessage().toStdString();
   EXPECT_EQ(Requetes(u"DemandeGenerationMotDePasseTelechargementCertificat"_s).size(), 1u);
 }
 

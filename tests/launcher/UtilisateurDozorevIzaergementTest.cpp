@@ -171,7 +171,7 @@ class UtilisateurHeb : public testhebergement::THebergementTest {
 TEST_F(UtilisateurHeb, LeGestionnaireRecoitSaFactureInstalleSonCertificatEtOuvreLaConsole) {
   Simulateur().Scenario(R"({"InterrogationsAvantCertificat": 3})");
   const ComPtr<IResponsableHebergement> g = Gestionnaire();
-  EXPECT_EQ(g->DeterminerEtatSuivant(0), 4);
+  EXPECT_EQ(g->DeterminerEtatSuivant(0), TEtatLanceur::NumeroFacture);
   QString retour;
   g->DemanderNumeroFacture(retour);
   g->SetNumeroFacture(DernierCodeCourrier());
@@ -196,7 +196,8 @@ TEST_F(UtilisateurHeb, LeGestionnaireRecoitSaFactureInstalleSonCertificatEtOuvre
 TEST_F(UtilisateurHeb, LAdministrateurTemporaireChangeSonMotDePasseAvantSaConsole) {
   Simulateur().Scenario(R"({"ReglesMotDePasse": {"TailleMin": 10, "Options": 15}})");
   const ComPtr<IAdministrateurQo> a = Administrateur();
-  EXPECT_EQ(a->DeterminerEtatSuivant(0), 2) << "a temporary password goes to the change";
+  EXPECT_EQ(a->DeterminerEtatSuivant(0), TEtatLanceur::ChangementMotDePasse)
+      << "a temporary password goes to the change";
   EXPECT_TRUE(a->GetForcerPersonnalisationMdP());
   EXPECT_FALSE(a->GetEmailUtilise().isEmpty());
   const auto regles = a->GetParametresSaisieMotsDePasse();
@@ -312,10 +313,10 @@ TEST_F(UtilisateurHeb, LesOptionsDeSimulationRemplacentLesTroisDemandes) {
     const char *Nom;
     bool Forcer;
     QString Erreur;
-    int Etat;
-  } cas[] = {{"sans changement", false, {}, 3},
-             {"changement forcé", true, {}, 2},
-             {"erreur du code", false, u"code perdu"_s, 3}};
+    TEtatLanceur Etat;
+  } cas[] = {{"sans changement", false, {}, TEtatLanceur::CodeActivation},
+             {"changement forcé", true, {}, TEtatLanceur::ChangementMotDePasse},
+             {"erreur du code", false, u"code perdu"_s, TEtatLanceur::CodeActivation}};
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
     Simulateur().Reinitialiser();

@@ -84,10 +84,11 @@ int ParcourirDemo(const QString &AUrlControle) {
     AfficherDemo(QStringLiteral("demo failed: ") + ARaison);
     Application->Terminate();
   };
-  const auto etatAttendu = [&](Byte AEtat) {
+  const auto etatAttendu = [&](TEtatLanceur AEtat) {
     if (pilote.Etat() == AEtat) return true;
-    echec(
-        QStringLiteral("the launcher shows step %1 instead of %2.").arg(pilote.Etat()).arg(AEtat));
+    echec(QStringLiteral("the launcher shows step %1 instead of %2.")
+              .arg(static_cast<int>(pilote.Etat()))
+              .arg(static_cast<int>(AEtat)));
     return false;
   };
   const uint64_t debut = Horloge().TickCount();
@@ -104,7 +105,7 @@ int ParcourirDemo(const QString &AUrlControle) {
         identification->EditMdpHebergement->SetText(MotDePasseGestionnaireDemo);
         if (!pilote.Valider())
           return echec(QStringLiteral("the identification cannot be validated."));
-        if (!etatAttendu(4)) return;
+        if (!etatAttendu(TEtatLanceur::NumeroFacture)) return;
 
         auto *facture = pilote.Etape<TFrameNumeroFactureQo>();
         if (!facture) return echec(QStringLiteral("no invoice-number step."));
@@ -119,7 +120,9 @@ int ParcourirDemo(const QString &AUrlControle) {
         facture->EditNumeroFacture->SetText(numero);
         if (!pilote.Valider())
           return echec(QStringLiteral("the invoice number cannot be validated."));
-        if (!etatAttendu(5) || !pilote.Etape<TFrameProchainesConnexionsQo>()) return;
+        if (!etatAttendu(TEtatLanceur::CertificatInstalle) ||
+            !pilote.Etape<TFrameProchainesConnexionsQo>())
+          return;
 
         AfficherDemo(
             QStringLiteral("4. Certificate installed in the demo's \"MY\" store and NSS database"));

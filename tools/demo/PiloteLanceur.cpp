@@ -109,7 +109,8 @@ bool TPiloteLanceur::IdentificationMontree() const {
   if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryObtenir(etats))
     return false;
   const auto *machine = dynamic_cast<TGestionEtatApplicationQo *>(etats.get());
-  return machine && machine->GetFrame() && machine->GetEtat() == 1 && FrameCourante();
+  return machine && machine->GetFrame() && machine->GetEtat() == TEtatLanceur::Identification &&
+         FrameCourante();
 }
 
 TGestionEtatApplicationQo *TPiloteLanceur::Machine() const {
@@ -127,7 +128,7 @@ TWinControl *TPiloteLanceur::FrameCourante() const {
   return Hote()->GetFrameCourante();
 }
 
-Byte TPiloteLanceur::Etat() const {
+TEtatLanceur TPiloteLanceur::Etat() const {
   return Machine()->GetEtat();
 }
 

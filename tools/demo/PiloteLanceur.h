@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "core/objets/ObjetInterfacable.h"
+#include "launcher/utilisateurs/EtatLanceur.h"
 #include "platform/vcl/controles/Controls.h"
 
 class QTimer;
@@ -54,7 +55,7 @@ class TPiloteLanceur {
     return dynamic_cast<T *>(FrameCourante());
   }
   TWinControl *FrameCourante() const;
-  Byte Etat() const;
+  TEtatLanceur Etat() const;
   TFicheLanceurDozorevIzaergementQo *Fiche() const;
 
   // The text of a box the application showed before the identification (a failed start), which

@@ -8,6 +8,7 @@
 #include "core/parametres/UtilitairesSysteme.h"
 #include "core/systeme/OptionsCommunProduits.h"
 #include "core/texte/LigneDeCommande.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/Horloge.h"
@@ -575,15 +576,10 @@ void TClientBasNiveauSvcMaj::AttendrePretAServir() {
   const ComPtr<IAbonneInterlocuteur> abonne(static_cast<IAbonneInterlocuteur *>(objet));
   const auto abonnes = Abonnes(FInterlocuteur);
   abonnes->Abonner(abonne, false);
-  try {
-    // A pipe that cannot be opened ends the wait at once: the few seconds are for a service
-    // that is there and not ready yet.
-    if (FServiceSvcMaj || Rouvrir()) FAttente->Attendre(condition, AttentePretAServirMs);
-  } catch (...) {
-    abonnes->Desabonner(abonne);
-    throw;
-  }
-  abonnes->Desabonner(abonne);
+  const auto desabonner = ALaSortie([&] { abonnes->Desabonner(abonne); });
+  // A pipe that cannot be opened ends the wait at once: the few seconds are for a service that
+  // is there and not ready yet.
+  if (FServiceSvcMaj || Rouvrir()) FAttente->Attendre(condition, AttentePretAServirMs);
 }
 
 bool TClientBasNiveauSvcMaj::MajProgrammee(TypeProduitVelmo &AProduit,

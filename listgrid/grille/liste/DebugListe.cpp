@@ -19,6 +19,7 @@
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/rtti/Classe.h"
 
 namespace {
@@ -186,7 +187,8 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
       } else {
         OuvrirExport(meCSV);
         QString csv;
-        try {
+        {
+          const auto fermer = ALaSortie([this] { FermerExport(); });
           const TRect r = CellRect(c.X, c.Y, false);
           PreparerCelluleExport(r);
           TInfosDessin infos;
@@ -194,11 +196,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
           TypeInfosCell peinte;
           PeindreCellule(infos, c.X, peinte, {}, r, c.Y);
           csv = GetTexteExport();
-        } catch (...) {
-          FermerExport();
-          throw;
         }
-        FermerExport();
         t += LigneDebug(QStringLiteral("ExportCSV"), EchapperDebug(csv));
       }
     }

@@ -17,6 +17,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/graphique/Polices.h"
 
 namespace {
@@ -455,7 +456,16 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
   }
   const TEtendues anciennesLargeurs = d_->FLargeursColonnes,
                   anciennesHauteurs = d_->FHauteursLignes;
-  try {
+  {
+    auto annuler = ALaSortie([&] {
+      d_->FColCount = ancienCols;
+      d_->FRowCount = ancienLignes;
+      d_->FFixedCols = ancienFixedCols;
+      d_->FFixedRows = ancienFixedRows;
+      d_->FLargeursColonnes = anciennesLargeurs;
+      d_->FHauteursLignes = anciennesHauteurs;
+      OublierMiseEnPage();
+    });
     d_->FColCount = ANbCols;
     d_->FRowCount = ANbLignes;
     d_->FFixedCols = std::min(d_->FFixedCols, ANbCols);
@@ -468,15 +478,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     OublierMiseEnPage();
     Redessiner();
     if (ANbLignes != ancienLignes) RowCountChanged();
-  } catch (...) {
-    d_->FColCount = ancienCols;
-    d_->FRowCount = ancienLignes;
-    d_->FFixedCols = ancienFixedCols;
-    d_->FFixedRows = ancienFixedRows;
-    d_->FLargeursColonnes = anciennesLargeurs;
-    d_->FHauteursLignes = anciennesHauteurs;
-    OublierMiseEnPage();
-    throw;
+    annuler.release();
   }
   if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
   ApresChangementTaille(APreserverSelection);
@@ -553,14 +555,10 @@ void TVelmoListe::ChangeScale(int M, int D) {
   TCustomControl::ChangeScale(M, D);
   if (M == D || D == 0) return;
   DebutMiseAJour();
-  // The batch is closed whatever happens; its pending work may raise, so not from a destructor.
-  try {
-    RemettreALEchelle(M, D);
-  } catch (...) {
-    FinMiseAJour();
-    throw;
-  }
-  FinMiseAJour();
+  // The batch is closed whatever happens; what its pending work raises after a clean change is
+  // the caller's.
+  const auto fin = ALaSortie([this] { FinMiseAJour(); });
+  RemettreALEchelle(M, D);
 }
 
 void TVelmoListe::RemettreALEchelle(int M, int D) {

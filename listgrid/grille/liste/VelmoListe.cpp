@@ -20,6 +20,7 @@
 #include "platform/vcl/graphique/Bitmap.h"
 // Hosted drawn controls.
 #include "controls/listes/QvListBox.h"
+#include "platform/base/ALaSortie.h"
 
 int TSelectCellByRowComparer::Compare(const TListCoord &A, const TListCoord &B) {
   if (A.Y != B.Y) return A.Y < B.Y ? -1 : 1;
@@ -166,12 +167,11 @@ void TVelmoListe::SetColCount(int N) {
   if (N == 0) d_->FFixedCols = 0;
   if (N < 0) N = 1;
   if (d_->FFixedCols >= N) d_->FFixedCols = std::max(0, N - 1);
-  try {
-    ModifierTaille(N, d_->FRowCount, true);
-  } catch (...) {
+  {
     // A failed change leaves the grid as it was, its fixed columns included.
-    d_->FFixedCols = ancienFixedCols;
-    throw;
+    auto annuler = ALaSortie([&] { d_->FFixedCols = ancienFixedCols; });
+    ModifierTaille(N, d_->FRowCount, true);
+    annuler.release();
   }
   // Fewer fixed columns: the first scrollable one comes along, as with a new fixed count.
   if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);

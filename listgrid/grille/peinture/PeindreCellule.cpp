@@ -14,6 +14,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -54,7 +55,15 @@ void TVelmoListe::AppelColonne(const TRect &ARect, const std::function<void()> &
 void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfosCell &ACell,
                                  TListEdTDrawState AEtat, TRect ARect, int ARow) {
   ACell = TypeInfosCell{};
-  try {
+  {
+    // The painter's own fault: the cell shows where, and the paint stops.
+    auto signaler = ALaSortie([&] {
+      if (EnExport()) return;
+      TCanvas *canvas = GetCanvasDessin();
+      canvas->GetBrush()->SetStyle(bsSolid);
+      canvas->GetBrush()->SetColor(clRed);
+      canvas->FillRect(ARect);
+    });
     TAbstractInfoColonne *col = ColonneAffichee(ACol);
     const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
     if (!col) {
@@ -81,15 +90,7 @@ void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfos
     }
     if (d_->FListe && d_->FListe->OnDrawCell)
       d_->FListe->OnDrawCell(d_->FListe, ACol, AEtat, ARect, ARow);
-  } catch (...) {
-    // The painter's own fault: the cell shows where, and the paint stops.
-    if (!EnExport()) {
-      TCanvas *canvas = GetCanvasDessin();
-      canvas->GetBrush()->SetStyle(bsSolid);
-      canvas->GetBrush()->SetColor(clRed);
-      canvas->FillRect(ARect);
-    }
-    throw;
+    signaler.release();
   }
 }
 

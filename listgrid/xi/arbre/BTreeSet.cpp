@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "listgrid/xi/journal/CollectionTransactionnelle.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
@@ -23,6 +24,15 @@ constexpr int32_t TailleInterne(int32_t degre, bool avecCles) {
 }
 // A node's offsets to its sizes and totals are 16-bit fields.
 static_assert(TailleInterne(BTreeSet::DegreMax, true) <= INT16_MAX);
+
+// Takes back the journal's last record when one came after AAvant: the change it would undo did
+// not happen, and undoing it would damage the tree.
+void RetirerRecordApres(TJournalRollbackTree *AJournal, TypeOpRollback *AAvant) {
+  if (AJournal->FOp == AAvant) return;
+  TypeOpRollback *op = AJournal->FOp;
+  AJournal->FOp = op->Next;
+  AJournal->ReleaseOp(op);
+}
 }  // namespace
 
 void BTreeSet::Replacer(Node *AParent, int32_t ADe) {
@@ -199,16 +209,9 @@ void BTreeSet::InsererJournalise(const LeafNodeRef &ARef, uint32_t AVal, uint32_
   // the tree as it was, so its record goes too.
   TypeOpRollback *avant = FJournal->FOp;
   FJournal->AddOp(opDel, ARef.GetOrder(root->size), AVal);
-  try {
-    InsererA(ARef.node, ARef.index, AVal, ACle);
-  } catch (...) {
-    if (FJournal->FOp != avant) {
-      TypeOpRollback *op = FJournal->FOp;
-      FJournal->FOp = op->Next;
-      FJournal->ReleaseOp(op);
-    }
-    throw;
-  }
+  auto retirer = ALaSortie([this, avant] { RetirerRecordApres(FJournal, avant); });
+  InsererA(ARef.node, ARef.index, AVal, ACle);
+  retirer.release();
 }
 
 bool BTreeSet::DeleteNth(int32_t N) {
@@ -235,16 +238,9 @@ void BTreeSet::ChangerCle(const LeafNodeRef &r, int32_t N, uint32_t ACle) {
     // comes back there with its former key. Both records are obtained before the key changes.
     TypeOpRollback *avant = FJournal->FOp;
     FJournal->AddOp(opInsert, N, val | uint64_t(Cles(r.node)[r.index]) << 32);
-    try {
-      FJournal->AddOp(opDel, N, val);
-    } catch (...) {
-      if (FJournal->FOp != avant) {
-        TypeOpRollback *op = FJournal->FOp;
-        FJournal->FOp = op->Next;
-        FJournal->ReleaseOp(op);
-      }
-      throw;
-    }
+    auto retirer = ALaSortie([this, avant] { RetirerRecordApres(FJournal, avant); });
+    FJournal->AddOp(opDel, N, val);
+    retirer.release();
   }
   Cles(r.node)[r.index] = ACle;
   // A leaf's first value is also the separator before the leaf, which keeps the key too.
@@ -285,7 +281,10 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
     partage = AIndex > 0 && AIndex < ALeaf->keysCount;
   // An inner node that fills up in order gives children to a sibling with room instead of
   // splitting: the splits stop below it.
-  try {
+  {
+    auto liberer = ALaSortie([&] {
+      for (int32_t i = 0; i < nb; ++i) LibererNoeud(nouveaux[std::size_t(i)]);
+    });
     for (Node *n = ALeaf, *enfant = nullptr; n && n->keysCount >= FParams.maxkeys;
          enfant = n, n = n->pParent) {
       if (enfant && VoisinAvecPlace(n, enfant->placeDansParent)) break;
@@ -293,9 +292,7 @@ void BTreeSet::InsererA(Node *ALeaf, int32_t AIndex, uint32_t AVal, uint32_t ACl
       ++nb;
       if (n == root) nouvelleRacine = NouveauNoeudInterne();
     }
-  } catch (...) {
-    for (int32_t i = 0; i < nb; ++i) LibererNoeud(nouveaux[std::size_t(i)]);
-    throw;
+    liberer.release();
   }
   Deplacer(ALeaf, AIndex + 1, AIndex, ALeaf->keysCount - AIndex);
   Poser(ALeaf, AIndex, AVal, ACle);
@@ -460,12 +457,9 @@ void BTreeSet::Clear() {
   // The new root first: an allocation that fails leaves the tree whole.
   Node *nouvelle = NouvelleFeuille();
   if (FJournal) {
-    try {
-      FJournal->AddClearRestore(root);
-    } catch (...) {
-      FAllocLeaf.Liberer(nouvelle);
-      throw;
-    }
+    auto liberer = ALaSortie([&] { FAllocLeaf.Liberer(nouvelle); });
+    FJournal->AddClearRestore(root);
+    liberer.release();
   } else {
     // Its nodes go back to the allocators' free lists, for the next values.
     LibererArbre(root);
@@ -483,12 +477,11 @@ void BTreeSet::InitTrans() {
       j->FBackupMemFree = [this](void *r) { LibererArbre(static_cast<Node *>(r)); };
     }
   }
-  try {
-    j->InitNewTrans();
-  } catch (...) {
+  auto oublier = ALaSortie([&] {
     if (j != FJournal && j != FJournalLibre) delete j;
-    throw;
-  }
+  });
+  j->InitNewTrans();
+  oublier.release();
   if (j == FJournalLibre) FJournalLibre = nullptr;
   FJournal = j;
 }

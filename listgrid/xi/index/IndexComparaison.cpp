@@ -6,6 +6,7 @@
 #include "listgrid/xi/index/TriMoitieHaute.h"
 #include "listgrid/xi/table/CustomXi.h"
 #include "listgrid/xi/tri/MergeSort.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 
 RESOURCESTRING(XiIndex_RS_ErreurTri, u"Erreur de tri !");
@@ -221,25 +222,24 @@ bool TIndexComparaison_::PlacerParCles() {
   }
   TrierSelonMoitieHaute(valeurs);
   std::size_t inseres = 0;
-  try {
-    // Once a value went to the very end, every following one goes there too.
-    bool aLaFin = FListe.IsEmpty();
-    for (uint64_t v : valeurs) {
-      const uint32_t n = uint32_t(v), cle = uint32_t(v >> 32);
-      if (aLaFin) {
-        FListe.Append(n, cle);
-      } else {
-        const LeafNodeRef place = Chercher(Element(Contenu(n), n, mode));
-        aLaFin = place.IsMaxElem();
-        FListe.InsertAt(place, n, cle);
-      }
-      ++inseres;
-    }
-  } catch (...) {
-    // As for the other placing: the ones not inserted stay waiting, none in both.
+  // As for the other placing: the ones not inserted stay waiting, none in both.
+  auto retirer = ALaSortie([&] {
     for (std::size_t i = 0; i < inseres; ++i) FATrier.Remove(uint32_t(valeurs[i]));
-    throw;
+  });
+  // Once a value went to the very end, every following one goes there too.
+  bool aLaFin = FListe.IsEmpty();
+  for (uint64_t v : valeurs) {
+    const uint32_t n = uint32_t(v), cle = uint32_t(v >> 32);
+    if (aLaFin) {
+      FListe.Append(n, cle);
+    } else {
+      const LeafNodeRef place = Chercher(Element(Contenu(n), n, mode));
+      aLaFin = place.IsMaxElem();
+      FListe.InsertAt(place, n, cle);
+    }
+    ++inseres;
   }
+  retirer.release();
   return true;
 }
 
@@ -258,16 +258,17 @@ void TIndexComparaison_::PlacerEnAttente() {
     if (Admis(m)) elements.push_back(Element(c, n, m));
   }
   std::size_t inseres = 0;
-  try {
+  {
+    // The waiting set is emptied only once they are all in the tree: a failure half-way leaves
+    // the ones not inserted waiting, and none in both.
+    auto retirer = ALaSortie([&] {
+      for (std::size_t i = 0; i < inseres; ++i) FATrier.Remove(elements[i].Numero);
+    });
     if (elements.size() == 1)
       FListe.Add(elements[0].Numero);
     else
       Inserer(elements, inseres);
-  } catch (...) {
-    // The waiting set is emptied only once they are all in the tree: a failure half-way leaves
-    // the ones not inserted waiting, and none in both.
-    for (std::size_t i = 0; i < inseres; ++i) FATrier.Remove(elements[i].Numero);
-    throw;
+    retirer.release();
   }
   FATrier.Clear();
   VerifierSiOption();
@@ -549,12 +550,9 @@ void TIndexComparaison_::AvantVider() {
 
 std::unique_ptr<TEtatHookXi> TIndexComparaison_::DebutTransaction() {
   FListe.InitTrans();
-  try {
-    FATrier.InitTrans();
-  } catch (...) {
-    FListe.Rollback();
-    throw;
-  }
+  auto annuler = ALaSortie([this] { FListe.Rollback(); });
+  FATrier.InitTrans();
+  annuler.release();
   return nullptr;
 }
 

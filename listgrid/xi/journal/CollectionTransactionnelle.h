@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "listgrid/xi/journal/JournalRollback.h"
+#include "platform/base/ALaSortie.h"
 
 namespace xi_detail {
 [[noreturn]] void PositionHorsLimites(int32_t APos, int32_t ACount);
@@ -121,12 +122,11 @@ class TCollection_Transactionnelle {
     TJournalRollbackCollection *j =
         FJournalLibre ? FJournalLibre
                       : new TJournalRollbackCollection(int32_t(sizeof(TypeDonneesRollback)));
-    try {
-      j->InitNewTrans();
-    } catch (...) {
+    auto oublier = ALaSortie([&] {
       if (j != FJournalLibre) delete j;
-      throw;
-    }
+    });
+    j->InitNewTrans();
+    oublier.release();
     if (j == FJournalLibre) FJournalLibre = nullptr;
     FJournal = j;
   }

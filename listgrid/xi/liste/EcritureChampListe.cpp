@@ -6,6 +6,7 @@
 #include "listgrid/xi/derives/ParentsArticles.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/table/CustomXi.h"
+#include "platform/base/ALaSortie.h"
 
 namespace {
 // Past one article in eight, placing every article of the indexes once (a sort, mostly
@@ -70,11 +71,10 @@ bool TEcritureChampListe::Ecrire(int32_t ANumero, int32_t AValeur) {
     return FXi->ModifierArticle(ANumero, FTampon);
   }
   FEcrits.push_back(ANumero);
-  try {
+  {
+    auto retirer = ALaSortie([this] { FEcrits.pop_back(); });
     FAnciens.push_back(ancien);
-  } catch (...) {
-    FEcrits.pop_back();
-    throw;
+    retirer.release();
   }
   if (FMode == emDirect) {
     // The indexes search the article's former place with its content still in the store, as a
@@ -91,12 +91,9 @@ bool TEcritureChampListe::Ecrire(int32_t ANumero, int32_t AValeur) {
   }
   Poser(contenu, AValeur);
   if (FMode == emDirect) {
-    try {
-      for (TIndexXi *index : FIndexes) index->ApresModification(ANumero);
-    } catch (...) {
-      Restaurer();
-      throw;
-    }
+    auto restaurer = ALaSortie([this] { Restaurer(); });
+    for (TIndexXi *index : FIndexes) index->ApresModification(ANumero);
+    restaurer.release();
   }
   return true;
 }
@@ -124,12 +121,9 @@ void TEcritureChampListe::Restaurer() noexcept {
 
 void TEcritureChampListe::Terminer() {
   if (FMode == emEnFin && !FEcrits.empty()) {
-    try {
-      PlacerIndexes();
-    } catch (...) {
-      Restaurer();
-      throw;
-    }
+    auto restaurer = ALaSortie([this] { Restaurer(); });
+    PlacerIndexes();
+    restaurer.release();
   }
   FTermine = true;
   Notifier();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/ALaSortie.h"
+
 TAllocateurRawObjects::TAllocateurRawObjects(const TClasseAllouable &AClass,
                                              int32_t ATailleBlocInitial,
                                              bool ADestructeurNecessaire)
@@ -21,12 +23,9 @@ void *TAllocateurRawObjects::AllouerObjet() {
   void *e = Allouer();
   std::memset(e, 0, std::size_t(FClass.Taille));
   if (FClass.Construire) {
-    try {
-      FClass.Construire(e);
-    } catch (...) {
-      Liberer(e);
-      throw;
-    }
+    auto liberer = ALaSortie([this, e] { Liberer(e); });
+    FClass.Construire(e);
+    liberer.release();
   }
   return e;
 }

@@ -4,6 +4,7 @@
 #include "listgrid/types/cellules/ConversionTexteCellule.h"
 #include "listgrid/xi/stats/CumulStats.h"
 #include "listgrid/xi/stats/GenStatsObject.h"
+#include "platform/base/ALaSortie.h"
 
 void TGenStatsObject::DefinirValeurs(int32_t ANiveau,
                                      const std::function<void(TTableValeursStats &)> &ARemplir) {
@@ -13,12 +14,9 @@ void TGenStatsObject::DefinirValeurs(int32_t ANiveau,
   FCellules.clear();
   FADecrire = FACalculer = true;
   // A list that raises half-way leaves no figures of half its cells.
-  try {
-    ARemplir(FValeurs);
-  } catch (...) {
-    FValeurs.clear();
-    throw;
-  }
+  auto vider = ALaSortie([this] { FValeurs.clear(); });
+  ARemplir(FValeurs);
+  vider.release();
 }
 
 size_t TGenStatsObject::NombreCellules() {

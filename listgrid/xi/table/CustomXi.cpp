@@ -10,6 +10,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/xi/champs/ComparateurChamps.h"
 #include "listgrid/xi/index/IndexCreation.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 
 RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant");
@@ -167,14 +168,11 @@ template <class F>
 auto TCustomXi::Implicitement(bool AImplicite, F &&AChangement) {
   if (!AImplicite || EstEnTransaction()) return AChangement();
   DebuterTransaction();
-  try {
-    auto resultat = AChangement();
-    ValiderTransaction();
-    return resultat;
-  } catch (...) {
-    AnnulerTransaction();
-    throw;
-  }
+  auto annuler = ALaSortie([this] { AnnulerTransaction(); });
+  auto resultat = AChangement();
+  ValiderTransaction();
+  annuler.release();
+  return resultat;
 }
 
 void TCustomXi::MaterialiserNiveau() {
@@ -192,27 +190,25 @@ void TCustomXi::MaterialiserNiveau() {
   t->FPositionBackups = FAllocBackups->Position();
   s.FEtatsHooks.reserve(FHooks.size());
   std::size_t commences = 0;
-  try {
+  {
+    auto annulerHooks = ALaSortie([&] {
+      for (std::size_t i = commences; i-- > 0;) {
+        try {
+          FHooks[i]->AnnulerTransaction(s.FEtatsHooks[i].get());
+        } catch (...) {
+          // The first failure is the one reported.
+        }
+      }
+    });
     for (THookXi *h : FHooks) {
       s.FEtatsHooks.push_back(h->DebutTransaction());
       ++commences;
     }
     FTrous.InitTrans();
-    try {
-      FArticles.InitTrans();
-    } catch (...) {
-      FTrous.Rollback();
-      throw;
-    }
-  } catch (...) {
-    for (std::size_t i = commences; i-- > 0;) {
-      try {
-        FHooks[i]->AnnulerTransaction(s.FEtatsHooks[i].get());
-      } catch (...) {
-        // The first failure is the one reported.
-      }
-    }
-    throw;
+    auto annulerTrous = ALaSortie([this] { FTrous.Rollback(); });
+    FArticles.InitTrans();
+    annulerTrous.release();
+    annulerHooks.release();
   }
   FNiveauxEnAttente = 0;
   FTransaction = t.release();
@@ -384,12 +380,9 @@ int32_t TCustomXi::AjouterArticle(const void *AContenu) {
 TArticleXi_ *TCustomXi::NouvelArticleGere(TAllocateurRawObjects &AAllocateur,
                                           const void *AContenu) {
   auto *a = static_cast<TArticleXi_ *>(AAllocateur.AllouerObjet());
-  try {
-    FDescription.FCopierContenu(Contenu(a), AContenu);
-  } catch (...) {
-    AAllocateur.DetruireObjet(a);
-    throw;
-  }
+  auto detruire = ALaSortie([&] { AAllocateur.DetruireObjet(a); });
+  FDescription.FCopierContenu(Contenu(a), AContenu);
+  detruire.release();
   return a;
 }
 

@@ -34,6 +34,7 @@
 #include "listgrid/xi/journal/EnsembleTransactionnel.h"
 #include "listgrid/xi/table/HookXi.h"
 #include "listgrid/xi/table/TrousXi.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/ResourceString.h"
 
@@ -216,12 +217,9 @@ class TCustomXi : public TObjetInterfacable {
   TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
     if (!ArticlesSimples()) return NouvelArticleGere(AAllocateur, AContenu);
     auto *a = static_cast<TArticleXi_ *>(AAllocateur.Allouer());
-    try {
-      FDescription.FCopierContenu(Contenu(a), AContenu);
-    } catch (...) {
-      AAllocateur.Liberer(a);
-      throw;
-    }
+    auto liberer = ALaSortie([&] { AAllocateur.Liberer(a); });
+    FDescription.FCopierContenu(Contenu(a), AContenu);
+    liberer.release();
     // The element may be a released one: every byte the article is read through is written.
     a->FMarque = marques_xi::HorsTransaction;
     a->FNumero = 0;

@@ -8,6 +8,8 @@
 
 #include "listgrid/xi/table/CustomXi.h"
 
+#include "platform/base/ALaSortie.h"
+
 bool TCustomXi::ModificationSansNiveauPossible() const {
   return FHooks.size() == 1 && !EstEnTransaction() && ArticlesSimples() &&
          FDescription.FTailleContenu <= OctetsSansNiveauMax &&
@@ -25,14 +27,11 @@ bool TCustomXi::ModifierSansNiveau(TArticleXi_ *AArticle, int32_t ANumero, const
   alignas(std::max_align_t) std::byte ancien[OctetsSansNiveauMax];
   const auto taille = std::size_t(FDescription.FTailleContenu);
   std::memcpy(ancien, contenu, taille);
-  try {
-    FDescription.FCopierContenu(contenu, AContenu);
-    hook->ApresModification(ANumero);
-  } catch (...) {
-    // The hook is as it was before the change: the record's former bytes are the rest.
-    std::memcpy(contenu, ancien, taille);
-    throw;
-  }
+  // The hook is as it was before the change: the record's former bytes are the rest.
+  auto restaurer = ALaSortie([&] { std::memcpy(contenu, ancien, taille); });
+  FDescription.FCopierContenu(contenu, AContenu);
+  hook->ApresModification(ANumero);
+  restaurer.release();
   FDernierResultat = resultats_xi::Modifie;
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/ALaSortie.h"
+
 std::vector<uint32_t> TTrousXi::Items() const {
   std::vector<uint32_t> items = FArbre.GetItems();
   items.reserve(items.size() + std::size_t(FNbSuite));
@@ -122,12 +124,9 @@ int32_t TTrousXi::NombreAvantRang(int32_t ARang, int32_t ALimiteLineaire) const 
 
 void TTrousXi::InitTrans() {
   FSuitesSauvees.push_back({FDebutSuite, FNbSuite});
-  try {
-    FArbre.InitTrans();
-  } catch (...) {
-    FSuitesSauvees.pop_back();
-    throw;
-  }
+  auto retirer = ALaSortie([this] { FSuitesSauvees.pop_back(); });
+  FArbre.InitTrans();
+  retirer.release();
 }
 
 void TTrousXi::Commit() {

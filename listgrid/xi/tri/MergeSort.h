@@ -27,6 +27,8 @@
 
 #include <QString>
 
+#include "platform/base/ALaSortie.h"
+
 namespace tri_detail {
 [[noreturn]] void ErreurBornes(const char *AMessage);
 [[noreturn]] void ErreurContrat();
@@ -238,11 +240,10 @@ class TMergeSort {
       fusionner(tableau + bornes[0], tableau + bornes[1], tableau + bornes[2], tmp);
       fusionner(tableau + bornes[2], tableau + bornes[3], tableau + bornes[4],
                 tmp + (bornes[2] - lo));
-      try {
+      {
+        auto rendre = ALaSortie([&] { std::copy(tmp, tmp + n, a_ + lo); });
         fusionner(tmp, tmp + (bornes[2] - lo), tmp + n, a_ + lo);
-      } catch (...) {
-        std::copy(tmp, tmp + n, a_ + lo);
-        throw;
+        rendre.release();
       }
       comparaisons_ += comparaisons;
       egaux_ += egaux;
@@ -628,7 +629,9 @@ class TMergeSort {
       const bool brancher = ClesRepetees();
       PrechargerDebut(tmp + curseur1, len1);
       PrechargerDebut(a_ + curseur2, len2);
-      try {
+      {
+        auto rendre =
+            ALaSortie([&] { std::move(tmp + curseur1, tmp + curseur1 + len1, a_ + dest); });
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
@@ -697,9 +700,7 @@ class TMergeSort {
           if (minGallop < 0) minGallop = 0;
           minGallop += 2;
         }
-      } catch (...) {
-        std::move(tmp + curseur1, tmp + curseur1 + len1, a_ + dest);
-        throw;
+        rendre.release();
       }
       minGallop_ = std::max(minGallop, 1);
       if (len1 == 1) {
@@ -734,7 +735,8 @@ class TMergeSort {
       const bool brancher = ClesRepetees();
       PrechargerFin(tmp + curseur2, len2);
       PrechargerFin(a_ + curseur1, len1);
-      try {
+      {
+        auto rendre = ALaSortie([&] { std::move(tmp, tmp + len2, a_ + dest - (len2 - 1)); });
         for (;;) {
           std::ptrdiff_t count1 = 0, count2 = 0;
           bool fin = false;
@@ -798,9 +800,7 @@ class TMergeSort {
           if (minGallop < 0) minGallop = 0;
           minGallop += 2;
         }
-      } catch (...) {
-        std::move(tmp, tmp + len2, a_ + dest - (len2 - 1));
-        throw;
+        rendre.release();
       }
       minGallop_ = std::max(minGallop, 1);
       if (len2 == 1) {

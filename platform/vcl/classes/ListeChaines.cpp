@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 
@@ -124,13 +125,8 @@ void TStrings::SetText(const QString &AValeur) {
 
 void TStrings::EnGroupe(const std::function<void()> &AModifier) {
   BeginUpdate();
-  try {
-    AModifier();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const auto fin = ALaSortie([this] { EndUpdate(); });
+  AModifier();
 }
 
 void TStrings::BeginUpdate() {

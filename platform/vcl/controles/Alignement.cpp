@@ -5,6 +5,7 @@
 // given a place of its own goes where that place says, before the ones it equals when it moved.
 #include <algorithm>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -76,18 +77,18 @@ void TWinControl::AlignerControles(TControl *AControl) {
   }
   DisableAlign();
   FControlState.Include(csAligning);
-  try {
+  {
+    // A failed alignment gives its level back without aligning again.
+    auto niveau = ALaSortie([this] { --FAlignLevel; });
+    const auto fin = ALaSortie([this] {
+      FControlState.Exclude(csAligning);
+      // What the moves of the children asked meanwhile is done already.
+      FAlignEnAttente = false;
+    });
     TRect r = GetClientRect();
     AlignControls(AControl, r);
-  } catch (...) {
-    FControlState.Exclude(csAligning);
-    FAlignEnAttente = false;
-    --FAlignLevel;
-    throw;
+    niveau.release();
   }
-  FControlState.Exclude(csAligning);
-  // What the moves of the children asked meanwhile is done already.
-  FAlignEnAttente = false;
   EnableAlign();
   if (GetAutoSize()) AdjustSize();
 }
@@ -222,13 +223,8 @@ void TWinControl::PositionnerAncre(TControl *AControl) {
 void TWinControl::PlacerParAlignement(TControl *AControl, int ALeft, int ATop, int AWidth,
                                       int AHeight) {
   AControl->FAncrageEnCours = true;
-  try {
-    AControl->SetBounds(ALeft, ATop, AWidth, AHeight);
-  } catch (...) {
-    AControl->FAncrageEnCours = false;
-    throw;
-  }
-  AControl->FAncrageEnCours = false;
+  const auto fin = ALaSortie([AControl] { AControl->FAncrageEnCours = false; });
+  AControl->SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 bool TWinControl::CustomAlignInsertBefore(TControl *C1, TControl *C2) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -449,13 +450,10 @@ void TControl::ChangeScale(int M, int D) {
                           : echelle(FTop + FHeight) - echelle(FTop);
   const bool ancrage = FAncrageEnCours;
   FAncrageEnCours = true;
-  try {
+  {
+    const auto retablir = ALaSortie([this, ancrage] { FAncrageEnCours = ancrage; });
     SetBounds(gauche, haut, largeur, hauteur);
-  } catch (...) {
-    FAncrageEnCours = ancrage;
-    throw;
   }
-  FAncrageEnCours = ancrage;
   MettreAJourAncrage();
 }
 
@@ -504,16 +502,11 @@ void TControl::WndProc(TMessage &Message) {
     case CM_PARENTFONTCHANGED:
       if (FParentFont && FParent) {
         FCopiePolice = true;
-        try {
-          // The parent's font as it is, at its resolution: a copy converted to this control's
-          // resolution would halve or double it while a DPI change reaches the two in turn.
-          FFont.SetPixelsPerInch(FParent->FFont.GetPixelsPerInch());
-          FFont.Assign(FParent->FFont);
-        } catch (...) {
-          FCopiePolice = false;
-          throw;
-        }
-        FCopiePolice = false;
+        const auto fin = ALaSortie([this] { FCopiePolice = false; });
+        // The parent's font as it is, at its resolution: a copy converted to this control's
+        // resolution would halve or double it while a DPI change reaches the two in turn.
+        FFont.SetPixelsPerInch(FParent->FFont.GetPixelsPerInch());
+        FFont.Assign(FParent->FFont);
       }
       return;
     case WM_MOUSEWHEEL: {

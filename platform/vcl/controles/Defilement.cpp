@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/controles/Ecran.h"
 
 namespace {
@@ -154,17 +155,14 @@ void TScrollingWinControl::AlignControls(TControl *AControl, TRect &Rect) {
 void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
   if (DeltaX == 0 && DeltaY == 0) return;
   DisableAlign();
-  try {
+  {
+    const auto fin = ALaSortie([this] { EnableAlign(); });
     for (int i = 0; i < GetControlCount(); ++i) {
       TControl *c = GetControls(i);
       if (c->GetAlign() != alNone) continue;  // aligned controls follow the scrolled area
       c->SetBounds(c->GetLeft() + DeltaX, c->GetTop() + DeltaY, c->GetWidth(), c->GetHeight());
     }
-  } catch (...) {
-    EnableAlign();
-    throw;
   }
-  EnableAlign();
   Realign();
 }
 

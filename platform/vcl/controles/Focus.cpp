@@ -2,6 +2,7 @@
 // control and sends CM_EXIT up from the old one, then CM_ENTER down to the new one.
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/WidgetControle.h"
@@ -38,14 +39,13 @@ void TWinControl::ChangerFocus(TWinControl *ANouveau) {
   // The old control and its parents that do not hold the new one leave, innermost first. An
   // exception of OnExit keeps the focus where it was.
   TWinControl *c = ancien;
-  try {
+  {
+    auto retablir = ALaSortie([this, ancien] { FActiveControl = ancien; });
     while (c && c != this && !(ANouveau && c->ContainsControl(ANouveau))) {
       c->Perform(CM_EXIT);
       c = c->GetParent();
     }
-  } catch (...) {
-    FActiveControl = ancien;
-    throw;
+    retablir.release();
   }
   if (FActiveControl != ancien) return;  // a handler moved the focus itself
   FActiveControl = ANouveau;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/WidgetControle.h"
 #include "platform/vcl/fiches/ImgList.h"
@@ -121,12 +122,13 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   GGlisser = g.release();
   if (Immediate) {
     TDragObject *objet = nullptr;
-    try {
+    {
+      auto abandonner = ALaSortie([] {
+        delete GGlisser;
+        GGlisser = nullptr;
+      });
       DoStartDrag(objet);
-    } catch (...) {
-      delete GGlisser;
-      GGlisser = nullptr;
-      throw;
+      abandonner.release();
     }
     if (!objet) {
       GGlisser->objetPossede = std::make_unique<TDragObject>();

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/AnalyseThreads.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/WidgetControle.h"
@@ -114,13 +115,8 @@ void TWinControl::PaintControls(QPainter &APainter, const QRegion &ARegion, TCon
     APainter.save();
     APainter.translate(r.topLeft());
     APainter.setClipRect(QRect(0, 0, r.width(), r.height()), Qt::IntersectClip);
-    try {
-      g->PeindreAvec(APainter);
-    } catch (...) {
-      APainter.restore();
-      throw;
-    }
-    APainter.restore();
+    const auto restaurer = ALaSortie([&APainter] { APainter.restore(); });
+    g->PeindreAvec(APainter);
   }
 }
 
@@ -200,13 +196,10 @@ bool TWinControl::PeindreSansConserver(QPainter &APainter, const QRegion &ARegio
   APainter.setClipRegion(aPeindre);
   // A kept image starts white, and its first paint covers all that is asked.
   for (const QRect &r : aPeindre) APainter.fillRect(r, Qt::white);
-  try {
+  {
+    const auto restaurer = ALaSortie([&APainter] { APainter.restore(); });
     PeindreRegion(APainter, aPeindre);
-  } catch (...) {
-    APainter.restore();
-    throw;
   }
-  APainter.restore();
   return true;
 }
 

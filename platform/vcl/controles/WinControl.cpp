@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/controles/Controls.h"
@@ -232,33 +233,28 @@ void TWinControl::AdopterDpi(int ADpi) {
 void TWinControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
   DisableAlign();
-  try {
-    const int largeur = GetClientWidth(), hauteur = GetClientHeight();
-    TControl::ChangeScale(M, D);
-    FPadding.SetBounds(MulDiv(FPadding.GetLeft(), M, D), MulDiv(FPadding.GetTop(), M, D),
-                       MulDiv(FPadding.GetRight(), M, D), MulDiv(FPadding.GetBottom(), M, D));
-    std::vector<TControl *> enfants(FControls.begin(), FControls.end());
-    enfants.insert(enfants.end(), FWinControls.begin(), FWinControls.end());
-    for (TControl *c : enfants) {
-      const bool aDroite = c->GetLeft() + c->GetWidth() == largeur;
-      const bool enBas = c->GetTop() + c->GetHeight() == hauteur;
-      c->ChangeScale(M, D);
-      // A child that reached this control's edge still reaches it: the two sizes, scaled from
-      // different origins, may round a pixel apart (a picture filling its panel past it).
-      if (c->GetParent() != this || c->GetAlign() != alNone) continue;
-      const int l = aDroite && std::abs(c->GetLeft() + c->GetWidth() - GetClientWidth()) <= 1
-                        ? GetClientWidth() - c->GetLeft()
-                        : c->GetWidth();
-      const int h = enBas && std::abs(c->GetTop() + c->GetHeight() - GetClientHeight()) <= 1
-                        ? GetClientHeight() - c->GetTop()
-                        : c->GetHeight();
-      if (l != c->GetWidth() || h != c->GetHeight()) c->SetBounds(c->GetLeft(), c->GetTop(), l, h);
-    }
-  } catch (...) {
-    EnableAlign();
-    throw;
+  const auto fin = ALaSortie([this] { EnableAlign(); });
+  const int largeur = GetClientWidth(), hauteur = GetClientHeight();
+  TControl::ChangeScale(M, D);
+  FPadding.SetBounds(MulDiv(FPadding.GetLeft(), M, D), MulDiv(FPadding.GetTop(), M, D),
+                     MulDiv(FPadding.GetRight(), M, D), MulDiv(FPadding.GetBottom(), M, D));
+  std::vector<TControl *> enfants(FControls.begin(), FControls.end());
+  enfants.insert(enfants.end(), FWinControls.begin(), FWinControls.end());
+  for (TControl *c : enfants) {
+    const bool aDroite = c->GetLeft() + c->GetWidth() == largeur;
+    const bool enBas = c->GetTop() + c->GetHeight() == hauteur;
+    c->ChangeScale(M, D);
+    // A child that reached this control's edge still reaches it: the two sizes, scaled from
+    // different origins, may round a pixel apart (a picture filling its panel past it).
+    if (c->GetParent() != this || c->GetAlign() != alNone) continue;
+    const int l = aDroite && std::abs(c->GetLeft() + c->GetWidth() - GetClientWidth()) <= 1
+                      ? GetClientWidth() - c->GetLeft()
+                      : c->GetWidth();
+    const int h = enBas && std::abs(c->GetTop() + c->GetHeight() - GetClientHeight()) <= 1
+                      ? GetClientHeight() - c->GetTop()
+                      : c->GetHeight();
+    if (l != c->GetWidth() || h != c->GetHeight()) c->SetBounds(c->GetLeft(), c->GetTop(), l, h);
   }
-  EnableAlign();
 }
 
 bool TWinControl::GetShowing() const {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Frontiere.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -269,18 +270,15 @@ void TCustomForm::VisibiliteChangee() {
     return;
   }
   FFormState.Include(fsShowing);
-  try {
+  {
+    const auto fin = ALaSortie([this] { FFormState.Exclude(fsShowing); });
     if (GetVisible()) {
       if (!FPlacee) Placer();
       DoShow();
     } else {
       DoHide();
     }
-  } catch (...) {
-    FFormState.Exclude(fsShowing);
-    throw;
   }
-  FFormState.Exclude(fsShowing);
   Perform(WM_SHOWWINDOW, GetVisible() ? 1 : 0, 0);
   if (GetVisible()) {
     FFormState.Include(fsVisible);
@@ -393,7 +391,7 @@ TModalResult TCustomForm::ShowModal() {
   if (Application) Application->ModalStarted();
   auto fenetres = DisableTaskWindows(GetWidget());
   TModalResult resultat = mrCancel;
-  auto retablir = [&] {
+  const auto retablir = ALaSortie([&] {
     EnableTaskWindows(std::move(fenetres));
     if (Application) Application->ModalFinished();
     if (activeAvant && EstFiche(activeAvant) && activeAvant->GetVisible()) {
@@ -405,35 +403,32 @@ TModalResult TCustomForm::ShowModal() {
       GActivesAvantModal.erase(this);
       AppliquerDrapeaux();
     }
-  };
-  try {
-    Show();
-    FModalResult = mrNone;
-    do {
-      AppelSansException(
-          [&] {
-            if (Application)
-              Application->TraiterMessage(nullptr);
-            else
-              QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-          },
-          TraiterExceptionEnCoursApplication);
-      if (!*vivante) break;
-      if (Application && Application->GetTerminated())
-        FModalResult = mrCancel;
-      else if (FModalResult != mrNone)
-        CloseModal();
-    } while (FModalResult == mrNone);
-    if (*vivante) {
-      resultat = FModalResult;
-      TControl::SetVisible(false);
-    }
-  } catch (...) {
+  });
+  auto cacher = ALaSortie([&] {
     if (*vivante) TControl::SetVisible(false);
-    retablir();
-    throw;
+  });
+  Show();
+  FModalResult = mrNone;
+  do {
+    AppelSansException(
+        [&] {
+          if (Application)
+            Application->TraiterMessage(nullptr);
+          else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        },
+        TraiterExceptionEnCoursApplication);
+    if (!*vivante) break;
+    if (Application && Application->GetTerminated())
+      FModalResult = mrCancel;
+    else if (FModalResult != mrNone)
+      CloseModal();
+  } while (FModalResult == mrNone);
+  if (*vivante) {
+    resultat = FModalResult;
+    TControl::SetVisible(false);
   }
-  retablir();
+  cacher.release();
   return resultat;
 }
 

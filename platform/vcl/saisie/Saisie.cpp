@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -291,13 +292,8 @@ void TCustomEdit::TexteDeLEditeur() {
   const QString t = FEditeur->Texte();
   if (t != GetText()) {
     FSynchro = true;
-    try {
-      TWinControl::SetText(t);
-    } catch (...) {
-      FSynchro = false;
-      throw;
-    }
-    FSynchro = false;
+    const auto fin = ALaSortie([this] { FSynchro = false; });
+    TWinControl::SetText(t);
   }
   Change();
 }

@@ -1,5 +1,6 @@
 #include "platform/vcl/saisie/SaisieMasquee.h"
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/classes/Clipbrd.h"
 
@@ -49,13 +50,10 @@ void TCustomMaskEdit::SetText(const QString &AValeur) {
 
 void TCustomMaskEdit::Ecrire(int ACaret) {
   FEcriture = true;
-  try {
+  {
+    const auto fin = ALaSortie([this] { FEcriture = false; });
     TCustomEdit::SetText(FMasque.GetTexteEdition());
-  } catch (...) {
-    FEcriture = false;
-    throw;
   }
-  FEcriture = false;
   SetSelStart(ACaret);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/controles/AidesControles.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -250,7 +251,8 @@ void TToolBar::ReconstruireMenu() {
     for (int i = 0; i < FMenu->GetItems()->GetCount(); ++i)
       elements.push_back(FMenu->GetItems()->GetItems(i));
   DisableAlign();
-  try {
+  {
+    const auto fin = ALaSortie([this] { EnableAlign(); });
     while (FBoutonsMenu.size() > elements.size()) {
       TToolButton *b = FBoutonsMenu.back();
       FBoutonsMenu.pop_back();
@@ -264,11 +266,7 @@ void TToolBar::ReconstruireMenu() {
       }
       FBoutonsMenu[i]->SetMenuItem(elements[i]);
     }
-  } catch (...) {
-    EnableAlign();
-    throw;
   }
-  EnableAlign();
   ArrangerBoutons();
 }
 

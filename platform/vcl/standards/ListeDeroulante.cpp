@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Crochets.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -197,13 +198,8 @@ void TCustomComboBox::PlacerEdition() {
 
 void TCustomComboBox::EcrireEdition(const QString &ATexte) {
   FParProgramme = true;
-  try {
-    FEdit->SetText(ATexte);
-  } catch (...) {
-    FParProgramme = false;
-    throw;
-  }
-  FParProgramme = false;
+  const auto fin = ALaSortie([this] { FParProgramme = false; });
+  FEdit->SetText(ATexte);
 }
 
 void TCustomComboBox::Resize() {

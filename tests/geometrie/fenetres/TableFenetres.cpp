@@ -135,7 +135,7 @@ std::function<void(TContexte &)> ConfigurationHttp(TypeGenreConfigProxyClientsHt
 }
 
 // One of the launcher's steps shown in the main form.
-std::function<void(TContexte &)> Etape(Byte AEtat) {
+std::function<void(TContexte &)> Etape(TEtatLanceur AEtat) {
   return [AEtat](TContexte &c) { c.Pilote.Machine()->ChangerEtat(AEtat); };
 }
 
@@ -200,29 +200,29 @@ std::vector<TFenetre> EtapesDeLaPrincipale() {
   return {
       {.Nom = "principale-identification",
        .Chemin = "au démarrage",
-       .Ouvrir = Etape(1),
+       .Ouvrir = Etape(TEtatLanceur::Identification),
        .DansLaPrincipale = true},
       {.Nom = "principale-mot-de-passe",
        .Chemin = "identifié avec un mot de passe temporaire",
-       .Ouvrir = Etape(2),
+       .Ouvrir = Etape(TEtatLanceur::ChangementMotDePasse),
        .DansLaPrincipale = true},
       {.Nom = "principale-code-activation",
        .Chemin = "première connexion, code d'activation",
-       .Ouvrir = Etape(3),
+       .Ouvrir = Etape(TEtatLanceur::CodeActivation),
        .DansLaPrincipale = true},
       {.Nom = "principale-numero-facture",
        .Chemin = "première connexion, numéro de facture",
-       .Ouvrir = Etape(4),
+       .Ouvrir = Etape(TEtatLanceur::NumeroFacture),
        .DansLaPrincipale = true},
       {.Nom = "principale-connexion",
        .Chemin = "certificat installé",
-       .Ouvrir = Etape(5),
+       .Ouvrir = Etape(TEtatLanceur::CertificatInstalle),
        .DansLaPrincipale = true},
       {.Nom = "regles-mot-de-passe",
        .Chemin = "mot de passe temporaire, un mot de passe trop court validé",
        .Ouvrir =
            [](TContexte &c) {
-             c.Pilote.Machine()->ChangerEtat(2);
+             c.Pilote.Machine()->ChangerEtat(TEtatLanceur::ChangementMotDePasse);
              auto *etape = c.Pilote.Etape<TFrameModificationMotDePasse>();
              if (!etape) return;
              etape->EditNouveauMdp->SetText(u"abc"_s);

@@ -14,60 +14,16 @@
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
-#include "platform/rtti/Descriptions.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
-
-struct TArticleGrilleEssai {
-  QString Nom;
-  uint32_t Parent = 0;
-  bool Deployable = false;
-  bool Deploye = true;
-  bool Visible = false;
-  int32_t Rang = 0;
-  uint32_t Cle = 0;
-  int32_t Ordre = 0;
-  int32_t Niveau = 0;
-};
-
-RTTI_DECLARER_TYPE(TArticleGrilleEssai);
-RTTI_DECRIRE_TYPE(TArticleGrilleEssai, t) {
-  DecrireRecord<TArticleGrilleEssai>(t, "TArticleGrilleEssai")
-      .Champ("Nom", &TArticleGrilleEssai::Nom)
-      .Champ("Parent", &TArticleGrilleEssai::Parent)
-      .Champ("Deployable", &TArticleGrilleEssai::Deployable)
-      .Champ("Deploye", &TArticleGrilleEssai::Deploye)
-      .Champ("Visible", &TArticleGrilleEssai::Visible)
-      .Champ("Rang", &TArticleGrilleEssai::Rang)
-      .Champ("Cle", &TArticleGrilleEssai::Cle)
-      .Champ("Ordre", &TArticleGrilleEssai::Ordre)
-      .Champ("Niveau", &TArticleGrilleEssai::Niveau);
-}
+#include "tests/listgrid/grille/TableArticlesArbre.h"
 
 namespace liaison_liste_test {
 
 using outils_grille::TestGrille;
 
-// Siblings by Ordre (times the direction of criterion 1); groups are group rows of their level.
-class TTableArticles : public TXiTableAffListe<TArticleGrilleEssai> {
+// The shared table, its sort turned the other way on demand.
+class TTableArticles : public TTableArticlesArbre {
  public:
-  int32_t ComparerContenus(const TArticleGrilleEssai &A, const TArticleGrilleEssai &B) override {
-    return (A.Ordre - B.Ordre) * GetSensTri(1);
-  }
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    AInfo = TypeInfoCumul{};
-    if (!NumeroValide(ANumero)) return false;
-    const TArticleGrilleEssai &a = Contenu(ANumero);
-    if (!a.Deployable) return false;
-    AInfo = TypeInfoCumul::CreateLevel(a.Deploye, a.Niveau, 3, dcLigne);
-    AInfo.OptionsCumul.Include(ocSelectionnable);
-    AInfo.NumeroArticle = static_cast<uint32_t>(ANumero);
-    return true;
-  }
-  int32_t Numero(const QString &ANom) const {
-    for (int32_t n : GetNumerosArticles())
-      if (Contenu(n).Nom == ANom) return n;
-    return 0;
-  }
   void Inverser() {
     TypeSensTri s = GetInterfaceur()->GetSensTri();
     s.Sens1 = int8_t(-s.Sens1);
@@ -82,7 +38,7 @@ void Remplir(TTableArticles &ATable) {
   uint32_t cle = 1000;
   int32_t ordre = 0;
   const auto ajouter = [&](const QString &nom, int32_t parent, bool groupe, int32_t niveau) {
-    TArticleGrilleEssai a;
+    TArticleArbreEssai a;
     a.Nom = nom;
     a.Parent = static_cast<uint32_t>(parent);
     a.Deployable = groupe;
@@ -186,7 +142,7 @@ TEST_F(LiaisonListe, LesChangementsDeLaTableGardentLesArticlesSelectionnes) {
   };
   const auto modifierOrdre = [](TTableArticles &t, const QString &nom, int32_t ordre) {
     const int32_t n = t.Numero(nom);
-    TArticleGrilleEssai a = t.Contenu(n);
+    TArticleArbreEssai a = t.Contenu(n);
     a.Ordre = ordre;
     t.ModifierArticle(n, &a);
     t.ChampTriCourant()->MettreAJour();
@@ -194,7 +150,7 @@ TEST_F(LiaisonListe, LesChangementsDeLaTableGardentLesArticlesSelectionnes) {
   const TCas cas[] = {
       {"un article ajouté en tête décale les lignes",
        [](TTableArticles &t) {
-         TArticleGrilleEssai a;
+         TArticleArbreEssai a;
          a.Nom = "Nouveau";
          a.Ordre = -1;
          a.Cle = 5000;
@@ -241,13 +197,13 @@ TEST_F(LiaisonListe, LePanneauDeRechercheSuitLesChangements) {
       {"un article changé: la recherche est rafraîchie",
        [](TTableArticles &t) {
          const int32_t n = t.Numero("G1");
-         TArticleGrilleEssai a = t.Contenu(n);
+         TArticleArbreEssai a = t.Contenu(n);
          a.Nom = "G1 bis";
          t.ModifierArticle(n, &a);
        },
        true},
       {"un article ajouté ferme la recherche",
-       [](TTableArticles &t) { t.Ajouter(TArticleGrilleEssai{"Nouveau"}); }, false},
+       [](TTableArticles &t) { t.Ajouter(TArticleArbreEssai{"Nouveau"}); }, false},
       {"un article supprimé ferme la recherche",
        [](TTableArticles &t) { t.SupprimerArticles({t.Numero("G1.1.1")}); }, false},
       {"la table vidée ferme la recherche", [](TTableArticles &t) { t.Vider(); }, false},

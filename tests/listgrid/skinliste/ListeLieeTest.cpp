@@ -16,55 +16,14 @@
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
-#include "platform/rtti/Descriptions.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
+#include "tests/listgrid/grille/TableArticlesArbre.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
-
-struct TArticleListeLiee {
-  QString Nom;
-  uint32_t Cle = 0;
-  int32_t Niveau = 0;
-  int32_t Ordre = 0;
-  int32_t Rang = 0;
-};
-
-RTTI_DECLARER_TYPE(TArticleListeLiee);
-RTTI_DECRIRE_TYPE(TArticleListeLiee, t) {
-  DecrireRecord<TArticleListeLiee>(t, "TArticleListeLiee")
-      .Champ("Nom", &TArticleListeLiee::Nom)
-      .Champ("Cle", &TArticleListeLiee::Cle)
-      .Champ("Niveau", &TArticleListeLiee::Niveau)
-      .Champ("Ordre", &TArticleListeLiee::Ordre)
-      .Champ("Rang", &TArticleListeLiee::Rang);
-}
 
 namespace liste_liee_test {
 
 using outils_skinliste::SkinListe;
-
-// Rows by Ordre (times the direction of criterion 1); an article of a level above 0 is a group
-// row of that level, three levels deep.
-class TTableLiee : public TXiTableAffListe<TArticleListeLiee> {
- public:
-  int32_t ComparerContenus(const TArticleListeLiee &A, const TArticleListeLiee &B) override {
-    return (A.Ordre - B.Ordre) * GetSensTri(1);
-  }
-  bool GetInfoCumul(int32_t ANumero, TypeInfoCumul &AInfo) override {
-    AInfo = TypeInfoCumul{};
-    if (!NumeroValide(ANumero) || Contenu(ANumero).Niveau <= 0) return false;
-    AInfo = TypeInfoCumul::CreateLevel(true, Contenu(ANumero).Niveau, 3, dcLigne);
-    AInfo.Texte = Contenu(ANumero).Nom;
-    AInfo.OptionsCumul.Include(ocSelectionnable);
-    AInfo.NumeroArticle = static_cast<uint32_t>(ANumero);
-    return true;
-  }
-  int32_t Numero(const QString &ANom) const {
-    for (int32_t n : GetNumerosArticles())
-      if (Contenu(n).Nom == ANom) return n;
-    return 0;
-  }
-};
 
 class ListeLiee : public SkinListe {
  protected:
@@ -84,16 +43,18 @@ class ListeLiee : public SkinListe {
     EnregistrerUnitesListes();
     AjouterColonnes(2);
     liste_->SetColCount(2);
-    table_ = std::make_unique<TTableLiee>();
+    table_ = std::make_unique<TTableArticlesArbre>();
     // Flat: sorted by rank, every article shown.
     table_->DefinirChamps(QString(), QString(), QString(), QStringLiteral("Rang"), QString());
     table_->DeclarerChampsCles({"Cle"});
     uint32_t cle = 1000;
     int32_t ordre = 0;
     const auto ajouter = [&](const QString &ANom, int32_t ANiveau) {
-      TArticleListeLiee a;
+      TArticleArbreEssai a;
       a.Nom = ANom;
       a.Niveau = AGroupes ? ANiveau : 0;
+      // An article of a level above 0 is a group row of that level.
+      a.Deployable = a.Niveau > 0;
       a.Ordre = ++ordre;
       a.Cle = cle++;
       table_->Ajouter(a);
@@ -122,7 +83,7 @@ class ListeLiee : public SkinListe {
     }
     return noms;
   }
-  std::unique_ptr<TTableLiee> table_;
+  std::unique_ptr<TTableArticlesArbre> table_;
 };
 
 TEST_F(ListeLiee, LaSelectionParClesDeLaListeEstCelleDeLaGrille) {
