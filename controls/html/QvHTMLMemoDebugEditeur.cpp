@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls/html/QvHTMLMemoDebug.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -36,14 +37,10 @@ int EspacesEnTete(const QString &ALigne) {
 template <class F>
 void SousSablier(F &&AAction) {
   Screen().SetCursor(crHourGlass);
-  try {
-    AAction();
-  } catch (...) {
-    Screen().SetCursor(crDefault);
-    throw;
-  }
-  Screen().SetCursor(crDefault);
+  const auto fin = ALaSortie([] { Screen().SetCursor(crDefault); });
+  AAction();
 }
+
 // Runs AAction with the lines frozen, then puts the selection back and thaws them, also when it
 // raises.
 template <class F>
@@ -51,18 +48,12 @@ void GeleSelectionGardee(TCustomRichEdit &AEdit, F &&AAction) {
   const int debut = AEdit.GetSelStart();
   const int longueur = AEdit.GetSelLength();
   AEdit.GetLines()->BeginUpdate();
-  auto retablir = [&] {
+  const auto retablir = ALaSortie([&] {
     AEdit.SetSelStart(debut);
     AEdit.SetSelLength(longueur);
     AEdit.GetLines()->EndUpdate();
-  };
-  try {
-    AAction();
-  } catch (...) {
-    retablir();
-    throw;
-  }
-  retablir();
+  });
+  AAction();
 }
 }  // namespace
 

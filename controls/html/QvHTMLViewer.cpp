@@ -11,6 +11,7 @@
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/Format.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/classes/Clipbrd.h"
@@ -300,13 +301,8 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
     const int S = FRemoveScroll ? 0 : GetSystemMetricsForDpi(SM_CXVSCROLL, GetCurrentPPI());
     if (FZone->GetWidth() != std::max(0, GetWidth() - S)) {
       ++relances;
-      try {
-        RecalculerDocument(AModeDefilement);
-      } catch (...) {
-        --relances;
-        throw;
-      }
-      --relances;
+      const auto fin = ALaSortie([] { --relances; });
+      RecalculerDocument(AModeDefilement);
     }
   }
 }
@@ -338,14 +334,11 @@ int GMisesALEchelle = 0;
 }  // namespace
 
 void TQvCustomHTMLViewer::ChangeScale(int M, int D) {
-  ++GMisesALEchelle;
-  try {
+  {
+    ++GMisesALEchelle;
+    const auto fin = ALaSortie([] { --GMisesALEchelle; });
     TScrollingWinControl::ChangeScale(M, D);
-  } catch (...) {
-    --GMisesALEchelle;
-    throw;
   }
-  --GMisesALEchelle;
   if (M == D || D == 0) return;
   // The limits are lengths on the screen like the viewer's bounds: they follow its DPI.
   if (FLargeurMax > 0) FLargeurMax = MulDiv(FLargeurMax, M, D);

@@ -11,6 +11,7 @@
 #include "drawing/QvDrawingZone.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvDrawHTML.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/saisie/Saisie.h"
@@ -180,7 +181,11 @@ void TQvCustomHTMLViewer::EtapeSortie(THtmlContent *ANoeud, TShiftState Shift) {
 // ---- the mouse on the zone ----
 
 void TQvCustomHTMLViewer::ZoneMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  try {
+  {
+    // The form's handler hears the press whatever the viewer made of it.
+    const auto signaler = ALaSortie([&] {
+      if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+    });
     TerminerEdition();
     try {
       if (CanFocus()) SetFocus();
@@ -200,11 +205,7 @@ void TQvCustomHTMLViewer::ZoneMouseDown(TMouseButton Button, TShiftState Shift, 
         RepeindreSurcouche();
       }
     }
-  } catch (...) {
-    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
-    throw;
   }
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
   SignalerContenus(OnHitTestMouseDown, Shift, TPoint(X, Y));
 }
 
