@@ -16,6 +16,11 @@ Two habits of the tree are checked with the order, as nothing else would keep th
 The files that do not keep them yet are listed in PENDING_FILE, which only shrinks: a listed file
 that keeps them is a breach too, until its line goes.
 
+The code's conventions, each kept here rather than by a comment:
+- BANNED: a table of patterns the code does not use (a standard clock where Horloge() is the rule,
+  a literal caption where a resource string is, a header included twice), each with its reason,
+  the folders where it is allowed and the files allowed it with their own reason.
+
 And one habit of the code: no function of a .cpp file (outside third_party/) runs over
 FUNCTION_LINES_MAX lines, from the first line of its signature to its closing brace, but those
 listed with their length in LONG_FUNCTIONS_FILE; a listed one may shrink, never grow, and its line
@@ -350,6 +355,102 @@ def check_standard_locking(root, breaches):
                 f"mutex guards")
 
 
+# The patterns the code does not use (as Chromium's banned functions and curl's checksrc keep
+# theirs): each says what it is, why, the folders where it is allowed, and the files allowed it
+# with the reason of each; a listed file that no longer uses it is a breach too, until its line
+# goes. A pattern is matched against the code with its comments and literals blanked ("code"), or
+# with its comments only ("literals", for what is in a literal: a caption, an included header).
+BANNED = [
+    {
+        "what": "a standard clock",
+        "pattern": r"\b(?:steady_clock|system_clock|high_resolution_clock|QElapsedTimer|"
+                   r"QDeadlineTimer)\b|\bQDateTime::current(?:DateTime(?:Utc)?|MSecsSinceEpoch)\b",
+        "text": "code",
+        "reason": "deadlines, waits and times come from Horloge() of platform/base/Horloge.h, "
+                  "which a test's clock moves (docs/design/clock.md)",
+        "allowed": ["platform/base/", "tests/", "tools/", "bench/", "fuzz/"],
+        "files": {
+            "platform/winhttp/HandlesWinHttp.h":
+                "the worker's real clock bounds its processor spin and gathers notifications, never "
+                "a time-out a caller set (those run on Horloge()): a test's clock standing still "
+                "would keep the worker spinning",
+            "network/confighttp/TraitementsConfigClientsHttp.cpp":
+                "an idle worker thread outlives the test that made it: its 60 s of idleness "
+                "are counted on the real clock, since a test's clock may be destroyed while "
+                "the thread still reads it",
+            "security/chiffrement/NombreAleatoire.cpp":
+                "seeds the generator: a seed, not a time, which a test's clock would make the "
+                "same in every process",
+        },
+    },
+    {
+        "what": "a literal caption",
+        "pattern": r"\b(?:SetCaption|SetHint|SetText|SetTitle|setText|setWindowTitle|setToolTip|"
+                   r"setPlaceholderText)\s*\(\s*(?:(?:QStringLiteral|QString::fromUtf8|QString|"
+                   r"QLatin1String|tr)\s*\(\s*)?(?:u8|u|L)?\"[^\"\n]*?[^\W\d_][^\"\n]*?[^\W\d_][^\"\n]*\"",
+        "text": "literals",
+        "reason": "a text the user reads is a resource string (RESOURCESTRING of "
+                  "platform/base/ResourceString.h), which the language module translates "
+                  "(docs/translation.md); the stand-ins of platform/ show the system's own texts",
+        "allowed": ["platform/", "tests/", "tools/", "bench/", "fuzz/"],
+        "files": {},
+    },
+    {
+        "what": "a header included twice",
+        "pattern": r"^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"\n]+[>\"])"
+                   r"(?=(?:.*\n)*?[ \t]*#[ \t]*include[ \t]*\1)",
+        "text": "literals",
+        "reason": "the second line adds nothing, and hides which of the two a change should keep",
+        "allowed": [],
+        "files": {},
+    },
+]
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])\'', re.S)
+
+
+def without_comments(text, literals_too):
+    """The text with its comments (and its literals too) blanked, its line breaks kept."""
+    def blank(m):
+        if not literals_too and m.group(0)[0] in "\"'":
+            return m.group(0)
+        return re.sub(r"[^\n]", " ", m.group(0))
+    return COMMENT.sub(blank, text)
+
+
+def check_banned(root, breaches, banned=None):
+    """No banned pattern outside its folders but in the files listed with their reason, and no
+    listed file that no longer uses it."""
+    banned = BANNED if banned is None else banned
+    compiled = [(b, re.compile(b["pattern"], re.M)) for b in banned]
+    using = {}
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith("third_party/"):
+            continue
+        texts = {}
+        for rule, pattern in compiled:
+            if rel.startswith(tuple(rule["allowed"])):
+                continue
+            if rule["text"] not in texts:
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                    texts[rule["text"]] = without_comments(f.read(), rule["text"] == "code")
+            text = texts[rule["text"]]
+            for m in pattern.finditer(text):
+                if rel in rule["files"]:
+                    using.setdefault(rule["what"], set()).add(rel)
+                    continue
+                number = text.count("\n", 0, m.start()) + 1
+                allowed = ", ".join(rule["allowed"]) or "nowhere"
+                breaches.append(
+                    f"{rel}:{number}: {rule['what']} ({' '.join(m.group(0).split())}): "
+                    f"{rule['reason']} (allowed in: {allowed})")
+    for rule in banned:
+        for rel in sorted(rule["files"]):
+            if rel not in using.get(rule["what"], set()):
+                breaches.append(
+                    f"scripts/check-layers.py: {rel} is allowed {rule['what']} but uses none "
+                    f"(or is gone): remove its line from BANNED")
+
+
 # The column-0 lines that open no function definition.
 NOT_A_FUNCTION = ("namespace", "class ", "struct ", "enum ", "union ", "extern ", "#", "//", "/*",
                   "}", "using ", "typedef ", "template", "static_assert")
@@ -453,12 +554,14 @@ def main():
     check_cycles(include_edges, "includes", breaches)
     check_cycles(link_edges, "CMake dependencies", breaches)
     check_habits(root, breaches)
+    check_banned(root, breaches)
     check_function_lengths(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
         print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
-              f"the READMEs' cap, the locking types or the functions' length")
+              f"the READMEs' cap, the locking types, the banned patterns "
+              f"or the functions' length")
         return 1
     print("check-layers: folder order respected")
     return 0
