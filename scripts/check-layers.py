@@ -19,7 +19,9 @@ that keeps them is a breach too, until its line goes.
 The code's conventions, each kept here rather than by a comment:
 - BANNED: a table of patterns the code does not use (a standard clock where Horloge() is the rule,
   a literal caption where a resource string is, a header included twice), each with its reason,
-  the folders where it is allowed and the files allowed it with their own reason.
+  the folders where it is allowed and the files allowed it with their own reason;
+- a README's "Locks it owns:" line names each lock with the type its file declares, and a
+  library's README names no standard mutex or lock (its code may not declare one).
 
 And one habit of the code: no function of a .cpp file (outside third_party/) runs over
 FUNCTION_LINES_MAX lines, from the first line of its signature to its closing brace, but those
@@ -451,6 +453,67 @@ def check_banned(root, breaches, banned=None):
                     f"(or is gone): remove its line from BANNED")
 
 
+# A README's "Locks it owns:" line (to the end of its paragraph) names each lock as `NAME` (TYPE, `FILE`): FILE, under the
+# README's folder, declares NAME of that type.
+LOCKS_LINE = "Locks it owns:"
+LOCK_ENTRY = re.compile(r"`([^`]+)`\s+\(([^,()`]+),\s+`([^`]+)`\)")
+
+
+def declared_type(code, name):
+    """The type a source declares a variable of that name with, or None."""
+    m = re.search(r"(?:^|[;{}])\s*(?:(?:static|mutable|inline|thread_local|constinit)\s+)*"
+                  r"(?!(?:return|throw|delete|new|case|else|goto)\b)([\w:]+(?:<[^;<>]*>)?)\s+" +
+                  re.escape(name) +
+                  r"\s*(?:VELMO_\w+\([^()]*\)\s*)*(?:[;={]|\[)", code, re.M)
+    return m.group(1) if m else None
+
+
+def check_readme_locks(root, breaches):
+    """Each README's locks line says what the code declares: every entry's file declares the lock
+    with the type the line gives; and a library's README, whose code may not declare a standard
+    mutex or lock outside platform/base, names none."""
+    for rel in source_files(root):
+        if os.path.basename(rel) != "README.md":
+            continue
+        folder = os.path.dirname(rel)
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        own = tier_of(rel)
+        if own is not None and own != "free" and not rel.startswith(LOCKING_HOME):
+            for m in STANDARD_LOCKING.finditer(text):
+                number = text.count("\n", 0, m.start()) + 1
+                breaches.append(
+                    f"{rel}:{number}: names std::{m.group(1)}, which the folder's code may not "
+                    f"declare (TMutex and TVerrou of platform/base/AnalyseThreads.h): name the type "
+                    f"the code declares")
+        for paragraph in re.finditer(r"(?:^|\n)(" + re.escape(LOCKS_LINE) + r".*?)(?=\n\n|$)",
+                                     text, re.S):
+            for entry in LOCK_ENTRY.finditer(paragraph.group(1)):
+                name, kind, source = entry.group(1), " ".join(entry.group(2).split()), entry.group(3)
+                number = text.count("\n", 0, paragraph.start(1) + entry.start()) + 1
+                where = f"{rel}:{number}: `{name}` ({kind}, `{source}`)"
+                paths = [os.path.join(folder, source)] if os.path.isfile(
+                    os.path.join(root, folder, source)) else [
+                    p for p in source_files(os.path.join(root, folder))
+                    if os.path.basename(p) == os.path.basename(source)]
+                paths = [p if p.startswith(folder + "/") else os.path.join(folder, p)
+                         for p in paths]
+                if not paths:
+                    breaches.append(f"{where}: no file {source} under {folder}/")
+                    continue
+                found = set()
+                for path in paths:
+                    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                        code = COMMENT_OR_STRING.sub(" ", f.read())
+                    found.add(declared_type(code, name.split("::")[-1]))
+                found.discard(None)
+                if kind not in found:
+                    said = f"declares it as {' or '.join(sorted(found))}" if found else \
+                        f"declares no {name.split('::')[-1]}"
+                    breaches.append(f"{where}: {source} {said}: make the line say what the code "
+                                    f"declares")
+
+
 # The column-0 lines that open no function definition.
 NOT_A_FUNCTION = ("namespace", "class ", "struct ", "enum ", "union ", "extern ", "#", "//", "/*",
                   "}", "using ", "typedef ", "template", "static_assert")
@@ -555,12 +618,13 @@ def main():
     check_cycles(link_edges, "CMake dependencies", breaches)
     check_habits(root, breaches)
     check_banned(root, breaches)
+    check_readme_locks(root, breaches)
     check_function_lengths(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
         print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
-              f"the READMEs' cap, the locking types, the banned patterns "
+              f"the READMEs' cap, the locking types, the banned patterns, the READMEs' locks "
               f"or the functions' length")
         return 1
     print("check-layers: folder order respected")

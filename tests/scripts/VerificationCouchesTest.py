@@ -2,8 +2,9 @@
 """The layer check refuses every kind of breach of the folder order, names the tier file when a
 folder is in no tier, refuses a README over its cap, a Markdown line too long, a standard mutex
 or lock in a library outside platform/base, each banned pattern outside its folders and files (a
-standard clock, a literal caption, a header included twice), and a function over its length
-but for the listed ones, passes on the real tree, and the map quotes the tier file as it is.
+standard clock, a literal caption, a header included twice), a README's locks line that names
+another type than the code declares, and a function over its length but for the listed ones,
+passes on the real tree, and the map quotes the tier file as it is.
 
 Usage: VerificationCouchesTest.py <source root>
 """
@@ -157,6 +158,18 @@ CAS_FAUTIFS = [
      {"tests/support/Aide.h": '#pragma once\n#include <QString>\n#include "core/objets/Objet.h"\n'
                               '#include <QString>\n'},
      ["tests/support/Aide.h:2", "a header included twice (#include <QString>)"]),
+    ("verrou d'un README d'un autre type que celui du code",
+     {"core/objets/Objet.h": "#pragma once\nstruct TObjet {\n  TMutexRecursif FVerrou;\n};\n",
+      "core/objets/README.md": "# Objets\n\nLocks it owns: `FVerrou` (TMutex, `Objet.h`).\n"},
+     ["core/objets/README.md:3: `FVerrou` (TMutex, `Objet.h`)", "declares it as TMutexRecursif"]),
+    ("verrou d'un README que le code ne declare pas",
+     {"core/objets/README.md": "# Objets\n\nThreads: none.\nLocks it owns: `GVerrou` (TMutex,\n"
+                               "`Objet.h`), `m` (TMutex, `Absent.cpp`).\n"},
+     ["core/objets/README.md:4: `GVerrou` (TMutex, `Objet.h`): Objet.h declares no GVerrou",
+      "core/objets/README.md:5: `m` (TMutex, `Absent.cpp`): no file Absent.cpp under core/objets/"]),
+    ("mutex standard nomme par le README d'une bibliotheque",
+     {"network/http/README.md": "# HTTP\n\nEach table owns one `std::mutex`.\n"},
+     ["network/http/README.md:3: names std::mutex", "TMutex"]),
     ("fonction en attente coupee",
      {FONCTIONS_EN_ATTENTE: f"# en attente\n{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)},
@@ -216,6 +229,14 @@ CAS_ACCEPTES = [
      {"core/objets/Objet.h": '#pragma once\n#include "platform/base/Base.h"\n'
                              '// #include "platform/base/Base.h" came first\n#include <QStringList>\n'
                              '#include <QString>\n'}),
+    ("verrous du README tels que le code les declare",
+     {"core/objets/Objet.h": "#pragma once\nstruct TObjet {\n  mutable TMutexRecursif FVerrou;\n"
+                             "  TMutex m_ VELMO_ACQUIRED_BEFORE(FVerrou);\n  TMutex &M() { return m_; }\n};\n",
+      "core/objets/README.md": "# Objets\n\nLocks it owns: `FVerrou` (TMutexRecursif, `Objet.h`),\n"
+                               "`TObjet::m_` (TMutex, `Objet.h`).\n",
+      # The tests may take the standard ones, and their README says so.
+      "tests/support/Aide.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n",
+      "tests/support/README.md": "# Aide\n\nLocks it owns: `m` (std::mutex, `Aide.h`).\n"}),
     ("fonction en attente raccourcie sans etre coupee",
      {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 5)}),
