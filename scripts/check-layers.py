@@ -21,7 +21,9 @@ The code's conventions, each kept here rather than by a comment:
   a literal caption where a resource string is, a header included twice), each with its reason,
   the folders where it is allowed and the files allowed it with their own reason;
 - a README's "Locks it owns:" line names each lock with the type its file declares, and a
-  library's README names no standard mutex or lock (its code may not declare one).
+  library's README names no standard mutex or lock (its code may not declare one);
+- a library's member fields are F + PascalCase: no camelCase_ declaration but in the files listed
+  in FIELDS_PENDING_FILE, which only shrinks.
 
 And one habit of the code: no function of a .cpp file (outside third_party/) runs over
 FUNCTION_LINES_MAX lines, from the first line of its signature to its closing brace, but those
@@ -514,6 +516,46 @@ def check_readme_locks(root, breaches):
                                     f"declares")
 
 
+# A member field of the libraries is F + PascalCase (docs/conventions.md); the older camelCase
+# with a trailing underscore is found by its declarations: a type (or its last "*", "&", ">" or
+# "]") then the name, then an initializer, a lock annotation or the end of the declaration.
+CAMEL_FIELD = re.compile(r"(\w+|(?<!-)>|\])[ \t]*[*&]*[ \t]*\b([a-z][A-Za-z0-9]*_)[ \t]*"
+                         r"(?:VELMO_[A-Z_]+\([^()]*\)[ \t]*)?(?=[;={\[])")
+NOT_A_TYPE = {"return", "throw", "case", "delete", "else", "goto", "new", "sizeof", "do"}
+# The library files whose fields keep the older names, not renamed yet: one path a line.
+FIELDS_PENDING_FILE = "scripts/champs-pending.txt"
+
+
+def check_field_names(root, breaches):
+    """No library file declares a name in camelCase with a trailing underscore, but those listed
+    in FIELDS_PENDING_FILE, each of which must still declare one."""
+    pending = {line: number for number, line in listed_lines(root, FIELDS_PENDING_FILE)}
+    declaring = set()
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith("third_party/"):
+            continue
+        own = tier_of(rel)
+        if own is None or own == "free":
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            code = without_comments(f.read(), True)
+        for m in CAMEL_FIELD.finditer(code):
+            if m.group(1) in NOT_A_TYPE:
+                continue
+            declaring.add(rel)
+            if rel not in pending:
+                number = code.count("\n", 0, m.start(2)) + 1
+                breaches.append(
+                    f"{rel}:{number}: {m.group(2)} is camelCase with a trailing underscore: a "
+                    f"member field is F + PascalCase (F{m.group(2)[0].upper()}{m.group(2)[1:-1]}), "
+                    f"a local camelCase (docs/conventions.md)")
+    for rel, number in sorted(pending.items(), key=lambda p: p[1]):
+        if rel not in declaring:
+            breaches.append(
+                f"{FIELDS_PENDING_FILE}:{number}: {rel} declares no camelCase_ name now (or is "
+                f"gone): remove its line")
+
+
 # The column-0 lines that open no function definition.
 NOT_A_FUNCTION = ("namespace", "class ", "struct ", "enum ", "union ", "extern ", "#", "//", "/*",
                   "}", "using ", "typedef ", "template", "static_assert")
@@ -619,13 +661,14 @@ def main():
     check_habits(root, breaches)
     check_banned(root, breaches)
     check_readme_locks(root, breaches)
+    check_field_names(root, breaches)
     check_function_lengths(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
         print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
-              f"the READMEs' cap, the locking types, the banned patterns, the READMEs' locks "
-              f"or the functions' length")
+              f"the READMEs' cap, the locking types, the banned patterns, the READMEs' locks, "
+              f"the fields' names or the functions' length")
         return 1
     print("check-layers: folder order respected")
     return 0

@@ -3,8 +3,9 @@
 folder is in no tier, refuses a README over its cap, a Markdown line too long, a standard mutex
 or lock in a library outside platform/base, each banned pattern outside its folders and files (a
 standard clock, a literal caption, a header included twice), a README's locks line that names
-another type than the code declares, and a function over its length but for the listed ones,
-passes on the real tree, and the map quotes the tier file as it is.
+another type than the code declares, a camelCase_ field in a library file not listed, and a
+function over its length but for the listed ones, passes on the real tree, and the map quotes the
+tier file as it is.
 
 Usage: VerificationCouchesTest.py <source root>
 """
@@ -31,6 +32,7 @@ LIGNE_MAX = _verificateur.MARKDOWN_LINE_MAX
 EN_ATTENTE = _verificateur.PENDING_FILE
 LONGUEUR_MAX = _verificateur.FUNCTION_LINES_MAX
 FONCTIONS_EN_ATTENTE = _verificateur.LONG_FUNCTIONS_FILE
+CHAMPS_EN_ATTENTE = _verificateur.FIELDS_PENDING_FILE
 # The real tree's files allowed a banned pattern, with their reason: copied as they are into each
 # small tree, which must pass with them.
 FICHIERS_AUTORISES = sorted({f for regle in _verificateur.BANNED for f in regle["files"]})
@@ -170,6 +172,13 @@ CAS_FAUTIFS = [
     ("mutex standard nomme par le README d'une bibliotheque",
      {"network/http/README.md": "# HTTP\n\nEach table owns one `std::mutex`.\n"},
      ["network/http/README.md:3: names std::mutex", "TMutex"]),
+    ("champ camelCase_ d'un fichier nouveau",
+     {"network/http/Http.h": '#pragma once\n#include "core/objets/Objet.h"\nclass THttp {\n'
+                             "  int FTaille = 0;\n  std::vector<int> *octets_ VELMO_GUARDED_BY(m);\n};\n"},
+     ["network/http/Http.h:5: octets_ is camelCase with a trailing underscore", "FOctets"]),
+    ("fichier en attente dont les champs sont renommes",
+     {CHAMPS_EN_ATTENTE: "# en attente\ncore/texte/Texte.h\n"},
+     [f"{CHAMPS_EN_ATTENTE}:2", "core/texte/Texte.h declares no camelCase_ name", "remove its line"]),
     ("fonction en attente coupee",
      {FONCTIONS_EN_ATTENTE: f"# en attente\n{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)},
@@ -234,9 +243,14 @@ CAS_ACCEPTES = [
                              "  TMutex m_ VELMO_ACQUIRED_BEFORE(FVerrou);\n  TMutex &M() { return m_; }\n};\n",
       "core/objets/README.md": "# Objets\n\nLocks it owns: `FVerrou` (TMutexRecursif, `Objet.h`),\n"
                                "`TObjet::m_` (TMutex, `Objet.h`).\n",
+      CHAMPS_EN_ATTENTE: "core/objets/Objet.h\n",
       # The tests may take the standard ones, and their README says so.
       "tests/support/Aide.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n",
       "tests/support/README.md": "# Aide\n\nLocks it owns: `m` (std::mutex, `Aide.h`).\n"}),
+    ("champs F, locaux et champs camelCase_ des tests",
+     {"network/http/Http.cpp": '#include "network/http/Http.h"\nclass T {\n  int FTaille = 0;\n};\n'
+                               "int f(T *t) {\n  int taille = t->FTaille;\n  return taille;\n}\n",
+      "tests/support/Aide.h": "#pragma once\nstruct TAide {\n  int compte_ = 0;\n};\n"}),
     ("fonction en attente raccourcie sans etre coupee",
      {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 5)}),
