@@ -26,6 +26,13 @@ python3 scripts/check-thread-safety.py "$build"
 
 cmake --build "$build"
 
+# The build's batches cannot break: no file-local name declared by two files of a batched
+# target, and each target of several batches compiled as one unit, syntax only.
+python3 scripts/check-unity.py "$build"
+# How much of the start-up link order (apps/programme/ordre-demarrage.ld) still names the
+# program's functions: below its floor, the list must be written again.
+python3 scripts/ordre-demarrage.py --verifier "$build"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

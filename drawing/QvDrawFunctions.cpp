@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr TColor GrisFonce = 0x776E6B;
 constexpr TColor GrisAnthracite = 0x4B4B4B;
 
 class TGardeEtatCanvas {
@@ -118,7 +117,7 @@ void DessinerFormeLegende(TCanvas &ACanvas, int X, int Y, TRect &ARect, TColor A
 }
 
 TCouleursCaseGDI CouleursCaseGDI(const TypeEtatCaseACocher &AEtat) {
-  if (!AEtat.Actif) return {GrisFonce, GrisFonce, 0xEDEDED};
+  if (!AEtat.Actif) return {GrisFonceCaseACocher, GrisFonceCaseACocher, 0xEDEDED};
   if (AEtat.Enfonce) return {clBlack, clBlack, clWhite};
   return {AEtat.Surligne ? clHighlight : GrisAnthracite, GrisAnthracite, clWhite};
 }

@@ -45,6 +45,10 @@ struct TShapeInfos {
   bool Initialized() const { return FShape != csInvalid; }
 };
 
+// The dark grey of a check box's mark and frame (disabled, or under the mouse), the same for the
+// GDI and the GDI+ painters.
+constexpr TColor GrisFonceCaseACocher = 0x776E6B;
+
 // A check box's state, compared byte for byte to know whether it must be painted again.
 struct TypeEtatCaseACocher {
   bool Coche = false;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr TColor GrisFonce = 0x776E6B;
 constexpr TColor GrisClair = 0xC5C5C5;
 
 float F(int AValeur) {
@@ -82,7 +81,7 @@ void DessinerRectangleArrondiGdiPlus(TCanvas &ACanvas, const TRect &ARect, uint8
 TCouleursCase CouleursCaseACocher(const TypeEtatCaseACocher &AEtat) {
   TCouleursCase c;
   if (!AEtat.Actif) {
-    c.Marque = AEtat.Partiel ? GrisClair : GrisFonce;
+    c.Marque = AEtat.Partiel ? GrisClair : GrisFonceCaseACocher;
     c.Cadre = GrisClair;
     c.Fond = 0xEDEDED;
     return c;
@@ -94,7 +93,7 @@ TCouleursCase CouleursCaseACocher(const TypeEtatCaseACocher &AEtat) {
   else if (AEtat.Surligne)
     c.Cadre = clHighlight;
   else if (AEtat.Survole)
-    c.Cadre = GrisFonce;
+    c.Cadre = GrisFonceCaseACocher;
   else
     c.Cadre = 0xB0B0B0;
   return c;

@@ -16,6 +16,15 @@ Two habits of the tree are checked with the order, as nothing else would keep th
 The files that do not keep them yet are listed in PENDING_FILE, which only shrinks: a listed file
 that keeps them is a breach too, until its line goes.
 
+The code's conventions, each kept here rather than by a comment:
+- BANNED: a table of patterns the code does not use (a standard clock where Horloge() is the rule,
+  a literal caption where a resource string is, a header included twice), each with its reason,
+  the folders where it is allowed and the files allowed it with their own reason;
+- a README's "Locks it owns:" line names each lock with the type its file declares, and a
+  library's README names no standard mutex or lock (its code may not declare one);
+- a library's member fields are F + PascalCase: no camelCase_ declaration but in the files listed
+  in FIELDS_PENDING_FILE, which only shrinks.
+
 And one habit of the code: no function of a .cpp file (outside third_party/) runs over
 FUNCTION_LINES_MAX lines, from the first line of its signature to its closing brace, but those
 listed with their length in LONG_FUNCTIONS_FILE; a listed one may shrink, never grow, and its line
@@ -350,6 +359,203 @@ def check_standard_locking(root, breaches):
                 f"mutex guards")
 
 
+# The patterns the code does not use (as Chromium's banned functions and curl's checksrc keep
+# theirs): each says what it is, why, the folders where it is allowed, and the files allowed it
+# with the reason of each; a listed file that no longer uses it is a breach too, until its line
+# goes. A pattern is matched against the code with its comments and literals blanked ("code"), or
+# with its comments only ("literals", for what is in a literal: a caption, an included header).
+BANNED = [
+    {
+        "what": "a standard clock",
+        "pattern": r"\b(?:steady_clock|system_clock|high_resolution_clock|QElapsedTimer|"
+                   r"QDeadlineTimer)\b|\bQDateTime::current(?:DateTime(?:Utc)?|MSecsSinceEpoch)\b",
+        "text": "code",
+        "reason": "deadlines, waits and times come from Horloge() of platform/base/Horloge.h, "
+                  "which a test's clock moves (docs/design/clock.md)",
+        "allowed": ["platform/base/", "tests/", "tools/", "bench/", "fuzz/"],
+        "files": {
+            "platform/winhttp/HandlesWinHttp.h":
+                "the worker's real clock bounds its processor spin and gathers notifications, never "
+                "a time-out a caller set (those run on Horloge()): a test's clock standing still "
+                "would keep the worker spinning",
+            "network/confighttp/TraitementsConfigClientsHttp.cpp":
+                "an idle worker thread outlives the test that made it: its 60 s of idleness "
+                "are counted on the real clock, since a test's clock may be destroyed while "
+                "the thread still reads it",
+            "security/chiffrement/NombreAleatoire.cpp":
+                "seeds the generator: a seed, not a time, which a test's clock would make the "
+                "same in every process",
+        },
+    },
+    {
+        "what": "a literal caption",
+        "pattern": r"\b(?:SetCaption|SetHint|SetText|SetTitle|setText|setWindowTitle|setToolTip|"
+                   r"setPlaceholderText)\s*\(\s*(?:(?:QStringLiteral|QString::fromUtf8|QString|"
+                   r"QLatin1String|tr)\s*\(\s*)?(?:u8|u|L)?\"[^\"\n]*?[^\W\d_][^\"\n]*?[^\W\d_][^\"\n]*\"",
+        "text": "literals",
+        "reason": "a text the user reads is a resource string (RESOURCESTRING of "
+                  "platform/base/ResourceString.h), which the language module translates "
+                  "(docs/translation.md); the stand-ins of platform/ show the system's own texts",
+        "allowed": ["platform/", "tests/", "tools/", "bench/", "fuzz/"],
+        "files": {},
+    },
+    {
+        "what": "a header included twice",
+        "pattern": r"^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"\n]+[>\"])"
+                   r"(?=(?:.*\n)*?[ \t]*#[ \t]*include[ \t]*\1)",
+        "text": "literals",
+        "reason": "the second line adds nothing, and hides which of the two a change should keep",
+        "allowed": [],
+        "files": {},
+    },
+]
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])\'', re.S)
+
+
+def without_comments(text, literals_too):
+    """The text with its comments (and its literals too) blanked, its line breaks kept."""
+    def blank(m):
+        if not literals_too and m.group(0)[0] in "\"'":
+            return m.group(0)
+        return re.sub(r"[^\n]", " ", m.group(0))
+    return COMMENT.sub(blank, text)
+
+
+def check_banned(root, breaches, banned=None):
+    """No banned pattern outside its folders but in the files listed with their reason, and no
+    listed file that no longer uses it."""
+    banned = BANNED if banned is None else banned
+    compiled = [(b, re.compile(b["pattern"], re.M)) for b in banned]
+    using = {}
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith("third_party/"):
+            continue
+        texts = {}
+        for rule, pattern in compiled:
+            if rel.startswith(tuple(rule["allowed"])):
+                continue
+            if rule["text"] not in texts:
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                    texts[rule["text"]] = without_comments(f.read(), rule["text"] == "code")
+            text = texts[rule["text"]]
+            for m in pattern.finditer(text):
+                if rel in rule["files"]:
+                    using.setdefault(rule["what"], set()).add(rel)
+                    continue
+                number = text.count("\n", 0, m.start()) + 1
+                allowed = ", ".join(rule["allowed"]) or "nowhere"
+                breaches.append(
+                    f"{rel}:{number}: {rule['what']} ({' '.join(m.group(0).split())}): "
+                    f"{rule['reason']} (allowed in: {allowed})")
+    for rule in banned:
+        for rel in sorted(rule["files"]):
+            if rel not in using.get(rule["what"], set()):
+                breaches.append(
+                    f"scripts/check-layers.py: {rel} is allowed {rule['what']} but uses none "
+                    f"(or is gone): remove its line from BANNED")
+
+
+# A README's "Locks it owns:" line (to the end of its paragraph) names each lock as `NAME` (TYPE, `FILE`): FILE, under the
+# README's folder, declares NAME of that type.
+LOCKS_LINE = "Locks it owns:"
+LOCK_ENTRY = re.compile(r"`([^`]+)`\s+\(([^,()`]+),\s+`([^`]+)`\)")
+
+
+def declared_type(code, name):
+    """The type a source declares a variable of that name with, or None."""
+    m = re.search(r"(?:^|[;{}])\s*(?:(?:static|mutable|inline|thread_local|constinit)\s+)*"
+                  r"(?!(?:return|throw|delete|new|case|else|goto)\b)([\w:]+(?:<[^;<>]*>)?)\s+" +
+                  re.escape(name) +
+                  r"\s*(?:VELMO_\w+\([^()]*\)\s*)*(?:[;={]|\[)", code, re.M)
+    return m.group(1) if m else None
+
+
+def check_readme_locks(root, breaches):
+    """Each README's locks line says what the code declares: every entry's file declares the lock
+    with the type the line gives; and a library's README, whose code may not declare a standard
+    mutex or lock outside platform/base, names none."""
+    for rel in source_files(root):
+        if os.path.basename(rel) != "README.md":
+            continue
+        folder = os.path.dirname(rel)
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        own = tier_of(rel)
+        if own is not None and own != "free" and not rel.startswith(LOCKING_HOME):
+            for m in STANDARD_LOCKING.finditer(text):
+                number = text.count("\n", 0, m.start()) + 1
+                breaches.append(
+                    f"{rel}:{number}: names std::{m.group(1)}, which the folder's code may not "
+                    f"declare (TMutex and TVerrou of platform/base/AnalyseThreads.h): name the type "
+                    f"the code declares")
+        for paragraph in re.finditer(r"(?:^|\n)(" + re.escape(LOCKS_LINE) + r".*?)(?=\n\n|$)",
+                                     text, re.S):
+            for entry in LOCK_ENTRY.finditer(paragraph.group(1)):
+                name, kind, source = entry.group(1), " ".join(entry.group(2).split()), entry.group(3)
+                number = text.count("\n", 0, paragraph.start(1) + entry.start()) + 1
+                where = f"{rel}:{number}: `{name}` ({kind}, `{source}`)"
+                paths = [os.path.join(folder, source)] if os.path.isfile(
+                    os.path.join(root, folder, source)) else [
+                    p for p in source_files(os.path.join(root, folder))
+                    if os.path.basename(p) == os.path.basename(source)]
+                paths = [p if p.startswith(folder + "/") else os.path.join(folder, p)
+                         for p in paths]
+                if not paths:
+                    breaches.append(f"{where}: no file {source} under {folder}/")
+                    continue
+                found = set()
+                for path in paths:
+                    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                        code = COMMENT_OR_STRING.sub(" ", f.read())
+                    found.add(declared_type(code, name.split("::")[-1]))
+                found.discard(None)
+                if kind not in found:
+                    said = f"declares it as {' or '.join(sorted(found))}" if found else \
+                        f"declares no {name.split('::')[-1]}"
+                    breaches.append(f"{where}: {source} {said}: make the line say what the code "
+                                    f"declares")
+
+
+# A member field of the libraries is F + PascalCase (docs/conventions.md); the older camelCase
+# with a trailing underscore is found by its declarations: a type (or its last "*", "&", ">" or
+# "]") then the name, then an initializer, a lock annotation or the end of the declaration.
+CAMEL_FIELD = re.compile(r"(\w+|(?<!-)>|\])[ \t]*[*&]*[ \t]*\b([a-z][A-Za-z0-9]*_)[ \t]*"
+                         r"(?:VELMO_[A-Z_]+\([^()]*\)[ \t]*)?(?=[;={\[])")
+NOT_A_TYPE = {"return", "throw", "case", "delete", "else", "goto", "new", "sizeof", "do"}
+# The library files whose fields keep the older names, not renamed yet: one path a line.
+FIELDS_PENDING_FILE = "scripts/champs-pending.txt"
+
+
+def check_field_names(root, breaches):
+    """No library file declares a name in camelCase with a trailing underscore, but those listed
+    in FIELDS_PENDING_FILE, each of which must still declare one."""
+    pending = {line: number for number, line in listed_lines(root, FIELDS_PENDING_FILE)}
+    declaring = set()
+    for rel in source_files(root):
+        if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith("third_party/"):
+            continue
+        own = tier_of(rel)
+        if own is None or own == "free":
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            code = without_comments(f.read(), True)
+        for m in CAMEL_FIELD.finditer(code):
+            if m.group(1) in NOT_A_TYPE:
+                continue
+            declaring.add(rel)
+            if rel not in pending:
+                number = code.count("\n", 0, m.start(2)) + 1
+                breaches.append(
+                    f"{rel}:{number}: {m.group(2)} is camelCase with a trailing underscore: a "
+                    f"member field is F + PascalCase (F{m.group(2)[0].upper()}{m.group(2)[1:-1]}), "
+                    f"a local camelCase (docs/conventions.md)")
+    for rel, number in sorted(pending.items(), key=lambda p: p[1]):
+        if rel not in declaring:
+            breaches.append(
+                f"{FIELDS_PENDING_FILE}:{number}: {rel} declares no camelCase_ name now (or is "
+                f"gone): remove its line")
+
+
 # The column-0 lines that open no function definition.
 NOT_A_FUNCTION = ("namespace", "class ", "struct ", "enum ", "union ", "extern ", "#", "//", "/*",
                   "}", "using ", "typedef ", "template", "static_assert")
@@ -453,12 +659,16 @@ def main():
     check_cycles(include_edges, "includes", breaches)
     check_cycles(link_edges, "CMake dependencies", breaches)
     check_habits(root, breaches)
+    check_banned(root, breaches)
+    check_readme_locks(root, breaches)
+    check_field_names(root, breaches)
     check_function_lengths(root, breaches)
     for b in breaches:
         print(b)
     if breaches:
         print(f"check-layers: {len(breaches)} breach(es) of the folder order of {TIER_FILE}, "
-              f"the READMEs' cap, the locking types or the functions' length")
+              f"the READMEs' cap, the locking types, the banned patterns, the READMEs' locks, "
+              f"the fields' names or the functions' length")
         return 1
     print("check-layers: folder order respected")
     return 0

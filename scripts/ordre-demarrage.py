@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the linker script that groups the launcher's start-up code.
+"""Writes the linker script that groups the launcher's start-up code, or says how much of it
+still names the program's code.
 
 Usage:
   python3 scripts/ordre-demarrage.py BUILD/apps/LanceurDozorevIzaergementQo \
       > apps/programme/ordre-demarrage.ld
+  python3 scripts/ordre-demarrage.py --verifier BUILD [--script FILE] [--seuil PERCENT]
+
+--verifier reads the sections the script lists (apps/programme/ordre-demarrage.ld by default) and
+the functions the build's libraries and objects define, of any build (a section is a function's
+own, ".text.NAME", in optimised builds; a clone's, NAME.isra.0 or NAME.part.0, counts by its
+function): it prints how many of the sections still name a function of the program, and exits
+with 1 below the floor (SEUIL_POURCENT), when the list no longer describes the start and must
+be written again as below.
 
 The program must be linked without the grouping (configure with -DVELMO_GROUPER_DEMARRAGE=OFF):
 valgrind reads no function names in an output section of a name of its own.
@@ -24,6 +33,7 @@ over the whole file made nearly all of it resident.
 A function renamed or added since the list was written is only left with the rest of the code:
 the program stays correct, its start touches a few more pages. Run again after large changes.
 """
+import argparse
 import contextlib
 import os
 import re
@@ -138,7 +148,53 @@ def sections_des_fonctions(dossier):
     return sections
 
 
+# Below this share of sections still naming a function, the list is written again.
+SEUIL_POURCENT = 90
+SCRIPT_ORDRE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "apps", "programme",
+                            "ordre-demarrage.ld")
+SECTION_LISTEE = re.compile(r"^\s*\*\((\.text\.[^)\s]+)\)", re.MULTILINE)
+
+
+def symboles_definis(dossier):
+    """Every symbol the build's libraries and objects define."""
+    fichiers = []
+    for racine, _, noms in os.walk(dossier):
+        fichiers += [os.path.join(racine, n) for n in noms if n.endswith((".a", ".o"))]
+    symboles = set()
+    for i in range(0, len(fichiers), 200):
+        sortie = subprocess.run(["nm", "--defined-only", "--format=just-symbols"] +
+                                fichiers[i:i + 200], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, check=False).stdout
+        symboles.update(sortie.decode("utf-8", "replace").split())
+    return symboles
+
+
+def verifier(dossier, script, seuil):
+    with open(script, encoding="utf-8") as f:
+        sections = SECTION_LISTEE.findall(f.read())
+    symboles = symboles_definis(dossier)
+    # A clone's section (NAME.isra.0, NAME.part.0.constprop.0) is its function's.
+    restantes = [s for s in sections if s[len(".text."):] in symboles
+                 or s[len(".text."):].split(".", 1)[0] in symboles]
+    part = 100.0 * len(restantes) / len(sections) if sections else 0.0
+    print(f"ordre-demarrage: {len(restantes)} of the {len(sections)} sections of "
+          f"{os.path.relpath(script)} still name a function of the build ({part:.1f} %, at "
+          f"least {seuil} % wanted)")
+    if part < seuil:
+        print("ordre-demarrage: the start-up list no longer describes the start: write it again "
+              "(scripts/ordre-demarrage.py, see apps/README.md)")
+        return 1
+    return 0
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--verifier":
+        parser = argparse.ArgumentParser(description="the start-up list's sections still found")
+        parser.add_argument("--verifier", metavar="BUILD", required=True)
+        parser.add_argument("--script", default=SCRIPT_ORDRE)
+        parser.add_argument("--seuil", type=float, default=SEUIL_POURCENT)
+        args = parser.parse_args()
+        return verifier(args.verifier, args.script, args.seuil)
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     programme = os.path.realpath(sys.argv[1])
@@ -188,4 +244,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -48,7 +48,7 @@ constexpr int MinutesParJour = 1440;
 constexpr int EcartHeure = 5;
 const TColor Orange = TColor(RGB(255, 165, 0));
 
-bool SeulsCtrlEtMajEnfonces() {
+bool SeulsCtrlEtMajEnfoncesConfigMaj() {
   const TShiftState s = KeyboardStateToShiftState();
   return s.Contains(ssCtrl) && s.Contains(ssShift) && !s.Contains(ssAlt);
 }
@@ -93,7 +93,7 @@ ComPtr<I> Service() {
 }  // namespace
 
 TFrameConfigMaj::TFrameConfigMaj(TComponent *AOwner) : TQvSkinFrame(AOwner) {
-  FComplet = SeulsCtrlEtMajEnfonces();
+  FComplet = SeulsCtrlEtMajEnfoncesConfigMaj();
   CreerControles();
 }
 
@@ -291,7 +291,7 @@ void TFrameConfigMaj::BtnRechercherMajClick() {
 
 void TFrameConfigMaj::BtnJournalClick() {
   std::vector<QString> categories;
-  if (!SeulsCtrlEtMajEnfonces()) categories.push_back(QStringLiteral("HIST"));
+  if (!SeulsCtrlEtMajEnfoncesConfigMaj()) categories.push_back(QStringLiteral("HIST"));
   ComPtr<IInformationApplication> information;
   FClient->GetInformationApplication(information);
   auto fiche = std::make_unique<TFicheModaleJournalEvenements>(nullptr);

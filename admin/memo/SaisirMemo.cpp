@@ -16,6 +16,8 @@ RESOURCESTRING(SaisirMemo_RS_Valider, u"Valider");
 RESOURCESTRING(SaisirMemo_RS_Annuler, u"Annuler");
 RESOURCESTRING(SaisirMemo_RS_RetourALaLigne,
                u"Pour insérer un retour à la ligne taper Maj. + Entrée");
+RESOURCESTRING(SaisirMemo_RS_Titre, u"Mémo");
+RESOURCESTRING(SaisirMemo_RS_Libelle, u"Mémo :");
 
 namespace {
 constexpr int MargeBas = 4;
@@ -26,7 +28,7 @@ int LongueurEnPositions(const QString &ATexte) {
 }
 }  // namespace
 
-TFicheMemo::TFicheMemo(TComponent *AOwner) : TQvSkinForm(AOwner, 1, QString::fromUtf8("Mémo")) {
+TFicheMemo::TFicheMemo(TComponent *AOwner) : TQvSkinForm(AOwner, 1, SaisirMemo_RS_Titre) {
   SetClientWidth(450);
   SetClientHeight(260);
   SetResizeable(true);
@@ -52,7 +54,7 @@ TFicheMemo::TFicheMemo(TComponent *AOwner) : TQvSkinForm(AOwner, 1, QString::fro
   LabelMemo->SetParent(PanelTitre);
   LabelMemo->SetAlign(alTop);
   LabelMemo->SetAutoSize(true);
-  LabelMemo->SetCaption(QString::fromUtf8("Mémo :"));
+  LabelMemo->SetCaption(SaisirMemo_RS_Libelle);
   PanelTitre->SetHeight(LabelMemo->GetHeight() + MargeBas);
   MemoTexte = new TQvSpellRichEdit(PanelTitreEtMemo);
   MemoTexte->SetParent(PanelTitreEtMemo);

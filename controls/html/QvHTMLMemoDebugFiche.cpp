@@ -3,6 +3,10 @@
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/StdCtrls.h"
 
+RESOURCESTRING(QvHTMLMemoDebug_RS_Titre, u"Source HTML");
+RESOURCESTRING(QvHTMLMemoDebug_RS_Appliquer, u"Apply");
+RESOURCESTRING(QvHTMLMemoDebug_RS_EnLitteral, u"En littéral de code");
+
 namespace {
 constexpr int HauteurBouton = 22;
 
@@ -11,7 +15,7 @@ constexpr int HauteurBouton = 22;
 }  // namespace
 
 TShowSourceForm::TShowSourceForm(TComponent *AOwner)
-    : TQvSkinForm(AOwner, 1, QStringLiteral("Source HTML")) {
+    : TQvSkinForm(AOwner, 1, QvHTMLMemoDebug_RS_Titre) {
   SetClientWidth(608);
   SetClientHeight(402);
   SetResizeable(true);
@@ -24,7 +28,7 @@ TShowSourceForm::TShowSourceForm(TComponent *AOwner)
   BtnApply->SetParent(this);
   BtnApply->SetAlign(alBottom);
   BtnApply->SetHeight(HauteurBouton);
-  BtnApply->SetCaption(QStringLiteral("Apply"));
+  BtnApply->SetCaption(QvHTMLMemoDebug_RS_Appliquer);
   BtnApply->SetModalResult(mrOk);
   BtnApply->OnClick = [this](TComponent *) {
     if (OnApply && Memo) OnApply(Memo->GetText());
@@ -34,7 +38,7 @@ TShowSourceForm::TShowSourceForm(TComponent *AOwner)
   BtnLitteral->SetAlign(alBottom);
   BtnLitteral->SetTop(0);
   BtnLitteral->SetHeight(HauteurBouton);
-  BtnLitteral->SetCaption(QStringLiteral("En littéral de code"));
+  BtnLitteral->SetCaption(QvHTMLMemoDebug_RS_EnLitteral);
   BtnLitteral->OnClick = [this](TComponent *) {
     if (Memo) Memo->SetText(ConvertirEnLitteral(Memo->GetText()));
   };

@@ -21,7 +21,7 @@ namespace {
 // told it has finished.
 constexpr uint32_t WM_FERMER_LISTE = WM_USER + 0x2000;
 
-bool GStyleInscrit = false;
+bool GStyleListBoxInscrit = false;
 
 // Registered with its C++ class, so that the style-hook table serves the program's list boxes.
 TClasseControleStyle ClasseQvListBox() {
@@ -32,16 +32,16 @@ TClasseStyleHook ClasseListBoxStyleHook() {
 }
 
 void RetirerStyleListBox() {
-  if (!GStyleInscrit) return;
-  GStyleInscrit = false;
+  if (!GStyleListBoxInscrit) return;
+  GStyleListBoxInscrit = false;
   TStyleManager::UnRegisterStyleHook(ClasseQvListBox(), ClasseListBoxStyleHook());
 }
 }  // namespace
 
 void InscrireStyleListBox() {
-  if (GStyleInscrit) return;
+  if (GStyleListBoxInscrit) return;
   TStyleManager::RegisterStyleHook(ClasseQvListBox(), ClasseListBoxStyleHook());
-  GStyleInscrit = true;
+  GStyleListBoxInscrit = true;
   TClasseFinalisable::EnregistrerFinalisation(&RetirerStyleListBox, cfFinalisationPrecoce);
 }
 

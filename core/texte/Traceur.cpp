@@ -9,12 +9,21 @@
 #include <QIODevice>
 
 #include "platform/base/AnalyseThreads.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Traceur_RS_TraceDesactivee, u"Trace désactivée.");
 RESOURCESTRING(Traceur_RS_TraceActivee_D, u"Trace activée (%d).");
 RESOURCESTRING(Traceur_RS_ErreurEcriture, u"Erreur d'écriture dans le flux de trace.");
+
+namespace {
+// The local time a trace line is dated with: the process clock's, which a test's clock moves.
+QDateTime MaintenantTrace() {
+  return QDateTime::fromMSecsSinceEpoch(Horloge().HeureSystemeMs() - Ms1601A1970, Qt::LocalTime);
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TCustomTraceur
@@ -32,8 +41,8 @@ QString TCustomTraceur::TracerChaine(const QString &AChaine) {
   QString ligne;
   if (FAvecNumerosDeLigne) ligne += Format(QStringLiteral("[ %5d ] "), FLigneCourante);
   if (FAvecDateEtHeure)
-    ligne += QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")) +
-             QStringLiteral(" | ");
+    ligne +=
+        MaintenantTrace().toString(QStringLiteral("dd/MM/yy hh:mm:ss")) + QStringLiteral(" | ");
   if (FIndentation > 0) {
     const QString blancs(FIndentation * FTailleIndent, u' ');
     QString texte = AChaine;
@@ -128,10 +137,9 @@ void TTraceSimple::EcrireLigne(const QString &aTrace) {
     const QString blancs(FNiveauIndentation, u' ');
     QString ligne;
     if (FTraceDatee)
-      ligne =
-          Format(QStringLiteral("%s : %s%s\r\n"),
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")),
-                 blancs, aTrace);
+      ligne = Format(QStringLiteral("%s : %s%s\r\n"),
+                     MaintenantTrace().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")), blancs,
+                     aTrace);
     else
       ligne = Format(QStringLiteral("%s%s\r\n"), blancs, aTrace);
     f.write(ligne.toUtf8());

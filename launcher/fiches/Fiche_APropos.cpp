@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/boutons/QvLabel.h"
+#include "controls/outils/ChainesStd.h"
 #include "core/objets/DictionnaireExtensions.h"
 #include "core/objets/SingletonDictionnaireExtensions.h"
 #include "core/systeme/I_InformationApplication.h"
@@ -15,6 +16,15 @@
 #include "platform/vcl/controles/StdCtrls.h"
 #include "platform/vcl/standards/Cadres.h"
 #include "platform/vcl/standards/ImageControle.h"
+
+RESOURCESTRING(Fiche_APropos_RS_Titre, u"A propos");
+RESOURCESTRING(Fiche_APropos_RS_Copyright, u"© Velmo. Tous droits réservés.");
+RESOURCESTRING(Fiche_APropos_RS_MentionsLegales, u"Mentions légales");
+RESOURCESTRING(Fiche_APropos_RS_Contacter, u"Pour toute information, veuillez contacter :");
+RESOURCESTRING(Fiche_APropos_RS_Telephone, u"Tél. :");
+RESOURCESTRING(Fiche_APropos_RS_Fax, u"Fax :");
+RESOURCESTRING(Fiche_APropos_RS_SiteWeb, u"Site web :");
+RESOURCESTRING(Fiche_APropos_RS_EMail, u"E-mail :");
 
 namespace {
 ComPtr<IInformationApplication> InformationAPropos() {
@@ -103,7 +113,7 @@ void OuvrirLienContact(const QString &ACible) {
 }  // namespace
 
 TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
-  SetCaption(QStringLiteral("A propos"));
+  SetCaption(Fiche_APropos_RS_Titre);
   SetPosition(poScreenCenter);
   SetBorderIcons({biSystemMenu});
   SetClientWidth(420);
@@ -118,7 +128,7 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   PanelBoutons->SetHeight(41);
   btnFermer = new TButton(this);
   btnFermer->SetParent(PanelBoutons);
-  btnFermer->SetCaption(QStringLiteral("Fermer"));
+  btnFermer->SetCaption(ChainesStd_RS_Fermer);
   btnFermer->SetModalResult(mrOk);
   btnFermer->SetCancel(true);
   btnFermer->SetBounds(420 - 85, 9, 75, 23);
@@ -131,10 +141,8 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
                                  information ? information->GetNomVersionne(4, 22) : QString(), 8);
   LabelNomProduit->GetFont()->SetStyle({fsBold});
   LabelNomProduit->SetAlignment(taCenter);
-  LabelCopyright =
-      LigneAPropos(this, PanelPrincipal, QString::fromUtf8("© Velmo. Tous droits réservés."), 33);
-  LabelMentionsLegales =
-      LigneAPropos(this, PanelPrincipal, QString::fromUtf8("Mentions légales"), 58);
+  LabelCopyright = LigneAPropos(this, PanelPrincipal, Fiche_APropos_RS_Copyright, 33);
+  LabelMentionsLegales = LigneAPropos(this, PanelPrincipal, Fiche_APropos_RS_MentionsLegales, 58);
   LabelMentionsLegales->GetFont()->SetColor(clBlue);
   LabelMentionsLegales->GetFont()->SetStyle({fsUnderline});
   LabelMentionsLegales->SetCursor(crHandPoint);
@@ -144,14 +152,12 @@ TFicheAPropos::TFicheAPropos(TComponent *AOwner) : TQvSkinForm(AOwner) {
   PanelInformations = new TPanel(this);
   PanelInformations->SetParent(PanelPrincipal);
   PanelInformations->SetBounds(0, 84, 420, 150);
-  LabelCommentaires =
-      LigneAPropos(this, PanelInformations,
-                   QString::fromUtf8("Pour toute information, veuillez contacter :"), 0);
+  LabelCommentaires = LigneAPropos(this, PanelInformations, Fiche_APropos_RS_Contacter, 0);
   LabelSociete = LigneAPropos(this, PanelInformations, infos.Nom, 20);
   LabelSociete->GetFont()->SetStyle({fsBold});
   LabelVille = LigneAPropos(this, PanelInformations, infos.Adresse2, 40);
-  const QString noms[] = {QString::fromUtf8("Tél. :"), QStringLiteral("Fax :"),
-                          QStringLiteral("Site web :"), QStringLiteral("E-mail :")};
+  const QString noms[] = {Fiche_APropos_RS_Telephone, Fiche_APropos_RS_Fax,
+                          Fiche_APropos_RS_SiteWeb, Fiche_APropos_RS_EMail};
   const TypeProduitVelmo produit = information ? information->GetTypeProduit() : PQV_NONASSIGNE;
   const QString valeurs[] = {
       infos.Telephone, infos.Fax, infos.SiteWEB,

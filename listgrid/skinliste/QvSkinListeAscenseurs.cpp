@@ -13,6 +13,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
+#include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
@@ -22,8 +23,6 @@ RESOURCESTRING(QvSkinListe_RS_HintZoom,
                u"Touches du clavier +/-</li><li>0 pour revenir à 100%</li></ul>");
 
 namespace {
-constexpr int ZoomMax = 6;
-
 // The scroll bar counts in int: a longer extent stops at its end.
 int EnPixels(int64_t ALongueur) {
   return int(std::clamp<int64_t>(ALongueur, 0, std::numeric_limits<int>::max()));
@@ -502,7 +501,7 @@ void TQvSkinListe::MettreAJourBarres() {
   FAscenseurH->MettreAJourPlage();
   if (FAscenseurV->GetVisible()) FAscenseurV->MettreAJourPlage();
   GetBoutonZoomMoins()->SetEnabled(GetGrille()->GetZoom() > 1);
-  GetBoutonZoomPlus()->SetEnabled(!ZoomBloque && GetGrille()->GetZoom() < ZoomMax);
+  GetBoutonZoomPlus()->SetEnabled(!ZoomBloque && GetGrille()->GetZoom() < ZoomListeMax);
   // The right columns follow the grid's rows as it scrolls.
   if (!FixedRightCols.empty() || !FixedBottomRows.empty()) {
     FZonesFixesSales = true;

@@ -28,7 +28,7 @@ constexpr std::array<bool, 256> FaireJeuSur() {
 constexpr std::array<bool, 256> JeuSur = FaireJeuSur();
 constexpr char Hexa[] = "0123456789ABCDEF";
 
-bool EstBlanc(char c) {
+bool EstBlancOctet(char c) {
   return c == ' ' || c == '\t';
 }
 
@@ -270,7 +270,7 @@ QString EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux, TypeMarqua
   bool marques = false;
   for (int i = 0; i < n; ++i)
     if (!AMarquage[i] && AMorceaux[i].TailleValeur > TailleMaxMotEnClair &&
-        !EstBlanc(AMorceaux[i].Valeur.front())) {
+        !EstBlancOctet(AMorceaux[i].Valeur.front())) {
       AMarquage[i] = true;
       marques = true;
     }
@@ -314,7 +314,7 @@ QString EcrireDansLesLimites(const TypeMorceauxEnteteMime &AMorceaux, TypeMarqua
       continue;
     }
     const QByteArray &v = AMorceaux[j.Debut].Valeur;
-    if (!EstBlanc(v.front())) {
+    if (!EstBlancOctet(v.front())) {
       sortie.Ajouter(v.constData(), v.size());
       ligne += v.size();
       continue;
@@ -367,12 +367,12 @@ TypeMorceauxEnteteMime DecouperLigne(const QByteArray &AOctets, bool AGuillemets
   const qsizetype n = AOctets.size();
   qsizetype nombre = n > 0 ? 1 : 0;
   for (qsizetype i = 1; i < n; ++i)
-    if (EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) ++nombre;
+    if (EstBlancOctet(AOctets[i]) != EstBlancOctet(AOctets[i - 1])) ++nombre;
   TypeMorceauxEnteteMime morceaux(static_cast<size_t>(nombre));
   qsizetype debut = 0;
   size_t k = 0;
   for (qsizetype i = 1; i <= n; ++i)
-    if (i == n || EstBlanc(AOctets[i]) != EstBlanc(AOctets[i - 1])) {
+    if (i == n || EstBlancOctet(AOctets[i]) != EstBlancOctet(AOctets[i - 1])) {
       TypeMorceauEnteteMime &m = morceaux[k++];
       m.Valeur = AVues ? QByteArray::fromRawData(AOctets.constData() + debut, i - debut)
                        : AOctets.mid(debut, i - debut);
@@ -419,7 +419,8 @@ void TEncodageEnteteMime::JoindreBlancsEntreMots(const TypeMorceauxEnteteMime &A
                                                  TypeMarquageMime &AMarquage) {
   for (const auto &l : Lacunes(AMarquage)) {
     bool blancs = true;
-    for (int i = l.Debut; i < l.Fin && blancs; ++i) blancs = EstBlanc(AMorceaux[i].Valeur.front());
+    for (int i = l.Debut; i < l.Fin && blancs; ++i)
+      blancs = EstBlancOctet(AMorceaux[i].Valeur.front());
     if (blancs)
       for (int i = l.Debut; i < l.Fin; ++i) AMarquage[i] = true;
   }

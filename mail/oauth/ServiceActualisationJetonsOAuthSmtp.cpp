@@ -10,7 +10,7 @@
 namespace {
 
 // A value never given ciphered bytes is empty; anything else is deciphered.
-QString EnClair(const TypeValeurChiffree &AValeur) {
+QString EnClairOuVide(const TypeValeurChiffree &AValeur) {
   return AValeur.GetValeurChiffree().isEmpty() ? QString() : AValeur.GetEnClair();
 }
 
@@ -24,9 +24,9 @@ QByteArray TServiceVelmoActualisationJetonsOAuthSmtp::CorpsRequete(
     const TypeConfigOAuthSmtp &AConfig) {
   const QString corps =
       QStringLiteral("grant_type=refresh_token&client_id=") +
-      EncoderValeurUrl(EnClair(AConfig.IdClient)) + QStringLiteral("&client_secret=") +
-      EncoderValeurUrl(EnClair(AConfig.SecretClient)) + QStringLiteral("&refresh_token=") +
-      EncoderValeurUrl(EnClair(AConfig.JetonActualisation));
+      EncoderValeurUrl(EnClairOuVide(AConfig.IdClient)) + QStringLiteral("&client_secret=") +
+      EncoderValeurUrl(EnClairOuVide(AConfig.SecretClient)) + QStringLiteral("&refresh_token=") +
+      EncoderValeurUrl(EnClairOuVide(AConfig.JetonActualisation));
   return corps.toUtf8();
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::optional<QString> Texte(const TDomDocument &ADocument, const QString &AChamp) {
+std::optional<QString> TexteCompte(const TDomDocument &ADocument, const QString &AChamp) {
   const TDomNode noeud =
       ADocument.SelectNode(QStringLiteral("/MessageAccount/") + AChamp + QStringLiteral("/text()"));
   if (!noeud) return std::nullopt;
@@ -39,15 +39,15 @@ TypeCompteWindowsMail LireCompteWindowsMail(const QByteArray &AOctets) {
   if (!document.DocumentElement())
     throw Exception(QStringLiteral("Ce fichier n'est pas un document XML."));
   TypeCompteWindowsMail r;
-  r.ServeurSmtp = Texte(document, QStringLiteral("SMTP_Server")).value_or(QString());
-  if (const auto port = Texte(document, QStringLiteral("SMTP_Port")))
+  r.ServeurSmtp = TexteCompte(document, QStringLiteral("SMTP_Server")).value_or(QString());
+  if (const auto port = TexteCompte(document, QStringLiteral("SMTP_Port")))
     if (const auto n = LireHexaWindowsMail(*port)) r.PortSmtp = static_cast<Word>(*n);
-  if (const auto sicily = Texte(document, QStringLiteral("SMTP_Use_Sicily")))
+  if (const auto sicily = TexteCompte(document, QStringLiteral("SMTP_Use_Sicily")))
     r.UtiliserSicily = LireHexaWindowsMail(*sicily);
-  r.UtilisateurPop3 = Texte(document, QStringLiteral("POP3_User_Name")).value_or(QString());
-  r.UtilisateurSmtp = Texte(document, QStringLiteral("SMTP_User_Name")).value_or(QString());
-  r.NomAffiche = Texte(document, QStringLiteral("SMTP_Display_Name")).value_or(QString());
-  r.AdresseEMail = Texte(document, QStringLiteral("SMTP_Email_Address")).value_or(QString());
-  r.AdresseReponse = Texte(document, QStringLiteral("SMTP_Reply_To_Email_Address"));
+  r.UtilisateurPop3 = TexteCompte(document, QStringLiteral("POP3_User_Name")).value_or(QString());
+  r.UtilisateurSmtp = TexteCompte(document, QStringLiteral("SMTP_User_Name")).value_or(QString());
+  r.NomAffiche = TexteCompte(document, QStringLiteral("SMTP_Display_Name")).value_or(QString());
+  r.AdresseEMail = TexteCompte(document, QStringLiteral("SMTP_Email_Address")).value_or(QString());
+  r.AdresseReponse = TexteCompte(document, QStringLiteral("SMTP_Reply_To_Email_Address"));
   return r;
 }

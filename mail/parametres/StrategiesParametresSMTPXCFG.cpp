@@ -34,18 +34,18 @@ TDomNode Fils(const TDomNode &AElement, const QString &ANom) {
   return TDomNode();
 }
 
-QString Texte(const TDomNode &AElement, const QString &ANom) {
+QString TexteElement(const TDomNode &AElement, const QString &ANom) {
   const TDomNode n = Fils(AElement, ANom);
   return n ? n.Text() : QString();
 }
 
 bool Booleen(const TDomNode &AElement, const QString &ANom) {
-  const QString t = Texte(AElement, ANom);
+  const QString t = TexteElement(AElement, ANom);
   return t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || t == QStringLiteral("1");
 }
 
 // Decimal only; anything else raises, which ends the reading of the element.
-Int64 Entier(const TDomNode &AElement, const QString &ANom) {
+Int64 EntierElement(const TDomNode &AElement, const QString &ANom) {
   const TDomNode n = Fils(AElement, ANom);
   if (!n) return 0;
   bool ok = false;
@@ -57,7 +57,7 @@ Int64 Entier(const TDomNode &AElement, const QString &ANom) {
 }
 
 template <class T>
-void Chiffre(const TDomNode &AElement, const QString &ANom, T &AValeur) {
+void ChiffreElement(const TDomNode &AElement, const QString &ANom, T &AValeur) {
   const TDomNode n = Fils(AElement, ANom);
   if (n) AValeur.SetValeurHexa(n.Text());
 }
@@ -73,46 +73,46 @@ void AjouterBool(TDomNode AElement, const QString &ANom, bool AValeur) {
 }
 
 void LireElementsConfig(const TDomNode &E, TypeConfigSmtp &c) {
-  c.NomServeur = Texte(E, QStringLiteral("NomServeur"));
-  c.PortTcpServeur = static_cast<Word>(Entier(E, QStringLiteral("PortIpServeur")));
+  c.NomServeur = TexteElement(E, QStringLiteral("NomServeur"));
+  c.PortTcpServeur = static_cast<Word>(EntierElement(E, QStringLiteral("PortIpServeur")));
   c.AvecAuthentification = Booleen(E, QStringLiteral("AvecAuthentification"));
   if (Fils(E, QStringLiteral("IdentifiantChiffre"))) {
-    Chiffre(E, QStringLiteral("IdentifiantChiffre"), c.Identifiant);
+    ChiffreElement(E, QStringLiteral("IdentifiantChiffre"), c.Identifiant);
   } else {
     c.Identifiant = TypeLoginChiffre(QString());
     c.Identifiant.SetModeComparaison({});
   }
   bool avecOAuth = false;
   if (Fils(E, QStringLiteral("GenreAuthentification")))
-    avecOAuth = TexteEnGenreAuthentification(Texte(E, QStringLiteral("GenreAuthentification")),
-                                             c.GenreAuthentification);
+    avecOAuth = TexteEnGenreAuthentification(
+        TexteElement(E, QStringLiteral("GenreAuthentification")), c.GenreAuthentification);
   if (Fils(E, QStringLiteral("MotDePasseChiffre")))
-    Chiffre(E, QStringLiteral("MotDePasseChiffre"), c.MotDePasse);
+    ChiffreElement(E, QStringLiteral("MotDePasseChiffre"), c.MotDePasse);
   else
     c.MotDePasse = TypeMotDePasseChiffre(QString());
   if (avecOAuth) {
     TypeConfigOAuthSmtp &o = c.ConfigOAuth;
-    TexteEnScenarioOAuth(Texte(E, QStringLiteral("Scenario")), o.Scenario);
-    Chiffre(E, QStringLiteral("IdClient"), o.IdClient);
-    Chiffre(E, QStringLiteral("SecretClient"), o.SecretClient);
-    o.PointTermAutorisation = Texte(E, QStringLiteral("PointTermAutorisation"));
-    o.PointTermJeton = Texte(E, QStringLiteral("PointTermJeton"));
-    o.PointTermPeripherique = Texte(E, QStringLiteral("PointTermPeripherique"));
-    o.Etendue = Texte(E, QStringLiteral("Etendue"));
+    TexteEnScenarioOAuth(TexteElement(E, QStringLiteral("Scenario")), o.Scenario);
+    ChiffreElement(E, QStringLiteral("IdClient"), o.IdClient);
+    ChiffreElement(E, QStringLiteral("SecretClient"), o.SecretClient);
+    o.PointTermAutorisation = TexteElement(E, QStringLiteral("PointTermAutorisation"));
+    o.PointTermJeton = TexteElement(E, QStringLiteral("PointTermJeton"));
+    o.PointTermPeripherique = TexteElement(E, QStringLiteral("PointTermPeripherique"));
+    o.Etendue = TexteElement(E, QStringLiteral("Etendue"));
     o.Pkce = Booleen(E, QStringLiteral("Pkce"));
     const TDomNode acces = Fils(E, QStringLiteral("JetonAcces"));
     if (acces && acces.HasAttribute(QStringLiteral("Expiration"))) {
       o.ExpirationJetonAcces = static_cast<Int64>(
           TexteUtcVersTickCount(acces.GetAttribute(QStringLiteral("Expiration"))));
       o.JetonAcces.SetValeurHexa(acces.Text());
-      Chiffre(E, QStringLiteral("JetonActualisation"), o.JetonActualisation);
+      ChiffreElement(E, QStringLiteral("JetonActualisation"), o.JetonActualisation);
       o.AvecJetons = true;
     }
   }
   c.TLSImplicite = Booleen(E, QStringLiteral("TLSImplicite"));
   c.SansChiffrement = Booleen(E, QStringLiteral("IgnorerStartTls"));
   c.AccepterAnciennesVersionsTLS = Booleen(E, QStringLiteral("AccepterAnciennesVersionsTLS"));
-  c.TimeOut = Entier(E, QStringLiteral("TimeOut"));
+  c.TimeOut = EntierElement(E, QStringLiteral("TimeOut"));
 }
 
 }  // namespace
@@ -141,11 +141,12 @@ TypeInfoExpediteurSmtp LireExpediteurXcfg(const TDomNode &ARacine) {
   try {
     if (const TDomNode E = Element(ARacine, ElementExpediteur)) {
       e.Confirmes = true;
-      e.NomEtAdresse = TypeNomEtAdresseEMail::Create(Texte(E, QStringLiteral("NomExpediteur")),
-                                                     Texte(E, QStringLiteral("AdresseExpediteur")));
-      e.AdresseReponse = Texte(E, QStringLiteral("AdresseReponse"));
+      e.NomEtAdresse =
+          TypeNomEtAdresseEMail::Create(TexteElement(E, QStringLiteral("NomExpediteur")),
+                                        TexteElement(E, QStringLiteral("AdresseExpediteur")));
+      e.AdresseReponse = TexteElement(E, QStringLiteral("AdresseReponse"));
       e.ConserverUneCopie = Booleen(E, QStringLiteral("ConserverUneCopie"));
-      e.AdresseDesCopies = Texte(E, QStringLiteral("AdresseDesCopies"));
+      e.AdresseDesCopies = TexteElement(E, QStringLiteral("AdresseDesCopies"));
       e.TousEnCopieCachee = Booleen(E, QStringLiteral("TousEnCopieCachee"));
       e.UtiliserIdentiteConnecte = Booleen(E, QStringLiteral("UtiliserIdentiteConnectee"));
     }

@@ -12,7 +12,7 @@
 #include "platform/base/Posix.h"
 
 namespace {
-TEtatFichier Etat(const struct stat &s) {
+TEtatFichier EtatStat(const struct stat &s) {
   TEtatFichier e;
   e.DerniereEcriture = static_cast<int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
   if (e.DerniereEcriture == 0) e.DerniereEcriture = 1;  // a file dated 1970 still exists
@@ -26,7 +26,7 @@ TEtatFichier Etat(const struct stat &s) {
 TEtatFichier LireEtatFichier(const QString &AFichier) {
   struct stat s;
   if (::stat(QFile::encodeName(AFichier).constData(), &s) != 0 || !S_ISREG(s.st_mode)) return {};
-  return Etat(s);
+  return EtatStat(s);
 }
 
 DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFichier &AEtat) {
@@ -44,7 +44,7 @@ DWORD LireFichierPartage(const QString &AFichier, QByteArray &AOctets, TEtatFich
   } else if (!S_ISREG(s.st_mode)) {
     code = ERROR_ACCESS_DENIED;  // what Windows answers for a folder opened as a file
   } else {
-    AEtat = Etat(s);
+    AEtat = EtatStat(s);
     AOctets.clear();
     AOctets.reserve(static_cast<qsizetype>(s.st_size));
     if (const int e = Posix::LireTout(fd, AOctets); e != 0) code = ErreurDepuisErrno(e);

@@ -6,17 +6,17 @@
 
 namespace {
 
-void Verifier(BOOL AResultat, const char *AFonction) {
+void VerifierWinCrypt(BOOL AResultat, const char *AFonction) {
   if (!AResultat)
     throw ExceptionDerniereErreurRes(Chaine_RS_ErreurInterne, QString::fromLatin1(AFonction));
 }
 
 thread_local HCRYPTPROV GFournisseur = 0;
 
-struct TFilet {
-  ~TFilet() { TSingletonFournisseurCryptoMS::Finaliser(); }
+struct TFiletWinCrypt {
+  ~TFiletWinCrypt() { TSingletonFournisseurCryptoMS::Finaliser(); }
 };
-thread_local TFilet GFilet;
+thread_local TFiletWinCrypt GFiletWinCrypt;
 
 }  // namespace
 
@@ -24,39 +24,40 @@ namespace QvWinCrypt {
 
 void CryptAcquireContextW(HCRYPTPROV *phProv, LPCWSTR szContainer, LPCWSTR szProvider,
                           DWORD dwProvType, DWORD dwFlags) {
-  Verifier(::CryptAcquireContextW(phProv, szContainer, szProvider, dwProvType, dwFlags),
-           "CryptAcquireContext");
+  VerifierWinCrypt(::CryptAcquireContextW(phProv, szContainer, szProvider, dwProvType, dwFlags),
+                   "CryptAcquireContext");
 }
 
 void CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, DWORD dwFlags,
                      HCRYPTHASH *phHash) {
-  Verifier(::CryptCreateHash(hProv, Algid, hKey, dwFlags, phHash), "CryptCreateHash");
+  VerifierWinCrypt(::CryptCreateHash(hProv, Algid, hKey, dwFlags, phHash), "CryptCreateHash");
 }
 
 void CryptHashData(HCRYPTHASH hHash, const Byte *pbData, DWORD dwDataLen, DWORD dwFlags) {
-  Verifier(::CryptHashData(hHash, pbData, dwDataLen, dwFlags), "CryptHashData");
+  VerifierWinCrypt(::CryptHashData(hHash, pbData, dwDataLen, dwFlags), "CryptHashData");
 }
 
 void CryptImportKey(HCRYPTPROV hProv, const Byte *pbData, DWORD dwDataLen, HCRYPTKEY hPubKey,
                     DWORD dwFlags, HCRYPTKEY *phKey) {
-  Verifier(::CryptImportKey(hProv, pbData, dwDataLen, hPubKey, dwFlags, phKey), "CryptImportKey");
+  VerifierWinCrypt(::CryptImportKey(hProv, pbData, dwDataLen, hPubKey, dwFlags, phKey),
+                   "CryptImportKey");
 }
 
 void CryptSetKeyParam(HCRYPTKEY hKey, DWORD dwParam, const Byte *pbData, DWORD dwFlags) {
-  Verifier(::CryptSetKeyParam(hKey, dwParam, pbData, dwFlags), "CryptSetKeyParam");
+  VerifierWinCrypt(::CryptSetKeyParam(hKey, dwParam, pbData, dwFlags), "CryptSetKeyParam");
 }
 
 void CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, BOOL Final, DWORD dwFlags, Byte *pbData,
                   DWORD *pdwDataLen, DWORD dwBufLen) {
-  Verifier(::CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen),
-           "CryptEncrypt");
+  VerifierWinCrypt(::CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen),
+                   "CryptEncrypt");
 }
 
 }  // namespace QvWinCrypt
 
 HCRYPTPROV TSingletonFournisseurCryptoMS::GetContexte() {
   if (!GFournisseur) {
-    (void)&GFilet;
+    (void)&GFiletWinCrypt;
     HCRYPTPROV h = 0;
     QvWinCrypt::CryptAcquireContextW(&h, nullptr, MS_ENH_RSA_AES_PROV, PROV_RSA_AES,
                                      CRYPT_VERIFYCONTEXT);

@@ -76,14 +76,14 @@ decltype(auto) SelonOrdinal(TOrdType ordinal, F &&f) {
   return f(uint32_t{});
 }
 
-int64_t LireOrdinal(const void *valeur, TOrdType ordinal) {
+int64_t LireOrdinalSelonType(const void *valeur, TOrdType ordinal) {
   return SelonOrdinal(ordinal, [valeur]<class S>(S v) {
     std::memcpy(&v, valeur, sizeof v);
     return static_cast<int64_t>(v);
   });
 }
 
-void EcrireOrdinal(void *valeur, TOrdType ordinal, int64_t v) {
+void EcrireOrdinalSelonType(void *valeur, TOrdType ordinal, int64_t v) {
   SelonOrdinal(ordinal, [valeur, v]<class S>(S) {
     const S s = static_cast<S>(v);
     std::memcpy(valeur, &s, sizeof s);
@@ -218,7 +218,7 @@ void TCustomFormateur::Write(const void *AValeur, uint8_t AOptions, const TTypeI
   };
   switch (ATypeInfo->Kind) {
     case tkInteger: {
-      const int64_t v = LireOrdinal(AValeur, ATypeInfo->TypeOrdinal);
+      const int64_t v = LireOrdinalSelonType(AValeur, ATypeInfo->TypeOrdinal);
       switch (ATypeInfo->TypeOrdinal) {
         case otSByte:
           WriteShortInt(static_cast<int8_t>(v));
@@ -242,7 +242,7 @@ void TCustomFormateur::Write(const void *AValeur, uint8_t AOptions, const TTypeI
       return;
     }
     case tkEnumeration: {
-      const int64_t v = LireOrdinal(AValeur, ATypeInfo->TypeOrdinal);
+      const int64_t v = LireOrdinalSelonType(AValeur, ATypeInfo->TypeOrdinal);
       if (v < ATypeInfo->MinValue || v > ATypeInfo->MaxValue ||
           v - ATypeInfo->MinValue >= ATypeInfo->NomsEnumeration.size())
         erreurPlage();
@@ -316,7 +316,7 @@ void TCustomFormateur::Read(void *AValeur, uint8_t AOptions, const TTypeInfo *AT
           v = ReadLongWord();
           break;
       }
-      EcrireOrdinal(AValeur, ATypeInfo->TypeOrdinal, v);
+      EcrireOrdinalSelonType(AValeur, ATypeInfo->TypeOrdinal, v);
       return;
     }
     case tkEnumeration: {
@@ -327,7 +327,7 @@ void TCustomFormateur::Read(void *AValeur, uint8_t AOptions, const TTypeInfo *AT
         if (!tolerante) erreurPlage();
         v = ATypeInfo->MinValue;
       }
-      EcrireOrdinal(AValeur, ATypeInfo->TypeOrdinal, v);
+      EcrireOrdinalSelonType(AValeur, ATypeInfo->TypeOrdinal, v);
       return;
     }
     case tkFloat:

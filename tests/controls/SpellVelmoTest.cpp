@@ -14,7 +14,7 @@
 #include "tests/support/TestEnv.h"
 
 namespace spell_velmo_test {
-QByteArray Contenu(const QString &chemin) {
+QByteArray ContenuFichier(const QString &chemin) {
   QFile f(chemin);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -85,10 +85,10 @@ TEST_F(CorrecteurVelmo, UnMotAjouteEstEcritSousLEnteteEtReconnuParUnNouveauServi
     TSpellingErrors erreurs;
     ASSERT_TRUE(service->VerifierTexte("Orlance mange une pomme", erreurs));
     EXPECT_TRUE(erreurs.empty());
-    EXPECT_EQ(Contenu(dossier + "/fr-FR.dic"), "#LID fr-FR\nOrlance\n");
+    EXPECT_EQ(ContenuFichier(dossier + "/fr-FR.dic"), "#LID fr-FR\nOrlance\n");
     // Adding it again changes nothing in the file.
     service->AjouterMot("Orlance");
-    EXPECT_EQ(Contenu(dossier + "/fr-FR.dic"), "#LID fr-FR\nOrlance\n");
+    EXPECT_EQ(ContenuFichier(dossier + "/fr-FR.dic"), "#LID fr-FR\nOrlance\n");
   }
   auto nouveau = EnFrancais(Service());
   TSpellingErrors erreurs;
@@ -130,7 +130,7 @@ TEST_F(CorrecteurVelmo, UnFichierEndommageNestNiChargeNiEcrase) {
   ASSERT_TRUE(service->VerifierTexte("Orlance", erreurs));
   EXPECT_EQ(erreurs.size(), 1u);
   EXPECT_THROW(service->AjouterMot("Zorglub"), EDictionnairePersonnel);
-  EXPECT_EQ(Contenu(dossier + "/fr-FR.dic"), endommage);
+  EXPECT_EQ(ContenuFichier(dossier + "/fr-FR.dic"), endommage);
 }
 
 TEST_F(CorrecteurVelmo, EnregistrerDeuxFoisNeRepetePasLEntete) {
@@ -143,7 +143,7 @@ TEST_F(CorrecteurVelmo, EnregistrerDeuxFoisNeRepetePasLEntete) {
   d.SaveDic();
   EXPECT_FALSE(d.Modified);
   EXPECT_EQ(d.FileLines, QStringList{"Orlance"});
-  EXPECT_EQ(Contenu(d.FilePath), "#LID fr-FR\nOrlance\n");
+  EXPECT_EQ(ContenuFichier(d.FilePath), "#LID fr-FR\nOrlance\n");
 }
 
 TEST(SpellVelmo, LeServiceEstTrouveApresInitEtPlusApresSetNil) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The layer check refuses every kind of breach of the folder order, names the tier file when a
 folder is in no tier, refuses a README over its cap, a Markdown line too long, a standard mutex
-or lock in a library outside platform/base and a function over its length but for the listed
-ones, passes on the real tree, and the map quotes the tier file as it is.
+or lock in a library outside platform/base, each banned pattern outside its folders and files (a
+standard clock, a literal caption, a header included twice), a README's locks line that names
+another type than the code declares, a camelCase_ field in a library file not listed, and a
+function over its length but for the listed ones, passes on the real tree, and the map quotes the
+tier file as it is.
 
 Usage: VerificationCouchesTest.py <source root>
 """
@@ -29,6 +32,10 @@ LIGNE_MAX = _verificateur.MARKDOWN_LINE_MAX
 EN_ATTENTE = _verificateur.PENDING_FILE
 LONGUEUR_MAX = _verificateur.FUNCTION_LINES_MAX
 FONCTIONS_EN_ATTENTE = _verificateur.LONG_FUNCTIONS_FILE
+CHAMPS_EN_ATTENTE = _verificateur.FIELDS_PENDING_FILE
+# The real tree's files allowed a banned pattern, with their reason: copied as they are into each
+# small tree, which must pass with them.
+FICHIERS_AUTORISES = sorted({f for regle in _verificateur.BANNED for f in regle["files"]})
 
 
 def texte_markdown(octets):
@@ -127,6 +134,51 @@ CAS_FAUTIFS = [
      {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 11)},
      ["core/objets/Objet.cpp:2", f"grew to {LONGUEUR_MAX + 11}", f"{FONCTIONS_EN_ATTENTE}:1"]),
+    ("horloge standard dans une bibliotheque",
+     {"network/http/Http.cpp": '#include "network/http/Http.h"\n'
+                               'auto t = std::chrono::steady_clock::now();\n'},
+     ["network/http/Http.cpp:2", "a standard clock (steady_clock)", "Horloge()",
+      "allowed in: platform/base/"]),
+    # The exception of a listed file is its own: another file of its folder is refused.
+    ("horloge standard a cote d'un fichier autorise",
+     {"platform/winhttp/Autre.h": "#pragma once\nusing THorloge = std::chrono::steady_clock;\n"},
+     ["platform/winhttp/Autre.h:2", "a standard clock"]),
+    ("fichier autorise qui ne l'utilise plus",
+     {"security/chiffrement/NombreAleatoire.cpp": "int Graine() { return 4; }\n"},
+     ["security/chiffrement/NombreAleatoire.cpp is allowed a standard clock but uses none",
+      "remove its line"]),
+    ("legende litterale",
+     {"core/texte/Fiche.cpp": '#include "core/texte/Texte.h"\n'
+                              'void f(TLabel *l) { l->SetCaption(QString::fromUtf8("Mémo :")); }\n'},
+     ["core/texte/Fiche.cpp:2", 'a literal caption (SetCaption(QString::fromUtf8("Mémo :")',
+      "RESOURCESTRING"]),
+    ("titre litteral en texte brut",
+     {"core/texte/Fiche.cpp": 'void f(QWidget *w) {\n  w->setWindowTitle(u"A propos");\n}\n'},
+     ["core/texte/Fiche.cpp:2", "a literal caption"]),
+    # Anywhere, the tests' own files too.
+    ("en-tete inclus deux fois",
+     {"tests/support/Aide.h": '#pragma once\n#include <QString>\n#include "core/objets/Objet.h"\n'
+                              '#include <QString>\n'},
+     ["tests/support/Aide.h:2", "a header included twice (#include <QString>)"]),
+    ("verrou d'un README d'un autre type que celui du code",
+     {"core/objets/Objet.h": "#pragma once\nstruct TObjet {\n  TMutexRecursif FVerrou;\n};\n",
+      "core/objets/README.md": "# Objets\n\nLocks it owns: `FVerrou` (TMutex, `Objet.h`).\n"},
+     ["core/objets/README.md:3: `FVerrou` (TMutex, `Objet.h`)", "declares it as TMutexRecursif"]),
+    ("verrou d'un README que le code ne declare pas",
+     {"core/objets/README.md": "# Objets\n\nThreads: none.\nLocks it owns: `GVerrou` (TMutex,\n"
+                               "`Objet.h`), `m` (TMutex, `Absent.cpp`).\n"},
+     ["core/objets/README.md:4: `GVerrou` (TMutex, `Objet.h`): Objet.h declares no GVerrou",
+      "core/objets/README.md:5: `m` (TMutex, `Absent.cpp`): no file Absent.cpp under core/objets/"]),
+    ("mutex standard nomme par le README d'une bibliotheque",
+     {"network/http/README.md": "# HTTP\n\nEach table owns one `std::mutex`.\n"},
+     ["network/http/README.md:3: names std::mutex", "TMutex"]),
+    ("champ camelCase_ d'un fichier nouveau",
+     {"network/http/Http.h": '#pragma once\n#include "core/objets/Objet.h"\nclass THttp {\n'
+                             "  int FTaille = 0;\n  std::vector<int> *octets_ VELMO_GUARDED_BY(m);\n};\n"},
+     ["network/http/Http.h:5: octets_ is camelCase with a trailing underscore", "FOctets"]),
+    ("fichier en attente dont les champs sont renommes",
+     {CHAMPS_EN_ATTENTE: "# en attente\ncore/texte/Texte.h\n"},
+     [f"{CHAMPS_EN_ATTENTE}:2", "core/texte/Texte.h declares no camelCase_ name", "remove its line"]),
     ("fonction en attente coupee",
      {FONCTIONS_EN_ATTENTE: f"# en attente\n{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)},
@@ -137,6 +189,12 @@ CAS_FAUTIFS = [
 NOMS_VERROUILLAGE = ["mutex", "recursive_mutex", "timed_mutex", "recursive_timed_mutex",
                      "shared_mutex", "shared_timed_mutex", "lock_guard", "unique_lock",
                      "scoped_lock", "shared_lock"]
+
+# Each standard clock, planted alone in a library's source.
+NOMS_HORLOGES = ["std::chrono::steady_clock::now", "std::chrono::system_clock::now",
+                 "std::chrono::high_resolution_clock::now", "QElapsedTimer", "QDeadlineTimer",
+                 "QDateTime::currentDateTime", "QDateTime::currentDateTimeUtc",
+                 "QDateTime::currentMSecsSinceEpoch"]
 
 # Each case is at the limit or where the rules let the thing be, and passes.
 CAS_ACCEPTES = [
@@ -163,6 +221,36 @@ CAS_ACCEPTES = [
      {EN_ATTENTE: "core/objets/Objet.h\n",
       "core/objets/Objet.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n"}),
     ("fonction a la longueur exacte", {"core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX)}),
+    # The clock's own folder, the tests, a comment, a literal.
+    ("horloges permises",
+     {"platform/base/Horloge.cpp": "auto t = std::chrono::steady_clock::now();\n",
+      "tests/support/Aide.h": "#pragma once\nauto t = std::chrono::steady_clock::now();\n",
+      "core/objets/Objet.h": '#pragma once\n// never std::chrono::steady_clock\n'
+                             'const char *n = "QElapsedTimer";\n'}),
+    # A resource string, a text without a word, a stand-in's system text, a test's text.
+    ("legendes permises",
+     {"core/texte/Fiche.cpp": 'void f(TLabel *l, TMenuItem *s) {\n  l->SetCaption(Fiche_RS_Memo);\n'
+                              '  s->SetCaption(QStringLiteral("-"));\n  l->SetCaption(QString());\n'
+                              '  // l->SetCaption(QStringLiteral("Ancien"));\n}\n',
+      "platform/aclui/Editeur.cpp": 'void f(QPushButton *b) { b->setText(QStringLiteral("Annuler")); }\n',
+      "tests/support/Aide.h": '#pragma once\ninline void f(TLabel *l) { l->SetCaption(u"Essai"); }\n'}),
+    ("en-tetes distincts et inclusion commentee",
+     {"core/objets/Objet.h": '#pragma once\n#include "platform/base/Base.h"\n'
+                             '// #include "platform/base/Base.h" came first\n#include <QStringList>\n'
+                             '#include <QString>\n'}),
+    ("verrous du README tels que le code les declare",
+     {"core/objets/Objet.h": "#pragma once\nstruct TObjet {\n  mutable TMutexRecursif FVerrou;\n"
+                             "  TMutex m_ VELMO_ACQUIRED_BEFORE(FVerrou);\n  TMutex &M() { return m_; }\n};\n",
+      "core/objets/README.md": "# Objets\n\nLocks it owns: `FVerrou` (TMutexRecursif, `Objet.h`),\n"
+                               "`TObjet::m_` (TMutex, `Objet.h`).\n",
+      CHAMPS_EN_ATTENTE: "core/objets/Objet.h\n",
+      # The tests may take the standard ones, and their README says so.
+      "tests/support/Aide.h": "#pragma once\n#include <mutex>\ninline std::mutex m;\n",
+      "tests/support/README.md": "# Aide\n\nLocks it owns: `m` (std::mutex, `Aide.h`).\n"}),
+    ("champs F, locaux et champs camelCase_ des tests",
+     {"network/http/Http.cpp": '#include "network/http/Http.h"\nclass T {\n  int FTaille = 0;\n};\n'
+                               "int f(T *t) {\n  int taille = t->FTaille;\n  return taille;\n}\n",
+      "tests/support/Aide.h": "#pragma once\nstruct TAide {\n  int compte_ = 0;\n};\n"}),
     ("fonction en attente raccourcie sans etre coupee",
      {FONCTIONS_EN_ATTENTE: f"{LONGUEUR_MAX + 10} core/objets/Objet.cpp Longue\n",
       "core/objets/Objet.cpp": source_fonction(LONGUEUR_MAX + 5)}),
@@ -196,6 +284,9 @@ class VerificationCouches(unittest.TestCase):
         self.addCleanup(shutil.rmtree, dossier)
         os.makedirs(os.path.join(dossier, "cmake"))
         shutil.copy(FICHIER_TIERS, os.path.join(dossier, "cmake", "tiers.txt"))
+        for chemin in FICHIERS_AUTORISES:
+            os.makedirs(os.path.dirname(os.path.join(dossier, chemin)), exist_ok=True)
+            shutil.copy(os.path.join(RACINE, chemin), os.path.join(dossier, chemin))
         for chemin, texte in {**ARBRE_SAIN, **modifications}.items():
             os.makedirs(os.path.dirname(os.path.join(dossier, chemin)), exist_ok=True)
             with open(os.path.join(dossier, chemin), "w", encoding="utf-8") as f:
@@ -221,6 +312,14 @@ class VerificationCouches(unittest.TestCase):
                     "core/texte/Texte.cpp": f'#include "core/texte/Texte.h"\nstd::{nom}<int> *p;\n'}))
                 self.assertEqual(resultat.returncode, 1, resultat.stdout + resultat.stderr)
                 self.assertIn(f"core/texte/Texte.cpp:2: std::{nom} ", resultat.stdout)
+
+    def test_chaque_horloge_standard_refusee(self):
+        for nom in NOMS_HORLOGES:
+            with self.subTest(nom):
+                resultat = verifier(self.arbre({
+                    "core/texte/Texte.cpp": f'#include "core/texte/Texte.h"\nauto t = {nom}();\n'}))
+                self.assertEqual(resultat.returncode, 1, resultat.stdout + resultat.stderr)
+                self.assertIn("core/texte/Texte.cpp:2: a standard clock", resultat.stdout)
 
     def test_chaque_cas_permis_accepte(self):
         for nom, modifications in CAS_ACCEPTES:

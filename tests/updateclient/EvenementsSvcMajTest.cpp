@@ -20,7 +20,7 @@ ComPtr<IEvenementJournal> Lire(const QString &AClasse, const QList<QPair<QString
   return Supports<IEvenementJournal>(TFSSerialisationXml::DeserialiserDepuisXml(e));
 }
 
-QString Message(const ComPtr<IEvenementJournal> &AEvenement) {
+QString MessageEvenement(const ComPtr<IEvenementJournal> &AEvenement) {
   QString m;
   AEvenement->GetMessageEvenement(m);
   return m;
@@ -141,7 +141,7 @@ TEST(EvenementsSvcMaj, LesMessagesSuiventLeursReglesAuxCasLimites) {
     SCOPED_TRACE(std::string(c.classe) + " " + QString::fromUtf16(c.message).toStdString());
     auto e = Lire(QString::fromLatin1(c.classe), c.attributs);
     ASSERT_TRUE(e);
-    EXPECT_EQ(Message(e), QString::fromUtf16(c.message));
+    EXPECT_EQ(MessageEvenement(e), QString::fromUtf16(c.message));
   }
 }
 
@@ -221,7 +221,7 @@ TEST(EvenementsSvcMaj, ChaqueClasseSEcritEtSeRelitEgaleSousSonNom) {
     ASSERT_TRUE(lu);
     EXPECT_FALSE(SameObject(lu, e));
     EXPECT_TRUE(Objet(lu) == objet);
-    EXPECT_EQ(Message(lu), Message(e));
+    EXPECT_EQ(MessageEvenement(lu), MessageEvenement(e));
   }
 }
 

@@ -14,8 +14,6 @@
 #include "platform/vcl/graphique/Polices.h"
 
 namespace {
-constexpr int ZoomMin = 1;
-constexpr int ZoomMax = 6;
 // One notch of a classic wheel.
 constexpr int DeltaCran = 120;
 }  // namespace
@@ -159,11 +157,11 @@ void TVelmoListe::ChangerZoom(int ADelta) {
       FZoomAutorise &&
       (!d_->FListe || (!d_->FListe->ZoomBloque && d_->FListe->GetBarreVerticale()->GetVisible()));
   if (autorise) {
-    if (d_->FZoom == ZoomMin) ReinitialiserZoom(false);
-    const int niveau = std::clamp(d_->FZoom + ADelta, ZoomMin, ZoomMax);
+    if (d_->FZoom == ZoomListeMin) ReinitialiserZoom(false);
+    const int niveau = std::clamp(d_->FZoom + ADelta, ZoomListeMin, ZoomListeMax);
     if (d_->FListe) {
-      d_->FListe->GetBoutonZoomMoins()->SetEnabled(niveau > ZoomMin);
-      d_->FListe->GetBoutonZoomPlus()->SetEnabled(niveau < ZoomMax);
+      d_->FListe->GetBoutonZoomMoins()->SetEnabled(niveau > ZoomListeMin);
+      d_->FListe->GetBoutonZoomPlus()->SetEnabled(niveau < ZoomListeMax);
     }
     if (niveau == d_->FZoom) return;
     d_->FZoom = niveau;
@@ -189,8 +187,8 @@ void TVelmoListe::ReinitialiserZoom(bool ARepeindre) {
     d_->FListe->GetBoutonZoomMoins()->SetEnabled(false);
     d_->FListe->GetBoutonZoomPlus()->SetEnabled(true);
   }
-  if (d_->FZoom == ZoomMin) return;
-  d_->FZoom = ZoomMin;
+  if (d_->FZoom == ZoomListeMin) return;
+  d_->FZoom = ZoomListeMin;
   d_->FRatioZoomX = 1.0;
   d_->FRatioZoomY = 1.0;
   d_->hauteurChiffreZoome_ = d_->hauteurChiffreBase_ = 1;

@@ -20,7 +20,7 @@
 namespace {
 constexpr TColor CouleurRefus = 0x0000FF;
 constexpr TColor CouleurAccord = 0x008000;
-constexpr uint8_t OpaciteVoile = 80;
+constexpr uint8_t OpaciteVoileDepot = 80;
 
 // The drag object of a drag whose source is AControle: a grid's own, else the running one.
 TDragControlVelmo *ObjetDe(TControl *AControle) {
@@ -180,7 +180,7 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
     objet->OverlayRect = zone;
     const TColor couleur = AAccept ? CouleurAccord : CouleurRefus;
     TCanvas *canvas = GetCanvasControle();
-    RemplirRectTransparent(*canvas, OpaciteVoile, zone, couleur, clNone);
+    RemplirRectTransparent(*canvas, OpaciteVoileDepot, zone, couleur, clNone);
     TRect r;
     const int trois = MettreALEchelle(3);
     if (objet->OverlayLine == dlpInside) {

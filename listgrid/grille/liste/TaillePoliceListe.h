@@ -5,6 +5,10 @@
 
 #include "drawing/QvJeuxCouleurs.h"
 
+// The grid's zoom levels, the first one the font-size setting's own size.
+constexpr int ZoomListeMin = 1;
+constexpr int ZoomListeMax = 6;
+
 inline int TaillePoliceListe(int AZoom) {
   return TaillePoliceNiveau(GetNiveauTaillePolice()) + AZoom - 1;
 }

@@ -37,7 +37,6 @@
 #include "platform/base/Interface.h"
 #include "platform/vcl/controles/Controls.h"
 // Hosted drawn controls.
-#include "controls/panneaux/I_Toast.h"
 #include "drawing/QvDrawControls.h"
 #include "platform/rtti/Classe.h"
 

@@ -12,13 +12,13 @@
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
 namespace {
 constexpr int HauteursLignes[] = {18, 22, 26};
 constexpr int EpaisseurBarre = 17;
-constexpr int ZoomMax = 6;
 constexpr TypeCodeChar GlypheZoomPlus = 0xF00E;
 constexpr TypeCodeChar GlypheZoomMoins = 0xF010;
 
@@ -192,7 +192,7 @@ void TQvCustomSkinListe::MettreAJourBarres() {
     FBarreHorizontale->SetParams(std::clamp(FGrille->GetLeftCol(), premiereCol, derniereCol),
                                  premiereCol, derniereCol);
   FBoutonZoomMoins->SetEnabled(FGrille->GetZoom() > 1);
-  FBoutonZoomPlus->SetEnabled(!ZoomBloque && FGrille->GetZoom() < ZoomMax);
+  FBoutonZoomPlus->SetEnabled(!ZoomBloque && FGrille->GetZoom() < ZoomListeMax);
 }
 
 void TQvCustomSkinListe::NotifierRowCountChanging(int ANouveauNombre) {

@@ -40,7 +40,7 @@ std::unordered_map<const QWidget *, TInscription> &Inscriptions() {
   return inscriptions;
 }
 
-DWORD EtatTouches(const QDropEvent &AEvent) {
+DWORD EtatTouchesDepot(const QDropEvent &AEvent) {
   DWORD etat = 0;
   const Qt::KeyboardModifiers m = AEvent.modifiers();
   const Qt::MouseButtons b = AEvent.buttons();
@@ -111,7 +111,7 @@ bool TraiterGlisserExterne(QWidget *AWidget, QEvent *AEvent) {
   }
   auto &e = static_cast<QDropEvent &>(*AEvent);
   const TPoint point(AWidget->mapToGlobal(e.position().toPoint()));
-  const DWORD touches = EtatTouches(e);
+  const DWORD touches = EtatTouchesDepot(e);
   DWORD effet = static_cast<DWORD>(e.possibleActions().toInt()) &
                 (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
   switch (AEvent->type()) {

@@ -44,7 +44,7 @@ void Ajouter(TPaire APaire) {
   t.insert(place, std::move(APaire));
 }
 
-void Retirer(const QString &AClasse, const QString &AHook) {
+void RetirerHook(const QString &AClasse, const QString &AHook) {
   std::vector<TPaire> &t = Table();
   std::erase_if(t, [&](const TPaire &p) { return MemePaire(p, AClasse, AHook); });
 }
@@ -82,7 +82,7 @@ void TStyleManager::RegisterStyleHook(const QString &AClasse, const QString &AHo
 }
 
 void TStyleManager::UnRegisterStyleHook(const QString &AClasse, const QString &AHook) {
-  Retirer(AClasse, AHook);
+  RetirerHook(AClasse, AHook);
 }
 
 void TStyleManager::RegisterStyleHook(const TClasseControleStyle &AClasse,
@@ -92,7 +92,7 @@ void TStyleManager::RegisterStyleHook(const TClasseControleStyle &AClasse,
 
 void TStyleManager::UnRegisterStyleHook(const TClasseControleStyle &AClasse,
                                         const TClasseStyleHook &AHook) {
-  Retirer(AClasse.Nom, AHook.Nom);
+  RetirerHook(AClasse.Nom, AHook.Nom);
 }
 
 std::unique_ptr<TStyleHook> CreerStyleHook(TWinControl *AControl) {

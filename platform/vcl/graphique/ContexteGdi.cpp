@@ -9,7 +9,7 @@
 
 namespace {
 
-QRect EnQRect(int ALeft, int ATop, int ARight, int ABottom) {
+QRect EnQRectBornes(int ALeft, int ATop, int ARight, int ABottom) {
   return QRect(ALeft, ATop, std::max(0, ARight - ALeft), std::max(0, ABottom - ATop));
 }
 
@@ -98,7 +98,7 @@ bool RestoreDC(HDC ADC, int ANiveau) {
 int IntersectClipRect(HDC ADC, int ALeft, int ATop, int ARight, int ABottom) {
   if (!ADC || !ADC->Peintre()) return RGN_ERROR;
   QPainter &p = *ADC->Peintre();
-  p.setClipRect(EnQRect(ALeft, ATop, ARight, ABottom),
+  p.setClipRect(EnQRectBornes(ALeft, ATop, ARight, ABottom),
                 p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   return GenreRegion(p);
 }
@@ -108,8 +108,8 @@ int ExcludeClipRect(HDC ADC, int ALeft, int ATop, int ARight, int ABottom) {
   QPainter &p = *ADC->Peintre();
   const TRect s = ADC->Surface();
   const QRegion base =
-      p.hasClipping() ? p.clipRegion() : QRegion(EnQRect(s.Left, s.Top, s.Right, s.Bottom));
-  p.setClipRegion(base.subtracted(EnQRect(ALeft, ATop, ARight, ABottom)));
+      p.hasClipping() ? p.clipRegion() : QRegion(EnQRectBornes(s.Left, s.Top, s.Right, s.Bottom));
+  p.setClipRegion(base.subtracted(EnQRectBornes(ALeft, ATop, ARight, ABottom)));
   return GenreRegion(p);
 }
 
@@ -119,7 +119,7 @@ int SelectClipRect(HDC ADC, const TRect *ARect) {
   if (!ARect) {
     p.setClipping(false);
   } else {
-    p.setClipRect(EnQRect(ARect->Left, ARect->Top, ARect->Right, ARect->Bottom));
+    p.setClipRect(EnQRectBornes(ARect->Left, ARect->Top, ARect->Right, ARect->Bottom));
   }
   return GenreRegion(p);
 }

@@ -12,7 +12,7 @@
 #include "tests/support/TestEnv.h"
 
 namespace {
-using TPersistance = TPersistanceParametresApplicatif;
+using TPersistanceDocument = TPersistanceParametresApplicatif;
 
 class TObservateurModele : public TObjetInterfacable,
                            public IObservateurPersistanceParametresApplicatif {
@@ -36,7 +36,8 @@ struct TOuvert {
       testenv::NouveauDossier(QStringLiteral("differe")) + QStringLiteral("/config.xcfg");
   TObservateurModele *Observateur = Creer<TObservateurModele>();
   ComPtr<IObservateurPersistanceParametresApplicatif> RefObservateur{Observateur};
-  TPersistance *Objet = Creer<TPersistance>(Fichier, QStringLiteral("2.5"), RefObservateur);
+  TPersistanceDocument *Objet =
+      Creer<TPersistanceDocument>(Fichier, QStringLiteral("2.5"), RefObservateur);
   ComPtr<IPersistanceParametresApplicatif> P{
       static_cast<IPersistanceParametresApplicatif *>(Objet)};
 
@@ -153,7 +154,7 @@ TEST(DocumentDiffere, UnFichierApparuEstLuEtUnFichierDisparuRedevientVide) {
   TOuvert o;
   // Another writer creates the file: the next load reads it at once.
   {
-    const auto ecrivain = CreerInterface<IPersistanceParametresApplicatif, TPersistance>(
+    const auto ecrivain = CreerInterface<IPersistanceParametresApplicatif, TPersistanceDocument>(
         o.Fichier, QStringLiteral("7"), nullptr);
     TDomNode n;
     ecrivain->AjouterNoeud(QStringLiteral("Reseau"), 2, n, false);
@@ -223,7 +224,7 @@ TEST(DocumentDiffere, UnFichierSainGardeSesOctetsEtChaqueOperationRepondCommeSon
       QFile f(fichier);
       EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size());
       f.close();
-      return CreerInterface<IPersistanceParametresApplicatif, TPersistance>(
+      return CreerInterface<IPersistanceParametresApplicatif, TPersistanceDocument>(
           fichier, QStringLiteral("2.5"), nullptr);
     };
     const auto differe = ouvrir("differe.xcfg");
@@ -238,7 +239,7 @@ TEST(DocumentDiffere, UnFichierSainGardeSesOctetsEtChaqueOperationRepondCommeSon
 
     const auto resultat = [](IPersistanceParametresApplicatif &P, const TOperation &AOperation) {
       QString r = AOperation(P);
-      QFile f(static_cast<TPersistance &>(P).GetNomFichier());
+      QFile f(static_cast<TPersistanceDocument &>(P).GetNomFichier());
       return r + QStringLiteral(" | fichier ") +
              QString::fromUtf8(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     };

@@ -13,7 +13,7 @@ namespace {
 
 using TEnsemble = TypeEnsemble<int>;
 
-QList<int> Contenu(const TEnsemble &e) {
+QList<int> ContenuEnsemble(const TEnsemble &e) {
   return e.Items();
 }
 
@@ -30,12 +30,12 @@ TEST(TypeEnsemble, IntersectionDifferenceSymetriqueEtRecouvrement) {
       {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {}},
   };
   for (const auto &c : cas) {
-    SCOPED_TRACE(testing::PrintToString(Contenu(c.A)) + " / " +
-                 testing::PrintToString(Contenu(c.B)));
+    SCOPED_TRACE(testing::PrintToString(ContenuEnsemble(c.A)) + " / " +
+                 testing::PrintToString(ContenuEnsemble(c.B)));
     for (const bool inverse : {false, true}) {
       const TEnsemble &a = inverse ? c.B : c.A, &b = inverse ? c.A : c.B;
-      EXPECT_EQ(Contenu(a * b), c.Inter);
-      EXPECT_EQ(Contenu(a ^ b), c.DiffSym);
+      EXPECT_EQ(ContenuEnsemble(a * b), c.Inter);
+      EXPECT_EQ(ContenuEnsemble(a ^ b), c.DiffSym);
       EXPECT_EQ(a.Intersects(b), !c.Inter.isEmpty());
     }
   }
@@ -49,13 +49,13 @@ TEST(TypeEnsemble, IntersectionDifferenceSymetriqueEtRecouvrement) {
     TEnsemble a, b;
     a.Assign(x.constData(), int32_t(x.size()));
     b.Assign(y.constData(), int32_t(y.size()));
-    const QList<int> ea = Contenu(a), eb = Contenu(b);
+    const QList<int> ea = ContenuEnsemble(a), eb = ContenuEnsemble(b);
     QList<int> inter, diffSym;
     std::set_intersection(ea.begin(), ea.end(), eb.begin(), eb.end(), std::back_inserter(inter));
     std::set_symmetric_difference(ea.begin(), ea.end(), eb.begin(), eb.end(),
                                   std::back_inserter(diffSym));
-    EXPECT_EQ(Contenu(a * b), inter);
-    EXPECT_EQ(Contenu(a ^ b), diffSym);
+    EXPECT_EQ(ContenuEnsemble(a * b), inter);
+    EXPECT_EQ(ContenuEnsemble(a ^ b), diffSym);
     EXPECT_EQ(a.Intersects(b), !inter.isEmpty());
   }
 }
@@ -69,8 +69,8 @@ TEST(TypeEnsemble, OrdreTotalDesEnsembles) {
       {{2}, {1, 5}, 1}, {{1, 5}, {1, 5}, 0}, {{0, 9}, {1}, -1},
   };
   for (const auto &c : cas) {
-    SCOPED_TRACE(testing::PrintToString(Contenu(c.A)) + " / " +
-                 testing::PrintToString(Contenu(c.B)));
+    SCOPED_TRACE(testing::PrintToString(ContenuEnsemble(c.A)) + " / " +
+                 testing::PrintToString(ContenuEnsemble(c.B)));
     EXPECT_EQ(TEnsemble::CompareTotal(c.A, c.B), c.Attendu);
     EXPECT_EQ(TEnsemble::CompareTotal(c.B, c.A), -c.Attendu);
     EXPECT_EQ(c.A < c.B, c.Attendu < 0);
@@ -82,7 +82,7 @@ TEST(TypeEnsemble, OrdreTotalDesEnsembles) {
   TypeListe<TEnsemble> l{{2}, {1, 5}, {}, {1}};
   l.SortInPlace();
   QList<QList<int>> tries;
-  for (const TEnsemble &e : l) tries.append(Contenu(e));
+  for (const TEnsemble &e : l) tries.append(ContenuEnsemble(e));
   EXPECT_EQ(tries, (QList<QList<int>>{{}, {1}, {1, 5}, {2}}));
   const TypeEnsemble<TEnsemble> deDeux{{1}, {2}, {1}};
   EXPECT_EQ(deDeux.Count(), 2);
@@ -90,24 +90,24 @@ TEST(TypeEnsemble, OrdreTotalDesEnsembles) {
 
 TEST(TypeEnsemble, AjoutEnCopieIntersectionEtExtraction) {
   const TEnsemble a{1, 3};
-  EXPECT_EQ(Contenu(a.WithAdded(2)), (QList<int>{1, 2, 3}));
-  EXPECT_EQ(Contenu(a.WithAdded(3)), (QList<int>{1, 3}));
-  EXPECT_EQ(Contenu(a), (QList<int>{1, 3}));
+  EXPECT_EQ(ContenuEnsemble(a.WithAdded(2)), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(ContenuEnsemble(a.WithAdded(3)), (QList<int>{1, 3}));
+  EXPECT_EQ(ContenuEnsemble(a), (QList<int>{1, 3}));
 
   TEnsemble e{1, 2, 3, 4};
   const TEnsemble copie = e;
   EXPECT_EQ(e.Intersect(TEnsemble{2, 4, 6}), 2);
-  EXPECT_EQ(Contenu(e), (QList<int>{2, 4}));
+  EXPECT_EQ(ContenuEnsemble(e), (QList<int>{2, 4}));
   e.Intersect({4, 5});
-  EXPECT_EQ(Contenu(e), (QList<int>{4}));
-  EXPECT_EQ(Contenu(copie), (QList<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ContenuEnsemble(e), (QList<int>{4}));
+  EXPECT_EQ(ContenuEnsemble(copie), (QList<int>{1, 2, 3, 4}));
 
   TEnsemble f = copie;
   const TEnsemble pairs = f.Extract([](int x) { return x % 2 == 0; });
-  EXPECT_EQ(Contenu(pairs), (QList<int>{2, 4}));
-  EXPECT_EQ(Contenu(f), (QList<int>{1, 3}));
+  EXPECT_EQ(ContenuEnsemble(pairs), (QList<int>{2, 4}));
+  EXPECT_EQ(ContenuEnsemble(f), (QList<int>{1, 3}));
   EXPECT_TRUE(f.Add(2));  // still a sound set after the extraction
-  EXPECT_EQ(Contenu(f), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(ContenuEnsemble(f), (QList<int>{1, 2, 3}));
   EXPECT_TRUE(f.Extract([](int) { return false; }).IsEmpty());
   // A filter that raises leaves the set as it was.
   EXPECT_THROW(f.Extract([](int x) {
@@ -115,8 +115,8 @@ TEST(TypeEnsemble, AjoutEnCopieIntersectionEtExtraction) {
     return true;
   }),
                std::runtime_error);
-  EXPECT_EQ(Contenu(f), (QList<int>{1, 2, 3}));
-  EXPECT_EQ(Contenu(copie), (QList<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ContenuEnsemble(f), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(ContenuEnsemble(copie), (QList<int>{1, 2, 3, 4}));
 }
 
 TEST(TypeEnsemble, ParcoursInverseEtCapaciteReglee) {
@@ -135,7 +135,7 @@ TEST(TypeEnsemble, ParcoursInverseEtCapaciteReglee) {
   e.Remove(1);
   e.Shrink();
   EXPECT_EQ(e.Capacite(), 5);
-  EXPECT_EQ(Contenu(e), (QList<int>{2, 3, 11, 12, 13}));
+  EXPECT_EQ(ContenuEnsemble(e), (QList<int>{2, 3, 11, 12, 13}));
   EXPECT_EQ(copie.Count(), 6);
 }
 

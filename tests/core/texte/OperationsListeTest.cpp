@@ -15,7 +15,7 @@
 
 namespace {
 
-QList<int> Contenu(const TypeListe<int> &l) {
+QList<int> ContenuListe(const TypeListe<int> &l) {
   return l.Items();
 }
 
@@ -76,7 +76,7 @@ TEST(TypeListe, LesEcrituresParPositionGardentLOrdreConnu) {
        false},
       {"Extract",
        [](auto &l) {
-         EXPECT_EQ(Contenu(l.Extract([](int x) { return x % 2; })), (QList<int>{1, 3}));
+         EXPECT_EQ(ContenuListe(l.Extract([](int x) { return x % 2; })), (QList<int>{1, 3}));
        },
        {2},
        true},
@@ -86,18 +86,18 @@ TEST(TypeListe, LesEcrituresParPositionGardentLOrdreConnu) {
     TypeListe<int> l{1, 2, 3};
     const TypeListe<int> copie = l;
     c.Action(l);
-    EXPECT_EQ(Contenu(l), c.Attendu);
+    EXPECT_EQ(ContenuListe(l), c.Attendu);
     EXPECT_EQ(l.EstTriee(), c.Triee);
-    EXPECT_EQ(Contenu(copie), (QList<int>{1, 2, 3}));  // copy on write
+    EXPECT_EQ(ContenuListe(copie), (QList<int>{1, 2, 3}));  // copy on write
   }
   TypeListe<int> repetes{2, 1, 2, 2};
   EXPECT_EQ(repetes.RemoveAll(2), 3);
-  EXPECT_EQ(Contenu(repetes), (QList<int>{1}));
+  EXPECT_EQ(ContenuListe(repetes), (QList<int>{1}));
   // Growing through SetCount gives empty values, not what a cleared list left in its slots.
   TypeListe<int> l{7, 8, 9};
   l.Clear();
   l.SetCount(2);
-  EXPECT_EQ(Contenu(l), (QList<int>{0, 0}));
+  EXPECT_EQ(ContenuListe(l), (QList<int>{0, 0}));
 }
 
 enum class EErreur { Etendue, Argument, Autre };
@@ -156,7 +156,7 @@ TEST(TypeListe, UneEcritureRefuseeLaisseLaListeIntacte) {
       default:
         EXPECT_THROW(c.Action(l), std::runtime_error);
     }
-    EXPECT_EQ(Contenu(l), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(ContenuListe(l), (QList<int>{1, 2, 3}));
     EXPECT_FALSE(l.EstTriee());
   }
   TypeListe<int> vide;
@@ -251,11 +251,11 @@ TEST(TypeListe, ParcoursInverseSurLesElementsDuDepart) {
 TEST(TypeListe, ConcatenationEtCapaciteReglee) {
   const TypeListe<int> a{1, 2}, b{0, 5};
   const TypeListe<int> ab = a + b;
-  EXPECT_EQ(Contenu(ab), (QList<int>{1, 2, 0, 5}));
+  EXPECT_EQ(ContenuListe(ab), (QList<int>{1, 2, 0, 5}));
   EXPECT_FALSE(ab.EstTriee());
   EXPECT_TRUE((b + TypeListe<int>{7}).EstTriee());
-  EXPECT_EQ(Contenu(a), (QList<int>{1, 2}));
-  EXPECT_EQ(Contenu(b), (QList<int>{0, 5}));
+  EXPECT_EQ(ContenuListe(a), (QList<int>{1, 2}));
+  EXPECT_EQ(ContenuListe(b), (QList<int>{0, 5}));
 
   TypeListe<int> l{1, 2, 3};
   const TypeListe<int> copie = l;
@@ -264,10 +264,10 @@ TEST(TypeListe, ConcatenationEtCapaciteReglee) {
   l.Grow(10);  // never shrinks
   EXPECT_EQ(l.Capacite(), 20);
   l.SetValue(0, 9);
-  EXPECT_EQ(Contenu(copie), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(ContenuListe(copie), (QList<int>{1, 2, 3}));
   l.Shrink();
   EXPECT_EQ(l.Capacite(), 3);
-  EXPECT_EQ(Contenu(l), (QList<int>{9, 2, 3}));
+  EXPECT_EQ(ContenuListe(l), (QList<int>{9, 2, 3}));
 }
 
 // Many integers are sorted by their bytes: every width and sign, values spread over the whole

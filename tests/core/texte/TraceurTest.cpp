@@ -9,6 +9,7 @@
 
 #include "core/texte/Traceur.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Horloge.h"
 #include "tests/core/texte/Utf16Test.h"
 #include "tests/support/TestEnv.h"
 
@@ -59,6 +60,25 @@ TEST(Traceur, LignesIndenteesNumeroteesEtMarqueDOrdre) {
   // Only the first line carries the byte-order mark; the listener got every written line.
   EXPECT_EQ(t.Octets().count("\xEF\xBB\xBF"), 1);
   EXPECT_EQ(QString::fromUtf8(t.Octets().mid(3)), recues.join(QString()));
+}
+
+// A dated line carries the local time of the process clock, which a test's clock moves; a file's
+// trace as well, to the millisecond.
+TEST(Traceur, LaDateDUneLigneEstCelleDeLHorlogeDuProcessus) {
+  THorlogeManuelle horloge(86400000, 13354121229000 + 42);  // 2024-03-05 14:07:09.042 UTC
+  TRemplacementHorloge remplacement(horloge);
+  const testenv::TFuseau paris("Europe/Paris");
+  TTraceurSurTampon t;
+  t.Traceur.SetAvecDateEtHeure(true);
+  EXPECT_EQ(t.Traceur.TracerChaine(S(u"d")), S(u"05/03/24 15:07:09 | d\r\n"));
+
+  const QString fichier = testenv::NouveauDossier() + S(u"/trace.txt");
+  TTraceSimple trace(S(u"essai"), fichier);
+  trace.Activer();
+  trace.Tracer(S(u"e"));
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("05/03/2024 15:07:09:042 : e\r\n"));
 }
 
 TEST(Traceur, BornesDesReglages) {

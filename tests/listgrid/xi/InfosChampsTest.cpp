@@ -83,7 +83,7 @@ std::size_t Decalage(const TFicheTest &f, const M &membre) {
                                   reinterpret_cast<const char *>(&f));
 }
 
-TFicheTest Fiche(const QString &nom, int32_t entier) {
+TFicheTest FicheChamps(const QString &nom, int32_t entier) {
   TFicheTest f;
   f.Nom = nom;
   f.Entier = entier;
@@ -147,7 +147,7 @@ TEST(InfosChamps, LesDeuxFormesNommentPlacentEtRattachentChaqueChamp) {
 }
 
 TEST(InfosChamps, LeTexteDeChaqueChampEtLeFiltreStandard) {
-  TFicheTest f = Fiche(QStringLiteral("Éva"), -42);
+  TFicheTest f = FicheChamps(QStringLiteral("Éva"), -42);
   f.Couleur = coVert;
   f.Adresse = {QStringLiteral("Lyon"), 69000};
   f.Notes = {1, 2, 3};
@@ -219,9 +219,9 @@ TEST(InfosChamps, LectureEtEcritureTypeesEtControleDesValeurs) {
 
 TEST(ComparateurChamps, LesDeclarationsDeCriteres) {
   OptionsLibrairies().ComparaisonsParIcu = true;
-  const TFicheTest eva = Fiche(QStringLiteral("Éva"), 2),
-                   evaSimple = Fiche(QStringLiteral("eva"), 1),
-                   adam = Fiche(QStringLiteral("adam"), 1);
+  const TFicheTest eva = FicheChamps(QStringLiteral("Éva"), 2),
+                   evaSimple = FicheChamps(QStringLiteral("eva"), 1),
+                   adam = FicheChamps(QStringLiteral("adam"), 1);
   struct Cas {
     QStringList champs;
     QString texte;            // of the comparer, or the message raised
@@ -274,7 +274,7 @@ TEST(ComparateurChamps, LesDeclarationsDeCriteres) {
 TEST(ComparateurChamps, LeNiveauLimiteLesCriteresAppliques) {
   TComparateurChamps comparateur;
   comparateur.CreerDepuisChamps({QStringLiteral("Entier"), QStringLiteral("Nom")}, &Infos());
-  const TFicheTest a = Fiche(QStringLiteral("a"), 1), b = Fiche(QStringLiteral("b"), 1);
+  const TFicheTest a = FicheChamps(QStringLiteral("a"), 1), b = FicheChamps(QStringLiteral("b"), 1);
   EXPECT_EQ(comparateur.ComparerArticles(&a, &b, 1), 0);
   EXPECT_EQ(comparateur.ComparerArticles(&a, &b, 2), -1);
   EXPECT_EQ(comparateur.ComparerArticles(&a, &b, 0), -1);

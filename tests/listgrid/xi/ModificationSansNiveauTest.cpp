@@ -61,7 +61,7 @@ std::vector<uint32_t> ClesGardees(const BTreeSet &AListe) {
   return cles;
 }
 
-TEtatSansNiveau Etat(const TXiSansNiveau &AXi, const TIndexComparaison_ &AIndex) {
+TEtatSansNiveau EtatSansNiveau(const TXiSansNiveau &AXi, const TIndexComparaison_ &AIndex) {
   TEtatSansNiveau e;
   e.Fiches.reserve(std::size_t(AXi.GetNbArticles()));
   for (int32_t n : AXi.GetNumerosArticles()) e.Fiches.push_back(AXi.Fiche(n));
@@ -141,7 +141,7 @@ TEST(ModificationSansNiveau, UnChangementQuiEchoueOuEstRefuseLaisseLArticleEtLIn
           f.Autre = int32_t(alea() % 5);
       }
       const bool accepte = !prise(f, n);
-      const TEtatSansNiveau avant = Etat(xi, *index);
+      const TEtatSansNiveau avant = EtatSansNiveau(xi, *index);
       // The copy fails half-way: nothing changed.
       gCopieEchoue = true;
       bool leve = false;
@@ -152,7 +152,7 @@ TEST(ModificationSansNiveau, UnChangementQuiEchoueOuEstRefuseLaisseLArticleEtLIn
       }
       gCopieEchoue = false;
       ASSERT_EQ(leve, accepte) << i;
-      ASSERT_EQ(Etat(xi, *index), avant) << i;
+      ASSERT_EQ(EtatSansNiveau(xi, *index), avant) << i;
       // Each allocation fails in turn, then the change goes through (or is refused).
       for (int64_t rang = 1;; ++rang) {
         echecs_allocation::Armer(rang);
@@ -167,7 +167,7 @@ TEST(ModificationSansNiveau, UnChangementQuiEchoueOuEstRefuseLaisseLArticleEtLIn
         ASSERT_FALSE(xi.EstEnTransaction());
         if (leve) {
           ++echecsAllocation;
-          ASSERT_EQ(Etat(xi, *index), avant) << i << ", allocation " << rang;
+          ASSERT_EQ(EtatSansNiveau(xi, *index), avant) << i << ", allocation " << rang;
           continue;
         }
         ASSERT_EQ(resultat, accepte) << i;
@@ -175,7 +175,7 @@ TEST(ModificationSansNiveau, UnChangementQuiEchoueOuEstRefuseLaisseLArticleEtLIn
           ASSERT_EQ(xi.Fiche(n), f) << i;
         } else {
           EXPECT_EQ(xi.GetDernierResultat(), resultats_xi::ModificationRefusee);
-          ASSERT_EQ(Etat(xi, *index), avant) << i;
+          ASSERT_EQ(EtatSansNiveau(xi, *index), avant) << i;
         }
         break;
       }

@@ -65,7 +65,7 @@ QByteArray Motif(qsizetype ATaille, int AGraine) {
   return b;
 }
 
-bool Ecrire(THandle h, const QByteArray &AOctets) {
+bool EcrireHandle(THandle h, const QByteArray &AOctets) {
   DWORD n = 0;
   return WriteFile(h, AOctets.constData(), static_cast<DWORD>(AOctets.size()), &n, nullptr) &&
          n == static_cast<DWORD>(AOctets.size());
@@ -102,8 +102,8 @@ TEST(TubesNommes, UnMessagePlusGrandQueLaSocketArriveEntierEnMorceauxDeLaTailleL
   ASSERT_TRUE(p.Valide()) << GetLastError();
   const QByteArray message = Motif(600000, 7);  // far above the socket's send buffer
   std::thread ecrivain([&] {
-    EXPECT_TRUE(Ecrire(p.serveur, message));
-    EXPECT_TRUE(Ecrire(p.serveur, "fin"));
+    EXPECT_TRUE(EcrireHandle(p.serveur, message));
+    EXPECT_TRUE(EcrireHandle(p.serveur, "fin"));
   });
   QByteArray recu;
   int morceaux = 0;
@@ -125,8 +125,8 @@ TEST(TubesNommes, UnMessagePlusGrandQueLaSocketArriveEntierEnMorceauxDeLaTailleL
 TEST(TubesNommes, UnMessageVideNEstPasLaFermetureDuPair) {
   TPaire p(NomTube("vide"), true);
   ASSERT_TRUE(p.Valide());
-  ASSERT_TRUE(Ecrire(p.serveur, QByteArray()));
-  ASSERT_TRUE(Ecrire(p.serveur, "x"));
+  ASSERT_TRUE(EcrireHandle(p.serveur, QByteArray()));
+  ASSERT_TRUE(EcrireHandle(p.serveur, "x"));
   EXPECT_EQ(Lire(p.client, 100), std::make_pair(DWORD{0}, QByteArray()));
   EXPECT_EQ(Lire(p.client, 100), std::make_pair(DWORD{0}, QByteArray("x")));
   ASSERT_TRUE(CloseHandle(p.serveur));
@@ -211,7 +211,7 @@ TEST(TubesNommes, LesNomsSeComparentSansCasseEtLeCheminTientToujours) {
     const QString nom = NomTube("Casse");
     TPaire p(nom, true, nom.toUpper());
     ASSERT_TRUE(p.Valide()) << GetLastError();
-    ASSERT_TRUE(Ecrire(p.client, "bonjour"));
+    ASSERT_TRUE(EcrireHandle(p.client, "bonjour"));
     EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("bonjour"));
   }
   // A runtime folder too long for a socket address.
@@ -222,7 +222,7 @@ TEST(TubesNommes, LesNomsSeComparentSansCasseEtLeCheminTientToujours) {
     TPaire p(NomTube("long"), false);
     EXPECT_TRUE(p.Valide()) << GetLastError();
     if (p.Valide()) {
-      EXPECT_TRUE(Ecrire(p.client, "loin"));
+      EXPECT_TRUE(EcrireHandle(p.client, "loin"));
       EXPECT_EQ(Lire(p.serveur, 100).second, QByteArray("loin"));
     }
   }
@@ -233,7 +233,7 @@ TEST(PortsCompletion, UneOperationTermineeAuDebutNEnvoiePasDePaquet) {
   ASSERT_TRUE(p.Valide());
   const THandle port = CreateIoCompletionPort(p.client, 0, 5, 1);
   ASSERT_NE(port, 0);
-  ASSERT_TRUE(Ecrire(p.serveur, "deja la"));
+  ASSERT_TRUE(EcrireHandle(p.serveur, "deja la"));
   OVERLAPPED ov{};
   EXPECT_EQ(Lire(p.client, 100, &ov), std::make_pair(DWORD{0}, QByteArray("deja la")));
   const TPaquetLu r = Paquet(port, 0);
@@ -252,7 +252,7 @@ TEST(PortsCompletion, LesLecturesEnAttenteSeTerminentParLePortAvecLeursCodes) {
   EXPECT_FALSE(ReadFile(p.client, tampon.data(), 16384, nullptr, &ov));
   EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
   const QByteArray message = Motif(20000, 3);
-  ASSERT_TRUE(Ecrire(p.serveur, message));
+  ASSERT_TRUE(EcrireHandle(p.serveur, message));
   TPaquetLu r = Paquet(port, INFINITE);
   EXPECT_EQ(r.ov, &ov);
   EXPECT_EQ(r.code, ERROR_MORE_DATA);
@@ -571,7 +571,7 @@ TEST(PortsCompletion, UneEcritureBloquanteSuitLesEcrituresEnAttente) {
   OVERLAPPED ov{};
   const bool fini = WriteFile(p.client, "avant", 5, nullptr, &ov);
   ASSERT_TRUE(fini || GetLastError() == ERROR_IO_PENDING);
-  ASSERT_TRUE(Ecrire(p.client, "apres"));
+  ASSERT_TRUE(EcrireHandle(p.client, "apres"));
   EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("avant")));
   EXPECT_EQ(Lire(p.serveur, 100), std::make_pair(DWORD{0}, QByteArray("apres")));
   if (!fini) {

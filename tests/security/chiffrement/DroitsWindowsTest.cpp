@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Octets(const ComPtr<IDroitsWindows> &d) {
+QString OctetsDroits(const ComPtr<IDroitsWindows> &d) {
   return OctetsEnHexa(d->GetDescripteurSecurite(), static_cast<int>(d->GetTailleDescripteur()),
                       true);
 }
@@ -20,14 +20,14 @@ TEST(DroitsWindows, SansControleDAcces) {
     EXPECT_TRUE(IsValidSecurityDescriptor(d->GetDescripteurSecurite()));
     // DACL present, no DACL behind it: everyone.
     EXPECT_TRUE(ControleDescripteurSecurite(d->GetDescripteurSecurite()) & SE_DACL_PRESENT);
-    EXPECT_EQ(Octets(d).mid(32, 8), u"00000000");
+    EXPECT_EQ(OctetsDroits(d).mid(32, 8), u"00000000");
     EXPECT_EQ(ModePosixDescripteurSecurite(d->GetDescripteurSecurite()), 0777u);
   }
 }
 
 TEST(DroitsWindows, DispositionBinaireDesDescripteurs) {
   // The self-relative layout of Windows: header, then owner, group and DACL.
-  EXPECT_EQ(Octets(CreerDroitsWindows(u"D:(A;;GA;;;WD)"_qs, false)),
+  EXPECT_EQ(OctetsDroits(CreerDroitsWindows(u"D:(A;;GA;;;WD)"_qs, false)),
             u"01000480"
             u"00000000"
             u"00000000"
