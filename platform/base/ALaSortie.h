@@ -24,33 +24,33 @@ class [[nodiscard]] TALaSortie {
  public:
   explicit TALaSortie(Nettoyage ANettoyage) noexcept(
       std::is_nothrow_move_constructible_v<Nettoyage>)
-      : nettoyage_(std::move(ANettoyage)), exceptionsEnVol_(std::uncaught_exceptions()) {}
+      : FNettoyage(std::move(ANettoyage)), FExceptionsEnVol(std::uncaught_exceptions()) {}
   TALaSortie(const TALaSortie &) = delete;
   TALaSortie &operator=(const TALaSortie &) = delete;
 
   // Throws what the cleanup throws, on the normal path only.
   ~TALaSortie() noexcept(false) {
-    if (!actif_) return;
+    if (!FActif) return;
     // More exceptions in flight than at the making: this scope ends by an exception. A guard made
     // while another exception unwinds (in a destructor) counts that one already.
-    if (std::uncaught_exceptions() <= exceptionsEnVol_) {
-      nettoyage_();
+    if (std::uncaught_exceptions() <= FExceptionsEnVol) {
+      FNettoyage();
       return;
     }
     try {
-      nettoyage_();
+      FNettoyage();
     } catch (...) {
       TracerExceptionEnCours("nettoyage pendant une exception");
     }
   }
 
   // The cleanup will not run: the work it would undo is kept.
-  void release() noexcept { actif_ = false; }
+  void release() noexcept { FActif = false; }
 
  private:
-  Nettoyage nettoyage_;
-  int exceptionsEnVol_;
-  bool actif_ = true;
+  Nettoyage FNettoyage;
+  int FExceptionsEnVol;
+  bool FActif = true;
 };
 
 // The guard of ANettoyage (a callable taking nothing), for `const auto fin = ALaSortie(...)`.

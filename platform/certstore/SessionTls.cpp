@@ -253,27 +253,27 @@ class TRappelsTls {
 // the way out, what it did not read of them is kept, since the buffer goes with the call.
 class TSessionTls::TFenetre {
  public:
-  explicit TFenetre(TSessionTls &session) : s_(session) {}
+  explicit TFenetre(TSessionTls &session) : FSession(session) {}
   TFenetre(const TFenetre &) = delete;
   TFenetre &operator=(const TFenetre &) = delete;
   ~TFenetre() {
-    if (s_.fenetre_.isEmpty()) return;
+    if (FSession.fenetre_.isEmpty()) return;
     const bool garde = ResultatSansException(false, [&] {
-      s_.reste_.append(s_.fenetre_);
+      FSession.reste_.append(FSession.fenetre_);
       return true;
     });
-    s_.fenetre_ = {};
+    FSession.fenetre_ = {};
     // Bytes of the stream lost: the connection cannot go on.
-    if (!garde) s_.ssl_.reset();
+    if (!garde) FSession.ssl_.reset();
   }
   // The bytes the connection reads next, after what it has not read yet.
   void Fournir(QByteArrayView octets) {
-    if (!s_.fenetre_.isEmpty()) s_.reste_.append(s_.fenetre_);
-    s_.fenetre_ = octets;
+    if (!FSession.fenetre_.isEmpty()) FSession.reste_.append(FSession.fenetre_);
+    FSession.fenetre_ = octets;
   }
 
  private:
-  TSessionTls &s_;
+  TSessionTls &FSession;
 };
 
 // ---------------------------------------------------------------------------------------------
