@@ -20,26 +20,13 @@ bool EstTypeInLine(const THtmlContent *n, TypeHtmlInLine t) {
   return THtmlDocument::TestInLineType(n, TypeHtmlsInLine{t});
 }
 
-// Marks a node and its whole subtree closed; a closed node's subtree is closed already.
-void Fermer(THtmlContent *ANoeud) {
-  std::vector<THtmlContent *> pile{ANoeud};
-  while (!pile.empty()) {
-    THtmlContent *n = pile.back();
-    pile.pop_back();
-    if (n->FState == closed) continue;
-    n->FState = closed;
-    for (const auto &e : n->ChildNodes())
-      if (e->FState == opened) pile.push_back(e.get());
-  }
-}
-
 // Nodes in creation order of which the last open one is wanted; closed ones leave lazily, so
 // each node enters and leaves once over the whole parse.
 class TPileOuverts {
  public:
   void Empiler(THtmlContent *n) { noeuds_.push_back(n); }
   THtmlContent *Dernier() {
-    while (!noeuds_.empty() && noeuds_.back()->FState == closed) noeuds_.pop_back();
+    while (!noeuds_.empty() && noeuds_.back()->State() == closed) noeuds_.pop_back();
     return noeuds_.empty() ? nullptr : noeuds_.back();
   }
 
@@ -124,6 +111,19 @@ void THtmlDocument::Analyser(const QString &ASource) {
   std::array<TPileOuverts, TexteHtmlBlock.size()> blocsParType;
   std::array<TPileOuverts, TexteHtmlInLine.size()> inlinesParType;
 
+  // Marks a node and its whole subtree closed; a closed node's subtree is closed already.
+  const auto fermer = [](THtmlContent *ANoeud) {
+    std::vector<THtmlContent *> pile{ANoeud};
+    while (!pile.empty()) {
+      THtmlContent *n = pile.back();
+      pile.pop_back();
+      if (n->FState == closed) continue;
+      n->FState = closed;
+      for (const auto &e : n->ChildNodes())
+        if (e->FState == opened) pile.push_back(e.get());
+    }
+  };
+
   // The container of new content: the innermost open node, or its ancestor at the depth bound.
   const auto borner = [](THtmlContent *c) {
     while (c->Profondeur() >= ProfondeurMaxHtml) c = c->GetParent();
@@ -188,7 +188,7 @@ void THtmlDocument::Analyser(const QString &ASource) {
         aFermer = blocsParType[bloc].Dernier();
       else if (const int enLigne = IndexTexteHtml(TexteHtmlInLine, nom); enLigne >= 0)
         aFermer = inlinesParType[enLigne].Dernier();
-      if (aFermer) Fermer(aFermer);
+      if (aFermer) fermer(aFermer);
       const qsizetype fin = ASource.indexOf(u'>', finNom);
       p = debutTexte = fin < 0 ? n : fin + 1;
       continue;
@@ -219,7 +219,7 @@ void THtmlDocument::Analyser(const QString &ASource) {
 }
 
 bool THtmlDocument::EjectTableNode(THtmlContent *AHC) {
-  ++FGeneration;
+  NoterChangementStyle();
   THtmlContent *parent = AHC->FParent;
   THtmlContent *table = parent ? parent->FParent : nullptr;
   while (table && !EstTypeBloc(table, hbTable)) table = table->FParent;
@@ -298,19 +298,6 @@ void THtmlDocument::RepairTables() {
         };
     for (auto &e : anciens) placer(std::move(e));
   }
-  std::vector<THtmlContent *> plate;
-  plate.reserve(FFlatChildNodes.size());
-  std::function<void(THtmlContent *)> emettre = [&](THtmlContent *e) {
-    if (const auto it = avant.find(e); it != avant.end())
-      for (THtmlContent *d : it->second) emettre(d);
-    plate.push_back(e);
-  };
-  std::unordered_set<THtmlContent *> deplaces;
-  for (const auto &ej : FEjections) deplaces.insert(ej.first);
-  for (THtmlContent *e : FFlatChildNodes)
-    if (!e->FAbandonne && !deplaces.count(e)) emettre(e);
-  FFlatChildNodes = std::move(plate);
-  FNoeudsEcritsConnus = false;
-  ++FGeneration;
+  StructureModifiee();
   FEjections.clear();
 }

@@ -183,35 +183,18 @@ void THtmlInLine::SetClearText(const QString &AValue) {
       QString t = AValue;
       t.remove(u'\t');
       t.remove(u'\n');
-      if (FDocument) {
-        // The old children leave the flat list with their subtrees.
-        FDocument->FNoeudsEcritsConnus = false;
-        std::vector<const THtmlContent *> partants;
-        std::vector<const THtmlContent *> pile;
-        for (const auto &e : FChildNodes) pile.push_back(e.get());
-        while (!pile.empty()) {
-          const THtmlContent *n = pile.back();
-          pile.pop_back();
-          partants.push_back(n);
-          for (const auto &e : n->ChildNodes()) pile.push_back(e.get());
-        }
-        std::sort(partants.begin(), partants.end());
-        auto &plate = FDocument->FFlatChildNodes;
-        plate.erase(std::remove_if(plate.begin(), plate.end(),
-                                   [&](THtmlContent *n) {
-                                     return std::binary_search(partants.begin(), partants.end(), n);
-                                   }),
-                    plate.end());
-      }
-      FChildNodes.clear();
       FClearText.clear();
       if (FDocument) {
         std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(hiText, FDocument));
         n->SetParent(this);
         n->FState = closed;
         n->FClearText = t;
-        Adopter(std::move(n));
+        n->FProfondeur = FProfondeur + 1;
+        FChildNodes.clear();
+        FChildNodes.push_back(std::move(n));
+        FDocument->StructureModifiee();
       } else {
+        FChildNodes.clear();
         FClearText = t;
       }
       break;
@@ -225,6 +208,7 @@ void THtmlInLine::SetClearText(const QString &AValue) {
 
 void THtmlDocument::SetDefaultFont(const QString &AFontName, int AFontSize,
                                    TFontStyles AFontStyles) {
+  // In the replay's key: no change to note.
   FDefaultFontName = AFontName;
   FDefaultFontSize = AFontSize;
   FDefaultFontStyles = AFontStyles;
@@ -267,7 +251,7 @@ class TGardeDessinHtml {
 }  // namespace
 
 TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions AOptions,
-                          TypeDrawErrors &AErrors) {
+                          TypeDrawErrors &AErrors, const TContextePeinture &AContexte) {
   TGardeDessinHtml garde(ACanvas);
   FCanvas = &ACanvas;
   AErrors = TypeDrawErrors();
@@ -283,6 +267,7 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   // another DPI than the main form's draws at its own.
   FCanvasRatio = ACanvas.GetFont()->GetPixelsPerInch() / 96.0;
   if (!DocumentReady()) PrepareDocument();
+  AppliquerContexte(AContexte);
   if (!mesure && !AOptions.Contains(doDoNotEraseBkg)) {
     TBrush &b = *ACanvas.GetBrush();
     const TColor fond = FColors[fcsBkg] == clNone || b.GetStyle() == bsClear ? CouleurFondDefaut()
@@ -307,24 +292,8 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   if (!FMiseEnPage) FMiseEnPage = std::make_unique<TMiseEnPageHtml>(*this);
   TMiseEnPageHtml &mp = *FMiseEnPage;
   if (AOptions.Contains(doMultiPages)) SuggestedCuts.clear();
-  bool fini = true;
-  if (mp.Rejouer(ACanvas, dest, AOptions)) {
-    fini = mp.RejeuFini();
-  } else {
-    mp.Initialiser(ACanvas, dest, AOptions);
-    FRects = {TRect(dest.Left, dest.Top, dest.Right, dest.Top),
-              TRect(dest.Left, dest.Top, dest.Right, dest.Top)};
-    try {
-      fini = mp.DisposerDocument();
-    } catch (const EMultiPageException &) {
-      fini = false;
-    } catch (...) {
-      mp.TerminerPasse();
-      throw;
-    }
-    mp.TerminerPasse();
-    mp.GarderRejeu(ACanvas, dest, AOptions, fini);
-  }
+  const bool fini = mp.Rejouer(ACanvas, dest, AOptions) ? mp.RejeuFini()
+                                                        : mp.PasseEntiere(ACanvas, dest, AOptions);
   if (!fini) AErrors.Include(deNotFinished);
   int bas = mp.Y();
   if (!SuggestedCuts.empty()) bas = std::max(bas, SuggestedCuts.back());
@@ -340,11 +309,74 @@ TRect THtmlDocument::Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions 
   return resultat;
 }
 
-void THtmlDocument::ReDrawNode(THtmlContent *AHC) {
+void THtmlDocument::ReDrawNode(THtmlContent *AHC, const TContextePeinture &AContexte) {
   if (!AHC || !FCanvas || !FMiseEnPage || AHC->FRects.empty() || !AHC->FEtatDessin.Valide) return;
   if (!FDrawRect.Contains(TPoint{AHC->FEtatDessin.X, AHC->FEtatDessin.Y})) return;
+  AppliquerContexte(AContexte);
+  // The settings the last pass worked out are gone: only a whole pass has them again.
+  if (!FStylesHerites) return;
   TGardeDessinHtml garde(*FCanvas);
   FMiseEnPage->Redessiner(*AHC);
+}
+
+// --- the paint's context ------------------------------------------------------------------------
+
+void THtmlDocument::AppliquerContexte(const TContextePeinture &AContexte) {
+  // The theme gives a heading cell its colours as it inherits.
+  const bool sombre = ModeSombre();
+  if (sombre != FSombreHerite) {
+    OublierHeritage();
+    FSombreHerite = sombre;
+  }
+  const auto fonds = [](const TContextePeinture &C) {
+    std::vector<TSelectionHtml> r;
+    for (const TSelectionHtml &s : C.Selections)
+      if (s.Fond != clNone) r.push_back(s);
+    return r;
+  };
+  std::vector<TSelectionHtml> nouveauxFonds = fonds(AContexte);
+  if (nouveauxFonds != FFondsSelections) {
+    OublierHeritage();
+    FFondsSelections = std::move(nouveauxFonds);
+  }
+  const auto racines = [](const TContextePeinture &C) {
+    std::vector<const THtmlContent *> r;
+    for (const TSelectionHtml &s : C.Selections) r.push_back(s.Noeud);
+    return r;
+  };
+  if (!FSelectionsEcrites || racines(AContexte) != racines(FContexte)) {
+    // Nothing to write to a large tree nobody selects.
+    if (FNoeudsSelectionnes) {
+      FSelected = false;
+      for (THtmlContent *n : FFlatChildNodes) n->FSelected = false;
+      FNoeudsSelectionnes = false;
+    }
+    if (!AContexte.Selections.empty()) {
+      // A root the caller kept from an earlier tree is none of this one's.
+      std::vector<const THtmlContent *> noeuds(FFlatChildNodes.begin(), FFlatChildNodes.end());
+      noeuds.push_back(this);
+      std::sort(noeuds.begin(), noeuds.end());
+      std::vector<THtmlContent *> pile;
+      for (const TSelectionHtml &s : AContexte.Selections)
+        if (std::binary_search(noeuds.begin(), noeuds.end(), s.Noeud))
+          pile.push_back(const_cast<THtmlContent *>(s.Noeud));
+      FNoeudsSelectionnes = !pile.empty();
+      while (!pile.empty()) {
+        THtmlContent *n = pile.back();
+        pile.pop_back();
+        n->FSelected = true;
+        for (const auto &e : n->FChildNodes) pile.push_back(e.get());
+      }
+    }
+    FSelectionsEcrites = true;
+  }
+  FContexte = AContexte;
+}
+
+TColor THtmlDocument::FondSelection(const THtmlContent &ANoeud) const {
+  for (const TSelectionHtml &s : FFondsSelections)
+    if (s.Noeud == &ANoeud) return s.Fond;
+  return clNone;
 }
 
 // --- helpers ------------------------------------------------------------------------------------

@@ -63,26 +63,23 @@ TRect Union(const TRect &A, const TRect &B) {
   return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
           std::max(A.Bottom, B.Bottom)};
 }
-// Forgets what laying a node out left on it: its rectangles, the frame of its borders, its
-// visibility, its drawing state and the words it drew.
-void OublierDisposition(THtmlContent &n) {
+}  // namespace
+
+void TMiseEnPageHtml::OublierDisposition(THtmlContent &n) {
   n.FRects.clear();
-  if (THtmlContent::TChampsRares *r = n.RaresPresents()) r->FBorderRect = TRect();
+  if (n.FRares) n.FRares->FBorderRect = TRect();
   n.FFullyVisible = true;
   n.FEtatDessin.Valide = false;
   if (THtmlInLine *l = EnLigne(n)) l->FTextArray.clear();
 }
 
-// A new pass also forgets the measures and markers of blocks, which a sub-pass keeps.
-void NettoyerNoeud(THtmlContent &n) {
+void TMiseEnPageHtml::NettoyerNoeud(THtmlContent &n) {
   OublierDisposition(n);
   if (!EnLigne(n)) {
     static_cast<THtmlBlock &>(n).FCalcRects.clear();
     static_cast<THtmlBlock &>(n).FMarkerRect = TRect();
   }
 }
-
-}  // namespace
 
 // --- set-up -----------------------------------------------------------------------------------
 
@@ -140,14 +137,18 @@ void TMiseEnPageHtml::Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDraw
   ++FPasse;
   QString signature = QString::number(FZoom) + u'|' + QString::number(FRatio) + u'|' +
                       FDoc.FDefaultFontName + u'|' + QString::number(FDoc.FDefaultFontSize) + u'|' +
-                      f.GetName() + u'|' + QString::number(m.cx) + u'|' + QString::number(m.cy);
+                      f.GetName() + u'|' + QString::number(m.cx) + u'|' + QString::number(m.cy) +
+                      u'|' + QString::number(FEspacementLignes);
   for (TypeDrawOption o : {doForceFontSize, doCompactMode, doPrintMode})
     signature += AOptions.Contains(o) ? u'1' : u'0';
   for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
     signature += FDoc.FDefaultFontStyles.Contains(s) ? u'1' : u'0';
-  if (signature != FSignatureReglages) {
+  if (signature != FSignatureReglages || FDoc.Generation() != FGenerationEpoque ||
+      GenerationFaces() != FFacesEpoque) {
     FSignatureReglages = signature;
-    ++FReglages;
+    FGenerationEpoque = FDoc.Generation();
+    FFacesEpoque = GenerationFaces();
+    ++FEpoque;
   }
   if (++FMarque == 0) {
     // The marks wrapped: a node last written 65,535 passes ago must not pass for written now.
@@ -179,6 +180,20 @@ void TMiseEnPageHtml::Ecrire(THtmlContent &AHC) {
   FEcrits.push_back(&AHC);
 }
 
+void TMiseEnPageHtml::Heriter(THtmlContent &AHC) {
+  if (AHC.FHeritageFait) return;
+  if (!AHC.FParent) {
+    // The document: nothing above it to take from.
+    AHC.FStylesInherited = true;
+    return;
+  }
+  AHC.GarderStylesPropres();
+  if (const TColor fond = FDoc.FondSelection(AHC); fond != clNone) AHC.FColors[fcsBkg] = fond;
+  if (!AHC.FStylesInherited) AHC.InheritStyles();
+  AHC.FHeritageFait = true;
+  FDoc.FStylesHerites = true;
+}
+
 void TMiseEnPageHtml::TerminerPasse() {
   // Most passes reach again the nodes the last one reached, in the same order.
   const bool memes = FAnciens.size() <= FEcrits.size() &&
@@ -195,11 +210,29 @@ bool TMiseEnPageHtml::DisposerDocument() {
   return DisposerEnfants(FDoc);
 }
 
+bool TMiseEnPageHtml::PasseEntiere(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions) {
+  Initialiser(ACanvas, ADest, AOptions);
+  FDoc.FRects = {TRect(ADest.Left, ADest.Top, ADest.Right, ADest.Top),
+                 TRect(ADest.Left, ADest.Top, ADest.Right, ADest.Top)};
+  bool fini = true;
+  try {
+    fini = DisposerDocument();
+  } catch (const EMultiPageException &) {
+    fini = false;
+  } catch (...) {
+    TerminerPasse();
+    throw;
+  }
+  TerminerPasse();
+  GarderRejeu(ACanvas, ADest, AOptions, fini);
+  return fini;
+}
+
 // --- common state -----------------------------------------------------------------------------
 
 void TMiseEnPageHtml::SetCurrentContent(THtmlContent &AHC, bool ARetour) {
   if (!ARetour) {
-    if (!AHC.FStylesInherited) AHC.InheritStyles();
+    Heriter(AHC);
     Ecrire(AHC);
     if (FEtat.SousPasse) FTouches.push_back(&AHC);
   }
@@ -960,7 +993,7 @@ bool TMiseEnPageHtml::DisposerCase(THtmlInLine &AHC) {
     TypeEtatCaseACocher etat;
     etat.Coche = AHC.FChecked;
     etat.Actif = !AHC.Disabled();
-    etat.Survole = AHC.FSelected;
+    etat.Survole = Survole(AHC);
     TCanvas &c = *FCanvas;
     TypeEtatCanvas sauve;
     SauverEtatCanvas(c, sauve);
@@ -1009,7 +1042,7 @@ void TMiseEnPageHtml::FermerControle(THtmlInLine &AHC, const TRect &ABoite) {
 
 TColor TMiseEnPageHtml::CouleurCadre(const THtmlInLine &AHC) const {
   if (AHC.Disabled()) return FDoc.CouleurCadreDefaut();
-  return AHC.FSelected ? CouleurSelection() : CouleurCadreControle;
+  return Survole(AHC) ? CouleurSelection() : CouleurCadreControle;
 }
 
 bool TMiseEnPageHtml::DisposerSaisieOuBouton(THtmlInLine &AHC) {
@@ -1062,16 +1095,17 @@ bool TMiseEnPageHtml::DisposerSaisieOuBouton(THtmlInLine &AHC) {
       c.GetBrush()->SetColor(AHC.FColors[fcsBkg] != clNone ? AHC.FColors[fcsBkg]
                              : ModeSombre()                ? TColor(0x808080)
                                                            : TColor(0xC0C0C0));
-      c.GetPen()->SetStyle(AHC.FSelected ? psSolid : psClear);
+      c.GetPen()->SetStyle(Survole(AHC) ? psSolid : psClear);
       c.GetPen()->SetColor(cadre);
       DessinerPilule(c, boite, 255);
       zoneTexte.Left += h / 2;
     } else {
-      const EnumFBITypeImage etat = inactif                      ? FBITI_Disabled
-                                    : AHC.FSelected && AHC.FDown ? FBITI_DownMouseOn
-                                    : AHC.FSelected              ? FBITI_MouseOn
-                                    : AHC.FDown                  ? FBITI_Down
-                                                                 : FBITI_Normal;
+      const bool survole = Survole(AHC);
+      const EnumFBITypeImage etat = inactif                ? FBITI_Disabled
+                                    : survole && AHC.FDown ? FBITI_DownMouseOn
+                                    : survole              ? FBITI_MouseOn
+                                    : AHC.FDown            ? FBITI_Down
+                                                           : FBITI_Normal;
       DessinerFondBouton(c, boite, etat, AHC.FColors[fcsBkg], police, clNone,
                          AHC.FInputType != iaFlat);
     }
@@ -1126,7 +1160,7 @@ bool TMiseEnPageHtml::DisposerSelect(THtmlInLine &AHC) {
     c.GetPen()->SetColor(CouleurCadre(AHC));
     c.Rectangle(boite);
     TRect b(boite.Right - bouton, boite.Top + trait, boite.Right - trait, boite.Bottom - trait);
-    if (AHC.FSelected) {
+    if (Survole(AHC)) {
       c.GetBrush()->SetColor(0xF8F8F8);
       c.FillRect(TRect(b.Left, b.Top, b.Right, (b.Top + b.Bottom) / 2));
       c.GetBrush()->SetColor(0xE2E2E2);
@@ -1611,7 +1645,7 @@ bool TMiseEnPageHtml::FinirInterieurBloc(THtmlBlock &AHC, bool ACompact) {
 bool TMiseEnPageHtml::DisposerInterieurAligne(THtmlBlock &AHC, const TDispositionBloc &AD) {
   if (!AD.Aligne) return DisposerInterieurBloc(AHC, AD);
   const TRect &contenu = AD.Contenu;
-  if (!AHC.FLinesMeasured || AHC.FMeasuredRect.Width() != contenu.Width() ||
+  if (AHC.FEpoqueLignes != FEpoque || AHC.FMeasuredRect.Width() != contenu.Width() ||
       AHC.FMeasuredRect.Left != contenu.Left) {
     AHC.FLineInfos.clear();
     Mesurer(AHC, [&]() {
@@ -1621,7 +1655,7 @@ bool TMiseEnPageHtml::DisposerInterieurAligne(THtmlBlock &AHC, const TDispositio
       if (!FEtat.PremierDeLigne) NewLine(true);
     });
     AHC.FMeasuredRect = contenu;
-    AHC.FLinesMeasured = true;
+    AHC.FEpoqueLignes = FEpoque;
   }
   const auto lignesAvant = FEtat.Lignes;
   const bool enregistreAvant = FEtat.Enregistre;

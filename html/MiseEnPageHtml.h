@@ -14,25 +14,25 @@ class TMiseEnPageHtml {
  public:
   explicit TMiseEnPageHtml(THtmlDocument &ADocument) : FDoc(ADocument) {}
 
-  // Fixes the scales and spacings of a pass on ACanvas into ADest (whose bottom bounds it) and
-  // clears every node's rectangles.
+  // A whole pass on ACanvas into ADest (whose bottom bounds it), kept for its replay when it can
+  // be; false when it stopped before the end. Its steps: Initialiser fixes the scales and
+  // spacings of a pass and clears every node's rectangles; DisposerDocument lays out the
+  // document's children, false when the pass stopped before the end; TerminerPasse clears the
+  // nodes an earlier pass wrote to and this one did not reach.
+  bool PasseEntiere(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
   void Initialiser(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
-  // Lays out the document's children; false when the pass stopped before the end.
   bool DisposerDocument();
-  // After the pass, stopped or not: the nodes an earlier pass wrote to and this one did not
-  // reach are cleared.
   void TerminerPasse();
   // Lays one node out again alone, from the state saved when it was last laid out.
   void Redessiner(THtmlContent &AHC);
   // A paint (not a measure) into ADest when nothing it depends on changed since the last pass
   // (RejeuPeintureHtml.cpp): what that pass drew is drawn again without laying the tree out,
-  // whose nodes hold what that pass left on them; false when a pass must run.
+  // whose nodes hold what that pass left on them; false when a pass must run. A debug build
+  // first runs a whole pass aside and stops the process when it would draw anything else: the
+  // replay trusts that every change of what a paint depends on is in its key.
   bool Rejouer(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
   // Whether the pass replayed last went to the end.
   bool RejeuFini() const { return FRejeu.Fini; }
-  // After a pass (TerminerPasse) that went to the end or not: what it drew is kept when it can
-  // be replayed.
-  void GarderRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions, bool AFini);
 
   int X() const { return FEtat.X; }
   int Y() const { return FEtat.Y; }
@@ -71,6 +71,11 @@ class TMiseEnPageHtml {
     bool SousPasse = false;
   };
 
+  // After a pass that went to the end or not: what it drew is kept when it can be replayed.
+  void GarderRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions, bool AFini);
+  // The debug build's check of a replay against a whole pass run on a canvas of its own.
+  void VerifierRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions);
+
   bool Disposer(THtmlContent &AHC);
   bool DisposerEnfants(THtmlContent &AHC);
   // AHC's font, colours and brush on the canvas; ARetour when the pass comes back to a node it
@@ -79,6 +84,16 @@ class TMiseEnPageHtml {
   // Before the pass writes to AHC: the first time in this pass, what an earlier pass left on it
   // is forgotten and the node listed as written.
   void Ecrire(THtmlContent &AHC);
+  // The node's settings with its ancestors' (its own kept aside first), a selection's background
+  // put in, once until the document gives the node its own back.
+  void Heriter(THtmlContent &AHC);
+  // What laying a node out left on it (its rectangles, the frame of its borders, its
+  // visibility, its drawing state and the words it drew); a new pass also forgets the measures
+  // and markers of blocks, which a sub-pass keeps.
+  static void OublierDisposition(THtmlContent &AHC);
+  static void NettoyerNoeud(THtmlContent &AHC);
+  // Whether the paint's context draws AHC in its pointer-over look.
+  bool Survole(const THtmlInLine &AHC) const { return FDoc.FContexte.Over == &AHC; }
   bool NewLine(bool AFinBloc = false, bool ACoupure = false);
   bool LigneVide();
   void MarquerNonVisible(THtmlContent &AHC);
@@ -195,6 +210,7 @@ class TMiseEnPageHtml {
     TFontCharset Jeu = DEFAULT_CHARSET;
     TFontPitch Chasse = fpDefault;
     int Orientation = 0;
+    TContextePeinture Contexte;
     bool operator==(const TCleRejeu &) const = default;
   };
   TCleRejeu CleRejeu(TCanvas &ACanvas, const TRect &ADest, TypeDrawOptions AOptions) const;
@@ -210,6 +226,7 @@ class TMiseEnPageHtml {
     TColor CouleurPolice = clNone;
     TBrushStyle StyleFond = bsClear;
     TColor CouleurFond = clNone;
+    bool operator==(const TOperationPeinte &) const = default;
   };
   // The pass's painting of a text and of a fill, kept for the replay.
   void TexteRejouable(const QString &ATexte, TRect ARect, uint32_t ADrapeaux);
@@ -292,9 +309,12 @@ class TMiseEnPageHtml {
   std::vector<THtmlContent *> FAnciens;
   // This pass's mark on the nodes it wrote to (FMarquePasse), never 0.
   uint16_t FMarque = 0;
-  // Counts the passes, and the changes of the settings that sizes depend on (scales, fonts,
-  // options): a table keeps its measure while its width and these settings stay.
+  // Counts the passes, and the changes of what sizes depend on (the document's content, the
+  // scales, the fonts and those installed, the line spacing, the options): a table keeps its
+  // measure, and an aligned block its lines, while their width and this epoch stay.
   uint64_t FPasse = 0;
-  uint64_t FReglages = 0;
+  uint64_t FEpoque = 0;
   QString FSignatureReglages;
+  uint64_t FGenerationEpoque = 0;
+  uint32_t FFacesEpoque = 0;
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr int SansBas = INT_MAX / 4;
 
 int BordCellule(const THtmlBlock &ACellule, TypeBorder ACote) {
-  return ACellule.FBorderStyles[ACote] != psClear ? ACellule.FBorderPixels[ACote] : 0;
+  return ACellule.BorderStyles()[ACote] != psClear ? ACellule.BorderPixels()[ACote] : 0;
 }
 }  // namespace
 
@@ -110,7 +110,7 @@ void TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AConte
       TTableManager::TypeCellSizes &s = ligne[size_t(col)];
       if (!s.Block) continue;
       THtmlBlock &b = *s.Block;
-      b.InheritStyles();
+      Heriter(b);
       const TMargesCellule m = MargesCellule(b);
       int &pad = AGrille.CellWPaddings[size_t(col)];
       pad = std::max(pad, m.Gauche + m.Droite);
@@ -185,9 +185,9 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
     }
   }
   g.TableSize = TSize{place, std::max(0, Bas() - AContenu.Top - espace)};
-  if ((FEtat.Calcul && !FEtat.SousPasse) || !g.MesureValide(AContenu, FReglages)) {
+  if ((FEtat.Calcul && !FEtat.SousPasse) || !g.MesureValide(AContenu, FEpoque)) {
     MesurerTableau(g, AContenu, espace);
-    g.RetenirMesure(AContenu, FReglages);
+    g.RetenirMesure(AContenu, FEpoque);
   }
   const int gauche = AContenu.Left;
   const int droite = gauche + g.WidthFinal;

@@ -104,7 +104,7 @@ int ValeurAbsolue(const QString &AValeur) {
 // --- attributes -------------------------------------------------------------------------------
 
 void THtmlContent::ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) {
-  NoterModification();
+  NoterChangementStyle();
   switch (AAttribut) {
     case ahId:
       RaresModifiables().FId = AValeur;
@@ -360,15 +360,6 @@ void AppliquerQuatreCotes(const QString &AValeur, double ARatio, TQuatreCotes &A
     }
   }
 }
-
-// Changes a rare field of the node through a copy, kept only when it differs: a declaration that
-// leaves the default does not give the node rare fields of its own.
-template <typename T, typename F>
-void ModifierChampRare(THtmlContent &ANoeud, T THtmlContent::TChampsRares::*AChamp, F AModifier) {
-  T valeur = ANoeud.Rares().*AChamp;
-  AModifier(valeur);
-  if (valeur != ANoeud.Rares().*AChamp) ANoeud.RaresModifiables().*AChamp = valeur;
-}
 }  // namespace
 
 // The font: family, size, style, weight and decoration.
@@ -520,18 +511,18 @@ bool THtmlContent::AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const 
       AppliquerQuatreCotes(AValeur, ratio, FBorderPixels, nullptr);
       break;
     case psOutlineWidth:
-      ModifierChampRare(*this, &TChampsRares::FOutlinePixels, [&](TBorderPixels &AContour) {
+      ModifierChampRare(&TChampsRares::FOutlinePixels, [&](TBorderPixels &AContour) {
         AppliquerQuatreCotes(AValeur, ratio, AContour, nullptr);
       });
       break;
     case psMargin:
     case psPadding: {
       const bool marge = APropriete == psMargin;
-      ModifierChampRare(
-          *this, marge ? &TChampsRares::FMarginsPerCent : &TChampsRares::FPaddingsPerCent,
-          [&](TQuatreCotes &APourCents) {
-            AppliquerQuatreCotes(AValeur, ratio, marge ? FMargins : FPaddings, &APourCents);
-          });
+      ModifierChampRare(marge ? &TChampsRares::FMarginsPerCent : &TChampsRares::FPaddingsPerCent,
+                        [&](TQuatreCotes &APourCents) {
+                          AppliquerQuatreCotes(AValeur, ratio, marge ? FMargins : FPaddings,
+                                               &APourCents);
+                        });
       break;
     }
     case psBorderStyle:
@@ -601,7 +592,7 @@ bool THtmlContent::AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const 
 }
 
 void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
-  NoterModification();
+  NoterChangementStyle();
   // The properties of blocks only are none of these: nothing here.
   if (AppliquerStylePolice(APropriete, AValeur)) return;
   if (AppliquerStyleTexte(APropriete, AValeur)) return;
@@ -609,7 +600,7 @@ void THtmlContent::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const Q
 }
 
 void THtmlBlock::ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) {
-  NoterModification();
+  NoterChangementStyle();
   switch (APropriete) {
     case psLineHeight: {
       const TNombreHtml n = LireNombre(AValeur);

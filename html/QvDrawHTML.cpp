@@ -13,9 +13,10 @@
 RESOURCESTRING(QvDrawHTML_RS_DocumentAbsent, u"Impossible d'affecter un document !");
 RESOURCESTRING(QvDrawHTML_RS_AjoutInterdit, u"Ajout noeud interdit !");
 
-namespace {
-// The defaults of a tag, after the common ones and the parent's copies.
-void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
+// --- defaults of the tags ---------------------------------------------------------------------
+
+void THtmlInLine::AppliquerDefauts() {
+  THtmlInLine &n = *this;
   switch (n.FInLineType) {
     case hiText:
     case hiBr:
@@ -30,7 +31,7 @@ void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
   }
   switch (n.FInLineType) {
     case hiA:
-      n.FUrlType = d.UrlType();
+      n.FUrlType = FDocument->UrlType();
       break;
     case hiSub:
       n.FVAlign = vaAlignBottom;
@@ -83,7 +84,8 @@ void AppliquerDefautsInLine(THtmlInLine &n, const THtmlDocument &d) {
   }
 }
 
-void AppliquerDefautsBlock(THtmlBlock &n) {
+void THtmlBlock::AppliquerDefauts() {
+  THtmlBlock &n = *this;
   switch (n.FBlockType) {
     case hbTh:
     case hbCaption:
@@ -112,6 +114,7 @@ void AppliquerDefautsBlock(THtmlBlock &n) {
   }
 }
 
+namespace {
 QString CotesVersTexte(const char *ANom, const TQuatreCotes &ACotes) {
   return Format(QStringLiteral("%s[%d,%d,%d,%d]"), QString::fromLatin1(ANom), ACotes[bTop],
                 ACotes[bRight], ACotes[bBottom], ACotes[bLeft]);
@@ -193,6 +196,67 @@ void THtmlContent::operator delete(void *APtr, THtmlDocument &) {
   if (!e->Arena) ::operator delete(e);
 }
 
+void THtmlContent::GarderStylesPropres() {
+  static_assert(sizeof(TStylesPropres) <= 40, "kept in every node");
+  TStylesPropres &p = FPropres;
+  p.FontSize = FFontSize;
+  p.DeltaFtSize = FDeltaFtSize;
+  p.HeightPerCent = FHeightPerCent;
+  p.CellPadding = FEstBloc ? static_cast<const THtmlBlock *>(this)->FCellPadding : 0;
+  p.CouleurPolice = FColors[fcsFont];
+  p.Fond = FColors[fcsBkg];
+  p.FontSizeUnit = FFontSizeUnit;
+  p.FontStyles = FFontStyles;
+  p.TextDecoration = FTextDecoration;
+  p.FontWeight = FFontWeight;
+  p.FontStyle = FFontStyle;
+  p.Overflow = FOverflow;
+  p.TextOverflow = FTextOverflow;
+  p.WhiteSpace = FWhiteSpace;
+  p.OlType = FOlType;
+  p.UlType = FUlType;
+  p.Shadow = FShadow;
+  p.DeltaFtSizeSubSup = FDeltaFtSizeSubSup;
+  p.OverrideFtSize = FOverrideFtSize;
+  p.PreStyle = FPreStyle;
+  p.StylesInherited = FStylesInherited;
+  p.SansNomPolice = FFontName.isEmpty();
+}
+
+void THtmlContent::RendreStylesPropres() {
+  const TStylesPropres &p = FPropres;
+  FHeritageFait = false;
+  FColors[fcsBkg] = p.Fond;
+  // A node that inherited as its "font-size" was read took nothing more at its layout.
+  if (p.StylesInherited) return;
+  FFontSize = p.FontSize;
+  FDeltaFtSize = p.DeltaFtSize;
+  FHeightPerCent = p.HeightPerCent;
+  FHeightRef = nullptr;
+  if (FEstBloc) static_cast<THtmlBlock *>(this)->FCellPadding = p.CellPadding;
+  FColors[fcsFont] = p.CouleurPolice;
+  FFontSizeUnit = p.FontSizeUnit;
+  FFontStyles = p.FontStyles;
+  FTextDecoration = p.TextDecoration;
+  FFontWeight = p.FontWeight;
+  FFontStyle = p.FontStyle;
+  FOverflow = p.Overflow;
+  FTextOverflow = p.TextOverflow;
+  FWhiteSpace = p.WhiteSpace;
+  FOlType = p.OlType;
+  FUlType = p.UlType;
+  if (p.Shadow == NotDefined && FShadow != NotDefined && FRares) {
+    FRares->FShadowCx = FRares->FShadowCy = 0;
+    FRares->FShadowColor = clNone;
+  }
+  FShadow = p.Shadow;
+  FDeltaFtSizeSubSup = p.DeltaFtSizeSubSup;
+  FOverrideFtSize = p.OverrideFtSize;
+  FPreStyle = p.PreStyle;
+  FStylesInherited = false;
+  if (p.SansNomPolice) FFontName.clear();
+}
+
 THtmlContent::~THtmlContent() {
   // Children are taken apart one level at a time, so that no destructor recurses.
   std::vector<std::unique_ptr<THtmlContent>> pile = std::move(FChildNodes);
@@ -208,8 +272,37 @@ void THtmlContent::NoterModification() {
   if (FDocument) ++FDocument->FGeneration;
 }
 
-void THtmlContent::SetParent(THtmlContent *AParent) {
+void THtmlContent::NoterChangementStyle() {
   NoterModification();
+  if (FDocument && FDocument->FStylesHerites) FDocument->OublierHeritage();
+}
+
+void THtmlContent::SetColorFont(TColor AValue) {
+  ChangerCouleur(fcsFont, AValue);
+}
+
+void THtmlContent::SetColorBack(TColor AValue) {
+  ChangerCouleur(fcsBkg, AValue);
+}
+
+void THtmlContent::ChangerCouleur(TypeFontColorStyle ACouleur, TColor AValue) {
+  // Against the node's own colour: the one it shows may be an ancestor's.
+  const TColor propre = !FHeritageFait        ? FColors[ACouleur]
+                        : ACouleur == fcsFont ? FPropres.CouleurPolice
+                        : ACouleur == fcsBkg  ? FPropres.Fond
+                                              : FColors[ACouleur];
+  if (propre == AValue) return;
+  NoterChangementStyle();
+  FColors[ACouleur] = AValue;
+}
+
+void THtmlContent::SetParent(THtmlContent *AParent) {
+  // A node that moves takes, with its subtree, other settings from its new ancestors; a new one
+  // takes them at its first pass.
+  if (FParent)
+    NoterChangementStyle();
+  else
+    NoterModification();
   FParent = AParent;
   FParentBlock = nullptr;
   if (!AParent) return;
@@ -234,7 +327,6 @@ const THtmlContent::TChampsRares &THtmlContent::RaresParDefaut() {
 }
 
 THtmlContent::TChampsRares &THtmlContent::RaresModifiables() {
-  NoterModification();
   if (!FRares) FRares = std::make_unique<TChampsRares>();
   return *FRares;
 }
@@ -260,6 +352,8 @@ bool THtmlContent::HasBorders() const {
 
 void THtmlContent::Adopter(std::unique_ptr<THtmlContent> AEnfant) {
   NoterModification();
+  // A new node of a selected subtree is drawn selected too.
+  FDocument->FSelectionsEcrites = false;
   AEnfant->FProfondeur = FProfondeur + 1;
   FDocument->FFlatChildNodes.push_back(AEnfant.get());
   if (THtmlDocument::TestBlockType(this, {hbTable, hbTr}))
@@ -271,7 +365,7 @@ THtmlInLine *THtmlContent::AddInlineChild(TypeHtmlInLine AInLineType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
   std::unique_ptr<THtmlInLine> n(new (*FDocument) THtmlInLine(AInLineType, FDocument));
   n->SetParent(this);
-  AppliquerDefautsInLine(*n, *FDocument);
+  n->AppliquerDefauts();
   THtmlInLine *r = n.get();
   Adopter(std::move(n));
   return r;
@@ -333,7 +427,7 @@ QString THtmlContent::DebugLine(bool AAvecAncetres) const {
 }
 
 void THtmlContent::ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur) {
-  NoterModification();
+  NoterChangementStyle();
   if (!AccepteStyle()) return;
   const int i = IndexTexteHtml(ProprietesStyleHtml, APropriete);
   if (i >= 0) ApplyStyleProperty(static_cast<TypeProprieteStyleHtml>(i), AValeur.toLower());
@@ -414,7 +508,7 @@ THtmlBlock *THtmlBlock::AddBlockChild(TypeHtmlBlock ABlockType) {
   if (!CanHaveChildren()) throw Exception(QvDrawHTML_RS_AjoutInterdit);
   std::unique_ptr<THtmlBlock> n(new (*FDocument) THtmlBlock(ABlockType, FDocument));
   n->SetParent(this);
-  AppliquerDefautsBlock(*n);
+  n->AppliquerDefauts();
   THtmlBlock *r = n.get();
   Adopter(std::move(n));
   return r;
@@ -465,10 +559,34 @@ void THtmlDocument::EffacerNoeuds() {
   }
   FFlatChildNodes.clear();
   FEnfantsTableaux.clear();
+  StructureModifiee();
   FNoeudsVierges = true;
-  FNoeudsEcritsConnus = false;
-  ++FGeneration;
+  FStylesHerites = false;
   FArena.Vider();
+}
+
+void THtmlDocument::StructureModifiee() {
+  FFlatChildNodes.clear();
+  std::vector<THtmlContent *> pile;
+  for (auto it = FChildNodes.rbegin(); it != FChildNodes.rend(); ++it) pile.push_back(it->get());
+  while (!pile.empty()) {
+    THtmlContent *n = pile.back();
+    pile.pop_back();
+    FFlatChildNodes.push_back(n);
+    for (auto it = n->FChildNodes.rbegin(); it != n->FChildNodes.rend(); ++it)
+      pile.push_back(it->get());
+  }
+  FNoeudsEcritsConnus = false;
+  FSelectionsEcrites = false;
+  ++FGeneration;
+}
+
+void THtmlDocument::OublierHeritage() {
+  if (!FStylesHerites) return;
+  for (THtmlContent *n : FFlatChildNodes)
+    if (n->FHeritageFait) n->RendreStylesPropres();
+  if (FHeritageFait) RendreStylesPropres();
+  FStylesHerites = false;
 }
 
 void THtmlDocument::Reset() {

@@ -226,6 +226,25 @@ class TRectsNoeud {
   uint32_t FCapacite = NombreInternes;
 };
 
+// What a paint shows of the caller's state beyond the document's own content, given with each
+// paint as a text layout's paint context carries its selections: the parts drawn selected, each on
+// a background of its own when it names one, and the form control under the pointer. They are
+// inputs of the paint like the canvas and the rectangle: nothing outside the document writes a
+// node to show them, and a paint kept for its replay is kept for them.
+struct TSelectionHtml {
+  const THtmlContent *Noeud = nullptr;  // the root of the subtree drawn selected
+  // The root's background while selected, which its inline text takes as an ancestor's; clNone:
+  // its own (the document's own background is SetColorBack's).
+  TColor Fond = clNone;
+  bool operator==(const TSelectionHtml &) const = default;
+};
+struct TContextePeinture {
+  std::vector<TSelectionHtml> Selections;
+  // The control drawn in its pointer-over look (an "input", "select" or "textarea").
+  const THtmlInLine *Over = nullptr;
+  bool operator==(const TContextePeinture &) const = default;
+};
+
 class THtmlContent {
  public:
   // A node made for a document lives in the document's arena; any other (a document itself)
@@ -249,6 +268,7 @@ class THtmlContent {
   const std::vector<std::unique_ptr<THtmlContent>> &ChildNodes() const { return FChildNodes; }
   int Profondeur() const { return FProfondeur; }
   bool EstBloc() const { return FEstBloc; }
+  TypeBlockState State() const { return FState; }
 
   // Identity.
   // The title with its four SGML entities resolved (it is kept escaped).
@@ -278,15 +298,13 @@ class THtmlContent {
   virtual QString TypeToString() const = 0;
   virtual QString DebugLine(bool AAvecAncetres) const;
 
-  // Whoever writes a node's fields directly (they are public) calls this afterwards: a paint
-  // whose inputs did not change since the last one draws again what that one drew, without
-  // laying the tree out, and this is how it learns that a node changed. The setters of the tree
-  // call it themselves.
-  void NoterModification();
-
   // One declaration of a "style" attribute: applied when the node's tag takes styles and the
   // property is one of the subset's.
   void ApplyStyleDeclaration(const QString &APropriete, const QString &AValeur);
+  // The node's own font and background colours, as a "color" or "background-color" would set
+  // them (clNone: none of its own).
+  void SetColorFont(TColor AValue);
+  void SetColorBack(TColor AValue);
 
   // The colours the node is drawn with, after the document's rules (disabled, selected,
   // override) and its theme mapping.
@@ -297,7 +315,6 @@ class THtmlContent {
   TColor ColorBack() const { return FColors[fcsBkg]; }
   // The union of the node's rectangles, else of its children's zones; empty when neither.
   TRect ZoneRect() const;
-  bool FullyVisible() const { return FFullyVisible; }
 
   // What few nodes set: identity, events, the shadow's offset and colour, percentages of the
   // box, border colours, radius and drawn frame, outline, line height by percentage or factor,
@@ -335,10 +352,93 @@ class THtmlContent {
     TypeInfoChar FInfoChar;  // the icon-font character
   };
   const TChampsRares &Rares() const { return FRares ? *FRares : RaresParDefaut(); }
+
+  // The settings, as the tag, the attributes, the styles and (once laid out) the ancestors gave
+  // them; read only: a node changes through its attributes, its styles and the setters, each of
+  // which the document hears of.
+  bool Hidden() const { return FHidden; }
+  const QString &FontName() const { return FFontName; }
+  int FontSize() const { return FFontSize; }
+  TypeParamUnit FontSizeUnit() const { return FFontSizeUnit; }
+  int DeltaFtSize() const { return FDeltaFtSize; }
+  TFontStyles FontStyles() const { return FFontStyles; }
+  TypeFontWeight FontWeight() const { return FFontWeight; }
+  TypeFontStyle FontStyle() const { return FFontStyle; }
+  TypeTextDecorations TextDecoration() const { return FTextDecoration; }
+  bool OverrideFtSize() const { return FOverrideFtSize; }
+  TypeOnOffNot Shadow() const { return FShadow; }
+  bool PreStyle() const { return FPreStyle; }
+  const TColorsArray &Colors() const { return FColors; }
+  TypeHAlignment HAlign() const { return FHAlign; }
+  TypeVAlignment VAlign() const { return FVAlign; }
+  TypeOverflowAttribute Overflow() const { return FOverflow; }
+  TypeTxtOverflowAttr TextOverflow() const { return FTextOverflow; }
+  TypeWhiteSpace WhiteSpace() const { return FWhiteSpace; }
+  TypeOlAttribute OlType() const { return FOlType; }
+  TypeUlAttribute UlType() const { return FUlType; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  int WidthPerCent() const { return FWidthPerCent; }
+  int HeightPerCent() const { return FHeightPerCent; }
+  // The node a percentage height refers to.
+  const THtmlContent *HeightRef() const { return FHeightRef; }
+  int TextAngle() const { return FTextAngle; }
+  const TQuatreCotes &Margins() const { return FMargins; }
+  const TQuatreCotes &Paddings() const { return FPaddings; }
+  const TBorderPixels &BorderPixels() const { return FBorderPixels; }
+  const TBorderStyles &BorderStyles() const { return FBorderStyles; }
+  int LineHeight() const { return FLineHeight; }
+  const QString &URL() const { return FURL; }
+  bool AttributesDecoded() const { return FAttributesDecoded; }
+  bool StylesInherited() const { return FStylesInherited; }
+  // Set by the input setters when a state changes (the caller clears it).
+  bool Updated() const { return FUpdated; }
+  void SetUpdated(bool AValue) { FUpdated = AValue; }
+
+  // What the last layout pass left: the rectangles the node covers (a text node one per word
+  // drawn), whether it fitted, and whether the paint's context drew it selected.
+  const TRectsNoeud &Rects() const { return FRects; }
+  bool FullyVisible() const { return FFullyVisible; }
+  bool Selected() const { return FSelected; }
+
+ protected:
+  THtmlContent(bool AEstBloc, THtmlDocument *ADocument);
+  // Appends a new child (made by the caller) to the children and the document's flat list.
+  void Adopter(std::unique_ptr<THtmlContent> AEnfant);
+  // Counts a change of the node in the document's generation: a paint whose inputs did not change
+  // since the last one draws again what that one drew, without laying the tree out.
+  void NoterModification();
+  // Before a change of a setting the ancestors pass down (a style, an attribute, a colour):
+  // the settings the nodes inherited are given back to them, so that every node takes the change
+  // at the next pass as a document given it before its first pass does. Notes the change.
+  void NoterChangementStyle();
+  // The canvas ratio of the document (1 without document).
+  double CanvasRatio() const;
+  // ApplyStyleProperty's steps, each true when the property is one of its own.
+  bool AppliquerStylePolice(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  bool AppliquerStyleTexte(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  bool AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const QString &AValeur);
+  TColor CouleurTexteDocument() const;
+  TColor CouleurTexteInactifDocument() const;
+  // Whether the tag of the node takes a "style" attribute.
+  virtual bool AccepteStyle() const = 0;
+  static const TChampsRares &RaresParDefaut();
   // Gives the node its own rare fields (with the defaults) the first time it is asked.
   TChampsRares &RaresModifiables();
-  // Nil while the node has none.
-  TChampsRares *RaresPresents() { return FRares.get(); }
+  // Changes a rare field through a copy, kept only when it differs: a declaration that leaves
+  // the default does not give the node rare fields of its own.
+  template <typename T, typename F>
+  void ModifierChampRare(T TChampsRares::*AChamp, F AModifier) {
+    T valeur = Rares().*AChamp;
+    AModifier(valeur);
+    if (valeur != Rares().*AChamp) RaresModifiables().*AChamp = valeur;
+  }
+
+  // Before the layout first inherits the node's styles: its own are kept (FPropres). Then given
+  // back.
+  void GarderStylesPropres();
+  void RendreStylesPropres();
+  void ChangerCouleur(TypeFontColorStyle ACouleur, TColor AValue);
 
   // Fields (the names the renderer gives them), the ones a layout pass reads first.
   TypeBlockState FState = opened;
@@ -365,6 +465,30 @@ class THtmlContent {
   bool FUpdated = false;
   bool FAttributesDecoded = false;
   bool FStylesInherited = false;
+  // The layout inherited the node's styles and holds its own in FPropres.
+  bool FHeritageFait = false;
+  // The settings InheritStyles writes to, as the node had them before the layout first took its
+  // ancestors' (StylesInherited included: a "font-size" inherits as it is read). Where the node
+  // left a setting open, the open value is all there is to keep: a font name, a shadow and the
+  // node a percentage height refers to are only ever inherited into an open one. Kept in the
+  // node, whose lines the pass has at hand, in 40 bytes.
+  struct TStylesPropres {
+    int FontSize = 0, DeltaFtSize = 0, HeightPerCent = 0, CellPadding = 0;
+    TColor CouleurPolice = clNone, Fond = clNone;
+    TypeParamUnit FontSizeUnit = puNotDefined;
+    TFontStyles FontStyles;
+    TypeTextDecorations TextDecoration;
+    TypeFontWeight FontWeight = fwInherit;
+    TypeFontStyle FontStyle = ftsInherit;
+    TypeOverflowAttribute Overflow = oaInherit;
+    TypeTxtOverflowAttr TextOverflow = toaInherit;
+    TypeWhiteSpace WhiteSpace = whsInherit;
+    TypeOlAttribute OlType = Numeric;
+    TypeUlAttribute UlType = ulNone;
+    TypeOnOffNot Shadow = NotDefined;
+    bool DeltaFtSizeSubSup = false, OverrideFtSize = false, PreStyle = false;
+    bool StylesInherited = false, SansNomPolice = true;
+  } FPropres;
   int FFontSize = 0;
   int FDeltaFtSize = 0;
   QString FFontName;
@@ -389,22 +513,6 @@ class THtmlContent {
     int Gauche = 0, Droite = 0, Bas = 0;  // the room of the line (its top is Y)
   } FEtatDessin;
 
- protected:
-  THtmlContent(bool AEstBloc, THtmlDocument *ADocument);
-  // Appends a new child (made by the caller) to the children and the document's flat list.
-  void Adopter(std::unique_ptr<THtmlContent> AEnfant);
-  // The canvas ratio of the document (1 without document).
-  double CanvasRatio() const;
-  // ApplyStyleProperty's steps, each true when the property is one of its own.
-  bool AppliquerStylePolice(TypeProprieteStyleHtml APropriete, const QString &AValeur);
-  bool AppliquerStyleTexte(TypeProprieteStyleHtml APropriete, const QString &AValeur);
-  bool AppliquerStyleBoite(TypeProprieteStyleHtml APropriete, const QString &AValeur);
-  TColor CouleurTexteDocument() const;
-  TColor CouleurTexteInactifDocument() const;
-  // Whether the tag of the node takes a "style" attribute.
-  virtual bool AccepteStyle() const = 0;
-  static const TChampsRares &RaresParDefaut();
-
   THtmlContent *FParent = nullptr;
   THtmlBlock *FParentBlock = nullptr;
   THtmlDocument *FDocument = nullptr;
@@ -418,6 +526,9 @@ class THtmlContent {
 
   friend class THtmlDocument;
   friend class TMiseEnPageHtml;
+  friend class TTableManager;
+  // The tests' way to the internals (defined by the tests alone).
+  friend struct TAccesTestsHtml;
 };
 
 class THtmlInLine : public THtmlContent {
@@ -426,6 +537,9 @@ class THtmlInLine : public THtmlContent {
   ~THtmlInLine() override;
 
   TypeHtmlInLine InLineType() const { return FInLineType; }
+  TypeInputAttribute InputType() const { return FInputType; }
+  TypeUrlType UrlType() const { return FUrlType; }
+  bool IsReadOnly() const { return FReadOnly; }
   // Also true when the whole document is disabled.
   bool Disabled() const;
   // The value cut to MaxLength when that is positive.
@@ -441,6 +555,8 @@ class THtmlInLine : public THtmlContent {
   // a text, a "select", a "text" input and a "textarea" only.
   QString ClearText() const;
   void SetClearText(const QString &AValue);
+  // The words the last pass drew, in viewer mode.
+  const QStringList &TextArray() const { return FTextArray; }
 
   bool CanHaveChildren() const override;
   bool InheritsFontColor() const override;
@@ -451,6 +567,9 @@ class THtmlInLine : public THtmlContent {
   QString TypeToString() const override;
   QString DebugLine(bool AAvecAncetres) const override;
 
+ protected:
+  bool AccepteStyle() const override;
+
   TypeHtmlInLine FInLineType;
   TypeInputAttribute FInputType = iaText;
   TypeUrlType FUrlType = utDefault;
@@ -458,12 +577,16 @@ class THtmlInLine : public THtmlContent {
   QString FClearText;
   QStringList FTextArray;  // the words drawn, in viewer mode
 
- protected:
-  bool AccepteStyle() const override;
-
  private:
+  // The defaults of the node's tag, after the common ones and the parent's copies.
+  void AppliquerDefauts();
   void DecoderImageSrc(const QString &AValeur);
   void ChargerImageRessource(const QString &ANom);
+
+  friend class THtmlContent;
+  friend class THtmlDocument;
+  friend class TMiseEnPageHtml;
+  friend struct TAccesTestsHtml;
 };
 
 enum TypeTableLayout : uint8_t { tlCollapsed, tlExpanded, tlFixed };
@@ -476,6 +599,9 @@ class THtmlBlock : public THtmlContent {
   TypeHtmlBlock BlockType() const { return FBlockType; }
   // How the table was fitted to its width; tlFixed while it has no grid.
   TypeTableLayout TableLayout() const { return FTableLayout; }
+  int RowSpan() const { return FRowSpan; }
+  int ColSpan() const { return FColSpan; }
+  int CellPadding() const { return FCellPadding; }
   // Raises "Ajout noeud interdit !" when the node takes no children.
   THtmlBlock *AddBlockChild(TypeHtmlBlock ABlockType);
 
@@ -483,12 +609,6 @@ class THtmlBlock : public THtmlContent {
   void ApplyStyleProperty(TypeProprieteStyleHtml APropriete, const QString &AValeur) override;
   void ApplyAttribute(TypeAttributHtml AAttribut, const QString &AValeur) override;
   QString TypeToString() const override;
-
-  TypeHtmlBlock FBlockType;
-  TypeTableLayout FTableLayout = tlFixed;
-  bool FLinesMeasured = false;  // FLineInfos hold for FMeasuredRect's width
-  int FRowSpan = 0, FColSpan = 0;
-  int FCellPadding = 1;
 
   // One line of an aligned block, recorded by its measuring pass.
   struct TypeLineInfo {
@@ -498,18 +618,37 @@ class THtmlBlock : public THtmlContent {
     int TmpLineModulo = 0;
     int Mots = 0;  // the words of the line, the last of which takes no spacing
   };
-  std::vector<TypeLineInfo> FLineInfos;
-  // The marker of a list item where it was last drawn.
-  TRect FMarkerRect;
-  // The rectangle the lines above were measured in (they hold while its width does).
-  TRect FMeasuredRect;
-  // The content measured by the pass of an aligned block (kept while its width holds).
-  std::vector<TRect> FCalcRects;
-  // A table's grid, built at its first layout and kept as long as the block.
-  std::unique_ptr<TTableManager> FTableManager;
+  // What the last pass left: the content its measure found (an aligned block's, a block's under
+  // a background), a list item's marker, a table's grid (built at its first layout and kept as
+  // long as the block).
+  const std::vector<TRect> &CalcRects() const { return FCalcRects; }
+  const TRect &MarkerRect() const { return FMarkerRect; }
+  const TTableManager *TableManager() const { return FTableManager.get(); }
 
  protected:
   bool AccepteStyle() const override;
+
+  TypeHtmlBlock FBlockType;
+  TypeTableLayout FTableLayout = tlFixed;
+  int FRowSpan = 0, FColSpan = 0;
+  int FCellPadding = 1;
+  // The lines of an aligned block, measured for FMeasuredRect's width at the layout's epoch
+  // FEpoqueLignes (none while it is 0).
+  std::vector<TypeLineInfo> FLineInfos;
+  TRect FMeasuredRect;
+  uint64_t FEpoqueLignes = 0;
+  TRect FMarkerRect;
+  std::vector<TRect> FCalcRects;
+  std::unique_ptr<TTableManager> FTableManager;
+
+ private:
+  void AppliquerDefauts();
+
+  friend class THtmlContent;
+  friend class THtmlDocument;
+  friend class TMiseEnPageHtml;
+  friend class TTableManager;
+  friend struct TAccesTestsHtml;
 };
 
 enum TypeDrawOption : uint8_t {
@@ -536,15 +675,21 @@ class THtmlDocument : public THtmlBlock {
   THtmlDocument();
   ~THtmlDocument() override;
 
-  // Lays the document out in ARect and paints it on ACanvas (only measures with doCalcSize);
-  // answers the rectangle used. The sizes are at the DPI of the canvas's font (PixelsPerInch).
-  // The canvas's font, its resolution, the brush and the pen are given back.
+  // Lays the document out in ARect and paints it on ACanvas (only measures with doCalcSize),
+  // showing the caller's selections and pointer as AContexte says; answers the rectangle used.
+  // The sizes are at the DPI of the canvas's font (PixelsPerInch). The canvas's font, its
+  // resolution, the brush and the pen are given back.
   TRect Draw(TCanvas &ACanvas, const TRect &ARect, TypeDrawOptions AOptions,
-             TypeDrawErrors &AErrors);
-  // Repaints one node where the last draw left it, alone.
-  void ReDrawNode(THtmlContent *AHC);
+             TypeDrawErrors &AErrors, const TContextePeinture &AContexte = {});
+  // Repaints one node where the last draw left it, alone, in AContexte. After a change that
+  // makes the document work the inherited settings out again (a style, a selection's
+  // background, the theme), nothing is repainted until the next draw.
+  void ReDrawNode(THtmlContent *AHC, const TContextePeinture &AContexte = {});
   // Called after Reset and HTMLString, which restore "Arial" 8.
   void SetDefaultFont(const QString &AFontName, int AFontSize, TFontStyles AFontStyles);
+  const QString &DefaultFontName() const { return FDefaultFontName; }
+  int DefaultFontSize() const { return FDefaultFontSize; }
+  TFontStyles DefaultFontStyles() const { return FDefaultFontStyles; }
   double ZoomFactor() const { return FZoomFactor; }
   // From 0.25 to 8 only; within 0.1 of a whole number it is taken as that number.
   void SetZoomFactor(double AValue);
@@ -559,7 +704,7 @@ class THtmlDocument : public THtmlBlock {
   int64_t LastDrawingTime() const { return FLastDrawingTime; }
   TCanvas *Canvas() const { return FCanvas; }
   TypeDrawOptions DrawOptions() const { return FDrawOptions; }
-  // Counts the changes of the tree and of its nodes (NoterModification).
+  // Counts the changes of the tree and of its nodes.
   uint64_t Generation() const { return FGeneration; }
   // Pagination state: cuts found by the last multi-page draw, the pages and the current page.
   std::vector<int> SuggestedCuts;
@@ -644,14 +789,23 @@ class THtmlDocument : public THtmlBlock {
       OnBackgroundReady;
   std::function<void(THtmlDocument *Sender)> OnDestroy;
 
-  QString FDefaultFontName;
-  int FDefaultFontSize = 8;
-  TFontStyles FDefaultFontStyles;
-
  private:
   void Analyser(const QString &ASource);
   void RepairTables();
   void EffacerNoeuds();
+  // After nodes were freed, moved or put elsewhere than at the end of the parse: the flat list
+  // follows the tree again, the layout forgets the nodes its passes wrote to, the selections are
+  // written to the new tree, and the generation counts the change. The one way the tree's
+  // structure changes after its parse (a node that moves under another parent also changes what
+  // it inherits: SetParent).
+  void StructureModifiee();
+  // Every node the layout gave its ancestors' settings gets its own back (NoterChangementStyle).
+  void OublierHeritage();
+  // Before a paint: AContexte's selections written to the nodes (Selected) and their
+  // backgrounds into the styles when they are not those of the last paint.
+  void AppliquerContexte(const TContextePeinture &AContexte);
+  // The background AContexte's selections give ANoeud (clNone: none).
+  TColor FondSelection(const THtmlContent &ANoeud) const;
 
   QString FHTMLString;
   // Every node of the tree exactly once, in tree order: whatever adds a node to the tree or
@@ -668,6 +822,16 @@ class THtmlDocument : public THtmlBlock {
   // are freed or moved, so that the next pass clears the whole tree instead of following node
   // addresses that may be gone.
   bool FNoeudsEcritsConnus = false;
+  // Some node holds settings the layout took from its ancestors (FHeritageFait).
+  bool FStylesHerites = false;
+  // The context of the last paint, and whether its selections are written to the nodes.
+  TContextePeinture FContexte;
+  bool FSelectionsEcrites = false;
+  bool FNoeudsSelectionnes = false;  // some node is Selected
+  // The selections' backgrounds and the theme the nodes' inherited settings were worked out
+  // with: another set, or theme, works them out again.
+  std::vector<TSelectionHtml> FFondsSelections;
+  bool FSombreHerite = false;
   uint64_t FGeneration = 0;
   double FCanvasRatio = 1.0;
   TypeUrlType FUrlType = utDefault;
@@ -687,6 +851,9 @@ class THtmlDocument : public THtmlBlock {
   TypeDrawOptions FDrawOptions;
   TRect FDrawRect;
   std::unique_ptr<TMiseEnPageHtml> FMiseEnPage;
+  QString FDefaultFontName;
+  int FDefaultFontSize = 8;
+  TFontStyles FDefaultFontStyles;
   TArenaNoeuds FArena;  // the nodes of the tree
   // The table repair's plan: each moved node with the table it goes before.
   std::vector<std::pair<THtmlContent *, THtmlContent *>> FEjections;
@@ -694,4 +861,5 @@ class THtmlDocument : public THtmlBlock {
   friend class THtmlContent;
   friend class THtmlInLine;
   friend class TMiseEnPageHtml;
+  friend struct TAccesTestsHtml;
 };

@@ -15,7 +15,7 @@ bool ContientPoint(const TRect &R, int X, int Y) {
 }
 
 bool UnRectangleContient(const THtmlContent &N, int X, int Y) {
-  for (const TRect &r : N.FRects)
+  for (const TRect &r : N.Rects())
     if (ContientPoint(r, X, Y)) return true;
   return false;
 }
@@ -237,19 +237,7 @@ std::vector<THtmlInLine *> THtmlDocument::SearchWords(const QStringList &AWords,
       }
       parent->FChildNodes = std::move(enfants);
     }
-    // The flat list follows the tree again.
-    FFlatChildNodes.clear();
-    FNoeudsEcritsConnus = false;
-    ++FGeneration;
-    std::vector<THtmlContent *> pile;
-    for (auto it = FChildNodes.rbegin(); it != FChildNodes.rend(); ++it) pile.push_back(it->get());
-    while (!pile.empty()) {
-      THtmlContent *n = pile.back();
-      pile.pop_back();
-      FFlatChildNodes.push_back(n);
-      for (auto it = n->FChildNodes.rbegin(); it != n->FChildNodes.rend(); ++it)
-        pile.push_back(it->get());
-    }
+    StructureModifiee();
   }
   std::reverse(resultat.begin(), resultat.end());
   FWordsSelected = !resultat.empty();

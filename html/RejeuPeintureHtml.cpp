@@ -1,7 +1,11 @@
 // The replay of a paint: what a pass drew, drawn again while nothing it depends on changed.
+#include <cstdio>
+#include <cstdlib>
+
 #include "drawing/Arrondis.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/MiseEnPageHtml.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 
@@ -29,6 +33,7 @@ TMiseEnPageHtml::TCleRejeu TMiseEnPageHtml::CleRejeu(TCanvas &ACanvas, const TRe
   c.Jeu = f.GetCharset();
   c.Chasse = f.GetPitch();
   c.Orientation = f.GetOrientation();
+  c.Contexte = FDoc.FContexte;
   return c;
 }
 
@@ -78,6 +83,9 @@ bool TMiseEnPageHtml::Rejouer(TCanvas &ACanvas, const TRect &ADest, TypeDrawOpti
   if (!FRejeu.Valide || AOptions.Contains(doCalcSize) || AOptions.Contains(doMultiPages) ||
       !(FRejeu.Cle == CleRejeu(ACanvas, ADest, AOptions)))
     return false;
+#ifndef NDEBUG
+  VerifierRejeu(ACanvas, ADest, AOptions);
+#endif
   FCanvas = &ACanvas;
   TCanvas &c = ACanvas;
   TFont &f = *c.GetFont();
@@ -100,4 +108,51 @@ bool TMiseEnPageHtml::Rejouer(TCanvas &ACanvas, const TRect &ADest, TypeDrawOpti
     DrawText(c, o.Chaine, r, o.Drapeaux);
   }
   return true;
+}
+
+void TMiseEnPageHtml::VerifierRejeu(TCanvas &ACanvas, const TRect &ADest,
+                                    TypeDrawOptions AOptions) {
+  // What the replay is about to draw, and what the caller reads of the last pass.
+  const auto rejeu = FRejeu;
+  const int y = FEtat.Y, x = FEtat.X, maxX = FEtat.MaxX;
+  const bool commencee = LigneCommencee();
+  const int hauteurLigne = commencee ? GetLineHeight() : 0;
+  // The pass aside measures as the caller's canvas does (its font at its resolution) and draws
+  // into a pixel of its own; the document's helpers draw there too.
+  TBitmap brouillon(1, 1);
+  TCanvas &b = *brouillon.GetCanvas();
+  b.GetFont()->SetPixelsPerInch(ACanvas.GetFont()->GetPixelsPerInch());
+  b.GetFont()->Assign(*ACanvas.GetFont());
+  b.SetBrush(*ACanvas.GetBrush());
+  b.SetPen(*ACanvas.GetPen());
+  TCanvas *const canevasDocument = FDoc.FCanvas;
+  FDoc.FCanvas = &b;
+  const bool fini = PasseEntiere(b, ADest, AOptions);
+  FDoc.FCanvas = canevasDocument;
+  FCanvas = &ACanvas;
+  const std::vector<TOperationPeinte> passe = std::move(FRejeu.Operations);
+  // The colour a clear brush keeps is the caller's, and draws nothing.
+  const auto identiques = [](TOperationPeinte A, TOperationPeinte B) {
+    if (A.StyleFond == bsClear) A.CouleurFond = clNone;
+    if (B.StyleFond == bsClear) B.CouleurFond = clNone;
+    return A == B;
+  };
+  size_t i = 0;
+  while (i < passe.size() && i < rejeu.Operations.size() &&
+         identiques(passe[i], rejeu.Operations[i]))
+    ++i;
+  const bool rejouable = FRejeu.Valide;
+  const bool memes = rejouable && fini == rejeu.Fini && i == passe.size() &&
+                     i == rejeu.Operations.size() && FEtat.Y == y && FEtat.X == x &&
+                     FEtat.MaxX == maxX && LigneCommencee() == commencee &&
+                     (!commencee || GetLineHeight() == hauteurLigne);
+  FRejeu = rejeu;
+  if (memes) return;
+  std::fprintf(stderr,
+               "html: the replay of a paint differs from a whole pass (at operation %zu of %zu, "
+               "the pass drawing %zu%s): the document changed without its paint hearing of it\n",
+               i, rejeu.Operations.size(), passe.size(),
+               rejouable ? "" : ", not all of them replayable");
+  std::fflush(stderr);
+  std::abort();
 }

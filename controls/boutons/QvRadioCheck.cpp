@@ -207,7 +207,7 @@ void TLibelleCaseHtml::Dessiner(TCanvas &ACanvas, bool AMesure) {
   ACanvas.GetFont()->SetPixelsPerInch(c.GetCurrentPPI());
   ACanvas.GetFont()->Assign(*c.GetFont());
   Document->SetDefaultFont(c.GetFont()->GetName(), c.GetFont()->GetSize(), c.GetFont()->GetStyle());
-  Document->FColors[fcsBkg] = c.GetColor();
+  Document->SetColorBack(c.GetColor());
   Document->SetVCLEnabled(c.GetEnabled());
   const bool aGauche = FAlignment == taLeftJustify;
   RectCase = TRect(0, 0, tailleCase, tailleCase);
@@ -314,7 +314,7 @@ void TLibelleCaseHtml::SurvolA(const TPoint &APoint) {
   bool main = false;
   if (RectLibelle.Contains(APoint) && Document->HitTest(APoint.X, APoint.Y, noeud) && noeud) {
     THtmlContent *lien = THtmlDocument::GetAHrefParent(noeud);
-    if (lien && !lien->FURL.isEmpty()) {
+    if (lien && !lien->URL().isEmpty()) {
       LienSurvole = lien;
       main = true;
     } else {
@@ -353,7 +353,7 @@ bool TLibelleCaseHtml::TesterRelache(const TPoint &APoint, TShiftState AShift, b
     bool executer = true, cocher = false;
     if (OnBeforeBrowse) OnBeforeBrowse(&FControle, LienSurvole, executer, cocher);
     // Only http, https and mailto addresses reach the desktop; a host name gets "http://".
-    if (executer && LienSurvole) OuvrirLienShell(LienSurvole->FURL);
+    if (executer && LienSurvole) OuvrirLienShell(LienSurvole->URL());
     return !cocher;
   }
   return FireHitNode(HitNodeMouseUp, AShift, APoint);

@@ -62,7 +62,7 @@ void THintWindowHtml::Paint() {
   c->FillRect(GetClientRect());
   TRect r = GetClientRect();
   r.Inflate(-MargeBulle, -MargeBulle);
-  FDocument->FColors[fcsBkg] = GetColor();
+  FDocument->SetColorBack(GetColor());
   TypeDrawErrors erreurs;
   FDocument->Draw(*c, r, TypeDrawOptions(), erreurs);
 }

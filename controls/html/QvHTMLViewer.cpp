@@ -196,8 +196,8 @@ void TQvCustomHTMLViewer::AppliquerPoliceEtCouleurs() {
   FZone->SetColor(GetColor());
   FZone->GetFont()->SetColor(GetFont()->GetColor());
   FDocument->SetOverrideFontColor(FDocument->OverrideFontColor());
-  FDocument->FColors[fcsFont] = GetFont()->GetColor();
-  FDocument->FColors[fcsBkg] = GetColor();
+  FDocument->SetColorFont(GetFont()->GetColor());
+  FDocument->SetColorBack(GetColor());
   FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(), GetFont()->GetStyle());
   RecalculerDocument(0);
 }
@@ -233,9 +233,10 @@ void TQvCustomHTMLViewer::RecalculerDocument(int AModeDefilement) {
     TQvCustomDrawEvent dessin = std::move(FZone->OnCustomDraw);
     FZone->OnCustomDraw = nullptr;
     TypeDrawErrors erreurs;
-    const TRect R = FDocument->Draw(
-        *FZone->CanvasDessin(), TRect(0, 0, largeur, HauteurMaxDocument),
-        OptionsDessin(FHTMLFontSize, FCompactMode) + TypeDrawOptions{doCalcSize}, erreurs);
+    const TRect R =
+        FDocument->Draw(*FZone->CanvasDessin(), TRect(0, 0, largeur, HauteurMaxDocument),
+                        OptionsDessin(FHTMLFontSize, FCompactMode) + TypeDrawOptions{doCalcSize},
+                        erreurs, ContextePeinture());
     if (FHauteurMax > 0) H = std::min(FHauteurMax, R.Bottom);
     if (FLargeurMax > 0) W = S + R.Right;
     const int D = std::min(HauteurMaxDocument, R.Bottom);
@@ -318,7 +319,7 @@ void TQvCustomHTMLViewer::DessinerDocument(TQvDrawingZone *ASender, TCanvas *ACa
   FDocument->SetVCLEnabled(GetEnabled());
   TypeDrawErrors erreurs;
   FDocument->Draw(*ACanvas, ASender->GetClientRect(), OptionsDessin(FHTMLFontSize, FCompactMode),
-                  erreurs);
+                  erreurs, ContextePeinture());
 }
 
 void TQvCustomHTMLViewer::SetDimensionsMax(int AMaxWidth, int AMaxHeight) {
@@ -412,12 +413,12 @@ void TQvCustomHTMLViewer::RepeindreSurcouche() {
   }
   THtmlContent *lien = FLienSurvole ? THtmlDocument::GetAHrefParent(FLienSurvole) : nullptr;
   auto *lienInline = dynamic_cast<THtmlInLine *>(lien);
-  if (lienInline && lienInline->FUrlType == utRollOver) {
+  if (lienInline && lienInline->UrlType() == utRollOver) {
     const int epaisseur = MettreALEchelleDPI(1, GetCurrentPPI());
     ecran.GetPen()->SetWidth(epaisseur);
     ecran.GetPen()->SetColor(lienInline->ColorFont());
     for (const auto &enfant : lienInline->ChildNodes())
-      for (const TRect &r : enfant->FRects) {
+      for (const TRect &r : enfant->Rects()) {
         ecran.MoveTo(r.Left, r.Bottom - epaisseur);
         ecran.LineTo(r.Right, r.Bottom - epaisseur);
       }
@@ -526,13 +527,13 @@ void TQvCustomHTMLViewer::WndProc(TMessage &Message) {
       AvantMenu();
       break;
     case CM_FONTCHANGED:
-      FDocument->FColors[fcsFont] = GetFont()->GetColor();
+      FDocument->SetColorFont(GetFont()->GetColor());
       FDocument->SetDefaultFont(GetFont()->GetName(), GetFont()->GetSize(), GetFont()->GetStyle());
       FZone->SetFont(*GetFont());
       break;
     case CM_COLORCHANGED:
       FZone->SetColor(GetColor());
-      FDocument->FColors[fcsBkg] = GetColor();
+      FDocument->SetColorBack(GetColor());
       break;
     case CM_ENABLEDCHANGED:
       FZone->Repaint();

@@ -31,6 +31,7 @@ class THtmlDocument;
 class THtmlContent;
 class THtmlBlock;
 class THtmlInLine;
+struct TContextePeinture;
 
 enum TypeNodeOverEffectItem : uint8_t { noeSelection, noeSelectionSkin, noeCustom, noeEncadre };
 DECLARER_BORNES_ENUM(TypeNodeOverEffectItem, noeSelection, noeEncadre);
@@ -207,6 +208,9 @@ class TQvCustomHTMLViewer : public TScrollingWinControl,
   // The blocks and inlines at the point, handed to AEvenement when it is assigned.
   void SignalerContenus(const TQvHTMLViewerHitTestEvent &AEvenement, TShiftState Shift,
                         TPoint APoint);
+  // What the document's paints show of the viewer's state: the hovered input in its
+  // pointer-over look.
+  TContextePeinture ContextePeinture() const;
   void EffacerSaisieSurvolee();
   bool EffacerLienSurvole();
   void EtapeSurvol(THtmlContent *ANoeud, TShiftState Shift);

@@ -22,8 +22,8 @@ constexpr uint32_t DelaiOuvertureEditeur = 50;
 constexpr uint8_t AlphaEffet = 30;
 
 bool EstBouton(const THtmlInLine *AInline) {
-  return AInline->FInputType == iaSubmit || AInline->FInputType == iaButton ||
-         AInline->FInputType == iaFlat;
+  return AInline->InputType() == iaSubmit || AInline->InputType() == iaButton ||
+         AInline->InputType() == iaFlat;
 }
 
 // The nearest node, from ANoeud up, whose attribute AChamp is not empty.
@@ -58,10 +58,11 @@ void TQvCustomHTMLViewer::CalculerSelection(TPoint A, TPoint B, TListTxtInfo &L)
   bool multiligne = false;
   for (THtmlContent *n : FDocument->FlatChildNodes()) {
     auto *t = dynamic_cast<THtmlInLine *>(n);
-    if (!t || t->InLineType() != hiText || t->FTextAngle != 0 || t->ClearText().trimmed().isEmpty())
+    if (!t || t->InLineType() != hiText || t->TextAngle() != 0 ||
+        t->ClearText().trimmed().isEmpty())
       continue;
-    for (size_t i = 0; i < t->FRects.size(); ++i) {
-      const TRect &r = t->FRects[i];
+    for (size_t i = 0; i < t->Rects().size(); ++i) {
+      const TRect &r = t->Rects()[i];
       TRect commun;
       if (!IntersectRect(commun, r, bande)) continue;
       const bool premiere = r.Top <= P1.Y && P1.Y < r.Bottom;
@@ -78,8 +79,8 @@ void TQvCustomHTMLViewer::CalculerSelection(TPoint A, TPoint B, TListTxtInfo &L)
       if (!ajouter) continue;
       if (std::any_of(L.begin(), L.end(), [&r](const TRectTextInfo &p) { return p.FTxtRect == r; }))
         continue;
-      const QString texte = i < static_cast<size_t>(t->FTextArray.size())
-                                ? t->FTextArray[static_cast<int>(i)]
+      const QString texte = i < static_cast<size_t>(t->TextArray().size())
+                                ? t->TextArray()[static_cast<int>(i)]
                                 : QString();
       L.push_back({texte, r});
     }
@@ -103,22 +104,26 @@ QString TQvCustomHTMLViewer::TexteSelection() const {
 }
 
 void TQvCustomHTMLViewer::SelectionnerTout() {
-  if (!FDocument->DocumentReady() || FDocument->FRects.empty()) return;
+  if (!FDocument->DocumentReady() || FDocument->Rects().empty()) return;
   EffacerSelection();
-  const TRect r = FDocument->FRects.front();
+  const TRect r = FDocument->Rects().front();
   CalculerSelection(r.TopLeft(), TPoint(r.Right, r.Bottom), FSelection);
   RepeindreSurcouche();
 }
 
 // ---- hover ----
 
+TContextePeinture TQvCustomHTMLViewer::ContextePeinture() const {
+  TContextePeinture c;
+  c.Over = FSaisieSurvolee;
+  return c;
+}
+
 void TQvCustomHTMLViewer::EffacerSaisieSurvolee() {
   if (!FSaisieSurvolee) return;
   THtmlInLine *n = FSaisieSurvolee;
   FSaisieSurvolee = nullptr;
-  n->FSelected = false;
-  n->NoterModification();
-  FDocument->ReDrawNode(n);
+  FDocument->ReDrawNode(n, ContextePeinture());
   RepeindreSurcouche();
 }
 
@@ -191,7 +196,7 @@ void TQvCustomHTMLViewer::ZoneMouseDown(TMouseButton Button, TShiftState Shift, 
           EstBouton(n)) {
         n->SetDown(true);
         FBoutonEnfonce = n;
-        FDocument->ReDrawNode(n);
+        FDocument->ReDrawNode(n, ContextePeinture());
         RepeindreSurcouche();
       }
     }
@@ -210,7 +215,7 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
     bool suite = true;
     THtmlInLine *t = nullptr;
     if (FDocument->HitTestInline(X, Y, TypeHtmlsInLine{hiText}, t)) {
-      for (const TRect &r : t->FRects)
+      for (const TRect &r : t->Rects())
         if (r.Contains(p)) {
           if (r == FDernierRectTexte) suite = false;
           FDernierRectTexte = r;
@@ -238,25 +243,23 @@ void TQvCustomHTMLViewer::ZoneMouseMove(TShiftState Shift, int X, int Y) {
       } else {
         if (FSaisieSurvolee)
           EffacerSaisieSurvolee();
-        else if ((!n->FURL.isEmpty() && n != FLienSurvole) || (n->FURL.isEmpty() && FLienSurvole))
+        else if ((!n->URL().isEmpty() && n != FLienSurvole) || (n->URL().isEmpty() && FLienSurvole))
           EffacerLienSurvole();
         auto *in = dynamic_cast<THtmlInLine *>(n);
-        if (!n->FURL.isEmpty()) {
+        if (!n->URL().isEmpty()) {
           if (FLienSurvole != in) {
             FLienSurvole = in;
             RepeindreSurcouche();
           }
           ChangerCurseur(FCursorEdit, p);
         } else if (!in || in->InLineType() != hiText) {
-          const bool saisie = in && FEditable && !in->Disabled() && !in->FReadOnly &&
+          const bool saisie = in && FEditable && !in->Disabled() && !in->IsReadOnly() &&
                               (in->InLineType() == hiInput || in->InLineType() == hiSelect ||
                                in->InLineType() == hiTextArea);
           if (saisie) {
             ChangerCurseur(FCursorEdit, p);
             FSaisieSurvolee = in;
-            in->FSelected = true;
-            in->NoterModification();
-            FDocument->ReDrawNode(in);
+            FDocument->ReDrawNode(in, ContextePeinture());
             RepeindreSurcouche();
             DemarrerMinuterie(mvSurvol, DelaiSurvolSouris);
           } else {
@@ -312,7 +315,7 @@ void TQvCustomHTMLViewer::ZoneMouseUp(TMouseButton Button, TShiftState Shift, in
   if (THtmlInLine *b = FBoutonEnfonce) {
     FBoutonEnfonce = nullptr;
     b->SetDown(false);
-    FDocument->ReDrawNode(b);
+    FDocument->ReDrawNode(b, ContextePeinture());
     RepeindreSurcouche();
   }
   const TPoint p(X, Y);
@@ -346,7 +349,7 @@ void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
       OuvrirEditeur(in);
       return;
     }
-    switch (in->FInputType) {
+    switch (in->InputType()) {
       case iaText:
         OuvrirEditeur(in);
         return;
@@ -359,20 +362,20 @@ void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
       case iaCheckbox:
       case iaRadio:
       case iaToggleSwitch: {
-        const bool etat = in->FInputType == iaRadio ? true : !in->Checked();
+        const bool etat = in->InputType() == iaRadio ? true : !in->Checked();
         bool accepte = true;
         if (OnCanCheck) OnCanCheck(this, in, accepte, etat);
         if (!accepte) return;
-        if (in->FInputType == iaRadio)
+        if (in->InputType() == iaRadio)
           for (THtmlContent *c : FDocument->FlatChildNodes()) {
             auto *autre = dynamic_cast<THtmlInLine *>(c);
             if (autre && autre->Rares().FName == in->Rares().FName) {
               autre->SetChecked(false);
-              FDocument->ReDrawNode(autre);
+              FDocument->ReDrawNode(autre, ContextePeinture());
             }
           }
         in->SetChecked(etat);
-        FDocument->ReDrawNode(in);
+        FDocument->ReDrawNode(in, ContextePeinture());
         RepeindreSurcouche();
         if (OnInlineChanged) OnInlineChanged(this, in);
         return;
@@ -381,12 +384,12 @@ void TQvCustomHTMLViewer::CliquerNoeud(THtmlContent *ANoeud) {
         return;
     }
   }
-  if (!ANoeud->FURL.isEmpty()) {
+  if (!ANoeud->URL().isEmpty()) {
     bool executer = true;
     THtmlContent *lien = THtmlDocument::GetAHrefParent(ANoeud);
     if (OnBeforeBrowse) OnBeforeBrowse(this, lien ? lien : ANoeud, executer);
     // Only the shell's link check decides what reaches the desktop.
-    if (executer) OuvrirLienShell(ANoeud->FURL);
+    if (executer) OuvrirLienShell(ANoeud->URL());
     return;
   }
   if (THtmlContent *clic = NoeudAvec(ANoeud, &THtmlContent::TChampsRares::FOnClick))
@@ -406,10 +409,10 @@ void TQvCustomHTMLViewer::ToucheEditeur(TComponent *Sender, Word &Key, TShiftSta
 void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
   TFont police;
   police.Assign(*GetFont());
-  if (!ANoeud->FFontName.isEmpty()) police.SetName(ANoeud->FFontName);
-  const int taille = ANoeud->FFontSize > 0 ? ANoeud->FFontSize : GetFont()->GetSize();
+  if (!ANoeud->FontName().isEmpty()) police.SetName(ANoeud->FontName());
+  const int taille = ANoeud->FontSize() > 0 ? ANoeud->FontSize() : GetFont()->GetSize();
   police.SetSize(static_cast<int>(std::lround(taille * FDocument->ZoomFactor())));
-  if (!ANoeud->FFontStyles.Empty()) police.SetStyle(ANoeud->FFontStyles);
+  if (!ANoeud->FontStyles().Empty()) police.SetStyle(ANoeud->FontStyles());
   auto preparer = [&](const QString &ATexte) {
     TypePrepareEdit mode = peSelectEnd;
     if (OnPrepareEdit) OnPrepareEdit(this, ANoeud, ATexte, mode);
@@ -430,7 +433,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
     }
     FEdit->SetFont(police);
     FEdit->SetMaxLength(ANoeud->Rares().FMaxLength);
-    FEdit->SetReadOnly(ANoeud->FReadOnly);
+    FEdit->SetReadOnly(ANoeud->IsReadOnly());
     FEdit->SetText(ANoeud->Value());
     FEdit->SetSelStart(static_cast<int>(FEdit->GetText().size()));
     switch (preparer(FEdit->GetText())) {
@@ -445,7 +448,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
         break;
     }
     editeur = FEdit;
-    r = ANoeud->FRects.size() > 1 ? ANoeud->FRects[1] : ANoeud->ZoneRect();
+    r = ANoeud->Rects().size() > 1 ? ANoeud->Rects()[1] : ANoeud->ZoneRect();
   } else if (ANoeud->InLineType() == hiTextArea) {
     if (!FMemo) {
       FMemo = new TMemo(this);
@@ -461,14 +464,14 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
     }
     FMemo->SetFont(police);
     FMemo->SetMaxLength(ANoeud->Rares().FMaxLength);
-    FMemo->SetReadOnly(ANoeud->FReadOnly || ANoeud->Rares().FMaxLength == 0);
+    FMemo->SetReadOnly(ANoeud->IsReadOnly() || ANoeud->Rares().FMaxLength == 0);
     FMemo->SetText(ANoeud->ClearText());
     const TypePrepareEdit mode = preparer(FMemo->GetText());
     if (mode == peEraseAll) FMemo->SetText(QString());
     if (mode == peSelectAll) FMemo->SelectAll();
     if (mode == peSelectEnd) FMemo->SetSelStart(static_cast<int>(FMemo->GetText().size()));
     editeur = FMemo;
-    r = ANoeud->FRects.empty() ? ANoeud->ZoneRect() : ANoeud->FRects.front();
+    r = ANoeud->Rects().empty() ? ANoeud->ZoneRect() : ANoeud->Rects().front();
   } else {
     if (!FListe) {
       FListe = new TListBox(this);
@@ -479,7 +482,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
         const int i = FListe->GetItemIndex();
         if (!n || i < 0) return;
         n->SetClearText(FListe->GetItems()->Get(i));
-        FDocument->ReDrawNode(n);
+        FDocument->ReDrawNode(n, ContextePeinture());
         FListe->SetVisible(false);
         FEditeurActif = nullptr;
         FInlineEdite = nullptr;
@@ -499,7 +502,7 @@ void TQvCustomHTMLViewer::OuvrirEditeur(THtmlInLine *ANoeud) {
       FListe->GetItems()->Add(t);
       largeur = std::max(largeur, c.TextWidth(t));
     }
-    const TRect premier = ANoeud->FRects.empty() ? ANoeud->ZoneRect() : ANoeud->FRects.front();
+    const TRect premier = ANoeud->Rects().empty() ? ANoeud->ZoneRect() : ANoeud->Rects().front();
     const int un = MettreALEchelleDPI(1, GetCurrentPPI());
     largeur = std::min(std::max(largeur, premier.Width()), GetClientWidth() - 4 * un);
     const int hauteur = (FListe->GetCount() + 1) * FListe->GetItemHeight();
@@ -549,7 +552,7 @@ void TQvCustomHTMLViewer::TerminerEdition() {
           n->SetValue(texte);
         else
           n->SetClearText(texte);
-        FDocument->ReDrawNode(n);
+        FDocument->ReDrawNode(n, ContextePeinture());
         relayout = n->ZoneRect() != avant;
         change = true;
       }

@@ -67,7 +67,7 @@ class HtmlViewer : public outils::TestFiches {
     return nullptr;
   }
   static TPoint Centre(const THtmlContent *ANoeud) {
-    const TRect r = ANoeud->FRects.empty() ? ANoeud->ZoneRect() : ANoeud->FRects.front();
+    const TRect r = ANoeud->Rects().empty() ? ANoeud->ZoneRect() : ANoeud->Rects().front();
     return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
   void Souris(uint32_t AMessage, TPoint P, uint32_t ABoutons) {
@@ -105,7 +105,7 @@ TEST_F(HtmlViewer, LaTailleSuitLeDocumentSesMaximumsEtLaBarre) {
   EXPECT_EQ(viewer_->GetZone()->GetHeight(), viewer_->GetClientHeight());
 
   // A document without background colour takes its parent's.
-  viewer_->GetDocument()->FColors[fcsBkg] = clNone;
+  viewer_->GetDocument()->SetColorBack(clNone);
   viewer_->RecalculerDocument(0);
   EXPECT_TRUE(viewer_->GetParentColor());
   EXPECT_EQ(viewer_->GetColor(), clTeal);
@@ -287,7 +287,7 @@ TEST_F(HtmlViewer, SurvolEtSelectionNeRedessinentJamaisLeDocument) {
   viewer_->GetDocument()->OnBackgroundReady = [&](THtmlDocument *, TCanvas *, const TRect &) {
     ++dessins;
   };
-  THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); });
+  THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->URL().isEmpty(); });
   ASSERT_NE(lien, nullptr);
   Souris(WM_MOUSEMOVE, Centre(lien), 0);
   EXPECT_NE(viewer_->GetLienSurvole(), nullptr);
@@ -405,7 +405,7 @@ TEST_F(HtmlViewer, SeulsLesLiensWebEtMailtoAtteignentLeBureau) {
     SCOPED_TRACE(c.Href.toStdString());
     ouverts.clear();
     viewer_->SetHTMLString(QStringLiteral("<p><a href=\"%1\">lien</a></p>").arg(c.Href));
-    THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); });
+    THtmlInLine *lien = Inline([](THtmlInLine *i) { return !i->URL().isEmpty(); });
     ASSERT_NE(lien, nullptr);
     Cliquer(Centre(lien));
     EXPECT_EQ(ouverts, c.Ouvert.isEmpty() ? QStringList() : QStringList{c.Ouvert});
@@ -416,14 +416,14 @@ TEST_F(HtmlViewer, SeulsLesLiensWebEtMailtoAtteignentLeBureau) {
     AExecute = false;
   };
   viewer_->SetHTMLString(QStringLiteral("<a href=\"https://exemple.test\">lien</a>"));
-  Cliquer(Centre(Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); })));
+  Cliquer(Centre(Inline([](THtmlInLine *i) { return !i->URL().isEmpty(); })));
   EXPECT_TRUE(ouverts.isEmpty());
 }
 
 TEST_F(HtmlViewer, UnNouveauTexteOublieLesNoeudsEtFermeLEditeurSansEcrire) {
   viewer_->SetHTMLString(QStringLiteral(
       "<p><a href=\"https://exemple.test\">lien</a> <input type=\"text\" value=\"abc\"></p>"));
-  Souris(WM_MOUSEMOVE, Centre(Inline([](THtmlInLine *i) { return !i->FURL.isEmpty(); })), 0);
+  Souris(WM_MOUSEMOVE, Centre(Inline([](THtmlInLine *i) { return !i->URL().isEmpty(); })), 0);
   ASSERT_NE(viewer_->GetLienSurvole(), nullptr);
   Cliquer(Centre(Inline([](THtmlInLine *i) { return i->InLineType() == hiInput; })));
   auto *edit = dynamic_cast<TEdit *>(viewer_->GetEditeurActif());

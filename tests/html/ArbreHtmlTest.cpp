@@ -21,8 +21,9 @@ namespace {
 // The tree as text: each node's tag, its text in quotes, its children in parentheses.
 QString Decrire(const THtmlContent &n) {
   QString r = n.TypeToString();
-  if (!n.EstBloc()) {
-    const auto &t = static_cast<const THtmlInLine &>(n).FClearText;
+  // A node's own text (a span's and a text area's ClearText are their children's).
+  if (!n.EstBloc() && !THtmlDocument::TestInLineType(&n, {hiSpan, hiTextArea})) {
+    const QString t = static_cast<const THtmlInLine &>(n).ClearText();
     if (!t.isEmpty()) r += u'\'' + t + u'\'';
   }
   if (!n.ChildNodes().empty()) {
@@ -117,7 +118,7 @@ TEST(ArbreHtml, UnDocumentVideNeDonneAucunNoeud) {
   EXPECT_FALSE(d.DocumentReady());
   d.SetHTMLString(u"x"_s);
   EXPECT_TRUE(d.PrepareDocument());
-  EXPECT_EQ(d.FState, closed);
+  EXPECT_EQ(d.State(), closed);
   EXPECT_THROW(d.AddInlineChild(hiSpan), Exception);
 }
 
@@ -140,10 +141,10 @@ TEST(ArbreHtml, LesAttributsSansValeurEtLesValeursMalQuotees) {
     SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
     auto *n = Premier<THtmlInLine>(d, QString::fromUtf16(c.source));
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->FChecked, c.checked);
-    EXPECT_EQ(n->FDown, c.down);
-    EXPECT_EQ(n->FDisabled, c.disabled);
-    EXPECT_EQ(n->FReadOnly, c.readOnly);
+    EXPECT_EQ(n->Checked(), c.checked);
+    EXPECT_EQ(n->Down(), c.down);
+    EXPECT_EQ(n->Disabled(), c.disabled);
+    EXPECT_EQ(n->IsReadOnly(), c.readOnly);
     EXPECT_EQ(n->Rares().FValue, QString::fromUtf16(c.valeur));
   }
 }
@@ -162,8 +163,8 @@ TEST(ArbreHtml, LesChampsDIdentiteEtLesTextesDeDebogage) {
   EXPECT_EQ(n->Title(), u"a &lt; b \"");
   EXPECT_EQ(n->Rares().FNodeTag, -12);
   EXPECT_EQ(n->Rares().FOnClick, u"f()");
-  EXPECT_TRUE(n->FHidden);
-  EXPECT_TRUE(n->FOverrideFtSize);
+  EXPECT_TRUE(n->Hidden());
+  EXPECT_TRUE(n->OverrideFtSize());
   EXPECT_EQ(n->TypeToString(), u"div");
   EXPECT_EQ(d.TypeToString(), u"html");
   EXPECT_EQ(n->ChildNodes()[0]->DebugLine(true),
@@ -206,13 +207,13 @@ TEST(ArbreHtml, UneImageEcriteParPngVersBaliseImgHtmlSeRelitDeLaMemeTaille) {
   THtmlDocument d;
   auto *img = Premier<THtmlInLine>(d, balise);
   ASSERT_NE(img, nullptr);
-  EXPECT_EQ(img->FInLineType, hiImg);
+  EXPECT_EQ(img->InLineType(), hiImg);
   EXPECT_EQ(img->Rares().FId, u"i1");
   EXPECT_EQ(img->Title(), u"t");
   ASSERT_TRUE(img->Rares().FWicImage);
   EXPECT_EQ(img->Rares().FWicImage->GetWidth(), 7);
   EXPECT_EQ(img->Rares().FWicImage->GetHeight(), 5);
-  EXPECT_EQ(img->FMargins, (TQuatreCotes{2, 3, 4, 1}));
+  EXPECT_EQ(img->Margins(), (TQuatreCotes{2, 3, 4, 1}));
   EXPECT_TRUE(PngVersBaliseImgHtml(nullptr, 0, TRect(), QString(), QString()).isEmpty());
 }
 
@@ -334,7 +335,7 @@ TEST(ArbreHtml, UnDocumentProfondDeCentMilleNiveauxSeLitEtSeLibere) {
     EXPECT_EQ(profondeurMax, ProfondeurMaxHtml);
     const auto &plate = d->FlatChildNodes();
     EXPECT_TRUE(std::any_of(plate.begin(), plate.end(), [](THtmlContent *n) {
-      return n->TypeToString() == u"txt" && static_cast<THtmlInLine *>(n)->FClearText == u"fond";
+      return n->TypeToString() == u"txt" && static_cast<THtmlInLine *>(n)->ClearText() == u"fond";
     }));
     d.reset();  // freed without recursion
   }

@@ -20,6 +20,7 @@
 #include "html/QvDrawHTML.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
+#include "tests/html/AccesTestsHtml.h"
 #include "tests/html/SourceImbriquee.h"
 
 using namespace Qt::StringLiterals;
@@ -84,7 +85,7 @@ struct TDessin {
   }
   THtmlInLine *Texte(const QString &ATexte) {
     for (THtmlInLine *t : Textes())
-      if (t->FClearText == ATexte) return t;
+      if (t->ClearText() == ATexte) return t;
     return nullptr;
   }
   template <class T = THtmlContent>
@@ -119,11 +120,11 @@ TEST(DessinHtml, LesMorceauxSeCoupentApresLesCaracteresDeCoupure) {
     TDessin d(c.source, largeur, 200, {doViewerMode});
     auto textes = d.Textes();
     ASSERT_EQ(textes.size(), 1u);
-    EXPECT_EQ(textes[0]->FTextArray, c.morceaux);
-    ASSERT_EQ(textes[0]->FRects.size(), 2u);
-    EXPECT_EQ(textes[0]->FRects[0].Left, Marge());
-    EXPECT_EQ(textes[0]->FRects[1].Left, Marge());
-    EXPECT_GT(textes[0]->FRects[1].Top, textes[0]->FRects[0].Top);
+    EXPECT_EQ(textes[0]->TextArray(), c.morceaux);
+    ASSERT_EQ(textes[0]->Rects().size(), 2u);
+    EXPECT_EQ(textes[0]->Rects()[0].Left, Marge());
+    EXPECT_EQ(textes[0]->Rects()[1].Left, Marge());
+    EXPECT_GT(textes[0]->Rects()[1].Top, textes[0]->Rects()[0].Top);
     EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
   }
 }
@@ -141,12 +142,12 @@ TEST(DessinHtml, UnMotPlusLongQueLaLigneEstCoupeOuDepasseEtLaSuiteVaALaLigne) {
                   mot + u" suite</span>"_s,
               largeur, 200);
     THtmlInLine *t = d.Textes().at(0);
-    ASSERT_EQ(t->FRects.size(), 2u);
-    const TRect &long_ = t->FRects[0];
+    ASSERT_EQ(t->Rects().size(), 2u);
+    const TRect &long_ = t->Rects()[0];
     EXPECT_EQ(long_.Left, Marge());
     EXPECT_EQ(long_.Right > largeur - Marge(), c.depasse);
-    EXPECT_EQ(t->FRects[1].Left, Marge());
-    EXPECT_GT(t->FRects[1].Top, long_.Top);
+    EXPECT_EQ(t->Rects()[1].Left, Marge());
+    EXPECT_GT(t->Rects()[1].Top, long_.Top);
   }
 }
 
@@ -162,10 +163,10 @@ TEST(DessinHtml, LesParagraphesLaissentUneLigneBlancheSaufEnModeCompact) {
     const THtmlInLine *a = d.Texte(u"a"_s);
     const THtmlInLine *b = d.Texte(u"b"_s);
     ASSERT_TRUE(a && b);
-    ASSERT_FALSE(a->FRects.empty());
-    ASSERT_FALSE(b->FRects.empty());
-    EXPECT_EQ(a->FRects[0].Top, c.hautA);
-    EXPECT_EQ(b->FRects[0].Top - a->FRects[0].Top, c.ecartAB);
+    ASSERT_FALSE(a->Rects().empty());
+    ASSERT_FALSE(b->Rects().empty());
+    EXPECT_EQ(a->Rects()[0].Top, c.hautA);
+    EXPECT_EQ(b->Rects()[0].Top - a->Rects()[0].Top, c.ecartAB);
   }
 }
 
@@ -180,7 +181,7 @@ TEST(DessinHtml, LesLignesJustifieesFinissentExactementAuBordDroit) {
               largeur, 400);
     const THtmlInLine *t = d.Textes().at(0);
     std::map<int, std::pair<int, int>> lignes;  // top: left and right of the line
-    for (const TRect &r : t->FRects) {
+    for (const TRect &r : t->Rects()) {
       auto it = lignes.find(r.Top);
       if (it == lignes.end())
         lignes[r.Top] = {r.Left, r.Right};
@@ -216,7 +217,7 @@ TEST(DessinHtml, LesPucesImbriqueesSontDisqueCarreEtCercle) {
   for (int niveau = 0; niveau < 3; ++niveau) {
     SCOPED_TRACE(niveau);
     const TColor puce = ColorToRGB(items[niveau]->ColorFont());
-    const TRect r = static_cast<THtmlBlock *>(items[niveau])->FMarkerRect;
+    const TRect r = static_cast<THtmlBlock *>(items[niveau])->MarkerRect();
     ASSERT_GE(r.Width(), 7);
     EXPECT_EQ(r.Width(), r.Height());
     EXPECT_EQ(r.Width() % 2, 1);
@@ -229,7 +230,7 @@ TEST(DessinHtml, LesPucesImbriqueesSontDisqueCarreEtCercle) {
     EXPECT_TRUE(encre);
   }
   // Each level further right.
-  const auto puceDe = [&](int i) { return static_cast<THtmlBlock *>(items[i])->FMarkerRect; };
+  const auto puceDe = [&](int i) { return static_cast<THtmlBlock *>(items[i])->MarkerRect(); };
   EXPECT_LT(puceDe(0).Left, puceDe(1).Left);
   EXPECT_LT(puceDe(1).Left, puceDe(2).Left);
 }
@@ -243,14 +244,14 @@ TEST(DessinHtml, LesNumerosRomainsSontAlignesADroite) {
   const QString attendus[] = {u"I."_s, u"II."_s, u"III."_s, u"IV."_s};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const TRect r = items[i]->FMarkerRect;
-    EXPECT_EQ(r.Right, items[0]->FMarkerRect.Right);
+    const TRect r = items[i]->MarkerRect();
+    EXPECT_EQ(r.Right, items[0]->MarkerRect().Right);
     EXPECT_EQ(r.Width(), Largeur(attendus[i]));
     // The item's text starts right of its marker.
     const THtmlInLine *t = static_cast<THtmlInLine *>(items[i]->ChildNodes().front().get());
-    ASSERT_FALSE(t->FRects.empty());
-    EXPECT_GT(t->FRects[0].Left, r.Right);
-    EXPECT_EQ(t->FRects[0].Top, r.Top);
+    ASSERT_FALSE(t->Rects().empty());
+    EXPECT_GT(t->Rects()[0].Left, r.Right);
+    EXPECT_EQ(t->Rects()[0].Top, r.Top);
   }
 }
 
@@ -275,8 +276,8 @@ TEST(DessinHtml, UneImageDUneSeuleDimensionGardeSesProportions) {
     SCOPED_TRACE(c.style.toStdString());
     TDessin d(u"<img src=\""_s + src + u"\" style=\""_s + c.style + u"\">"_s, 400, 200);
     const THtmlContent *img = d.Doc.FlatChildNodes().at(0);
-    ASSERT_EQ(img->FRects.size(), 1u);
-    const TRect r = img->FRects[0];
+    ASSERT_EQ(img->Rects().size(), 1u);
+    const TRect r = img->Rects()[0];
     EXPECT_EQ(r.Width(), c.w);
     EXPECT_EQ(r.Height(), c.h);
     EXPECT_EQ(d.Pixel(r.Left, r.Top), TColor(0x0000FF));
@@ -294,10 +295,10 @@ TEST(DessinHtml, UnTexteSansRetourEtAvecEllipseNEstPasEntierementVisible) {
   const THtmlInLine *t = d.Textes().at(0);
   EXPECT_FALSE(t->FullyVisible());
   EXPECT_FALSE(t->GetParent()->FullyVisible());
-  ASSERT_FALSE(t->FRects.empty());
-  for (const TRect &r : t->FRects) {
+  ASSERT_FALSE(t->Rects().empty());
+  for (const TRect &r : t->Rects()) {
     EXPECT_LE(r.Right, 80 - Marge());
-    EXPECT_EQ(r.Top, t->FRects[0].Top);  // one line
+    EXPECT_EQ(r.Top, t->Rects()[0].Top);  // one line
   }
 }
 
@@ -324,12 +325,12 @@ TEST(DessinHtml, UnBlocCacheDeHauteurVingtNeGranditPasEtNArretePasLaPasse) {
             200, 400);
   const THtmlContent *div = d.Premier(hbDiv);
   ASSERT_TRUE(div);
-  ASSERT_EQ(div->FRects.size(), 2u);
-  EXPECT_EQ(div->FRects[0].Height(), static_cast<int>(20 * Ratio()));
+  ASSERT_EQ(div->Rects().size(), 2u);
+  EXPECT_EQ(div->Rects()[0].Height(), static_cast<int>(20 * Ratio()));
   const THtmlInLine *apres = d.Texte(u"apres"_s);
   ASSERT_TRUE(apres);
-  ASSERT_FALSE(apres->FRects.empty());
-  EXPECT_GE(apres->FRects[0].Top, div->FRects[0].Bottom);
+  ASSERT_FALSE(apres->Rects().empty());
+  EXPECT_GE(apres->Rects()[0].Top, div->Rects()[0].Bottom);
   EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
 }
 
@@ -515,9 +516,10 @@ TEST(DessinHtml, UnePasseCourteNeGardeRienDeLaPasseLonguePrecedente) {
     int disposes = 0;
     for (THtmlContent *n : d.Doc.FlatChildNodes()) {
       SCOPED_TRACE(n->DebugLine(false).toStdString());
-      for (const TRect &r : n->FRects) EXPECT_LT(r.Top, bas);
-      if (!n->FRects.empty()) ++disposes;
-      EXPECT_FALSE(n->FEtatDessin.Valide && n->FEtatDessin.Y >= bas);
+      for (const TRect &r : n->Rects()) EXPECT_LT(r.Top, bas);
+      if (!n->Rects().empty()) ++disposes;
+      const auto e = TAccesTestsHtml::EtatDessin(*n);
+      EXPECT_FALSE(e.Valide && e.Y >= bas);
     }
     EXPECT_GT(disposes, 0);
   }
@@ -534,8 +536,8 @@ struct TTracePasse {
 
   TTracePasse(TDessin &ADessin, int W, int H) {
     for (const THtmlContent *n : ADessin.Doc.FlatChildNodes()) {
-      Rects.emplace_back(n->FRects.begin(), n->FRects.end());
-      const auto &e = n->FEtatDessin;
+      Rects.emplace_back(n->Rects().begin(), n->Rects().end());
+      const auto e = TAccesTestsHtml::EtatDessin(*n);
       Etats.push_back(
           {e.Valide ? 1 : 0, e.Valide ? e.X : 0, e.Valide ? e.Y : 0, n->FullyVisible() ? 1 : 0});
     }
@@ -598,15 +600,16 @@ class RejeuDessinHtml : public ::testing::Test {
            u" <span style=\"color:#C03010\">rouge</span> <a href=\"#x\">lien</a></p>"
            "<div>suite <span style=\"background-color:#F0E0A0\">surlignee</span></div>"_s;
   }
-  static QImage Peindre(THtmlDocument &ADoc, TBitmap &AImage) {
+  static QImage Peindre(THtmlDocument &ADoc, TBitmap &AImage,
+                        const TContextePeinture &AContexte = {}) {
     TypeDrawErrors erreurs;
-    ADoc.Draw(*AImage.GetCanvas(), Rect(0, 0, W, H), {}, erreurs);
+    ADoc.Draw(*AImage.GetCanvas(), Rect(0, 0, W, H), {}, erreurs, AContexte);
     return AImage.Image().copy();
   }
   static THtmlInLine *Texte(THtmlDocument &ADoc, const QString &ATexte) {
     for (THtmlContent *n : ADoc.FlatChildNodes())
       if (THtmlDocument::TestInLineType(n, {hiText}) &&
-          static_cast<THtmlInLine *>(n)->FClearText.trimmed() == ATexte)
+          static_cast<THtmlInLine *>(n)->ClearText().trimmed() == ATexte)
         return static_cast<THtmlInLine *>(n);
     return nullptr;
   }
@@ -615,32 +618,36 @@ class RejeuDessinHtml : public ::testing::Test {
 TEST_F(RejeuDessinHtml, UnePeintureApresUnChangementEstCelleDUnePasseEntiere) {
   const struct {
     const char *nom;
-    std::function<void(THtmlDocument &)> changer;
+    std::function<void(THtmlDocument &, TContextePeinture &)> changer;
   } cas[] = {
-      {"aucun", [](THtmlDocument &) {}},
-      {"texte", [](THtmlDocument &d) { Texte(d, u"fond"_s)->SetClearText(u"autre mot"_s); }},
-      {"couleur ecrite puis notee",
-       [](THtmlDocument &d) {
-         THtmlInLine *t = Texte(d, u"rouge"_s);
-         t->FColors[fcsFont] = 0x00A000;
-         t->NoterModification();
+      {"aucun", [](THtmlDocument &, TContextePeinture &) {}},
+      {"texte", [](THtmlDocument &d,
+                   TContextePeinture &) { Texte(d, u"fond"_s)->SetClearText(u"autre mot"_s); }},
+      {"couleur",
+       [](THtmlDocument &d, TContextePeinture &) { Texte(d, u"rouge"_s)->SetColorFont(0x00A000); }},
+      {"selection",
+       [](THtmlDocument &d, TContextePeinture &c) {
+         c.Selections = {{Texte(d, u"rouge"_s), clNone}};
        }},
-      {"selection ecrite puis notee",
-       [](THtmlDocument &d) {
-         THtmlInLine *t = Texte(d, u"rouge"_s);
-         t->FSelected = true;
-         t->NoterModification();
+      {"selection sur un fond",
+       [](THtmlDocument &d, TContextePeinture &c) {
+         c.Selections = {{Texte(d, u"rouge"_s)->GetParent(), 0x40C0C0}};
        }},
       {"style applique",
-       [](THtmlDocument &d) {
+       [](THtmlDocument &d, TContextePeinture &) {
          for (THtmlContent *n : d.FlatChildNodes())
            if (THtmlDocument::TestBlockType(n, {hbP}))
              n->ApplyStyleDeclaration(u"background-color"_s, u"#a0a0f0"_s);
        }},
-      {"zoom", [](THtmlDocument &d) { d.SetZoomFactor(1.5); }},
-      {"police", [](THtmlDocument &d) { d.SetDefaultFont(u"Arial"_s, 10, {fsItalic}); }},
-      {"couleur imposee", [](THtmlDocument &d) { d.SetOverrideFontColor(0x808000); }},
-      {"theme", [](THtmlDocument &) { OptionsLibrairies().GestionThemesVCL.ModeSombre = true; }},
+      {"zoom", [](THtmlDocument &d, TContextePeinture &) { d.SetZoomFactor(1.5); }},
+      {"police",
+       [](THtmlDocument &d, TContextePeinture &) { d.SetDefaultFont(u"Arial"_s, 10, {fsItalic}); }},
+      {"couleur imposee",
+       [](THtmlDocument &d, TContextePeinture &) { d.SetOverrideFontColor(0x808000); }},
+      {"theme",
+       [](THtmlDocument &, TContextePeinture &) {
+         OptionsLibrairies().GestionThemesVCL.ModeSombre = true;
+       }},
   };
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
@@ -652,31 +659,40 @@ TEST_F(RejeuDessinHtml, UnePeintureApresUnChangementEstCelleDUnePasseEntiere) {
     doc.SetDefaultFont(u"Arial"_s, 8, {});
     const QImage premiere = Peindre(doc, image);
     ASSERT_EQ(Peindre(doc, image), premiere);
-    c.changer(doc);
-    const QImage apres = Peindre(doc, image);
+    TContextePeinture contexte;
+    c.changer(doc, contexte);
+    const QImage apres = Peindre(doc, image, contexte);
     TypeDrawErrors erreurs;
-    doc.Draw(*image.GetCanvas(), Rect(0, 0, W, H), {doCalcSize}, erreurs);
-    const QImage attendue = Peindre(doc, image);
+    doc.Draw(*image.GetCanvas(), Rect(0, 0, W, H), {doCalcSize}, erreurs, contexte);
+    const QImage attendue = Peindre(doc, image, contexte);
     if (std::string(c.nom) != "aucun") {
       EXPECT_NE(attendue, premiere) << "the change must show";
     }
     EXPECT_EQ(apres, attendue);
-    EXPECT_EQ(Peindre(doc, image), attendue) << "painted again without change";
+    EXPECT_EQ(Peindre(doc, image, contexte), attendue) << "painted again without change";
   }
 }
 
-// The replay is what makes NoterModification necessary: a field written behind the document's
-// back leaves the last picture, and the notice brings the change in.
-TEST_F(RejeuDessinHtml, UnChampEcritSansAvisGardeLaPeintureRejoueeJusquALAvis) {
+// The replay trusts that the document hears of every change: a field written behind its back
+// leaves the last picture in a release build, and stops a debug build, which checks each replay
+// against a whole pass; the setter brings the change in.
+TEST_F(RejeuDessinHtml, UnChampEcritSansAvisArreteLaVerificationDuRejeu) {
   TBitmap image(W, H);
   image.SetPixelFormat(pf32bit);
   THtmlDocument doc;
   doc.SetHTMLString(Source());
   const QImage premiere = Peindre(doc, image);
   THtmlInLine *t = Texte(doc, u"rouge"_s);
-  t->FClearText = u"vert"_s;
+  TAccesTestsHtml::EcrireTexteSansAvis(*t, u"vert"_s);
+#ifdef NDEBUG
   EXPECT_EQ(Peindre(doc, image), premiere);
-  t->NoterModification();
+#else
+  // The child runs the statement alone (threads and fork do not mix).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Peindre(doc, image),
+               "html: the replay of a paint differs from a whole pass \\(at operation [0-9]+");
+#endif
+  t->SetClearText(u"vert"_s);
   EXPECT_NE(Peindre(doc, image), premiere);
 }
 
@@ -808,21 +824,21 @@ TEST(NoeudsHtml, LesEtatsNAgissentQueSurLesEntreesEtMarquentUnChangement) {
       {"Down", [](THtmlInLine &n, bool v) { n.SetDown(v); },
        [](const THtmlInLine &n) { return n.Down(); }},
       {"Disabled", [](THtmlInLine &n, bool v) { n.SetDisabled(v); },
-       [](const THtmlInLine &n) { return n.FDisabled; }},
+       [](const THtmlInLine &n) { return n.Disabled(); }},
       {"Value", [](THtmlInLine &n, bool v) { n.SetValue(v ? u"w"_s : u"v"_s); },
        [](const THtmlInLine &n) { return n.Value() == u"w"; }},
   };
   for (const auto &e : etats) {
     SCOPED_TRACE(e.nom);
-    entree->FUpdated = false;
+    entree->SetUpdated(false);
     e.changer(*entree, false);  // no change
-    EXPECT_FALSE(entree->FUpdated);
+    EXPECT_FALSE(entree->Updated());
     e.changer(*entree, true);
-    EXPECT_TRUE(entree->FUpdated);
+    EXPECT_TRUE(entree->Updated());
     EXPECT_TRUE(e.lire(*entree));
-    span->FUpdated = false;
+    span->SetUpdated(false);
     e.changer(*span, true);
-    EXPECT_FALSE(span->FUpdated);
+    EXPECT_FALSE(span->Updated());
     EXPECT_FALSE(e.lire(*span));
   }
 }
@@ -874,29 +890,29 @@ TEST(DessinHtml, LesControlesPrennentLaLargeurDeLeurGenre) {
     SCOPED_TRACE(c.source.toStdString());
     TDessin d(c.source, 300, 200);
     const THtmlContent *n = d.Doc.FlatChildNodes().at(0);
-    ASSERT_FALSE(n->FRects.empty());
-    EXPECT_EQ(n->FRects[0].Width(), c.largeur);
+    ASSERT_FALSE(n->Rects().empty());
+    EXPECT_EQ(n->Rects()[0].Width(), c.largeur);
     if (c.hauteur > 0) {
-      EXPECT_EQ(n->FRects[0].Height(), c.hauteur);
+      EXPECT_EQ(n->Rects()[0].Height(), c.hauteur);
     }
   }
   // A hidden input takes no room.
   TDessin d(u"<input type=\"hidden\" value=\"x\">a"_s, 300, 100);
-  EXPECT_TRUE(d.Doc.FlatChildNodes().at(0)->FRects.empty());
-  EXPECT_EQ(d.Texte(u"a"_s)->FRects.at(0).Left, Marge());
+  EXPECT_TRUE(d.Doc.FlatChildNodes().at(0)->Rects().empty());
+  EXPECT_EQ(d.Texte(u"a"_s)->Rects().at(0).Left, Marge());
 }
 
 TEST(DessinHtml, ExposantsIndicesEtTexteTourne) {
   // Large, so that the shifts (from the face's leading) are several pixels.
   TDessin d(u"a<sup>b</sup><sub>c</sub>"_s, 300, 200, {}, 40);
-  const int hautA = d.Texte(u"a"_s)->FRects.at(0).Top;
-  EXPECT_LT(d.Texte(u"b"_s)->FRects.at(0).Top, hautA);
-  EXPECT_GT(d.Texte(u"c"_s)->FRects.at(0).Top, hautA);
+  const int hautA = d.Texte(u"a"_s)->Rects().at(0).Top;
+  EXPECT_LT(d.Texte(u"b"_s)->Rects().at(0).Top, hautA);
+  EXPECT_GT(d.Texte(u"c"_s)->Rects().at(0).Top, hautA);
 
   // Turned by a quarter, the text stands up: as wide as its height, as high as its width
   // plus its height.
   TDessin t(u"<div style=\"transform:rotate(90deg)\">abc</div>"_s, 300, 200);
-  const TRect r = t.Texte(u"abc"_s)->FRects.at(0);
+  const TRect r = t.Texte(u"abc"_s)->Rects().at(0);
   EXPECT_EQ(r.Width(), HauteurTexte());
   EXPECT_EQ(r.Height(), HauteurTexte() + Largeur(u"abc"_s));
   bool encre = false;
@@ -908,14 +924,14 @@ TEST(DessinHtml, ExposantsIndicesEtTexteTourne) {
 TEST(DessinHtml, LesBorduresEnLigneEtLesFiletsSePeignent) {
   TDessin d(u"<span style=\"border:1px solid #FE0000\">mot</span><hr>"_s, 300, 100);
   const THtmlContent *span = d.Doc.FlatChildNodes().at(0);
-  const TRect mot = d.Texte(u"mot"_s)->FRects.at(0);
+  const TRect mot = d.Texte(u"mot"_s)->Rects().at(0);
   const TRect cadre = span->Rares().FBorderRect;
   EXPECT_LT(cadre.Left, mot.Left);
   EXPECT_GT(cadre.Right, mot.Right);
   EXPECT_TRUE(d.ContientCouleur(cadre, 0x0000FE));
   const THtmlContent *hr = d.Doc.FlatChildNodes().back();
-  ASSERT_FALSE(hr->FRects.empty());
-  const TRect filet = hr->FRects[0];
+  ASSERT_FALSE(hr->Rects().empty());
+  const TRect filet = hr->Rects()[0];
   EXPECT_GE(filet.Top, mot.Bottom);
   EXPECT_TRUE(d.ContientCouleur(filet, ColorToRGB(cl3DDkShadow)));
   EXPECT_TRUE(d.ContientCouleur(filet, ColorToRGB(cl3DLight)));

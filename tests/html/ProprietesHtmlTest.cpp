@@ -46,7 +46,7 @@ TEST(StylesHtml, LesStylesNeSAppliquentQueSurLesBalisesQuiLesPrennent) {
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
     auto d = Lire(QString::fromUtf16(c.source));
-    EXPECT_EQ(Noeud(*d, "n")->FColors[fcsFont], c.couleur);
+    EXPECT_EQ(Noeud(*d, "n")->Colors()[fcsFont], c.couleur);
   }
 }
 
@@ -65,27 +65,27 @@ TEST(StylesHtml, LesLongueursSeLisentAuRatioDuCanevas) {
       u"<div id=\"rot\" style=\"transform: rotate(450deg)\">a</div>"
       u"<div id=\"enorme\" style=\"margin: 99999999999999px; width: -99999999999pt\">a</div>"_s,
       1.5);
-  EXPECT_EQ(Noeud(*d, "px")->FFontSize, 18);
-  EXPECT_EQ(Noeud(*d, "px")->FFontSizeUnit, puPx);
-  EXPECT_EQ(Noeud(*d, "pt")->FFontSize, 9);
-  EXPECT_EQ(Noeud(*d, "pt")->FFontSizeUnit, puPt);
-  EXPECT_EQ(Noeud(*d, "nu")->FFontSize, 0);
-  EXPECT_EQ(Noeud(*d, "nu")->FFontSizeUnit, puNotDefined);
-  EXPECT_EQ(Noeud(*d, "grand")->FDeltaFtSize, 3);
-  EXPECT_EQ(Noeud(*d, "m")->FMargins, (TQuatreCotes{7, 15, 0, 0}));
-  EXPECT_EQ(Noeud(*d, "p")->FPaddings, (TQuatreCotes{4, 4, 4, 4}));
+  EXPECT_EQ(Noeud(*d, "px")->FontSize(), 18);
+  EXPECT_EQ(Noeud(*d, "px")->FontSizeUnit(), puPx);
+  EXPECT_EQ(Noeud(*d, "pt")->FontSize(), 9);
+  EXPECT_EQ(Noeud(*d, "pt")->FontSizeUnit(), puPt);
+  EXPECT_EQ(Noeud(*d, "nu")->FontSize(), 0);
+  EXPECT_EQ(Noeud(*d, "nu")->FontSizeUnit(), puNotDefined);
+  EXPECT_EQ(Noeud(*d, "grand")->DeltaFtSize(), 3);
+  EXPECT_EQ(Noeud(*d, "m")->Margins(), (TQuatreCotes{7, 15, 0, 0}));
+  EXPECT_EQ(Noeud(*d, "p")->Paddings(), (TQuatreCotes{4, 4, 4, 4}));
   EXPECT_EQ(Noeud(*d, "p")->Rares().FPaddingsPerCent[bTop], 10);
-  EXPECT_EQ(Noeud(*d, "p")->FMargins[bLeft], 4);
-  EXPECT_EQ(Noeud(*d, "w")->FWidth, 0);
-  EXPECT_EQ(Noeud(*d, "w")->FWidthPerCent, 0);
-  EXPECT_EQ(Noeud(*d, "w2")->FWidthPerCent, 50);
-  EXPECT_EQ(Noeud(*d, "w2")->FHeight, 12);
-  EXPECT_EQ(Noeud(*d, "b")->FBorderPixels, (TBorderPixels{3, 3, 3, 3}));
-  EXPECT_EQ(Noeud(*d, "b")->FBorderStyles[bLeft], psSolid);
+  EXPECT_EQ(Noeud(*d, "p")->Margins()[bLeft], 4);
+  EXPECT_EQ(Noeud(*d, "w")->Width(), 0);
+  EXPECT_EQ(Noeud(*d, "w")->WidthPerCent(), 0);
+  EXPECT_EQ(Noeud(*d, "w2")->WidthPerCent(), 50);
+  EXPECT_EQ(Noeud(*d, "w2")->Height(), 12);
+  EXPECT_EQ(Noeud(*d, "b")->BorderPixels(), (TBorderPixels{3, 3, 3, 3}));
+  EXPECT_EQ(Noeud(*d, "b")->BorderStyles()[bLeft], psSolid);
   EXPECT_DOUBLE_EQ(Noeud(*d, "lh")->Rares().FLineHeightFactor, 1.5);
-  EXPECT_EQ(Noeud(*d, "rot")->FTextAngle, 90);
-  EXPECT_EQ(Noeud(*d, "enorme")->FMargins[bTop], LimiteValeurHtml);
-  EXPECT_EQ(Noeud(*d, "enorme")->FWidth, LimiteValeurHtml);
+  EXPECT_EQ(Noeud(*d, "rot")->TextAngle(), 90);
+  EXPECT_EQ(Noeud(*d, "enorme")->Margins()[bTop], LimiteValeurHtml);
+  EXPECT_EQ(Noeud(*d, "enorme")->Width(), LimiteValeurHtml);
 }
 
 TEST(StylesHtml, LesTroisFormesDeBordure) {
@@ -108,8 +108,8 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
     auto d = Lire(u"<div id=\"n\" style=\""_s + QString::fromUtf16(c.style) + u"\">x</div>"_s);
     const THtmlContent *n = Noeud(*d, "n");
     for (int cote = 0; cote < 4; ++cote) {
-      EXPECT_EQ(n->FBorderPixels[cote], c.largeur);
-      EXPECT_EQ(n->FBorderStyles[cote], c.trait);
+      EXPECT_EQ(n->BorderPixels()[cote], c.largeur);
+      EXPECT_EQ(n->BorderStyles()[cote], c.trait);
       EXPECT_EQ(n->Rares().FBorderColors[cote], c.couleur);
     }
   }
@@ -117,8 +117,8 @@ TEST(StylesHtml, LesTroisFormesDeBordure) {
       u"<div id=\"n\" style=\"border-left: 4px dashed green; border-top: solid red; "
       u"border-right: 5 solid blue\">x</div>"_s);
   const THtmlContent *n = Noeud(*d, "n");
-  EXPECT_EQ(n->FBorderPixels, (TBorderPixels{0, 0, 0, 4}));
-  EXPECT_EQ(n->FBorderStyles, (TBorderStyles{psClear, psSolid, psClear, psDash}));
+  EXPECT_EQ(n->BorderPixels(), (TBorderPixels{0, 0, 0, 4}));
+  EXPECT_EQ(n->BorderStyles(), (TBorderStyles{psClear, psSolid, psClear, psDash}));
   EXPECT_EQ(n->Rares().FBorderColors, (TBorderColors{clNone, clBlue, clNone, clGreen}));
 }
 
@@ -131,23 +131,23 @@ TEST(StylesHtml, PoliceOmbreDebordementEtListes) {
       u"<ol id=\"ol\" type=\"I\"><li>b</li></ol><ol id=\"ol2\" type=\"X\"></ol>"
       u"<table><tr><td id=\"td\" rowspan=\"-3\" colspan=\"1\">c</td></tr></table>"_s);
   const THtmlContent *n = Noeud(*d, "d");
-  EXPECT_EQ(n->FFontName, u"times new roman");
-  EXPECT_EQ(n->FShadow, SetOn);
+  EXPECT_EQ(n->FontName(), u"times new roman");
+  EXPECT_EQ(n->Shadow(), SetOn);
   EXPECT_EQ(n->Rares().FShadowCx, 1);
   EXPECT_EQ(n->Rares().FShadowCy, 2);
   EXPECT_EQ(n->Rares().FShadowColor, clRed);
-  EXPECT_EQ(n->FOverflow, oaHidden);
-  EXPECT_EQ(n->FWhiteSpace, whsNoWrap);
-  EXPECT_EQ(n->FTextOverflow, toaClip);
+  EXPECT_EQ(n->Overflow(), oaHidden);
+  EXPECT_EQ(n->WhiteSpace(), whsNoWrap);
+  EXPECT_EQ(n->TextOverflow(), toaClip);
   EXPECT_EQ(n->Rares().FBorderColors, (TBorderColors{CouleurBordure(), CouleurBordure(),
                                                      CouleurBordure(), CouleurBordure()}));
-  EXPECT_EQ(Noeud(*d, "sans")->FShadow, SetOff);
-  EXPECT_EQ(Noeud(*d, "ul")->FUlType, Square);
-  EXPECT_EQ(Noeud(*d, "ol")->FOlType, RomanUpper);
-  EXPECT_EQ(Noeud(*d, "ol2")->FOlType, Numeric);
+  EXPECT_EQ(Noeud(*d, "sans")->Shadow(), SetOff);
+  EXPECT_EQ(Noeud(*d, "ul")->UlType(), Square);
+  EXPECT_EQ(Noeud(*d, "ol")->OlType(), RomanUpper);
+  EXPECT_EQ(Noeud(*d, "ol2")->OlType(), Numeric);
   auto *td = static_cast<THtmlBlock *>(Noeud(*d, "td"));
-  EXPECT_EQ(td->FRowSpan, 3);
-  EXPECT_EQ(td->FColSpan, 0);
+  EXPECT_EQ(td->RowSpan(), 3);
+  EXPECT_EQ(td->ColSpan(), 0);
 }
 
 TEST(StylesHtml, GraisseItaliqueEtDecoration) {
@@ -164,7 +164,7 @@ TEST(StylesHtml, GraisseItaliqueEtDecoration) {
   for (const auto &c : cas) {
     SCOPED_TRACE(QString::fromUtf16(c.style).toStdString());
     auto d = Lire(u"<span id=\"n\" style=\""_s + QString::fromUtf16(c.style) + u"\">x</span>"_s);
-    EXPECT_EQ(Noeud(*d, "n")->FFontStyles, c.styles);
+    EXPECT_EQ(Noeud(*d, "n")->FontStyles(), c.styles);
   }
 }
 
@@ -173,21 +173,21 @@ TEST(StylesHtml, LesDefautsDesBalises) {
       u"<h1 id=\"h1\">t</h1><h5 id=\"h5\">t</h5><fieldset id=\"fs\">f</fieldset>"
       u"<del id=\"del\">d</del><mark id=\"mark\">m</mark><code id=\"code\">c</code>"
       u"<hr id=\"hr\"><input id=\"in\" type=\"checkbox\"><em id=\"em\">e</em>"_s);
-  EXPECT_TRUE(Noeud(*d, "h1")->FFontStyles.Contains(fsBold));
-  EXPECT_EQ(Noeud(*d, "h1")->FDeltaFtSize, 8);
-  EXPECT_EQ(Noeud(*d, "h5")->FDeltaFtSize, 1);
-  EXPECT_EQ(Noeud(*d, "fs")->FPaddings, (TQuatreCotes{7, 0, 7, 7}));
+  EXPECT_TRUE(Noeud(*d, "h1")->FontStyles().Contains(fsBold));
+  EXPECT_EQ(Noeud(*d, "h1")->DeltaFtSize(), 8);
+  EXPECT_EQ(Noeud(*d, "h5")->DeltaFtSize(), 1);
+  EXPECT_EQ(Noeud(*d, "fs")->Paddings(), (TQuatreCotes{7, 0, 7, 7}));
   EXPECT_EQ(Noeud(*d, "fs")->Rares().FBorderColors[bTop], CouleurBordure());
-  EXPECT_EQ(Noeud(*d, "del")->FFontStyles, TFontStyles{fsStrikeOut});
-  EXPECT_EQ(Noeud(*d, "mark")->FColors[fcsBkg], 0x00FFFF);
-  EXPECT_EQ(Noeud(*d, "code")->FFontName, u"Courier New");
-  EXPECT_EQ(Noeud(*d, "hr")->FColors[fcsFrame], cl3DDkShadow);
-  EXPECT_EQ(Noeud(*d, "hr")->FState, closed);
+  EXPECT_EQ(Noeud(*d, "del")->FontStyles(), TFontStyles{fsStrikeOut});
+  EXPECT_EQ(Noeud(*d, "mark")->Colors()[fcsBkg], 0x00FFFF);
+  EXPECT_EQ(Noeud(*d, "code")->FontName(), u"Courier New");
+  EXPECT_EQ(Noeud(*d, "hr")->Colors()[fcsFrame], cl3DDkShadow);
+  EXPECT_EQ(Noeud(*d, "hr")->State(), closed);
   auto *input = static_cast<THtmlInLine *>(Noeud(*d, "in"));
-  EXPECT_EQ(input->FInputType, iaCheckbox);
-  EXPECT_EQ(input->FHAlign, haRight);
-  EXPECT_EQ(input->FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
-  EXPECT_EQ(Noeud(*d, "em")->FFontStyle, ftsItalic);
+  EXPECT_EQ(input->InputType(), iaCheckbox);
+  EXPECT_EQ(input->HAlign(), haRight);
+  EXPECT_EQ(input->BorderPixels(), (TBorderPixels{1, 1, 1, 1}));
+  EXPECT_EQ(Noeud(*d, "em")->FontStyle(), ftsItalic);
 }
 
 TEST(StylesHtml, LesLiens) {
@@ -195,14 +195,14 @@ TEST(StylesHtml, LesLiens) {
       u"<a id=\"l\" href=\"x?a=1&amp;b=&lt;2&gt;\">l</a><a id=\"ancre\" href=\"#haut\">h</a>"
       u"<a id=\"over\" href=\"y\" class=\"over\">o</a>"_s);
   auto *l = static_cast<THtmlInLine *>(Noeud(*d, "l"));
-  EXPECT_EQ(l->FURL, u"x?a=1&b=<2>");
-  EXPECT_TRUE(l->FFontStyles.Contains(fsUnderline));
-  EXPECT_EQ(l->FColors[fcsFont], 0xD25214);
-  EXPECT_EQ(l->ChildNodes()[0]->FURL, u"x?a=1&b=<2>");  // text inside a link carries its URL
-  EXPECT_EQ(Noeud(*d, "ancre")->FColors[fcsFont], d->CouleurTexteInactif());
+  EXPECT_EQ(l->URL(), u"x?a=1&b=<2>");
+  EXPECT_TRUE(l->FontStyles().Contains(fsUnderline));
+  EXPECT_EQ(l->Colors()[fcsFont], 0xD25214);
+  EXPECT_EQ(l->ChildNodes()[0]->URL(), u"x?a=1&b=<2>");  // text inside a link carries its URL
+  EXPECT_EQ(Noeud(*d, "ancre")->Colors()[fcsFont], d->CouleurTexteInactif());
   auto *over = static_cast<THtmlInLine *>(Noeud(*d, "over"));
-  EXPECT_EQ(over->FUrlType, utRollOver);
-  EXPECT_FALSE(over->FFontStyles.Contains(fsUnderline));
+  EXPECT_EQ(over->UrlType(), utRollOver);
+  EXPECT_FALSE(over->FontStyles().Contains(fsUnderline));
 }
 
 TEST(HeritageHtml, TaillesDeSubEtSupEtGras) {
@@ -212,12 +212,12 @@ TEST(HeritageHtml, TaillesDeSubEtSupEtGras) {
       u"<b id=\"b\"><span id=\"dansb\" style=\"font-weight: normal\"><txt id=\"t3\">"
       u"</span></b></span><table><tr><th id=\"th\"><txt id=\"t4\"></th></tr></table>"_s);
   Heriter(*d);
-  EXPECT_EQ(Noeud(*d, "autour")->FDeltaFtSize, 0);
-  EXPECT_EQ(Noeud(*d, "t1")->FDeltaFtSize, -1);
-  EXPECT_EQ(Noeud(*d, "supsub")->FDeltaFtSize, -1);
-  EXPECT_EQ(Noeud(*d, "t2")->FDeltaFtSize, -3);
-  EXPECT_FALSE(Noeud(*d, "t3")->FFontStyles.Contains(fsBold));
-  EXPECT_TRUE(Noeud(*d, "t4")->FFontStyles.Contains(fsBold));
+  EXPECT_EQ(Noeud(*d, "autour")->DeltaFtSize(), 0);
+  EXPECT_EQ(Noeud(*d, "t1")->DeltaFtSize(), -1);
+  EXPECT_EQ(Noeud(*d, "supsub")->DeltaFtSize(), -1);
+  EXPECT_EQ(Noeud(*d, "t2")->DeltaFtSize(), -3);
+  EXPECT_FALSE(Noeud(*d, "t3")->FontStyles().Contains(fsBold));
+  EXPECT_TRUE(Noeud(*d, "t4")->FontStyles().Contains(fsBold));
 }
 
 TEST(HeritageHtml, LeFondDesCellules) {
@@ -229,15 +229,15 @@ TEST(HeritageHtml, LeFondDesCellules) {
       u"<td id=\"nu\" cellpadding=\"9\">d</td></tr></table>"
       u"<table style=\"background-color: lime\"><tr><td id=\"vert\">e</td></tr></table>"_s);
   Heriter(*d);
-  EXPECT_EQ(Noeud(*d, "dansrouge")->FColors[fcsBkg], clRed);
-  EXPECT_EQ(Noeud(*d, "thrange")->FColors[fcsBkg], clRed);
-  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsBkg], CouleurFondGrise());
-  EXPECT_EQ(Noeud(*d, "th")->FColors[fcsFont], CouleurTexte(true));
-  EXPECT_EQ(Noeud(*d, "td")->FColors[fcsBkg], clBlue);
-  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "td"))->FCellPadding, 9);
-  EXPECT_EQ(Noeud(*d, "nu")->FColors[fcsBkg], clNone);
-  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "nu"))->FCellPadding, 4);
-  EXPECT_EQ(Noeud(*d, "vert")->FColors[fcsBkg], clLime);
+  EXPECT_EQ(Noeud(*d, "dansrouge")->Colors()[fcsBkg], clRed);
+  EXPECT_EQ(Noeud(*d, "thrange")->Colors()[fcsBkg], clRed);
+  EXPECT_EQ(Noeud(*d, "th")->Colors()[fcsBkg], CouleurFondGrise());
+  EXPECT_EQ(Noeud(*d, "th")->Colors()[fcsFont], CouleurTexte(true));
+  EXPECT_EQ(Noeud(*d, "td")->Colors()[fcsBkg], clBlue);
+  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "td"))->CellPadding(), 9);
+  EXPECT_EQ(Noeud(*d, "nu")->Colors()[fcsBkg], clNone);
+  EXPECT_EQ(static_cast<THtmlBlock *>(Noeud(*d, "nu"))->CellPadding(), 4);
+  EXPECT_EQ(Noeud(*d, "vert")->Colors()[fcsBkg], clLime);
 }
 
 TEST(HeritageHtml, HauteurEnPourcentEtFondDesElementsEnLigne) {
@@ -246,8 +246,8 @@ TEST(HeritageHtml, HauteurEnPourcentEtFondDesElementsEnLigne) {
       u"<span style=\"background-color: red\"><b id=\"b\">x</b></span></div></div>"
       u"<div id=\"sans\" style=\"height: 50%\">y</div>"_s);
   Heriter(*d);
-  EXPECT_EQ(Noeud(*d, "h")->FHeightPerCent, 50);
-  EXPECT_NE(Noeud(*d, "h")->FHeightRef, nullptr);
-  EXPECT_EQ(Noeud(*d, "sans")->FHeightPerCent, 0);
-  EXPECT_EQ(Noeud(*d, "b")->FColors[fcsBkg], clRed);
+  EXPECT_EQ(Noeud(*d, "h")->HeightPerCent(), 50);
+  EXPECT_NE(Noeud(*d, "h")->HeightRef(), nullptr);
+  EXPECT_EQ(Noeud(*d, "sans")->HeightPerCent(), 0);
+  EXPECT_EQ(Noeud(*d, "b")->Colors()[fcsBkg], clRed);
 }

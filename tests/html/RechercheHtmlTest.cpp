@@ -27,7 +27,7 @@ struct TDocumentDessine {
   THtmlInLine *Texte(const QString &ATexte) {
     for (THtmlContent *n : Doc.FlatChildNodes())
       if (THtmlDocument::TestInLineType(n, {hiText}) &&
-          static_cast<THtmlInLine *>(n)->FClearText == ATexte)
+          static_cast<THtmlInLine *>(n)->ClearText() == ATexte)
         return static_cast<THtmlInLine *>(n);
     return nullptr;
   }
@@ -36,8 +36,8 @@ struct TDocumentDessine {
 TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
   TDocumentDessine d(u"<p>avant <a href=\"x\"><b>lien</b></a></p><ul><li>item</li></ul>"_s);
   THtmlInLine *lien = d.Texte(u"lien"_s);
-  ASSERT_TRUE(lien && !lien->FRects.empty());
-  const TRect r = lien->FRects[0];
+  ASSERT_TRUE(lien && !lien->Rects().empty());
+  const TRect r = lien->Rects()[0];
   THtmlContent *trouve = nullptr;
   ASSERT_TRUE(d.Doc.HitTest(r.Left + 1, r.Top + 1, trouve));
   EXPECT_EQ(trouve, lien);
@@ -50,13 +50,13 @@ TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
   EXPECT_EQ(enLigne, a);
 
   // Empty space: the document itself (its bottom margin, below every block).
-  ASSERT_FALSE(d.Doc.FRects.empty());
-  ASSERT_TRUE(d.Doc.HitTest(290, d.Doc.FRects[0].Bottom - 1, trouve));
+  ASSERT_FALSE(d.Doc.Rects().empty());
+  ASSERT_TRUE(d.Doc.HitTest(290, d.Doc.Rects()[0].Bottom - 1, trouve));
   EXPECT_EQ(trouve, &d.Doc);
   EXPECT_FALSE(d.Doc.HitTest(400, 400, trouve));
   EXPECT_EQ(trouve, nullptr);
 
-  const TRect item = d.Texte(u"item"_s)->FRects.at(0);
+  const TRect item = d.Texte(u"item"_s)->Rects().at(0);
   THtmlBlock *bloc = nullptr;
   ASSERT_TRUE(d.Doc.HitTestBlock(item.Left + 1, item.Top + 1, {hbLi}, bloc));
   EXPECT_EQ(bloc->BlockType(), hbLi);
@@ -68,7 +68,7 @@ TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
   EXPECT_EQ(blocs[0]->BlockType(), hbUl);
   EXPECT_EQ(blocs[1]->BlockType(), hbLi);
   ASSERT_EQ(enLignes.size(), 1u);
-  EXPECT_EQ(enLignes[0]->FClearText, u"item"_s);
+  EXPECT_EQ(enLignes[0]->ClearText(), u"item"_s);
 
   THtmlDocument vide;
   EXPECT_FALSE(vide.HitTest(1, 1, trouve));
@@ -76,7 +76,7 @@ TEST(RechercheHtml, LePointDesigneLeTexteLeLienLeBlocOuLeDocument) {
 
 TEST(RechercheHtml, UneRechercheDePointNeRendJamaisUnNoeudDUneAnalysePrecedente) {
   TDocumentDessine d(u"<p><a href=\"x\">ancien</a></p><ul><li>liste</li></ul>"_s);
-  const TRect r = d.Texte(u"ancien"_s)->FRects.at(0);
+  const TRect r = d.Texte(u"ancien"_s)->Rects().at(0);
   const int x = r.Left + 1, y = r.Top + 1;
   TypeDrawErrors erreurs;
   const struct {
@@ -106,7 +106,7 @@ TEST(RechercheHtml, UneRechercheDePointNeRendJamaisUnNoeudDUneAnalysePrecedente)
     }
     if (e.touche) {
       ASSERT_TRUE(trouve && THtmlDocument::TestInLineType(trouve, {hiText}));
-      EXPECT_EQ(static_cast<THtmlInLine *>(trouve)->FClearText, QString::fromUtf8(e.touche));
+      EXPECT_EQ(static_cast<THtmlInLine *>(trouve)->ClearText(), QString::fromUtf8(e.touche));
     }
     THtmlInLine *enLigne = nullptr;
     if (d.Doc.HitTestInline(x, y, {hiA, hiText}, enLigne)) {
@@ -153,7 +153,7 @@ TEST(RechercheHtml, LaRechercheSuitLaCasseEtLesDiacritiquesDemandees) {
     const auto trouves = d.SearchWords({c.mot}, c.sens);
     QStringList textes;
     for (THtmlInLine *t : trouves) {
-      textes << t->FClearText;
+      textes << t->ClearText();
       ASSERT_TRUE(THtmlDocument::TestInLineType(t->GetParent(), {hiSpan}));
     }
     textes.sort();
@@ -175,7 +175,7 @@ TEST(RechercheHtml, UneOccurrenceCoupeSonNoeudEtUneNouvelleRechercheEffaceLaPrec
     if (THtmlDocument::TestInLineType(e.get(), {hiSpan}))
       enfants << u'[' + THtmlDocument::GetNodeText(e.get()) + u']';
     else
-      enfants << static_cast<THtmlInLine &>(*e).FClearText;
+      enfants << static_cast<THtmlInLine &>(*e).ClearText();
   }
   EXPECT_EQ(enfants, (QStringList{u"un "_s, u"[chat]"_s, u", deux "_s, u"[chat]"_s, u"s"_s}));
   // The flat list holds the tree, in its order.
@@ -200,7 +200,7 @@ TEST(RechercheHtml, UneOccurrenceCoupeSonNoeudEtUneNouvelleRechercheEffaceLaPrec
   TBitmap image(200, 100);
   TypeDrawErrors erreurs;
   d.Draw(*image.GetCanvas(), Rect(0, 0, 200, 100), {}, erreurs);
-  EXPECT_FALSE(autres[0]->FRects.empty());
+  EXPECT_FALSE(autres[0]->Rects().empty());
 }
 
 TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
@@ -241,10 +241,10 @@ TEST(RechercheHtml, LesBorduresDeDebogageSuiventLeGenreDesNoeuds) {
         EXPECT_NE(pixel, rgb(ASinon));
       }
     };
-    verifier("table", table->FRects[0], c.table_, clLime);
-    verifier("cellule", cellule->FRects[0], c.cellule, clNavy);
-    verifier("paragraphe", p->FRects[0], c.paragraphe, clAqua);
-    verifier("mot", mot->FRects[0], c.mot, clLime);
+    verifier("table", table->Rects()[0], c.table_, clLime);
+    verifier("cellule", cellule->Rects()[0], c.cellule, clNavy);
+    verifier("paragraphe", p->Rects()[0], c.paragraphe, clAqua);
+    verifier("mot", mot->Rects()[0], c.mot, clLime);
   }
 }
 

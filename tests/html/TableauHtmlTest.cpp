@@ -38,7 +38,7 @@ struct TTableDessinee {
     return r;
   }
   THtmlBlock *Table() { return Blocs(hbTable).at(0); }
-  TTableManager &Grille() { return *Table()->FTableManager; }
+  const TTableManager &Grille() { return *Table()->TableManager(); }
   // The cell whose text is ATexte.
   THtmlBlock *Cellule(const QString &ATexte) {
     for (THtmlBlock *c : Blocs(hbTd))
@@ -56,7 +56,7 @@ struct TTableDessinee {
 
 // The grid as text: per row its slots, a cell as its text followed by its spans when it has
 // any ("d3" spans 3 columns, "A|2" 2 rows), an empty or covered slot as ".".
-QStringList Grille(TTableManager &G) {
+QStringList Grille(const TTableManager &G) {
   QStringList lignes;
   for (const auto &l : G.Cells) {
     QStringList cases;
@@ -106,7 +106,7 @@ TEST(TableauHtml, LaGrilleResoutLesFusionsEtRetireLesColonnesVides) {
   for (const auto &c : cas) {
     SCOPED_TRACE(c.nom);
     TTableDessinee d(u"<table>"_s + c.source + u"</table>"_s, 300, 200);
-    ASSERT_TRUE(d.Table()->FTableManager);
+    ASSERT_TRUE(d.Table()->TableManager());
     EXPECT_EQ(Grille(d.Grille()), c.grille);
   }
 }
@@ -130,16 +130,16 @@ TEST(TableauHtml, LesLargeursSuiventLesPourcentagesEtLaPlace) {
     TTableDessinee d(
         u"<table style=\""_s + c.table + u"\"><tr>"_s + c.cellules + u"</tr></table>"_s, largeur,
         200);
-    TTableManager &g = d.Grille();
+    const TTableManager &g = d.Grille();
     EXPECT_EQ(d.Table()->TableLayout(), c.disposition);
-    const TRect contenu = d.Table()->FRects.at(0);
+    const TRect contenu = d.Table()->Rects().at(0);
     EXPECT_EQ(g.WidthFinal == contenu.Width(), c.remplit);
     const THtmlBlock *a = d.Cellule(u"a"_s);
     const THtmlBlock *b = d.Cellule(u"b"_s);
-    const int la = a->FRects[0].Width(), lb = b->FRects[0].Width();
+    const int la = a->Rects()[0].Width(), lb = b->Rects()[0].Width();
     // One spacing before each column and after the last, cells side by side.
-    EXPECT_EQ(b->FRects[0].Left - a->FRects[0].Right, 1);
-    EXPECT_EQ(contenu.Left + g.WidthFinal - b->FRects[0].Right, 1);
+    EXPECT_EQ(b->Rects()[0].Left - a->Rects()[0].Right, 1);
+    EXPECT_EQ(contenu.Left + g.WidthFinal - b->Rects()[0].Right, 1);
     if (c.cellules.contains(u"60%"_s)) {
       EXPECT_EQ(g.ColPerCentWidth, (std::vector<int>{50, 50}));
       EXPECT_LE(std::abs(la - lb), 1);
@@ -160,12 +160,12 @@ TEST(TableauHtml, UneTableTropLargeSeResserre) {
   EXPECT_EQ(d.Table()->TableLayout(), tlCollapsed);
   const THtmlBlock *court = d.Cellule(u"court"_s);
   const THtmlBlock *longue = d.Blocs(hbTd).at(1);
-  EXPECT_LE(longue->FRects[0].Right, d.Table()->FRects[0].Right);
+  EXPECT_LE(longue->Rects()[0].Right, d.Table()->Rects()[0].Right);
   // The short column keeps its natural width; the long text wraps on several lines.
-  EXPECT_GE(court->FRects[0].Width(), d.Grille().CacheColWidths[0]);
+  EXPECT_GE(court->Rects()[0].Width(), d.Grille().CacheColWidths[0]);
   const THtmlInLine *t = d.TexteDe(longue);
   ASSERT_TRUE(t);
-  EXPECT_GT(t->FRects.back().Top, t->FRects.front().Top);
+  EXPECT_GT(t->Rects().back().Top, t->Rects().front().Top);
 }
 
 TEST(TableauHtml, UnTexteSansRetourEtAvecEllipseDansUneCelluleEtroiteNEstPasEntierementVisible) {
@@ -182,11 +182,11 @@ TEST(TableauHtml, UnTexteSansRetourEtAvecEllipseDansUneCelluleEtroiteNEstPasEnti
       t = static_cast<const THtmlInLine *>(n);
   ASSERT_TRUE(t);
   EXPECT_FALSE(t->FullyVisible());
-  ASSERT_FALSE(t->FRects.empty());
-  EXPECT_LE(cellule->FRects[0].Right, d.Table()->FRects[0].Right);
-  for (const TRect &r : t->FRects) {
-    EXPECT_LE(r.Right, cellule->FRects[0].Right);
-    EXPECT_EQ(r.Top, t->FRects[0].Top);  // one line
+  ASSERT_FALSE(t->Rects().empty());
+  EXPECT_LE(cellule->Rects()[0].Right, d.Table()->Rects()[0].Right);
+  for (const TRect &r : t->Rects()) {
+    EXPECT_LE(r.Right, cellule->Rects()[0].Right);
+    EXPECT_EQ(r.Top, t->Rects()[0].Top);  // one line
   }
   EXPECT_FALSE(d.Erreurs.Contains(deNotFinished));
 }
@@ -205,8 +205,8 @@ TEST(TableauHtml, UneCelluleEstCentreeVerticalementSaufAvisContraire) {
                          u"\">x</td><td>un<br>deux<br>trois<br>quatre</td></tr></table>"_s,
                      300, 300);
     const THtmlBlock *x = d.Cellule(u"x"_s);
-    const TRect ext = x->FRects.at(0), inter = x->FRects.at(1);
-    const TRect mot = d.TexteDe(x)->FRects.at(0);
+    const TRect ext = x->Rects().at(0), inter = x->Rects().at(1);
+    const TRect mot = d.TexteDe(x)->Rects().at(0);
     const int dessus = mot.Top - inter.Top, dessous = inter.Bottom - mot.Bottom;
     ASSERT_GT(ext.Height(), 4 * mot.Height());
     switch (c.position) {
@@ -229,17 +229,17 @@ TEST(TableauHtml, AvecUneBordureDeDeuxLesCellulesSontEcarteesEtEncadrees) {
       u"<tr><td>c</td><td>d</td></tr></table>"_s,
       300, 200);
   const THtmlBlock *t = d.Table();
-  const int espace = t->FBorderPixels[0];
+  const int espace = t->BorderPixels()[0];
   ASSERT_GE(espace, 2);
-  const TRect a = d.Cellule(u"a"_s)->FRects.at(0), b = d.Cellule(u"b"_s)->FRects.at(0);
-  const TRect c = d.Cellule(u"c"_s)->FRects.at(0);
+  const TRect a = d.Cellule(u"a"_s)->Rects().at(0), b = d.Cellule(u"b"_s)->Rects().at(0);
+  const TRect c = d.Cellule(u"c"_s)->Rects().at(0);
   EXPECT_EQ(b.Left - a.Right, espace);
   EXPECT_EQ(c.Top - a.Bottom, espace);
   const TColor cadre = ColorToRGB(d.Doc.CouleurSelonTheme(t->Rares().FBorderColors[0]));
   const TColor blanc = ColorToRGB(clWhite);
   // The table's frame, the lines between cells, and the cells' insides unframed.
-  const TRect table(t->FRects[0].Left, t->FRects[0].Top, t->FRects[0].Left + d.Grille().WidthFinal,
-                    c.Bottom + espace);
+  const TRect table(t->Rects()[0].Left, t->Rects()[0].Top,
+                    t->Rects()[0].Left + d.Grille().WidthFinal, c.Bottom + espace);
   EXPECT_EQ(d.Pixel(table.Left, (a.Top + a.Bottom) / 2), cadre);
   EXPECT_EQ(d.Pixel(table.Right - 1, (a.Top + a.Bottom) / 2), cadre);
   EXPECT_EQ(d.Pixel((a.Left + a.Right) / 2, table.Top), cadre);
@@ -259,31 +259,31 @@ TEST(TableauHtml, UneTableTropHauteMontreLesLignesQuiCommencentEtSignaleLInachev
   const auto cellules = d.Blocs(hbTd);
   int placees = 0;
   for (const THtmlBlock *c : cellules) {
-    if (c->FRects.empty()) continue;
+    if (c->Rects().empty()) continue;
     ++placees;
-    EXPECT_LT(c->FRects[0].Top, hauteur);
-    EXPECT_LE(c->FRects[0].Bottom, hauteur);
+    EXPECT_LT(c->Rects()[0].Top, hauteur);
+    EXPECT_LE(c->Rects()[0].Bottom, hauteur);
   }
   EXPECT_GT(placees, 2);
   EXPECT_LT(placees, 40);
   // The last one placed is the first that did not fit: cut at the bottom.
   const THtmlBlock *derniere = cellules[size_t(placees - 1)];
-  EXPECT_LT(derniere->FRects[0].Height(), cellules[0]->FRects[0].Height());
+  EXPECT_LT(derniere->Rects()[0].Height(), cellules[0]->Rects()[0].Height());
 
   // Measured, the whole table counts.
   TTableDessinee m(u"<table>"_s + lignes + u"</table>"_s, 200, hauteur, {doCalcSize});
   EXPECT_FALSE(m.Erreurs.Contains(deNotFinished));
-  EXPECT_GT(m.Resultat.Height(), 40 * (cellules[0]->FRects[0].Height()));
+  EXPECT_GT(m.Resultat.Height(), 40 * (cellules[0]->Rects()[0].Height()));
 }
 
 TEST(TableauHtml, LaLegendeVientAuDessusDesLignes) {
   TTableDessinee d(u"<table border=1><caption>titre</caption><tr><td>a</td></tr></table>"_s, 300,
                    200);
   const THtmlBlock *legende = d.Blocs(hbCaption).at(0);
-  ASSERT_FALSE(legende->FRects.empty());
-  const TRect a = d.Cellule(u"a"_s)->FRects.at(0);
-  EXPECT_GE(a.Top, legende->FRects[0].Bottom);
-  EXPECT_EQ(d.Grille().CaptionCalcRect, legende->FRects[0]);
+  ASSERT_FALSE(legende->Rects().empty());
+  const TRect a = d.Cellule(u"a"_s)->Rects().at(0);
+  EXPECT_GE(a.Top, legende->Rects()[0].Bottom);
+  EXPECT_EQ(d.Grille().CaptionCalcRect, legende->Rects()[0]);
 }
 
 TEST(TableauHtml, LesTestsDePointTrouventCelluleEtLigne) {
@@ -292,7 +292,7 @@ TEST(TableauHtml, LesTestsDePointTrouventCelluleEtLigne) {
       u"</table>"_s,
       300, 200);
   const THtmlBlock *c = d.Cellule(u"c"_s);
-  const TRect r = c->FRects.at(0);
+  const TRect r = c->Rects().at(0);
   THtmlBlock *bloc = nullptr;
   ASSERT_TRUE(d.Doc.HitTestBlock(r.Left + 1, r.Top + 1, {hbTd}, bloc));
   EXPECT_EQ(bloc, c);
@@ -302,7 +302,7 @@ TEST(TableauHtml, LesTestsDePointTrouventCelluleEtLigne) {
   // A link's text inside a cell: the text node, then its "a".
   const THtmlBlock *lien = d.Cellule(u"lien"_s);
   const THtmlContent *texte = lien->ChildNodes().at(0)->ChildNodes().at(0).get();
-  const TRect rt = texte->FRects.at(0);
+  const TRect rt = texte->Rects().at(0);
   THtmlContent *trouve = nullptr;
   ASSERT_TRUE(d.Doc.HitTest(rt.Left + 1, rt.Top + 1, trouve));
   EXPECT_EQ(trouve, texte);
@@ -317,11 +317,11 @@ TEST(TableauHtml, LaGrilleVitAvecLeBlocEtSeMesureDeNouveauQuandLaLargeurChange) 
   TypeDrawErrors erreurs;
   doc.Draw(*image.GetCanvas(), Rect(0, 0, 400, 100), {}, erreurs);
   auto *table = static_cast<THtmlBlock *>(doc.FlatChildNodes().at(0));
-  const TTableManager *grille = table->FTableManager.get();
+  const TTableManager *grille = table->TableManager();
   ASSERT_TRUE(grille);
   const int large = grille->WidthFinal;
   doc.Draw(*image.GetCanvas(), Rect(0, 0, 200, 100), {}, erreurs);
-  EXPECT_EQ(table->FTableManager.get(), grille);
+  EXPECT_EQ(table->TableManager(), grille);
   EXPECT_EQ(grille->WidthFinal, large - 200);
 }
 

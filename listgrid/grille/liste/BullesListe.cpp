@@ -109,11 +109,11 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
       hint = c->Title();
       break;
     }
-    if (THtmlContent *a = THtmlDocument::GetAHrefParent(touche); a && !a->FURL.isEmpty()) {
+    if (THtmlContent *a = THtmlDocument::GetAHrefParent(touche); a && !a->URL().isEmpty()) {
       TColorsArray couleurs;
       DefinirCouleurUnique(couleurs, fcsFont, CouleurLienHtml);
       hint = AjouterMarqueurHtml(
-          TexteVersSpanHtml(EncoderTexteHtml(a->FURL), TFontStyles{fsUnderline}, couleurs) +
+          TexteVersSpanHtml(EncoderTexteHtml(a->URL()), TFontStyles{fsUnderline}, couleurs) +
               QStringLiteral("<br />") +
               QStringLiteral("<i>%1</i>")
                   .arg(EncoderTexteHtml(LoadResString(QvSkinListe_RS_BrowseCtrlClick))),

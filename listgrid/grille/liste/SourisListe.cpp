@@ -357,7 +357,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     THtmlContent *noeud = nullptr;
     if (d->HitTest(X, Y, noeud) && noeud) {
       if (THtmlContent *a = THtmlDocument::GetAHrefParent(noeud)) {
-        const QString lien = a->FURL;
+        const QString lien = a->URL();
         if (ctrl && !lien.isEmpty()) {
           FLienSurvole = lien;
           SetCursor(crHandPoint);

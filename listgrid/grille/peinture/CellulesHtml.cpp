@@ -1,7 +1,8 @@
 // The HTML cells: a text in the HTML subset laid out by the grid's shared document, or a document
-// a cell prepared itself; the whole cell or one of its parts shown as selected, the owner's search
-// words highlighted by the renderer; the documents painted kept for the hints; and the height a
-// row needs for an HTML or a plain text.
+// a cell prepared itself; the whole cell or one of its parts shown as selected (the paint's
+// context, which the document keeps its replay for), the owner's search words highlighted by the
+// renderer; the documents painted kept for the hints; and the height a row needs for an HTML or a
+// plain text.
 #include <algorithm>
 
 #include "drawing/QvJeuxCouleurs.h"
@@ -38,34 +39,12 @@ void TDocumentsHtmlPeints::Retirer(THtmlDocument *ADocument, bool ARendreCrochet
     if (ARendreCrochet) ADocument->OnDestroy = it->second;
     crochets_.erase(it);
   }
-  etats_.erase(ADocument);
 }
 
 namespace {
-void Selectionner(THtmlContent *AContenu, bool ASelectionne) {
-  std::vector<THtmlContent *> pile{AContenu};
-  while (!pile.empty()) {
-    THtmlContent *c = pile.back();
-    pile.pop_back();
-    c->FSelected = ASelectionne;
-    c->NoterModification();
-    for (const auto &enfant : c->ChildNodes()) pile.push_back(enfant.get());
-  }
-}
-
-void SelectionnerTout(THtmlDocument &ADocument, bool ASelectionne) {
-  for (THtmlContent *c : ADocument.FlatChildNodes()) c->FSelected = ASelectionne;
-  ADocument.NoterModification();
-}
-
-bool ContientNoeud(const THtmlDocument &ADocument, const THtmlContent *ANoeud) {
-  const auto &noeuds = ADocument.FlatChildNodes();
-  return std::find(noeuds.begin(), noeuds.end(), ANoeud) != noeuds.end();
-}
-
 bool APartieDessinee(const THtmlDocument &ADocument) {
   for (const THtmlContent *c : ADocument.FlatChildNodes())
-    for (const TRect &r : c->FRects)
+    for (const TRect &r : c->Rects())
       if (r.Height() > 0) return true;
   return false;
 }
@@ -93,10 +72,7 @@ void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &A
     return;
   }
   THtmlDocument *document = GetDocumentHtml();
-  if (document->HTMLString() != AHtml || !document->DocumentReady()) {
-    document->SetHTMLString(AHtml);
-    d_->FDocumentsHtml.Etat(document) = {};
-  }
+  if (document->HTMLString() != AHtml || !document->DocumentReady()) document->SetHTMLString(AHtml);
   PreparerDocumentHtml(*document);
   DessinerHtml(ARect, document, ARectSortie, ATransparent, 0, nullptr, AEtat);
 }
@@ -127,58 +103,33 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   }
   THtmlDocument &d = *ADocument;
   if (&d != d_->FDocumentHtml.get()) PreparerDocumentHtml(d);
-  TDocumentsHtmlPeints::TEtat &etat = d_->FDocumentsHtml.Etat(&d);
-  // The document may have been parsed again since: a node that is gone is only forgotten.
-  if (etat.Surligne && !ContientNoeud(d, etat.Surligne)) etat = {};
-  if (etat.CouleurSauvee && etat.Surligne) {
-    etat.Surligne->FColors[fcsBkg] = etat.FondSurligne;
-    etat.Surligne->NoterModification();
-    etat.CouleurSauvee = false;
-  }
   TListEdTDrawState sansChoix = AEtat;
   sansChoix.Exclude(gdSelected);
   d.SetOverrideFontColor(CouleurTexteCellule(sansChoix, 0));
   bool choisie = AEtat.Contains(gdSelected);
+  // A selected cell shows its whole document selected, or only the part it highlights, on the
+  // selected cell's background.
+  TContextePeinture contexte;
   if (FMotsRecherche.isEmpty()) {
-    if (d.WordsSelected()) {
-      d.PrepareDocument();
-      etat = {};
-    }
-    if (!(AMode == 1 && etat.Selectionne == choisie && etat.Surligne == ASurligne)) {
-      if (!d.DocumentReady()) d.PrepareDocument();
-      if (!choisie) {
-        SelectionnerTout(d, false);
-        etat.Surligne = nullptr;
-      } else if (!ASurligne) {
-        SelectionnerTout(d, true);
-        etat.Surligne = nullptr;
-      } else if (ASurligne != etat.Surligne) {
-        SelectionnerTout(d, false);
-        etat.Surligne = ASurligne;
-        Selectionner(ASurligne, true);
-      }
-      etat.Selectionne = choisie;
+    if (d.WordsSelected() || !d.DocumentReady()) d.PrepareDocument();
+    if (choisie && ASurligne) {
+      contexte.Selections.push_back({ASurligne, CouleurFondCellule(AEtat)});
+    } else if (choisie) {
+      for (const auto &e : d.ChildNodes()) contexte.Selections.push_back({e.get(), clNone});
     }
   } else {
     d.SearchWords(FMotsRecherche, {});
-    SelectionnerTout(d, false);
-    etat.Surligne = nullptr;
-    etat.Selectionne = false;
     choisie = false;
   }
   TFont *police = canvas->GetFont();
   if (AMode == 2) {
     d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
-    if (!ATransparent) d.FColors[fcsBkg] = canvas->GetBrush()->GetColor();
-  } else if (etat.Surligne && choisie) {
-    d.FColors[fcsBkg] = CouleurFondCellule(sansChoix);
-    etat.FondSurligne = etat.Surligne->FColors[fcsBkg];
-    etat.CouleurSauvee = true;
-    etat.Surligne->FColors[fcsBkg] = CouleurFondCellule(AEtat);
-    etat.Surligne->NoterModification();
+    if (!ATransparent) d.SetColorBack(canvas->GetBrush()->GetColor());
+  } else if (ASurligne && choisie) {
+    d.SetColorBack(CouleurFondCellule(sansChoix));
   } else {
     d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
-    d.FColors[fcsBkg] = ATransparent ? clNone : CouleurFondCellule(AEtat);
+    d.SetColorBack(ATransparent ? clNone : CouleurFondCellule(AEtat));
   }
   TRect r = ARect;
   if (AMode != 2) {
@@ -195,7 +146,8 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
     TCanvas *mesure = d_->FBitmapHorsEcran->GetCanvas();
     mesure->GetFont()->Assign(*police);
     if (EnCalculTaille()) {
-      const TRect zone = d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+      const TRect zone =
+          d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs, contexte);
       FCanevasExport->UpdateRect(zone);
     } else if (EnCalculInfoCellule()) {
       FCanevasExport->AjouterHtml(d.HTMLString());
@@ -208,7 +160,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   }
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (ATransparent) options.Include(doDoNotEraseBkg);
-  ARectSortie = d.Draw(*canvas, r, options, erreurs);
+  ARectSortie = d.Draw(*canvas, r, options, erreurs, contexte);
   if (FEnPeinture) d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
 }
 
@@ -220,7 +172,6 @@ int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {
 bool TVelmoListe::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {
   THtmlDocument *document = GetDocumentHtml();
   document->SetHTMLString(AHtml);
-  d_->FDocumentsHtml.Etat(document) = {};
   PreparerDocumentHtml(*document);
   TypeDrawErrors erreurs;
   TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();

@@ -379,36 +379,42 @@ TEST_F(CellulesGrille, UnLienHtmlSeTrouveParLeTestDuPoint) {
   ASSERT_TRUE(d->HitTest(zone.Left + zone.Width() / 2, zone.Top + zone.Height() / 2, touche));
   THtmlContent *a = THtmlDocument::GetAHrefParent(touche);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->FURL, QStringLiteral("https://exemple.fr"));
+  EXPECT_EQ(a->URL(), QStringLiteral("https://exemple.fr"));
   // Left of the link, the plain text.
   ASSERT_TRUE(d->HitTest(sortie.Left + 1, zone.Top + zone.Height() / 2, touche));
   EXPECT_EQ(THtmlDocument::GetAHrefParent(touche), nullptr);
 }
 
+// Whether the cell was painted unselected before or not: the highlight is an input of the paint,
+// which the text inside the highlighted part takes as it would on a fresh document.
 TEST_F(CellulesGrille, UnePartieSurligneeSeuleReçoitLeFondDeSelection) {
-  Grille()->Repaint();
-  Grille()->FCouleurSelection = 0x00AA5500;
-  const TRect r = Grille()->CellRect(0, 1);
-  auto *d = new THtmlDocument;
-  d->SetHTMLString(QStringLiteral("<span>premier</span> <span>second</span>"));
-  d->PrepareDocument();
-  THtmlContent *second = nullptr;
-  for (THtmlContent *c : d->FlatChildNodes())
-    if (THtmlDocument::GetNodeText(c) == QStringLiteral("second") && !c->ChildNodes().empty())
-      second = c;
-  ASSERT_NE(second, nullptr);
-  TRect sortie;
-  Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
-  const TRect zone = second->ZoneRect();
-  ASSERT_FALSE(zone.IsEmpty());
-  EXPECT_TRUE(Contient(zone, 0x00AA5500)) << "the highlighted part";
-  EXPECT_FALSE(Contient(Rect(sortie.Left, zone.Top, zone.Left - 4, zone.Bottom), 0x00AA5500))
-      << "the rest of the cell";
-  // Painted and listed; freed, it leaves the list at once.
-  ASSERT_EQ(Grille()->GetDocumentsHtmlPeints().size(), 1u);
-  EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
-  delete d;
-  EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+  for (const bool peinteAvant : {false, true}) {
+    SCOPED_TRACE(peinteAvant ? "painted unselected before" : "first paint");
+    Grille()->Repaint();
+    Grille()->FCouleurSelection = 0x00AA5500;
+    const TRect r = Grille()->CellRect(0, 1);
+    auto *d = new THtmlDocument;
+    d->SetHTMLString(QStringLiteral("<span>premier</span> <span>second</span>"));
+    d->PrepareDocument();
+    THtmlContent *second = nullptr;
+    for (THtmlContent *c : d->FlatChildNodes())
+      if (THtmlDocument::GetNodeText(c) == QStringLiteral("second") && !c->ChildNodes().empty())
+        second = c;
+    ASSERT_NE(second, nullptr);
+    TRect sortie;
+    if (peinteAvant) Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {});
+    Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
+    const TRect zone = second->ZoneRect();
+    ASSERT_FALSE(zone.IsEmpty());
+    EXPECT_TRUE(Contient(zone, 0x00AA5500)) << "the highlighted part";
+    EXPECT_FALSE(Contient(Rect(sortie.Left, zone.Top, zone.Left - 4, zone.Bottom), 0x00AA5500))
+        << "the rest of the cell";
+    // Painted and listed; freed, it leaves the list at once.
+    ASSERT_EQ(Grille()->GetDocumentsHtmlPeints().size(), 1u);
+    EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
+    delete d;
+    EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+  }
 }
 
 // Under the library's debug option every HTML cell painted gets a button at its document's top
