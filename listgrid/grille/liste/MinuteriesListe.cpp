@@ -103,7 +103,7 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
       return true;
     }
     case TimerClignotement:
-      if (FEnPeinture || FDansRappelListe || EnExport() || (FEtatSouris >= 1 && FEtatSouris <= 5))
+      if (d_->FEnPeinture || d_->FDansRappelListe || EnExport() || (FEtatSouris >= 1 && FEtatSouris <= 5))
         return true;
       if (FPasClignotement <= 0) return true;
       FPhaseClignotement = (FPhaseClignotement + 1) % (2 * FPasClignotement);

@@ -137,7 +137,7 @@ class TRappelListe {
 
 void TVelmoListe::DemanderModification(int, int) {
   {
-    TRappelListe rappel(FDansRappelListe);
+    TRappelListe rappel(d_->FDansRappelListe);
     if (d_->FListe) d_->FListe->RelaiModification();
   }
   Invalidate();
@@ -145,7 +145,7 @@ void TVelmoListe::DemanderModification(int, int) {
 
 void TVelmoListe::DemanderSuppression(int, int) {
   {
-    TRappelListe rappel(FDansRappelListe);
+    TRappelListe rappel(d_->FDansRappelListe);
     if (d_->FListe) d_->FListe->RelaiSuppression();
   }
   Invalidate();
@@ -258,7 +258,7 @@ TCanvas *TVelmoListe::GetCanvasDessin() {
   // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell; outside a
   // paint the canvas gets that same font, so that what is measured or drawn then has the paint's
   // size (the control's own font, scaled with the window, can be a pixel taller).
-  if (!FEnPeinture) {
+  if (!d_->FEnPeinture) {
     canvas->GetFont()->Assign(*GetFont());
     canvas->GetFont()->SetSize(TaillePoliceListe(d_->FZoom));
   }
@@ -534,6 +534,10 @@ uint32_t TVelmoListe::GetDelaiRecherche() const {
 
 uint8_t TVelmoListe::GetModeEdition() const {
   return d_->FModeEdition;
+}
+
+bool TVelmoListe::GetEditeurOuvert() const {
+  return d_->FEditeurOuvert;
 }
 
 TRect TVelmoListe::GetRectEditeur() const {

@@ -37,7 +37,6 @@
 #include "platform/base/Interface.h"
 #include "platform/vcl/controles/Controls.h"
 // Hosted drawn controls.
-#include "controls/panneaux/I_Toast.h"
 #include "drawing/QvDrawControls.h"
 #include "platform/rtti/Classe.h"
 
@@ -630,9 +629,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int FColonneLibelleCreation = 0;
   bool FMarqueDessinee = false;
   bool FVoileDesactive = false;
-  bool FEnPeinture = false;
-  int FReentreesPeinture = 0;
-  bool FDansRappelListe = false;
   int FPhaseClignotement = 0;
   int FPasClignotement = 0;
   std::vector<TypeDrawHint> FBullesDessinees;
@@ -657,7 +653,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint8_t FEtatSouris = 0;
   uint8_t FGenreCurseur = 0;
   int FPosDimension = 0;
-  bool FEditeurOuvert = false;
   TListCoord FCelluleEditee{-1, -1};
   bool FSansSurMouseUp = false;
   TDragControlVelmo *FObjetGlisser = nullptr;
@@ -911,7 +906,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // EstCelluleEditee once the editor asked for its rectangle: painting leaves the cell alone.
   bool EstCelluleSousEditeur(int ACol, int ARow);
   uint8_t GetModeEdition() const;
-  bool GetEditeurOuvert() const { return FEditeurOuvert; }
+  bool GetEditeurOuvert() const;
   TListCoord GetCelluleEditee() const { return FCelluleEditee; }
   TRect GetRectEditeur() const;
   std::vector<int> &OrdreCreation();
@@ -1437,5 +1432,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
   // fields above.
   friend struct TVelmoListePrive;
+  // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
+  friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;
 };

@@ -32,6 +32,13 @@ struct TVelmoListePrive {
   uint8_t FAlternance = 0;
   std::vector<TRect> FRectsClignotants;
 
+  // A paint runs (its nested paints counted), the owner's code runs from the grid (paints and
+  // hosted controls held meanwhile), an in-place editor is open.
+  bool FEnPeinture = false;
+  int FReentreesPeinture = 0;
+  bool FDansRappelListe = false;
+  bool FEditeurOuvert = false;
+
   // Mouse, sizing, moving, edit and drag state.
   int FNumDimension = 0;
   int FDecalageDimension = 0;
