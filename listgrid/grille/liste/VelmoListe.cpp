@@ -528,8 +528,28 @@ IInstanciateurInfoColonne *TVelmoListe::GetInstanciateurColonnes() const {
   return d_->FInstanciateurColonnes.get();
 }
 
+TRechercheClavier &TVelmoListe::RechercheClavier() {
+  return d_->FRechercheClavier;
+}
+
+const TRechercheClavier &TVelmoListe::RechercheClavier() const {
+  return d_->FRechercheClavier;
+}
+
+const QString &TVelmoListe::GetTexteRecherche() const {
+  return d_->FRechercheClavier.Texte();
+}
+
+uint8_t TVelmoListe::GetEtatRecherche() const {
+  return d_->FRechercheClavier.Etat();
+}
+
+const TMatchParse &TVelmoListe::GetResultatRecherche() const {
+  return d_->FRechercheClavier.Resultat();
+}
+
 uint32_t TVelmoListe::GetDelaiRecherche() const {
-  return d_->FDelaiRecherche;
+  return d_->FRechercheClavier.Delai();
 }
 
 uint8_t TVelmoListe::GetModeEdition() const {
