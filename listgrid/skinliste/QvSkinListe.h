@@ -14,7 +14,6 @@
 #include <QString>
 
 #include "controls/panneaux/QvSkinPanel.h"
-#include "controls/recherche/QvSmartSearch.h"
 #include "drawing/TypeJeuCouleur.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/skinliste/FicheStatistiquesListe.h"
@@ -39,6 +38,8 @@ class TQvPopupMenu;
 class TQvScrollBar;
 class TDrawControl;
 struct THintInfo;
+class TGenStatsObject;
+class TSearchResults;
 
 // The built-in buttons of the vertical bar; the ordinal is the button's index.
 enum TypeBoutonInterne : uint8_t {
@@ -80,16 +81,8 @@ using TFlechesEvent =
 
 class TQvSkinListe;
 class TQvLabel;
-
-// The search edit of the list: the smart search edit fed one text per displayed row, each with
-// its grid row as object. Escape is its own (it closes the search), never the form's.
-class TListeSmartSearch : public TQvSmartSearch {
- public:
-  using TQvSmartSearch::TQvSmartSearch;
-
- protected:
-  void WndProc(TMessage &Message) override;
-};
+// The list's search edit (listgrid/skinliste/ListeSmartSearch.h).
+class TListeSmartSearch;
 
 // The colour that stands for none: the caption takes its bar's colour.
 inline constexpr TColor CouleurAucune = 0x1FFFFFFF;
@@ -912,7 +905,7 @@ class TQvSkinListe : public TQvCustomSkinListe, public IDropTarget {
   std::unique_ptr<std::unordered_map<uint32_t, int>> FHauteursTri;
   // The statistics source is an owned object, not a counted one: freed through Free.
   struct TLibererObjet {
-    void operator()(TGenStatsObject *A) const { A->Free(); }
+    void operator()(TGenStatsObject *A) const;
   };
   std::unique_ptr<TGenStatsObject, TLibererObjet> FSourceTableur;
   ComPtr<IGestionFicheStatistiques> FFicheStatistiques;

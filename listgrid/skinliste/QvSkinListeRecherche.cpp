@@ -7,8 +7,10 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/ListeSmartSearch.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
+#include "listgrid/xi/index/IndexXi.h"
 #include "platform/base/ResourceString.h"
 #include "platform/vcl/classes/Classes.h"
 

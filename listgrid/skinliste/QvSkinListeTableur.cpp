@@ -26,6 +26,10 @@ const QString PrefixeDebug = QStringLiteral("DEBUG - ");
 constexpr uint8_t EtatGlissementEntete = 5;
 }  // namespace
 
+void TQvSkinListe::TLibererObjet::operator()(TGenStatsObject *A) const {
+  A->Free();
+}
+
 ComPtr<IFabriqueFicheStatistiques> &FabriqueFicheStatistiques() {
   static ComPtr<IFabriqueFicheStatistiques> fabrique;
   return fabrique;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr TMatchParse ResultatVide{apPire, 0, -1, 0, 0, false, dwDefault};
-
 bool EstToucheBloc(Word AKey) {
   return AKey == VK_PRIOR || AKey == VK_NEXT || (AKey >= VK_LEFT && AKey <= VK_DOWN);
 }
@@ -57,22 +55,12 @@ bool TVelmoListe::LignePrecedente(TListCoord &ACoord) {
 }
 
 void TVelmoListe::ReinitialiserRecherche() {
-  FResultatRecherche = ResultatVide;
-  if (!FTexteRecherche.isEmpty()) {
-    FTexteRecherche.clear();
-    if (FEtatRecherche != 0) {
-      if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
-      RestaurerEcran();
-    }
+  if (d_->FRechercheClavier.Reinitialiser()) {
+    if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
+    RestaurerEcran();
   }
-  FEtatRecherche = 0;
-  FDebutRecherche = 0;
-  FFinRecherche = 0;
-  d_->FDelaiRecherche = 0;
   // The gathered cells serve one sequence: the rows may change before the next one.
   FCellulesRecherche.clear();
-  d_->FClesRecherche.reset();
-  d_->FDerniereRechercheCles = {};
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
@@ -372,18 +360,13 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   if (!EstCaractereRecherche(AChar) || d_->FFixedRows >= d_->FRowCount) return;
   if (AChar.unicode() == 27) {
     SetRectsClignotants({});
-    if (!FTexteRecherche.isEmpty()) ReinitialiserRecherche();
+    if (!d_->FRechercheClavier.Texte().isEmpty()) ReinitialiserRecherche();
     AChar = QChar(char16_t(0));
     return;
   }
-  if (AChar.unicode() == 8)
-    FTexteRecherche.chop(1);
-  else
-    FTexteRecherche.append(AChar);
-
+  TRechercheClavier &recherche = d_->FRechercheClavier;
+  recherche.Taper(AChar, d_->FFixedRows, d_->FRowCount - 1);
   if (HandleAllocated()) KillTimer(GetHandle(), TimerRecherche);
-  FDebutRecherche = d_->FFixedRows;
-  FFinRecherche = d_->FRowCount - 1;
   TListCoord depart = d_->FCourante;
   // A current column left past the columns after they shrank would refuse every move.
   depart.X = std::clamp(depart.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
@@ -393,14 +376,14 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   if (selection)
     depart.Y = modeCellule ? d_->FCellulesSelectionnees.front().Y
                            : int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1);
-  TMatchParse resultat = ResultatVide;
+  TMatchParse resultat = TRechercheClavier::ResultatVide;
   resultat.Avant = true;
   bool rechercheGrille = false;
 
   const TypeOptionsLibrairies &options = OptionsLibrairies();
   if (!options.ForcerParseurListeAutomatique && d_->FListe && d_->FListe->SurParseur) {
-    FEtatRecherche = 2;
-    const int32_t index = d_->FListe->SurParseur(d_->FListe, FTexteRecherche);
+    recherche.SetEtat(TRechercheClavier::Proprietaire);
+    const int32_t index = d_->FListe->SurParseur(d_->FListe, recherche.Texte());
     // The owner's parse may have changed its rows under a running search.
     d_->FListe->RafraichirRecherche();
     if (index >= 0) {
@@ -420,16 +403,19 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   if (colonne >= 0) {
     const bool portee = BornerRechercheAuGroupe(depart);
     if (portee &&
-        (!d_->FClesRecherche || (d_->FClesRecherche->Taille() == 0 && !d_->FClesPartielles)))
+        (!recherche.Cles() || (recherche.Cles()->Taille() == 0 && !recherche.ClesPartielles())))
       PreparerClesRecherche(colonne, descendant);
-    if (portee) rechercheGrille = ChercherDansClesRecherche(colonne, resultat);
+    if (portee)
+      rechercheGrille = recherche.Chercher(
+          FTypeCelluleRecherche, d_->FRowCount,
+          [this, colonne](int AJusque) { CompleterClesRecherche(colonne, AJusque); }, resultat);
   }
   int trouvee = resultat.Index;
   if (rechercheGrille && trouvee >= 0 && descendant)
     trouvee = d_->FRowCount + d_->FFixedRows - trouvee - 1;
   if (trouvee >= 0) {
-    FResultatRecherche = resultat;
-    FResultatRecherche.Index = trouvee;
+    resultat.Index = trouvee;
+    recherche.SetResultat(resultat);
     trouvee = std::clamp(trouvee, d_->FFixedRows, std::max(d_->FFixedRows, d_->FRowCount - 1));
     if (!(trouvee == depart.Y && selection)) {
       depart.Y = trouvee;
@@ -443,10 +429,9 @@ void TVelmoListe::KeyPress(QChar &AChar) {
       if (CanFocus()) SetFocus();
     }
   }
-  d_->FDelaiRecherche = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexteRecherche.size()));
   // The window is made if need be: a grid nobody asked the window of would never end the
   // sequence.
-  DemarrerTimer(TimerRecherche, d_->FDelaiRecherche);
+  DemarrerTimer(TimerRecherche, recherche.Armer());
   RestaurerEcran();
 }
 
@@ -460,8 +445,7 @@ bool TVelmoListe::BornerRechercheAuGroupe(TListCoord ADepart) {
     xi->GetEnfants(int32_t(article), true, enfants, true);
     TListCoord suivante = ADepart;
     if (!LigneSuivante(suivante)) return false;
-    FDebutRecherche = suivante.Y;
-    FFinRecherche = suivante.Y + int(enfants.size()) - 1;
+    d_->FRechercheClavier.Borner(suivante.Y, suivante.Y + int(enfants.size()) - 1);
   } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0) {
     TIndexXi *index = xi->GetIndexAffichage();
     const int32_t rang = index ? index->RangDuNumero(parent) : 0;
@@ -469,8 +453,7 @@ bool TVelmoListe::BornerRechercheAuGroupe(TListCoord ADepart) {
       TNumerosXi enfants;
       xi->GetEnfants(parent, true, enfants, true);
       const int ligneParent = rang + d_->FFixedRows - 1;
-      FDebutRecherche = ligneParent + 1;
-      FFinRecherche = ligneParent + int(enfants.size());
+      d_->FRechercheClavier.Borner(ligneParent + 1, ligneParent + int(enfants.size()));
     }
   }
   return true;
@@ -484,46 +467,22 @@ void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
   // row first.
   if (!ADescendant && col && col->GenreCellules(declare) && EstGenreCherchable(declare) &&
       !EstGenreParValeur(declare)) {
-    d_->FClesRecherche = std::make_unique<TClesRecherche>();
+    auto cles = std::make_unique<TClesRecherche>();
     // Room for every row at once: the blocks then add keys without moving the ones made.
-    d_->FClesRecherche->Reserver(size_t(std::max(0, d_->FRowCount)));
+    cles->Reserver(size_t(std::max(0, d_->FRowCount)));
     FTypeCelluleRecherche = declare;
-    d_->FDerniereRechercheCles = {};
-    d_->FClesPartielles = true;
+    d_->FRechercheClavier.PrendreCles(std::move(cles), true);
   } else {
     RassemblerClesRecherche(AColonne);
-    d_->FClesPartielles = false;
-    if (ADescendant) d_->FClesRecherche->Inverser(size_t(d_->FFixedRows));
+    if (ADescendant) d_->FRechercheClavier.Cles()->Inverser(size_t(d_->FFixedRows));
   }
 }
 
-bool TVelmoListe::ChercherDansClesRecherche(int AColonne, TMatchParse &AResultat) {
-  const bool cherchable = EstGenreCherchable(FTypeCelluleRecherche);
-  // Partial keys stand for every row: the rest is gathered when the search reads it.
-  const int lignesCles = d_->FClesPartielles ? d_->FRowCount : int(d_->FClesRecherche->Taille());
-  if (!cherchable || lignesCles < FDebutRecherche) return false;
-  FFinRecherche = std::min(FFinRecherche, lignesCles - 1);
-  FEtatRecherche = 1;
-  // A longer text starts no row before the one its beginning was found at.
-  const QString compare = TexteCherche(FTexteRecherche);
-  TDerniereRechercheCles &derniere = d_->FDerniereRechercheCles;
-  const bool suite = derniere.Index >= 0 && derniere.Debut == FDebutRecherche &&
-                     derniere.Fin == FFinRecherche && compare.startsWith(derniere.Texte);
-  int depuis = suite ? derniere.Index : FDebutRecherche;
-  bool trouve = false;
-  if (d_->FClesPartielles) {
-    trouve = ChercherDebutTexteProgressif(AColonne, compare, depuis, FFinRecherche, AResultat);
-    if (!trouve) {
-      // No row starts with the text: the whole search reads every row, from the first.
-      CompleterClesRecherche(AColonne, d_->FRowCount);
-      d_->FClesPartielles = false;
-      depuis = FDebutRecherche;
-    }
-  }
-  if (!trouve)
-    Chercher(FTexteRecherche, *d_->FClesRecherche, FDebutRecherche, FFinRecherche,
-             FTypeCelluleRecherche, AResultat, depuis);
-  derniere = {compare, FDebutRecherche, FFinRecherche,
-              AResultat.Methode == apStartsWith ? AResultat.Index : -1};
-  return true;
+void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
+  TClesRecherche &cles = *d_->FRechercheClavier.Cles();
+  const int debut = static_cast<int>(cles.Taille());
+  const int fin = std::min(AJusque, d_->FRowCount) - 1;
+  if (fin < debut) return;
+  cles.Reserver(static_cast<size_t>(fin) + 1);
+  ParcourirClesColonne(ARang, debut, fin, cles);
 }

@@ -66,7 +66,7 @@ int TVelmoListe::InscrireControle(TDrawControl *AControle) {
   AControle->OnPeutDessiner = [this](TDrawControl *c) {
     if (FCanevasExport) return false;
     if (c->GetListe() != this) return false;
-    if (DeLaGrille(c)) return !FDansRappelListe && !FEnPeinture;
+    if (DeLaGrille(c)) return !d_->FDansRappelListe && !d_->FEnPeinture;
     return d_->FListe && !d_->FListe->ControlesSuspendus;
   };
   AControle->OnActif = [this](TDrawControl *c) {

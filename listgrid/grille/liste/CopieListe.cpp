@@ -21,6 +21,7 @@
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/types/cellules/AjoutTexteCellule.h"
 #include "listgrid/types/cellules/ReinitialisationCellule.h"
+#include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 #include "platform/base/Format.h"
 #include "platform/base/ResourceString.h"

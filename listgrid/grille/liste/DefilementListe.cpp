@@ -123,7 +123,7 @@ bool TVelmoListe::DoMouseWheelDown(TShiftState AShift, TPoint) {
     return false;
   }
   // The toolkit has no handler of its own for one notch; the open editor keeps the wheel.
-  if (FEditeurOuvert) return false;
+  if (d_->FEditeurOuvert) return false;
   if (AShift.Contains(ssCtrl)) {
     ChangerZoom(-1);
     return true;
@@ -141,7 +141,7 @@ bool TVelmoListe::DoMouseWheelUp(TShiftState AShift, TPoint) {
     d_->FListe->DeplacerSelectionListeDeroulante(-1);
     return false;
   }
-  if (FEditeurOuvert) return false;
+  if (d_->FEditeurOuvert) return false;
   if (AShift.Contains(ssCtrl)) {
     ChangerZoom(1);
     return true;

@@ -60,7 +60,7 @@ void TVelmoListe::RectEditeurDansRect(const TRect &ARect, TRect &ARectSortie) {
 }
 
 void TVelmoListe::DessinerCadreEditeur() {
-  if (!FEditeurOuvert || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
+  if (!d_->FEditeurOuvert || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
   const int n = MisALEchelle(2);
   TRect r = d_->FRectEditeur;
   r.Left -= n;

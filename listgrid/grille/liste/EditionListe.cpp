@@ -39,7 +39,7 @@ bool TVelmoListe::PeutCreer(TListCoord ACoord) {
 }
 
 void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
-  FEditeurOuvert = true;
+  d_->FEditeurOuvert = true;
   FCelluleEditee = ACoord;
   d_->FRectEditeurDemande = false;
   TInfosFusion fusion;
@@ -54,8 +54,8 @@ void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
 }
 
 void TVelmoListe::FermerZoneEditeur() {
-  if (!FEditeurOuvert && !d_->FRectEditeurDemande && !d_->FEditionEnCours) return;
-  FEditeurOuvert = false;
+  if (!d_->FEditeurOuvert && !d_->FRectEditeurDemande && !d_->FEditionEnCours) return;
+  d_->FEditeurOuvert = false;
   d_->FRectEditeurDemande = false;
   d_->FEditionEnCours = false;
   FCelluleEditee = TListCoord{-1, -1};
@@ -112,7 +112,7 @@ void TVelmoListe::DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx
 }
 
 bool TVelmoListe::EstCelluleEditee(int ACol, int ARow) {
-  if (!FEditeurOuvert || FCelluleEditee.Y != ARow) return false;
+  if (!d_->FEditeurOuvert || FCelluleEditee.Y != ARow) return false;
   return CelluleMaitre(TListCoord{ACol, ARow}).X == FCelluleEditee.X;
 }
 

@@ -443,8 +443,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
   if (APreserverSelection) AvantChangementTaille();
   // The gathered cells and the keys made from them belong to the old rows.
   FCellulesRecherche.clear();
-  d_->FClesRecherche.reset();
-  d_->FDerniereRechercheCles = {};
+  d_->FRechercheClavier.OublierCles();
   const int ancienCols = d_->FColCount, ancienLignes = d_->FRowCount;
   const int ancienFixedCols = d_->FFixedCols, ancienFixedRows = d_->FFixedRows;
   if (d_->FListe) {

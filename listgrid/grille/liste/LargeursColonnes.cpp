@@ -261,6 +261,5 @@ void TVelmoListe::RassemblerClesRecherche(int ARang) {
   auto cles = std::make_unique<TClesRecherche>();
   cles->Reserver(size_t(std::max(0, d_->FRowCount)));
   FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, d_->FRowCount - 1, *cles);
-  d_->FClesRecherche = std::move(cles);
-  d_->FDerniereRechercheCles = {};
+  d_->FRechercheClavier.PrendreCles(std::move(cles), false);
 }

@@ -42,7 +42,7 @@ void TVelmoListe::ArreterTimer(UINT_PTR AId) {
 }
 
 uint32_t TVelmoListe::PeriodeTimer(UINT_PTR AId) const {
-  if (AId == TimerRecherche) return d_->FDelaiRecherche;
+  if (AId == TimerRecherche) return d_->FRechercheClavier.Delai();
   return AId < std::size(d_->FPeriodesTimers) ? d_->FPeriodesTimers[AId] : 0;
 }
 
@@ -103,7 +103,8 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
       return true;
     }
     case TimerClignotement:
-      if (FEnPeinture || FDansRappelListe || EnExport() || (FEtatSouris >= 1 && FEtatSouris <= 5))
+      if (d_->FEnPeinture || d_->FDansRappelListe || EnExport() ||
+          (FEtatSouris >= 1 && FEtatSouris <= 5))
         return true;
       if (FPasClignotement <= 0) return true;
       FPhaseClignotement = (FPhaseClignotement + 1) % (2 * FPasClignotement);

@@ -160,7 +160,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   }
   d_->FSeuilDimensionFranchi = false;
   d_->FSeuilDeplacementFranchi = false;
-  if (FEditeurOuvert) {
+  if (d_->FEditeurOuvert) {
     if (CanFocus()) SetFocus();
     return;
   }
@@ -282,7 +282,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const bool horsTolerance = !DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
-  const bool plage = d_->FOptions.Contains(goRangeSelect) && !FEditeurOuvert &&
+  const bool plage = d_->FOptions.Contains(goRangeSelect) && !d_->FEditeurOuvert &&
                      d_->FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
   if (gauche && plage && (FEtatSouris == 0 || FEtatSouris == 5)) {
     const TListCoord c = MouseCoord(infos, X, Y);

@@ -97,7 +97,7 @@ bool TVelmoListe::AfficherCadreCtrl() {
 }
 
 void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
-  if (FEditeurOuvert || d_->FAvecFenetresEnfants) return;
+  if (d_->FEditeurOuvert || d_->FAvecFenetresEnfants) return;
   if (AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle)) {
     if (FEtatSouris < 1 || FEtatSouris > 4) EffacerSurcouche();
     return;

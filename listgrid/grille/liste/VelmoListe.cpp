@@ -138,7 +138,7 @@ class TRappelListe {
 
 void TVelmoListe::DemanderModification(int, int) {
   {
-    TRappelListe rappel(FDansRappelListe);
+    TRappelListe rappel(d_->FDansRappelListe);
     if (d_->FListe) d_->FListe->RelaiModification();
   }
   Invalidate();
@@ -146,7 +146,7 @@ void TVelmoListe::DemanderModification(int, int) {
 
 void TVelmoListe::DemanderSuppression(int, int) {
   {
-    TRappelListe rappel(FDansRappelListe);
+    TRappelListe rappel(d_->FDansRappelListe);
     if (d_->FListe) d_->FListe->RelaiSuppression();
   }
   Invalidate();
@@ -258,7 +258,7 @@ TCanvas *TVelmoListe::GetCanvasDessin() {
   // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell; outside a
   // paint the canvas gets that same font, so that what is measured or drawn then has the paint's
   // size (the control's own font, scaled with the window, can be a pixel taller).
-  if (!FEnPeinture) {
+  if (!d_->FEnPeinture) {
     canvas->GetFont()->Assign(*GetFont());
     canvas->GetFont()->SetSize(TaillePoliceListe(d_->FZoom));
   }
@@ -528,12 +528,36 @@ IInstanciateurInfoColonne *TVelmoListe::GetInstanciateurColonnes() const {
   return d_->FInstanciateurColonnes.get();
 }
 
+TRechercheClavier &TVelmoListe::RechercheClavier() {
+  return d_->FRechercheClavier;
+}
+
+const TRechercheClavier &TVelmoListe::RechercheClavier() const {
+  return d_->FRechercheClavier;
+}
+
+const QString &TVelmoListe::GetTexteRecherche() const {
+  return d_->FRechercheClavier.Texte();
+}
+
+uint8_t TVelmoListe::GetEtatRecherche() const {
+  return d_->FRechercheClavier.Etat();
+}
+
+const TMatchParse &TVelmoListe::GetResultatRecherche() const {
+  return d_->FRechercheClavier.Resultat();
+}
+
 uint32_t TVelmoListe::GetDelaiRecherche() const {
-  return d_->FDelaiRecherche;
+  return d_->FRechercheClavier.Delai();
 }
 
 uint8_t TVelmoListe::GetModeEdition() const {
   return d_->FModeEdition;
+}
+
+bool TVelmoListe::GetEditeurOuvert() const {
+  return d_->FEditeurOuvert;
 }
 
 TRect TVelmoListe::GetRectEditeur() const {

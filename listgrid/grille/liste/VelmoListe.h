@@ -51,6 +51,7 @@ class TGraphic;
 class THtmlContent;
 class THtmlDocument;
 class TQvCustomSkinListe;
+class TRechercheClavier;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
 struct TVelmoListePrive;
@@ -629,9 +630,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int FColonneLibelleCreation = 0;
   bool FMarqueDessinee = false;
   bool FVoileDesactive = false;
-  bool FEnPeinture = false;
-  int FReentreesPeinture = 0;
-  bool FDansRappelListe = false;
   int FPhaseClignotement = 0;
   int FPasClignotement = 0;
   std::vector<TypeDrawHint> FBullesDessinees;
@@ -641,11 +639,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int HintCursor = 2;
   bool Editable = true;
 
-  // Type-ahead search.
-  QString FTexteRecherche;
-  uint8_t FEtatRecherche = 0;
-  int FDebutRecherche = 0;
-  int FFinRecherche = 0;
+  // The cells of a column gathered for the statistics and the width fit, their most frequent
+  // kind; the type-ahead search's own state is TRechercheClavier's.
   TypeDrawCell FTypeCelluleRecherche = dwDefault;
   std::vector<TypeInfosCell> FCellulesRecherche;
   QStringList FMotsRecherche;
@@ -656,7 +651,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint8_t FEtatSouris = 0;
   uint8_t FGenreCurseur = 0;
   int FPosDimension = 0;
-  bool FEditeurOuvert = false;
   TListCoord FCelluleEditee{-1, -1};
   bool FSansSurMouseUp = false;
   TDragControlVelmo *FObjetGlisser = nullptr;
@@ -786,7 +780,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The column's cell descriptions into FCellulesRecherche and their most frequent kind into
   // FTypeCelluleRecherche.
   void AnalyserTypesColonne(int ARang, int AOptions);
-  // The column's search keys into FClesRecherche and their most frequent kind into
+  // The column's search keys into the type-ahead search's and their most frequent kind into
   // FTypeCelluleRecherche, as AnalyserTypesColonne finds it, without keeping the cells.
   void RassemblerClesRecherche(int ARang);
   // Each cell of the column, title rows included (empty), handed to AVisiter in row order; the
@@ -870,21 +864,15 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // start row back when it found none; LignePrecedente stops on the first data row untested.
   bool LigneSuivante(TListCoord &ACoord);
   bool LignePrecedente(TListCoord &ACoord);
-  const QString &GetTexteRecherche() const { return FTexteRecherche; }
-  uint8_t GetEtatRecherche() const { return FEtatRecherche; }
-  const TMatchParse &GetResultatRecherche() const { return FResultatRecherche; }
+  // The type-ahead search (liste/RechercheClavier.h), made with the grid.
+  TRechercheClavier &RechercheClavier();
+  const TRechercheClavier &RechercheClavier() const;
+  const QString &GetTexteRecherche() const;
+  uint8_t GetEtatRecherche() const;
+  const TMatchParse &GetResultatRecherche() const;
   // The delay of the running type-ahead sequence's timer, 0 once it ended.
   uint32_t GetDelaiRecherche() const;
   static constexpr UINT_PTR TimerRecherche = 4;
-  TMatchParse FResultatRecherche{apPire, 0, -1, 0, 0, false, dwDefault};
-  // Where the grid's own search last found a row starting with the typed text: the text as
-  // compared, the searched range and the row among the keys (-1 for none).
-  struct TDerniereRechercheCles {
-    QString Texte;
-    int Debut = 0;
-    int Fin = -1;
-    int Index = -1;
-  };
 
   // In-place edit sequences and the creation row (liste/EditionListe.cpp).
   // AvecModification and the owner's SurRequeteModification.
@@ -910,7 +898,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // EstCelluleEditee once the editor asked for its rectangle: painting leaves the cell alone.
   bool EstCelluleSousEditeur(int ACol, int ARow);
   uint8_t GetModeEdition() const;
-  bool GetEditeurOuvert() const { return FEditeurOuvert; }
+  bool GetEditeurOuvert() const;
   TListCoord GetCelluleEditee() const { return FCelluleEditee; }
   TRect GetRectEditeur() const;
   std::vector<int> &OrdreCreation();
@@ -1319,7 +1307,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // ready, then the search over them (false when the column's cells cannot be searched).
   bool BornerRechercheAuGroupe(TListCoord ADepart);
   void PreparerClesRecherche(int AColonne, bool ADescendant);
-  bool ChercherDansClesRecherche(int AColonne, TMatchParse &AResultat);
   // The steps of MouseUp: a row or a column dragged to another place put there (the current
   // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
   // the HTML under the pointer, a mail address or link opened with Ctrl).
@@ -1341,11 +1328,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
                                       const std::function<void(TypeInfosCell &)> &AVisiter);
   // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
   void CompleterClesRecherche(int ARang, int AJusque);
-  // The first row of ADepuis to AFin whose key starts with ACherche (the typed text as
-  // compared), gathering the keys only as far as that row: true and AResultat set when there is
-  // one.
-  bool ChercherDebutTexteProgressif(int ARang, const QString &ACherche, int ADepuis, int AFin,
-                                    TMatchParse &AResultat);
   // Type-ahead keys asked of the column alone (LargeursColonnes.cpp); hover of hosted controls,
   // HTML links and column buttons (liste/SurvolControlesListe.cpp); the statistics cells refilled
   // (liste/CellulesStatistiquesListe.cpp).
@@ -1436,5 +1418,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
   // fields above.
   friend struct TVelmoListePrive;
+  // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
+  friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;
 };

@@ -18,10 +18,10 @@
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/LignesSelectionnees.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
-#include "listgrid/recherche/ClesRecherche.h"
 
 struct TVelmoListePrive {
   // Painting: the HTML documents a paint keeps, the level buttons, the fixed colour, the row
@@ -31,6 +31,13 @@ struct TVelmoListePrive {
   TColor FCouleurFixe;
   uint8_t FAlternance = 0;
   std::vector<TRect> FRectsClignotants;
+
+  // A paint runs (its nested paints counted), the owner's code runs from the grid (paints and
+  // hosted controls held meanwhile), an in-place editor is open.
+  bool FEnPeinture = false;
+  int FReentreesPeinture = 0;
+  bool FDansRappelListe = false;
+  bool FEditeurOuvert = false;
 
   // Mouse, sizing, moving, edit and drag state.
   int FNumDimension = 0;
@@ -75,10 +82,7 @@ struct TVelmoListePrive {
   ComPtr<IDrawControlManager> FGestionControles;
 
   // Type-ahead search, export passes, drags, timers, debug views and hover.
-  uint32_t FDelaiRecherche = 0;
-  // The keys of the searched column, made once per type-ahead sequence.
-  std::unique_ptr<TClesRecherche> FClesRecherche;
-  TVelmoListe::TDerniereRechercheCles FDerniereRechercheCles;
+  TRechercheClavier FRechercheClavier;
   std::unique_ptr<TCanvasExportCSV> FExportPropre;
   std::unique_ptr<TDragControlVelmo, TVelmoListe::TLibererGlisser> FObjetGlisserPossede;
   std::unique_ptr<TDragImageList, TVelmoListe::TLibererGlisser> FImagesGlisser;
@@ -152,9 +156,6 @@ struct TVelmoListePrive {
   bool FSurvolSeul = false;
   // The pieces of that frame: the veiled band, the veiled fixed part, the outlined creation row.
   TRect FCadreSurvol, FFixeSurvol, FContourSurvol;
-  // The search keys are gathered only as far as the search reads them (the column declared its
-  // kind); the rest is gathered when the search reads further.
-  bool FClesPartielles = false;
   // Compared only, never followed: the documents it belongs to go at every paint.
   const void *FNoeudLienSurvole = nullptr;
   TRect FZoneLienSurvole;

@@ -13,7 +13,7 @@ bool TVelmoListe::SurvolSeulAffiche() {
   auto *controle = dynamic_cast<TControlCanvas *>(GetCanvasControle());
   if (!controle || controle->HandleAllocated()) return false;
   // The search overlay lies over the bitmap too; showing it again needs the whole bitmap.
-  if (FEtatRecherche != 0 && !FTexteRecherche.isEmpty()) return false;
+  if (d_->FRechercheClavier.Affichee()) return false;
   // A zone copied from the bitmap is what showing the whole bitmap puts there only for an
   // opaque bitmap of 24 bits, which the grid paints.
   if (d_->FBitmapHorsEcran->GetPixelFormat() != pf24bit || d_->FBitmapHorsEcran->GetTransparent())

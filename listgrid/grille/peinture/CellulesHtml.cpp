@@ -161,7 +161,7 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (ATransparent) options.Include(doDoNotEraseBkg);
   ARectSortie = d.Draw(*canvas, r, options, erreurs, contexte);
-  if (FEnPeinture) d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
+  if (d_->FEnPeinture) d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
 }
 
 int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {

@@ -41,7 +41,7 @@ TColor TVelmoListe::CouleurTexteCellule(TListEdTDrawState AEtat, TColor ACouleur
 }
 
 TColor TVelmoListe::CouleurFocus() {
-  if (FEditeurOuvert) return CouleurSelection();
+  if (d_->FEditeurOuvert) return CouleurSelection();
   if (TWinControl *fiche = GetParentForm(this)) {
     for (TControl *c = fiche->GetActiveControl(); c; c = c->GetParent())
       if (c == this || c == d_->FListe) return CouleurSelection();

@@ -101,7 +101,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   uint32_t numero = 0;
   RecordLigne(ARow, numero, false);
   if (!InfosCumulCellule(ACol_, ARow, ACell, cumul)) {
-    if (!(FEditeurOuvert && FCelluleEditee == TListCoord{ACol_, ARow}))
+    if (!(d_->FEditeurOuvert && FCelluleEditee == TListCoord{ACol_, ARow}))
       PeindreCelluleStandard(ACol, numero, ACol_, ACell, AEtat, ARect, ARow);
     return;
   }

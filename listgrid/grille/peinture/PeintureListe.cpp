@@ -82,8 +82,8 @@ void TVelmoListe::RestaurerEcran() {
 }
 
 void TVelmoListe::CorpsPeinture() {
-  if (FDansRappelListe) return;
-  TPeintureEnCours enCours(FEnPeinture, FReentreesPeinture);
+  if (d_->FDansRappelListe) return;
+  TPeintureEnCours enCours(d_->FEnPeinture, d_->FReentreesPeinture);
   FCouleurSelection = CouleurFocus();
   FMotsRecherche.clear();
   if (d_->FListe && d_->FListe->RechercheAffichee()) {
@@ -96,7 +96,7 @@ void TVelmoListe::CorpsPeinture() {
   if (d_->FListe) d_->FListe->MettreAJourLibelles();
 
   TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
-  // The font of this paint: the control's, at the zoomed size (kept while FEnPeinture is set).
+  // The font of this paint: the control's, at the zoomed size (kept while a paint runs).
   canvas->GetFont()->Assign(*GetFont());
   TInfosDessin infos;
   CalculerInfosDessin(infos);
@@ -120,8 +120,8 @@ void TVelmoListe::CorpsPeinture() {
   const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation);
   if (!(d_->FFixedRows == 1 && avecCreation)) PeindreTitresEtMarques(infos, W);
 
-  FEnPeinture = false;
-  FReentreesPeinture = 0;
+  d_->FEnPeinture = false;
+  d_->FReentreesPeinture = 0;
   DessinerCadreEditeur();
   canvas->GetBrush()->SetColor(FCouleurFond);
   if (d_->FListe) d_->FListe->TerminerPeinture();
@@ -362,7 +362,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
           peinte.Top < clip.Bottom) {
         TListEdTDrawState etat = AEtat;
         if (ligneDonnees && !sansSelection &&
-            !(FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
+            !(d_->FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
           const bool choisie =
               celluleSelect ? choisies.Contains(TListCoord{c, r})
                             : d_->FLignesSelectionnees.Contains(uint32_t(r - d_->FFixedRows + 1));

@@ -27,9 +27,8 @@ bool MethodeApprochee(TypeMethodeParseur AMethode) {
 }  // namespace
 
 void TVelmoListe::DessinerSurcoucheRecherche() {
-  if (FTexteRecherche.isEmpty() || FEtatRecherche == 0 || !d_->FListe ||
-      d_->FListe->NombreTris() == 0)
-    return;
+  const TRechercheClavier &recherche = d_->FRechercheClavier;
+  if (!recherche.Affichee() || !d_->FListe || d_->FListe->NombreTris() == 0) return;
   const int position = GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
   if (position <= 0 || position > d_->FColCount || d_->FRowCount <= d_->FFixedRows) return;
   const int col = position - 1;
@@ -40,8 +39,8 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   canvas->GetFont()->SetSize(canvas->GetFont()->GetSize() + 2);
   canvas->GetFont()->SetStyle(TFontStyles{fsBold});
 
-  const int debut = std::clamp(FDebutRecherche, d_->FFixedRows, d_->FRowCount - 1);
-  const int fin = std::clamp(FFinRecherche, debut, d_->FRowCount - 1);
+  const int debut = std::clamp(recherche.Debut(), d_->FFixedRows, d_->FRowCount - 1);
+  const int fin = std::clamp(recherche.Fin(), debut, d_->FRowCount - 1);
   const int haut = GetTopRow();
   const int derniereVisible = std::max(haut, haut + NbCellulesVisibles().Y - 1);
   const TRect colonne = CellRect(col, haut, true);
@@ -64,7 +63,7 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   canvas->GetPen()->SetWidth(2);
   canvas->Rectangle(cadre.Left, cadre.Top, cadre.Right, cadre.Bottom);
   canvas->GetPen()->SetWidth(1);
-  const int taille = std::max(3, canvas->TextHeight(FTexteRecherche));
+  const int taille = std::max(3, canvas->TextHeight(recherche.Texte()));
   const int milieu = (cadre.Left + cadre.Right - taille) / 2;
   TRect ignore;
   if (debut <= 1 || debut > haut)
@@ -82,11 +81,11 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   const TRect r = CellRect(col, ligne, false);
   TColor couleur;
   TPoint pointe;
-  if (MethodeApprochee(FResultatRecherche.Methode)) {
+  if (MethodeApprochee(recherche.Resultat().Methode)) {
     couleur = CouleurRouge(false);
     const bool descendant =
         d_->FInterfaceurListe && d_->FInterfaceurListe->GetSensTri().Sens1 == -1;
-    const int y = FResultatRecherche.Avant == descendant ? r.Bottom - 3 : r.Top;
+    const int y = recherche.Resultat().Avant == descendant ? r.Bottom - 3 : r.Top;
     RemplirRectTransparent(*canvas, 255, Rect(r.Left, y, r.Right, y + 3), couleur,
                            CouleurTexteContrastee(couleur));
     pointe = TPoint{r.Right, y + 1};
@@ -94,12 +93,12 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
     couleur = CouleurVerte(false);
     pointe = TPoint{r.Right, (r.Top + r.Bottom) / 2};
   }
-  QString texte = FTexteRecherche;
+  QString texte = recherche.Texte();
   QString complement;
   if (OptionsLibrairies().debug)
     complement =
-        FEtatRecherche == 1
-            ? QString::fromLatin1(NomsMethodes[std::min<int>(FResultatRecherche.Methode, 6)])
+        recherche.Etat() == TRechercheClavier::Grille
+            ? QString::fromLatin1(NomsMethodes[std::min<int>(recherche.Resultat().Methode, 6)])
             : QStringLiteral("Code externe produit");
   const bool aDroite =
       r.Right + canvas->TextWidth(texte + QLatin1Char(' ') + complement) + 2 * taille <=
@@ -116,12 +115,7 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
 }
 
 void TVelmoListe::ArreterRecherche() {
-  const bool affichee = !FTexteRecherche.isEmpty() && FEtatRecherche != 0;
-  FResultatRecherche = TMatchParse{apPire, 0, -1, 0, 0, false, dwDefault};
-  if (FTexteRecherche.isEmpty()) return;
-  FTexteRecherche.clear();
-  FEtatRecherche = 0;
-  if (!affichee) return;
+  if (!d_->FRechercheClavier.Arreter()) return;
   if (HandleAllocated()) Invalidate();
   RestaurerEcran();
 }

@@ -13,7 +13,6 @@
 #include <QString>
 
 #include "listgrid/types/liste/TypesListeVelmo.h"
-#include "listgrid/xi/stats/GenStatsObject.h"
 #include "platform/vcl/controles/Controls.h"
 
 class TAbstractInfoColonne;
@@ -25,6 +24,8 @@ class TQvButton;
 class TQvFlatBoutonImage;
 class TQvScrollBar;
 class TVelmoListe;
+// The statistics view's data source (listgrid/xi/stats/GenStatsObject.h).
+struct IDataSourceListe;
 // Hosted drawn controls.
 class TBitmap;
 

@@ -26,6 +26,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/skinliste/ListeSmartSearch.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "platform/base/Exceptions.h"

@@ -12,6 +12,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
@@ -96,8 +97,9 @@ TEST_F(ControlesListe, LesCrochetsLiesALInscriptionSuiventLEtatDeLaGrille) {
   };
   const std::vector<TCas> cas = {
       {"nothing", [](bool) {}, true, true, true},
-      {"painting", [g](bool v) { g->FEnPeinture = v; }, false, true, true},
-      {"owner callback", [g](bool v) { g->FDansRappelListe = v; }, false, true, true},
+      {"painting", [g](bool v) { TCrochetsTestsListe::SimulerPeinture(*g, v); }, false, true, true},
+      {"owner callback", [g](bool v) { TCrochetsTestsListe::SimulerRappelListe(*g, v); }, false,
+       true, true},
       {"owner suspends", [this](bool v) { liste_->ControlesSuspendus = v; }, true, false, true},
       {"export", [g](bool v) { v ? g->OuvrirExport(meCSV) : g->FermerExport(); }, false, false,
        true},

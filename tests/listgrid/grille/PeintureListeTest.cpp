@@ -10,6 +10,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -162,13 +163,13 @@ TEST_F(PeintureListe, LeCrochetEnPhaseUnLaisseLeFondSeulEtLaPeintureSuivanteNEst
   std::vector<int> reentrees;
   g->SurPeindre = [&](TComponent *, int APhase, bool &ADefaut) {
     if (APhase != 1) return;
-    reentrees.push_back(g->FReentreesPeinture);
+    reentrees.push_back(TCrochetsTestsListe::ReentreesPeinture(*g));
     ADefaut = false;
   };
   TBitmap *b = Peindre();
   for (int y = 0; y < b->GetHeight(); y += 7)
     for (int x = 0; x < b->GetWidth(); x += 7) ASSERT_EQ(Pixel(x, y), 0x123456) << x << ", " << y;
-  EXPECT_FALSE(g->FEnPeinture);
+  EXPECT_FALSE(TCrochetsTestsListe::EnPeinture(*g));
   Peindre();
   EXPECT_EQ(reentrees, (std::vector<int>{0, 0}));
 }

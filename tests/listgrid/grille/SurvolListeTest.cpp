@@ -13,6 +13,7 @@
 
 #include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/controles/Curseurs.h"
@@ -151,11 +152,13 @@ TEST_F(SurvolListe, LesLignesDeCellulesChoisiesSontMarquees) {
 TEST_F(SurvolListe, LaRechercheEncadreSaColonneEtMarqueLaLigneTrouvee) {
   TVelmoListe *g = Grille();
   liste_->CriteresTri().push_back(TCurseurTri{2, 1});
-  g->FTexteRecherche = QStringLiteral("Ligne 5");
-  g->FEtatRecherche = 1;
-  g->FDebutRecherche = g->GetFixedRows();
-  g->FFinRecherche = g->GetRowCount() - 1;
-  g->FResultatRecherche.Methode = apValeur;
+  TRechercheClavier &recherche = g->RechercheClavier();
+  for (QChar c : QStringLiteral("Ligne 5"))
+    recherche.Taper(c, g->GetFixedRows(), g->GetRowCount() - 1);
+  recherche.SetEtat(TRechercheClavier::Grille);
+  TMatchParse trouve = TRechercheClavier::ResultatVide;
+  trouve.Methode = apValeur;
+  recherche.SetResultat(trouve);
   g->AjouterLigne(5);
   g->RestaurerEcran();
   const TRect trouvee = g->CellRect(1, 5);

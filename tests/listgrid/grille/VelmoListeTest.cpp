@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -187,10 +188,12 @@ TEST_F(VelmoListe, LeProprietaireRepondParDefautEtRelaieSesEvenements) {
   EXPECT_TRUE(g->DemanderCreation(1, 1));
   // The owner's code runs with the grid's paints held.
   bool enRappel = false;
-  liste_->SurModification = [&](TComponent *) { enRappel = g->FDansRappelListe; };
+  liste_->SurModification = [&](TComponent *) {
+    enRappel = TCrochetsTestsListe::DansRappelListe(*g);
+  };
   g->DemanderModification(1, 1);
   EXPECT_TRUE(enRappel);
-  EXPECT_FALSE(g->FDansRappelListe);
+  EXPECT_FALSE(TCrochetsTestsListe::DansRappelListe(*g));
   g->SetEdTOptions({AvecModification});
   EXPECT_TRUE(g->PeutEditer());
   g->SetEdTOptions({AvecMultiSelec});

@@ -8,6 +8,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvLabel.h"
 #include "controls/boutons/QvStdCtrls.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
@@ -230,11 +231,11 @@ TEST_F(SkinListe, UnEditeurOuvertBloqueLeDefilement) {
   liste_->SetRowCount(101);
   TQvScrollBar *barre = liste_->GetBarreVerticale();
   const TPoint piste{barre->GetWidth() / 2, barre->GetHeight() - 5};
-  Grille()->FEditeurOuvert = true;
+  TCrochetsTestsListe::SimulerEditeurOuvert(*Grille(), true);
   outils::Clic(barre, piste);
   EXPECT_EQ(Grille()->GetTopRow(), 1);
   EXPECT_EQ(barre->GetPosition(), 0);
-  Grille()->FEditeurOuvert = false;
+  TCrochetsTestsListe::SimulerEditeurOuvert(*Grille(), false);
   outils::Clic(barre, piste);
   EXPECT_GT(Grille()->GetTopRow(), 1);
 }

@@ -19,6 +19,7 @@
 #include "listgrid/fiches/EnregistrementsListes.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/listeselec/QvListeSelec.h"
+#include "listgrid/skinliste/ListeSmartSearch.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/StockageDispositionColonnes.h"
 #include "platform/vcl/classes/ListeChaines.h"

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
+#include "listgrid/skinliste/ListeSmartSearch.h"
 #include "platform/vcl/classes/Classes.h"
 #include "platform/vcl/classes/ListeChaines.h"
 #include "tests/listgrid/skinliste/AdaptateurGroupesListe.h"

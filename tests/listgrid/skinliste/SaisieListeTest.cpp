@@ -8,6 +8,7 @@
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/skinliste/ListeSmartSearch.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/controles/Curseurs.h"
