@@ -16,81 +16,81 @@ TRechercheClavier::~TRechercheClavier() = default;
 
 void TRechercheClavier::Taper(QChar AChar, int ADebut, int AFin) {
   if (AChar.unicode() == 8)
-    texte_.chop(1);
+    FTexte.chop(1);
   else
-    texte_.append(AChar);
+    FTexte.append(AChar);
   Borner(ADebut, AFin);
 }
 
 uint32_t TRechercheClavier::Armer() {
-  delai_ = 1000 + 300 * uint32_t(std::min<qsizetype>(5, texte_.size()));
-  return delai_;
+  FDelai = 1000 + 300 * uint32_t(std::min<qsizetype>(5, FTexte.size()));
+  return FDelai;
 }
 
 void TRechercheClavier::Borner(int ADebut, int AFin) {
-  debut_ = ADebut;
-  fin_ = AFin;
+  FDebut = ADebut;
+  FFin = AFin;
 }
 
 bool TRechercheClavier::Reinitialiser() {
   const bool affichee = Affichee();
-  texte_.clear();
-  etat_ = Aucun;
-  debut_ = 0;
-  fin_ = 0;
-  resultat_ = ResultatVide;
-  delai_ = 0;
+  FTexte.clear();
+  FEtat = Aucun;
+  FDebut = 0;
+  FFin = 0;
+  FResultat = ResultatVide;
+  FDelai = 0;
   OublierCles();
   return affichee;
 }
 
 bool TRechercheClavier::Arreter() {
   const bool affichee = Affichee();
-  resultat_ = ResultatVide;
-  if (texte_.isEmpty()) return false;
-  texte_.clear();
-  etat_ = Aucun;
+  FResultat = ResultatVide;
+  if (FTexte.isEmpty()) return false;
+  FTexte.clear();
+  FEtat = Aucun;
   return affichee;
 }
 
 void TRechercheClavier::PrendreCles(std::unique_ptr<TClesRecherche> ACles, bool APartielles) {
-  cles_ = std::move(ACles);
-  partielles_ = APartielles;
-  derniere_ = {};
+  FCles = std::move(ACles);
+  FPartielles = APartielles;
+  FDerniere = {};
 }
 
 void TRechercheClavier::OublierCles() {
-  cles_.reset();
-  partielles_ = false;
-  derniere_ = {};
+  FCles.reset();
+  FPartielles = false;
+  FDerniere = {};
 }
 
 bool TRechercheClavier::Chercher(TypeDrawCell AGenre, int ALignes,
                                  const std::function<void(int)> &ARassembler,
                                  TMatchParse &AResultat) {
-  if (!cles_) return false;
+  if (!FCles) return false;
   // Partial keys stand for every row: the rest is gathered when the search reads it.
-  const int lignesCles = partielles_ ? ALignes : int(cles_->Taille());
-  if (!EstGenreCherchable(AGenre) || lignesCles < debut_) return false;
-  fin_ = std::min(fin_, lignesCles - 1);
-  etat_ = Grille;
+  const int lignesCles = FPartielles ? ALignes : int(FCles->Taille());
+  if (!EstGenreCherchable(AGenre) || lignesCles < FDebut) return false;
+  FFin = std::min(FFin, lignesCles - 1);
+  FEtat = Grille;
   // A longer text starts no row before the one its beginning was found at.
-  const QString compare = TexteCherche(texte_);
-  const bool suite = derniere_.Index >= 0 && derniere_.Debut == debut_ && derniere_.Fin == fin_ &&
-                     compare.startsWith(derniere_.Texte);
-  int depuis = suite ? derniere_.Index : debut_;
+  const QString compare = TexteCherche(FTexte);
+  const bool suite = FDerniere.Index >= 0 && FDerniere.Debut == FDebut && FDerniere.Fin == FFin &&
+                     compare.startsWith(FDerniere.Texte);
+  int depuis = suite ? FDerniere.Index : FDebut;
   bool trouve = false;
-  if (partielles_) {
-    trouve = ChercherDebutProgressif(compare, depuis, fin_, ARassembler, AResultat);
+  if (FPartielles) {
+    trouve = ChercherDebutProgressif(compare, depuis, FFin, ARassembler, AResultat);
     if (!trouve) {
       // No row starts with the text: the whole search reads every row, from the first.
       ARassembler(ALignes);
-      partielles_ = false;
-      depuis = debut_;
+      FPartielles = false;
+      depuis = FDebut;
     }
   }
-  if (!trouve) ::Chercher(texte_, *cles_, debut_, fin_, AGenre, AResultat, depuis);
-  derniere_ = {compare, debut_, fin_, AResultat.Methode == apStartsWith ? AResultat.Index : -1};
+  if (!trouve) ::Chercher(FTexte, *FCles, FDebut, FFin, AGenre, AResultat, depuis);
+  FDerniere = {compare, FDebut, FFin, AResultat.Methode == apStartsWith ? AResultat.Index : -1};
   return true;
 }
 
@@ -99,11 +99,11 @@ bool TRechercheClavier::ChercherDebutProgressif(const QString &ACherche, int ADe
                                                 TMatchParse &AResultat) {
   int64_t bloc = PremierBloc;
   for (int64_t lu = std::max(ADepuis, 0); lu <= AFin; bloc = std::min(2 * bloc, BlocMax)) {
-    const int64_t faites = static_cast<int64_t>(cles_->Taille());
+    const int64_t faites = static_cast<int64_t>(FCles->Taille());
     const int64_t jusque = std::min<int64_t>(int64_t(AFin) + 1, std::max(faites, lu + bloc));
     ARassembler(static_cast<int>(jusque));
-    if (static_cast<int64_t>(cles_->Taille()) < jusque) return false;
-    if (ChercherDebutTexte(ACherche, *cles_, static_cast<int32_t>(lu),
+    if (static_cast<int64_t>(FCles->Taille()) < jusque) return false;
+    if (ChercherDebutTexte(ACherche, *FCles, static_cast<int32_t>(lu),
                            static_cast<int32_t>(jusque - 1), AResultat))
       return true;
     lu = jusque;

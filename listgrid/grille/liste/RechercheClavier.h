@@ -25,16 +25,16 @@ class TRechercheClavier {
   TRechercheClavier(const TRechercheClavier &) = delete;
   TRechercheClavier &operator=(const TRechercheClavier &) = delete;
 
-  const QString &Texte() const { return texte_; }
-  uint8_t Etat() const { return etat_; }
+  const QString &Texte() const { return FTexte; }
+  uint8_t Etat() const { return FEtat; }
   // The grid rows searched, both included.
-  int Debut() const { return debut_; }
-  int Fin() const { return fin_; }
-  const TMatchParse &Resultat() const { return resultat_; }
+  int Debut() const { return FDebut; }
+  int Fin() const { return FFin; }
+  const TMatchParse &Resultat() const { return FResultat; }
   // The delay of the running sequence's timer, 0 once it ended.
-  uint32_t Delai() const { return delai_; }
+  uint32_t Delai() const { return FDelai; }
   // A text that someone searched: the overlay shows it.
-  bool Affichee() const { return !texte_.isEmpty() && etat_ != Aucun; }
+  bool Affichee() const { return !FTexte.isEmpty() && FEtat != Aucun; }
 
   // A typed character: backspace takes the last one off, any other is added. The rows searched
   // are ADebut to AFin again.
@@ -43,8 +43,8 @@ class TRechercheClavier {
   // 0.3 s for each of its first five characters); answers that delay.
   uint32_t Armer();
   void Borner(int ADebut, int AFin);
-  void SetEtat(TEtat AEtat) { etat_ = AEtat; }
-  void SetResultat(const TMatchParse &AResultat) { resultat_ = AResultat; }
+  void SetEtat(TEtat AEtat) { FEtat = AEtat; }
+  void SetResultat(const TMatchParse &AResultat) { FResultat = AResultat; }
   // The sequence is over: nothing typed, searched or found, no keys. Whether the overlay
   // showed.
   bool Reinitialiser();
@@ -54,8 +54,8 @@ class TRechercheClavier {
 
   // The searched column's keys, gathered by the grid: whole, or (APartielles) from the top as
   // the search reads them.
-  TClesRecherche *Cles() const { return cles_.get(); }
-  bool ClesPartielles() const { return partielles_; }
+  TClesRecherche *Cles() const { return FCles.get(); }
+  bool ClesPartielles() const { return FPartielles; }
   void PrendreCles(std::unique_ptr<TClesRecherche> ACles, bool APartielles);
   // The rows changed under the keys.
   void OublierCles();
@@ -71,14 +71,14 @@ class TRechercheClavier {
   bool ChercherDebutProgressif(const QString &ACherche, int ADepuis, int AFin,
                                const std::function<void(int)> &ARassembler, TMatchParse &AResultat);
 
-  QString texte_;
-  TEtat etat_ = Aucun;
-  int debut_ = 0;
-  int fin_ = 0;
-  TMatchParse resultat_ = ResultatVide;
-  uint32_t delai_ = 0;
-  std::unique_ptr<TClesRecherche> cles_;
-  bool partielles_ = false;
+  QString FTexte;
+  TEtat FEtat = Aucun;
+  int FDebut = 0;
+  int FFin = 0;
+  TMatchParse FResultat = ResultatVide;
+  uint32_t FDelai = 0;
+  std::unique_ptr<TClesRecherche> FCles;
+  bool FPartielles = false;
   // Where the last search found a row starting with the text: the text as compared, the range,
   // and the row among the keys (-1 for none).
   struct TDerniere {
@@ -87,5 +87,5 @@ class TRechercheClavier {
     int Fin = -1;
     int Index = -1;
   };
-  TDerniere derniere_;
+  TDerniere FDerniere;
 };
