@@ -35,12 +35,25 @@
   X(ASN1_STRING_type, 1) \
   X(ASN1_TIME_to_tm, 2) \
   X(ASN1_mbstring_ncopy, 7) \
+  X(BIO_clear_flags, 2) \
   X(BIO_ctrl, 4) \
   L(BIO_free_all, 1) \
+  X(BIO_get_data, 1) \
+  X(BIO_get_new_index, 0) \
+  L(BIO_meth_free, 1) \
+  X(BIO_meth_new, 2) \
+  X(BIO_meth_set_create, 2) \
+  X(BIO_meth_set_ctrl, 2) \
+  X(BIO_meth_set_destroy, 2) \
+  X(BIO_meth_set_read, 2) \
+  X(BIO_meth_set_write, 2) \
   X(BIO_new, 1) \
   X(BIO_new_file, 2) \
   X(BIO_new_mem_buf, 2) \
   X(BIO_s_mem, 0) \
+  X(BIO_set_data, 2) \
+  X(BIO_set_flags, 2) \
+  X(BIO_set_init, 2) \
   X(BIO_write, 3) \
   L(CRYPTO_free, 3) \
   X(CRYPTO_get_ex_new_index, 6) \
@@ -216,6 +229,7 @@
   X(SSL_is_init_finished, 1) \
   X(SSL_new, 1) \
   X(SSL_read, 3) \
+  X(SSL_read_ex, 4) \
   X(SSL_set1_host, 2) \
   X(SSL_set_accept_state, 1) \
   X(SSL_set_bio, 3) \
@@ -225,6 +239,7 @@
   X(SSL_shutdown, 1) \
   X(SSL_version, 1) \
   X(SSL_write, 3) \
+  X(SSL_write_ex, 4) \
   X(TLS_client_method, 0) \
   X(TLS_server_method, 0)
 // clang-format on
