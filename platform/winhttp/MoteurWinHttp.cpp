@@ -16,6 +16,8 @@
 
 #include <openssl/crypto.h>
 
+#include <QCoreApplication>
+
 #include "platform/base/Frontiere.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
@@ -207,27 +209,59 @@ size_t NombreMoteurs() {
 namespace {
 
 TMutex GVerrouMoteurs;
-std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
+// The workers new sessions are given. Never destroyed: a session may still be closed by a static
+// object's destructor, after the workers ended.
+std::vector<std::unique_ptr<TMoteur>> *GMoteurs VELMO_GUARDED_BY(GVerrouMoteurs) = nullptr;
+size_t GSuivant VELMO_GUARDED_BY(GVerrouMoteurs) = 0;
+// Workers ended before the process's exit (with an application object): their sessions keep
+// them, never served again.
+std::vector<std::unique_ptr<TMoteur>> *GMoteursFinis VELMO_GUARDED_BY(GVerrouMoteurs) = nullptr;
+bool GFinAvantApplication VELMO_GUARDED_BY(GVerrouMoteurs) = false;
 
-// At the process's exit, before OpenSSL's own clean-up (registered when libcurl first set
-// OpenSSL up, so run after this): the workers end, their connections close and what OpenSSL
-// keeps per thread is released. Ended later, the workers would find OpenSSL gone and leave it
-// all behind.
+// The workers end, their connections close and what OpenSSL keeps per thread is released; the
+// sessions opened afterwards get new workers. At the latest at the process's exit, before
+// OpenSSL's own clean-up (registered when libcurl first set OpenSSL up, so run after this): ended
+// later, the workers would find OpenSSL gone and leave it all behind.
 void FinirMoteurs() {
+  std::vector<std::unique_ptr<TMoteur>> *moteurs;
+  {
+    TVerrou l(GVerrouMoteurs);
+    moteurs = std::exchange(GMoteurs, nullptr);
+    GSuivant = 0;
+    if (!moteurs) return;
+    if (!GMoteursFinis) GMoteursFinis = new std::vector<std::unique_ptr<TMoteur>>;
+  }
+  // Outside the lock: a worker's last turn may open a session.
+  for (auto &m : *moteurs) m->Finir();
   TVerrou l(GVerrouMoteurs);
-  if (!GMoteurs) return;
-  for (auto &m : *GMoteurs) m->Finir();
+  for (auto &m : *moteurs) GMoteursFinis->push_back(std::move(m));
+  delete moteurs;
+}
+
+// Run by Qt as the application object begins to go, before any of its own clean-up. A worker
+// may have made Qt objects (a caller's status callback does what it likes), which made Qt adopt
+// its thread: that thread's Qt data goes at the thread's end, and must go before the
+// application's (after it: a corrupted heap, or a crash in a thread-local destructor of QtCore).
+void FinirMoteursAvantApplication() {
+  {
+    TVerrou l(GVerrouMoteurs);
+    GFinAvantApplication = false;  // Qt calls a routine once
+  }
+  FinirMoteurs();
 }
 
 }  // namespace
 
 TMoteur &MoteurNouvelleSession() {
-  // Made as sessions need them, in turn; ended at the process's exit. Never destroyed: a
-  // session may still be closed by a static object's destructor, after the workers ended.
-  static size_t suivant = 0;
+  // Made as sessions need them, in turn.
   static const size_t nombre = NombreMoteurs();
   TVerrou l(GVerrouMoteurs);
-  const size_t i = suivant++ % nombre;
+  if (!GFinAvantApplication) {
+    // The application object to come, or the one that lives: its end ends these workers.
+    qAddPostRoutine(FinirMoteursAvantApplication);
+    GFinAvantApplication = true;
+  }
+  const size_t i = GSuivant++ % nombre;
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
   if (i == GMoteurs->size()) GMoteurs->push_back(std::make_unique<TMoteur>());
   return *(*GMoteurs)[i];
