@@ -82,6 +82,24 @@ TEST(WinHttpSortie, UneSessionOuverteNeChargeLibcurlQuASaPremiereRequete) {
       QStringLiteral("WinHttpSortie.DISABLED_ProgrammeSessionSansRequete"));
 }
 
+// An HTTPS server whose authority, a new one, the machine's store trusts (the next connection
+// reads the store again), and a connection of an asynchronous session to it.
+struct TServeurTlsDeConfiance {
+  static std::unique_ptr<testhttp::TServeurTest> Demarrer(const testpki::TAutorite &autorite) {
+    testhttp::FaireConfianceMachine(autorite.Certificat());
+    return testhttp::DemarrerServeurTls(autorite.EmettreServeur(), autorite.Certificat());
+  }
+  explicit TServeurTlsDeConfiance(const QString &nomAutorite)
+      : Autorite(testpki::TAutorite::Creer(nomAutorite)),
+        Serveur(Demarrer(Autorite)),
+        Session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {},
+                            WINHTTP_FLAG_ASYNC)),
+        Connexion(WinHttpConnect(Session, QStringLiteral("127.0.0.1"), Word(Serveur->Port()))) {}
+  const testpki::TAutorite Autorite;
+  const std::unique_ptr<testhttp::TServeurTest> Serveur;
+  const THandleAuto Session, Connexion;
+};
+
 constexpr char FinApresApplication[] = "a worker's Qt thread ended after the application object";
 
 // Says, at the end of its thread, when that end came after the application object.
@@ -115,17 +133,11 @@ TEST(WinHttpSortie, DISABLED_ProgrammeQtDontUnTravailleurAToucheQt) {
   char nom[] = "velmo_sortie";
   char *argv[] = {nom, nullptr};
   auto application = std::make_unique<QCoreApplication>(argc, argv);
-  const testpki::TAutorite autorite =
-      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Sortie Qt"));
-  testhttp::FaireConfianceMachine(autorite.Certificat());
-  auto tls = testhttp::DemarrerServeurTls(autorite.EmettreServeur(), autorite.Certificat());
-  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
-                                  {}, WINHTTP_FLAG_ASYNC));
-  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(tls->Port())));
+  const TServeurTlsDeConfiance tls(QStringLiteral("CN=Velmo Test CA Sortie Qt"));
   for (int i = 0; i < 2; ++i) {
     TJournalQt j;
     const HINTERNET requete = testwinhttp::OuvrirGetAvecRappel(
-        connexion, QStringLiteral("/texte"), &TJournalQt::Rappel, &j, WINHTTP_FLAG_SECURE);
+        tls.Connexion, QStringLiteral("/texte"), &TJournalQt::Rappel, &j, WINHTTP_FLAG_SECURE);
     ASSERT_NE(requete, nullptr);
     bool toutPilote = false;
     EXPECT_EQ(testwinhttp::EchangerGet(requete, j.Journal, false, toutPilote), "Bonjour");
@@ -172,16 +184,10 @@ struct TCrochetObjets {
 // again; the caller waits asleep, so the worker does it all.
 TEST(WinHttpSortie, UnTravailleurQuiEtablitUneConnexionTlsNeCreeAucunObjetQt) {
   ASSERT_GT(qtHookData[TailleCrochets], quintptr(CrochetAjoutObjet));
-  const testpki::TAutorite autorite =
-      testpki::TAutorite::Creer(QStringLiteral("CN=Velmo Test CA Objets Qt"));
-  testhttp::FaireConfianceMachine(autorite.Certificat());
-  auto tls = testhttp::DemarrerServeurTls(autorite.EmettreServeur(), autorite.Certificat());
-  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
-                                  {}, WINHTTP_FLAG_ASYNC));
-  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(tls->Port())));
+  const TServeurTlsDeConfiance tls(QStringLiteral("CN=Velmo Test CA Objets Qt"));
   {
     const TCrochetObjets crochet;
-    TPilote p(WinHttpOpenRequest(connexion, QStringLiteral("GET"), QStringLiteral("/texte"),
+    TPilote p(WinHttpOpenRequest(tls.Connexion, QStringLiteral("GET"), QStringLiteral("/texte"),
                                  QStringLiteral("HTTP/1.1"), {}, nullptr, WINHTTP_FLAG_SECURE));
     EXPECT_EQ(p.Executer().Statut, 200);
   }
