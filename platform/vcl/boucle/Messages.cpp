@@ -13,6 +13,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/PassageEvenements.h"
 
 namespace {
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -40,6 +41,7 @@ class TFenetreUtilitaire final : public QObject {
   ~TFenetreUtilitaire() override { RetirerFenetreMessages(this); }
 
   bool event(QEvent *e) override {
+    PrendreEvenementRecu(e);
     if (e->type() == TypeLiberation()) {
       methode_ = nullptr;
       deleteLater();
@@ -74,7 +76,9 @@ class TFenetreUtilitaire final : public QObject {
     if (std::this_thread::get_id() != fil_) {
       RetirerFenetreMessages(this);
       lacheeAilleurs_.store(true);
-      QCoreApplication::postEvent(this, new QEvent(TypeLiberation()));
+      auto *e = new QEvent(TypeLiberation());
+      PublierEvenementPoste(e);
+      QCoreApplication::postEvent(this, e);
       return;
     }
     if (enCours_ == 0) {
@@ -182,6 +186,7 @@ bool PostMessage(HWND fenetre, uint32_t msg, WPARAM wParam, LPARAM lParam) {
   }
   auto *e = new TEvenementMessage(TMessage{msg, wParam, lParam, 0});
   e->DeLaFile = true;
+  PublierEvenementPoste(e);
   QCoreApplication::postEvent(fenetre, e);
   return true;
 }
