@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 #include "core/objets/AttenteBloquante.h"
 
@@ -164,7 +165,26 @@ bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AForcer, bool AArretAppl
 // be freed at once without waiting for that notification.
 struct TBoiteNotificationsHttp {
   explicit TBoiteNotificationsHttp(const ComPtr<IAttente> &AAttente) : Attente(AAttente) {}
-  const ComPtr<IAttente> Attente;
+
+  // Wakes the caller's wait, unless the request let it go.
+  void Reveiller() {
+    // Under the lock, which keeps the wait alive for the call without a reference of this
+    // thread's: one taken here could be the last, and drop on the layer's worker. Reveiller only
+    // posts or signals, and never comes back here.
+    TVerrou verrou(VerrouAttente);
+    if (Attente) Attente->Reveiller();
+  }
+  // The request, on its own thread, lets the wait go before its handle closes: the closing
+  // notification, which may come on the layer's worker, then never holds the last reference. A
+  // wait may belong to its thread (the message-pumping wait's loop and window are the main
+  // thread's), and must end there.
+  ComPtr<IAttente> Lacher() {
+    TVerrou verrou(VerrouAttente);
+    return std::exchange(Attente, nullptr);
+  }
+
+  TMutex VerrouAttente;
+  ComPtr<IAttente> Attente VELMO_GUARDED_BY(VerrouAttente);
   TMutex SectionCritique;
   std::vector<TypeNotificationCallbackWinHttp> Notifications VELMO_GUARDED_BY(SectionCritique);
   std::atomic<bool> NotificationEnAttente{false};
@@ -215,7 +235,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttent
 
 TRequeteHttp::~TRequeteHttp() {
   // Nothing to wait for: the callback reaches only the mailbox, which the layer keeps until the
-  // closing notification.
+  // closing notification; the wait leaves it first, released here.
+  (void)FBoite->Lacher();
   if (FRequete) (void)WinHttpCloseHandle(FRequete);
   FClient->GetSession()->TerminerRequete();
 }
@@ -240,7 +261,7 @@ void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *A
       },
       [&] { boite.NotificationPerdue.store(true); });
   boite.NotificationEnAttente.store(true);
-  boite.Attente->Reveiller();
+  boite.Reveiller();
 }
 
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::PrendreNotifications() {

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include <QFile>
-
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
@@ -161,9 +159,14 @@ bool EcrireFichier(const QString &chemin, const QByteArray &donnees, mode_t mode
 }
 
 QByteArray LireFichier(const QString &chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+  // No QFile: a store is read on threads that Qt does not own (a connection's trusted roots are
+  // set up on the HTTP layer's workers), and a Qt object made on such a thread has Qt adopt it,
+  // its Qt data then torn down at the thread's end, after the application object if it ends late.
+  TFichierDescripteur f;
+  QByteArray octets;
+  if (f.Ouvrir(chemin, TFichierDescripteur::TOuverture::Lecture) != 0 || f.LireTout(octets) != 0)
+    return {};
+  return octets;
 }
 
 QString Oid(const ASN1_OBJECT *o) {

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
-
-#include <QFile>
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -17,6 +16,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Fichiers.h"
 #include "platform/certstore/OutilsOpenSsl.h"
 
 namespace certstore {
@@ -109,14 +109,17 @@ TCleNative *TContexteCertificat::ClePrivee() const {
   if (!cleChargee_) {
     cleChargee_ = true;
     if (!fichierCle_.isEmpty()) {
-      QFile f(fichierCle_);
-      if (!f.open(QIODevice::ReadOnly)) {
-        SetLastError(f.error() == QFileDevice::PermissionsError ? ERROR_ACCESS_DENIED
-                                                                : NTE_BAD_KEYSET);
+      // A plain read, as every read of the stores (LireFichier): any thread may ask for a key.
+      TFichierDescripteur f;
+      QByteArray pem;
+      int e = f.Ouvrir(fichierCle_, TFichierDescripteur::TOuverture::Lecture);
+      if (e == 0) e = f.LireTout(pem);
+      if (e != 0) {
+        SetLastError(e == EACCES || e == EPERM ? ERROR_ACCESS_DENIED : NTE_BAD_KEYSET);
         cleChargee_ = false;  // another try may succeed once the rights are given
         return nullptr;
       }
-      cle_.reset(Natif(CleDepuisPem(f.readAll()).release()));
+      cle_.reset(Natif(CleDepuisPem(pem).release()));
     }
   }
   if (!cle_) SetLastError(CRYPT_E_NO_KEY_PROPERTY);

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -28,26 +28,79 @@ namespace certstore {
 
 namespace {
 
+// A certificate's ".props" file, in the layout QDataStream gave it (version Qt 6.0): the format
+// number 1, whether the key may be exported (one byte), the count of properties, then each one's
+// number and bytes; numbers are 32 bits, big-endian, and bytes are their count then themselves
+// (0xFFFFFFFF for none). Written and read here by hand: QDataStream works through a QBuffer, a
+// Qt object, and the stores are read without one on any thread (see LireFichier).
+void AjouterNombre(QByteArray &r, quint32 n) {
+  char octets[4];
+  qToBigEndian(n, octets);
+  r.append(octets, sizeof octets);
+}
+
 QByteArray SerialiserProprietes(const std::map<DWORD, QByteArray> &p, bool exportable) {
   QByteArray r;
-  QDataStream s(&r, QIODevice::WriteOnly);
-  s.setVersion(QDataStream::Qt_6_0);
-  s << quint32(1) << exportable << quint32(p.size());
-  for (const auto &[id, v] : p) s << quint32(id) << v;
+  AjouterNombre(r, 1);
+  r.append(char(exportable ? 1 : 0));
+  AjouterNombre(r, quint32(p.size()));
+  for (const auto &[id, v] : p) {
+    AjouterNombre(r, quint32(id));
+    if (v.isNull()) {
+      AjouterNombre(r, 0xFFFFFFFF);
+    } else {
+      AjouterNombre(r, quint32(v.size()));
+      r.append(v);
+    }
+  }
   return r;
 }
 
+// Reads the file's parts in turn; a part the bytes cannot hold (a count past their end) stops
+// the reading, as a damaged file does, and nothing is allocated beyond the bytes there are.
+class TLecteurProprietes {
+ public:
+  explicit TLecteurProprietes(const QByteArray &octets) : octets_(octets) {}
+  bool Nombre(quint32 &n) {
+    n = 0;
+    if (octets_.size() - pos_ < 4) return false;
+    n = qFromBigEndian<quint32>(octets_.constData() + pos_);
+    pos_ += 4;
+    return true;
+  }
+  bool Drapeau(bool &b) {
+    b = false;
+    if (pos_ >= octets_.size()) return false;
+    b = octets_[pos_++] != 0;
+    return true;
+  }
+  bool Octets(QByteArray &v) {
+    quint32 n = 0;
+    if (!Nombre(n)) return false;
+    if (n == 0xFFFFFFFF) {
+      v = QByteArray();
+      return true;
+    }
+    if (n > quint64(octets_.size() - pos_)) return false;
+    v = QByteArray(octets_.constData() + pos_, qsizetype(n));
+    pos_ += qsizetype(n);
+    return true;
+  }
+
+ private:
+  const QByteArray &octets_;
+  qsizetype pos_ = 0;
+};
+
 void LireProprietes(const QByteArray &octets, std::map<DWORD, QByteArray> &p, bool &exportable) {
-  QDataStream s(octets);
-  s.setVersion(QDataStream::Qt_6_0);
+  TLecteurProprietes l(octets);
   quint32 version = 0, n = 0;
-  s >> version >> exportable >> n;
-  if (version != 1) return;
-  for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+  if (!l.Nombre(version) || !l.Drapeau(exportable) || !l.Nombre(n) || version != 1) return;
+  for (quint32 i = 0; i < n; ++i) {
     quint32 id = 0;
     QByteArray v;
-    s >> id >> v;
-    if (s.status() == QDataStream::Ok) p[id] = v;
+    if (!l.Nombre(id) || !l.Octets(v)) return;
+    p[id] = v;
   }
 }
 

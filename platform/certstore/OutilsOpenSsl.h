@@ -31,7 +31,7 @@ int SansMotDePasse(char *tampon, int taille, int ecriture, void *donnees) noexce
 // Writes a file as a whole with the given mode (a key is never readable by others, not even for
 // a moment); the error is left as the thread's last error.
 bool EcrireFichier(const QString &chemin, const QByteArray &donnees, mode_t mode);
-// The whole file (empty when it cannot be read).
+// The whole file (empty when it cannot be read), read without a Qt object: any thread may call it.
 QByteArray LireFichier(const QString &chemin);
 // An object identifier in dotted form, however long.
 QString Oid(const ASN1_OBJECT *o);

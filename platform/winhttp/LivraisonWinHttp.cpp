@@ -73,8 +73,11 @@ void Livrer(THandle &h) {
     GRappelEnCours = &h;
     void *info = n.Pointeur ? n.Pointeur : const_cast<char *>(n.Info.constData());
     const DWORD lg = n.Pointeur ? n.Longueur : static_cast<DWORD>(n.Info.size());
-    cb(static_cast<HINTERNET>(&h), ctx, n.Statut, n.Info.isEmpty() && !n.Pointeur ? nullptr : info,
-       lg);
+    {
+      const TRappelUtilisateur rappel;
+      cb(static_cast<HINTERNET>(&h), ctx, n.Statut,
+         n.Info.isEmpty() && !n.Pointeur ? nullptr : info, lg);
+    }
     GRappelEnCours = rappelPrecedent;
     l.Verrouiller();
     --h.RappelsEnCours;

@@ -16,6 +16,8 @@
 
 #include <openssl/crypto.h>
 
+#include <QCoreApplication>
+
 #include "platform/base/Frontiere.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/RacinesWinHttp.h"
@@ -75,6 +77,7 @@ void TMoteur::Finir() {
     arret_ = true;
   }
   moteurLibre_.notify_all();
+  tour_.notify_all();
   Reveiller();
   thread_.join();
   {
@@ -207,27 +210,59 @@ size_t NombreMoteurs() {
 namespace {
 
 TMutex GVerrouMoteurs;
-std::vector<std::unique_ptr<TMoteur>> *GMoteurs = nullptr;
+// The workers new sessions are given. Never destroyed: a session may still be closed by a static
+// object's destructor, after the workers ended.
+std::vector<std::unique_ptr<TMoteur>> *GMoteurs VELMO_GUARDED_BY(GVerrouMoteurs) = nullptr;
+size_t GSuivant VELMO_GUARDED_BY(GVerrouMoteurs) = 0;
+// Workers ended before the process's exit (with an application object): their sessions keep
+// them, never served again.
+std::vector<std::unique_ptr<TMoteur>> *GMoteursFinis VELMO_GUARDED_BY(GVerrouMoteurs) = nullptr;
+bool GFinAvantApplication VELMO_GUARDED_BY(GVerrouMoteurs) = false;
 
-// At the process's exit, before OpenSSL's own clean-up (registered when libcurl first set
-// OpenSSL up, so run after this): the workers end, their connections close and what OpenSSL
-// keeps per thread is released. Ended later, the workers would find OpenSSL gone and leave it
-// all behind.
+// The workers end, their connections close and what OpenSSL keeps per thread is released; the
+// sessions opened afterwards get new workers. At the latest at the process's exit, before
+// OpenSSL's own clean-up (registered when libcurl first set OpenSSL up, so run after this): ended
+// later, the workers would find OpenSSL gone and leave it all behind.
 void FinirMoteurs() {
+  std::vector<std::unique_ptr<TMoteur>> *moteurs;
+  {
+    TVerrou l(GVerrouMoteurs);
+    moteurs = std::exchange(GMoteurs, nullptr);
+    GSuivant = 0;
+    if (!moteurs) return;
+    if (!GMoteursFinis) GMoteursFinis = new std::vector<std::unique_ptr<TMoteur>>;
+  }
+  // Outside the lock: a worker's last turn may open a session.
+  for (auto &m : *moteurs) m->Finir();
   TVerrou l(GVerrouMoteurs);
-  if (!GMoteurs) return;
-  for (auto &m : *GMoteurs) m->Finir();
+  for (auto &m : *moteurs) GMoteursFinis->push_back(std::move(m));
+  delete moteurs;
+}
+
+// Run by Qt as the application object begins to go, before any of its own clean-up. A worker
+// may have made Qt objects (a caller's status callback does what it likes), which made Qt adopt
+// its thread: that thread's Qt data goes at the thread's end, and must go before the
+// application's (after it: a corrupted heap, or a crash in a thread-local destructor of QtCore).
+void FinirMoteursAvantApplication() {
+  {
+    TVerrou l(GVerrouMoteurs);
+    GFinAvantApplication = false;  // Qt calls a routine once
+  }
+  FinirMoteurs();
 }
 
 }  // namespace
 
 TMoteur &MoteurNouvelleSession() {
-  // Made as sessions need them, in turn; ended at the process's exit. Never destroyed: a
-  // session may still be closed by a static object's destructor, after the workers ended.
-  static size_t suivant = 0;
+  // Made as sessions need them, in turn.
   static const size_t nombre = NombreMoteurs();
   TVerrou l(GVerrouMoteurs);
-  const size_t i = suivant++ % nombre;
+  if (!GFinAvantApplication) {
+    // The application object to come, or the one that lives: its end ends these workers.
+    qAddPostRoutine(FinirMoteursAvantApplication);
+    GFinAvantApplication = true;
+  }
+  const size_t i = GSuivant++ % nombre;
   if (!GMoteurs) GMoteurs = new std::vector<std::unique_ptr<TMoteur>>;
   if (i == GMoteurs->size()) GMoteurs->push_back(std::make_unique<TMoteur>());
   return *(*GMoteurs)[i];
@@ -582,6 +617,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete> &r) {
   }
   if (!erreur) {
     actifs_.insert(r);
+    nombreActifs_.store(actifs_.size());
     if (const DWORD refus = ErreurAppelCurl(curl_multi_add_handle(multi_.get(), r->Easy.get()))) {
       Echouer(r, refus);
       return;
@@ -601,6 +637,7 @@ void TMoteur::Retirer(const std::shared_ptr<TRequete> &r) {
     r->DansMulti = false;
   }
   actifs_.erase(r);
+  nombreActifs_.store(actifs_.size());
 }
 
 void TMoteur::Arreter(const std::shared_ptr<TRequete> &r) {
@@ -774,8 +811,28 @@ void TMoteur::Surveiller(long &prochain) {
   for (const auto &r : expirees) Terminer(r, CURLE_OPERATION_TIMEDOUT);
 }
 
+namespace {
+// The engine whose worker this thread is.
+thread_local TMoteur *GMoteurDuTravailleur = nullptr;
+}  // namespace
+
+TRappelUtilisateur::TRappelUtilisateur() noexcept : moteur_(GMoteurDuTravailleur) {
+  if (!moteur_) return;
+  moteur_->rappelsTravailleur_.fetch_add(1);
+  if (moteur_->attentesFinTour_.load() == 0) return;
+  // A caller waits for the end of this turn: it stops now (its predicate reads the count under
+  // m_, taken here so that the wake-up cannot come between its reading and its sleep).
+  { TVerrou l(moteur_->m_); }
+  moteur_->tour_.notify_all();
+}
+
+TRappelUtilisateur::~TRappelUtilisateur() {
+  if (moteur_) moteur_->rappelsTravailleur_.fetch_sub(1);
+}
+
 void TMoteur::Boucle() {
   const std::thread::id moi = std::this_thread::get_id();
+  GMoteurDuTravailleur = this;
   for (;;) {
     std::deque<std::function<void()>> lot;
     bool repris = false;
@@ -786,7 +843,8 @@ void TMoteur::Boucle() {
       moteurLibre_.wait(l.Natif(), [&] {
         const std::thread::id p = pilote_.load();
         return arret_ || p == moi ||
-               (p == std::thread::id() && ((aPiloter_ && !remisALaVeille_) || !commandes_.empty()));
+               (p == std::thread::id() &&
+                ((aPiloter_ && !remisALaVeille_) || commandes_.size() > ordresAnnonces_));
       });
       if (arret_) {
         if (pilote_.load() == moi) pilote_.store(std::thread::id());
@@ -800,6 +858,8 @@ void TMoteur::Boucle() {
         repris = true;
       }
       lot.swap(commandes_);
+      ordresAnnonces_ = 0;
+      enTour_ = true;
     }
     if (repris) PrendreRequetes();
     // An order that throws (a caller's status callback that throws, memory that runs out) must
@@ -809,12 +869,17 @@ void TMoteur::Boucle() {
     if (multi_) AppelSansException([&] { prochain = Progresser(); });
     {
       TVerrou l(m_);
-      if (!multi_ || (actifs_.empty() && commandes_.empty())) {
-        // Nothing left to drive: the engine is free, for the next order or for a caller about to
-        // wait, which then drives it on its own thread.
-        pilote_.store(std::thread::id());
-        continue;
-      }
+      // Nothing left to drive but the orders their callers announced they would drive (given
+      // while this turn ran): the engine is free, for those callers, for the next order or for a
+      // caller about to wait, which then drives it on its own thread. Taken here, a caller's
+      // order would leave its whole exchange to this thread (its loop's watch would find the
+      // engine driven), and the exchange after it too, each ending while the caller gives the next
+      // order.
+      const bool libre = !multi_ || (actifs_.empty() && commandes_.size() == ordresAnnonces_);
+      enTour_ = false;
+      if (libre) pilote_.store(std::thread::id());
+      tour_.notify_all();
+      if (libre) continue;
     }
     AppelSansException([&] { Attendre(prochain); });
   }
@@ -822,10 +887,14 @@ void TMoteur::Boucle() {
 
 void TMoteur::Poster(std::function<void()> f) {
   std::call_once(lance_, [this] { Lancer(); });
+  // An order of a thread that announced it would drive: kept for it, and handed to the worker at
+  // the announcement's end if that thread did not drive it.
+  const bool annonce = avecThread_ && PilotageAnnonce(this);
   bool libre;
   {
     TVerrou l(m_);
     commandes_.push_back(std::move(f));
+    if (annonce) ++ordresAnnonces_;
     commandesPostees_.store(true);
     libre = pilote_.load() == std::thread::id();
   }
@@ -840,7 +909,7 @@ void TMoteur::Poster(std::function<void()> f) {
   }
   // Nobody drives: the worker sleeps. A thread about to wait for this order's outcome carries it
   // out itself (or hands it over when it stops meaning to).
-  if (!PilotageAnnonce(this)) moteurLibre_.notify_all();
+  if (!annonce) moteurLibre_.notify_all();
 }
 
 bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
@@ -855,6 +924,7 @@ bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
       TVerrou l(m_);
       if (arret_) break;
       lot.swap(commandes_);
+      ordresAnnonces_ = 0;
     }
     for (auto &f : lot) AppelSansException([&] { f(); });
     AppelSansException([&] { fin = fini(); });
@@ -888,6 +958,9 @@ TMoteur::TRendre::~TRendre() {
 
 void TMoteur::RendreAuTravailleur() {
   TVerrou l(m_);
+  // The orders announced and not driven are the worker's now (a worker in a turn takes them at
+  // its end).
+  ordresAnnonces_ = 0;
   if (pilote_.load() != std::thread::id()) return;
   // A thread that no longer watches the engine hands the transfers to the worker, whichever
   // thread's watch they were left to: that watch stands down when it finds the worker driving.
@@ -907,8 +980,23 @@ TMoteur *MoteurPourLAppelant(HINTERNET hRequest) {
 }
 
 bool TMoteur::PrendreSiLibre() {
-  TVerrou l(m_);
-  if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) return false;
+  TVerrouUnique l(m_);
+  // Orders announced for their callers wait, and the worker is in a turn with no transfer left:
+  // it gives the engine up at the turn's end (it leaves those orders), which comes without a wait
+  // for the network. Waited for, rather than the engine left to the worker for the whole
+  // exchange; not while the worker runs a status callback, which runs a caller's code and may
+  // last.
+  attentesFinTour_.fetch_add(1);
+  tour_.wait(l.Natif(), [&] {
+    return arret_ || !enTour_ || ordresAnnonces_ == 0 || nombreActifs_.load() != 0 ||
+           rappelsTravailleur_.load() != 0;
+  });
+  attentesFinTour_.fetch_sub(1);
+  if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) {
+    // This caller waits as usual now: the orders it announced go to the thread driving.
+    ordresAnnonces_ = 0;
+    return false;
+  }
   pilote_.store(std::this_thread::get_id());
   aPiloter_ = false;
   return true;
@@ -922,6 +1010,7 @@ bool TMoteur::TourSansAttente(const std::function<void(long)> &pendant) {
   {
     TVerrou l(m_);
     lot.swap(commandes_);
+    ordresAnnonces_ = 0;
   }
   for (auto &f : lot) AppelSansException([&] { f(); });
   if (!multi_) return false;

@@ -149,8 +149,25 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // Those transfers were left to the watch of that caller's event loop: the worker does not take
   // them on its own, only when it is woken for them (under m_).
   bool remisALaVeille_ = false;
+  // Engine with a worker: of commandes_, the orders given by threads that announced they would
+  // drive them (DebuterPilotageAnnonce) since a thread last took the orders. A worker without
+  // transfers leaves them to those threads, until an announcement ends (RendreAuTravailleur)
+  // (under m_).
+  size_t ordresAnnonces_ = 0;
+  // The worker is in a turn, between taking its orders and deciding whether it keeps the engine
+  // (under m_; its end notifies tour_).
+  bool enTour_ = false;
+  // The size of actifs_, which the thread driving owns, for the other threads to read.
+  std::atomic<size_t> nombreActifs_{0};
+  // The callers waiting for the end of the worker's turn (PrendreSiLibre), and the status
+  // callbacks the worker runs: a callback runs the caller's code, which may last, so that a
+  // caller stops waiting when one begins.
+  std::atomic<int> attentesFinTour_{0};
+  std::atomic<int> rappelsTravailleur_{0};
+  friend class TRappelUtilisateur;
   int enAttente_ = 0;
   uint64_t tours_ = 0;
+  // Engine without a worker: the end of each turn. With a worker: the end of each of its turns.
   std::condition_variable tour_;
 };
 
@@ -172,6 +189,19 @@ bool VeilleParCeThread(const TMoteur *moteur) noexcept;
 // A connection's socket past FD_SETSIZE was opened: from then on, no watch of this process
 // relies on a set of descriptors, which cannot name it.
 void SignalerSocketHorsEnsemble() noexcept;
+
+// For the length of a status callback run by the layer (Livrer): on an engine's worker, a caller
+// waiting for the end of that worker's turn stops waiting.
+class TRappelUtilisateur {
+ public:
+  TRappelUtilisateur() noexcept;
+  ~TRappelUtilisateur();
+  TRappelUtilisateur(const TRappelUtilisateur &) = delete;
+  TRappelUtilisateur &operator=(const TRappelUtilisateur &) = delete;
+
+ private:
+  TMoteur *const moteur_;
+};
 
 // The worker for a session being opened: the sessions are spread over a few workers, so that the
 // handshakes and transfers of different sessions run in parallel.

@@ -12,9 +12,9 @@
 #include <openssl/x509.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QFileInfo>
 
+#include "platform/base/Fichiers.h"
 #include "platform/base/Frontiere.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/crypto/PointeursOpenSsl.h"
@@ -288,8 +288,14 @@ TSignatureRacines SignatureRacines(const certstore::TMagasinInterne &magasin) {
   TSignatureRacines s;
   s.Dossier = magasin.Dossier();
   s.Bundle = certstore::CheminBundleSysteme();
-  QFile index(s.Dossier + QStringLiteral("/index"));
-  if (index.open(QIODevice::ReadOnly)) s.Index = index.readAll();
+  // Read on the thread setting a connection up, often a worker that Qt does not own: a plain
+  // read, as the store's own (a QFile would have Qt adopt the thread, whose Qt data is then torn
+  // down at the thread's end, after the application object if that end comes late).
+  TFichierDescripteur index;
+  if (index.Ouvrir(s.Dossier + QStringLiteral("/index"),
+                   TFichierDescripteur::TOuverture::Lecture) != 0 ||
+      index.LireTout(s.Index) != 0)
+    s.Index.clear();
   return s;
 }
 

@@ -40,6 +40,14 @@ struct THorlogeFixe {
   TRemplacementHorloge remplacement{horloge};
 };
 
+// An instant far ahead of any real clock, on a day of its own after every one given before in
+// the process, at the time of day asked: a batch then gets a stamp no earlier batch of the
+// process holds (a process never gives a stamp twice), however often the tests run in it.
+qint64 InstantInedit(QTime AHeure) {
+  static int jours = 0;
+  return QDateTime(QDate(2099, 3, 7).addDays(jours++), AHeure, Qt::UTC).toMSecsSinceEpoch();
+}
+
 QString EstampilleLocale(qint64 AUtcMs) {
   return QDateTime::fromMSecsSinceEpoch(AUtcMs).toLocalTime().toString(u"yyyyMMddHHmmsszzz"_s);
 }
@@ -83,9 +91,7 @@ class TProtectionEssai final : public TObjetInterfacable, public IProtectionEnvo
 };
 
 TEST(EnvoiCourriersHtml, IdentifiantsEtSeparateursDesCourriersDuLot) {
-  // Far ahead of any real clock, so that no earlier batch of the process holds a later stamp.
-  const qint64 instant =
-      QDateTime(QDate(2099, 3, 7), QTime(8, 9, 10, 45), Qt::UTC).toMSecsSinceEpoch();
+  const qint64 instant = InstantInedit(QTime(8, 9, 10, 45));
   THorlogeFixe horloge(instant);
   std::optional<testenv::TVariableEnvironnement> domaine(std::in_place, "VELMO_DNS_DOMAINE",
                                                          "bureau-é.test");
@@ -113,8 +119,7 @@ TEST(EnvoiCourriersHtml, IdentifiantsEtSeparateursDesCourriersDuLot) {
 }
 
 TEST(EnvoiCourriersHtml, DeuxLotsDUneMemeMillisecondeOuDUneHorlogeQuiReculeNePartagentRien) {
-  const qint64 instant =
-      QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+  const qint64 instant = InstantInedit(QTime(23, 59, 59, 999));
   THorlogeFixe horloge(instant);
   TEnvoiCourriersHtml premier(u"P"_s, {}, false), second(u"P"_s, {}, false);
   horloge.horloge.FixerHeureSystemeMs(horloge.horloge.HeureSystemeMs() - 5000);

@@ -14,12 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QProcess>
 
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/Programme.h"
 
 namespace test2p {
 inline pid_t Lancer(const std::function<int()> &AFonction) {
@@ -129,20 +130,25 @@ struct TTube {
   }
 };
 // Runs this test program again on one of its disabled tests (a whole program that uses a layer,
-// from start to exit), and checks that it passes and ends without a LeakSanitizer report.
-inline void ExecuterTestDesactiveSansFuite(const QString &ANomTest) {
-  QProcess programme;
-  programme.setProcessChannelMode(QProcess::MergedChannels);
-  programme.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                  {QStringLiteral("--gtest_filter=") + ANomTest,
-                   QStringLiteral("--gtest_also_run_disabled_tests")});
-  ASSERT_TRUE(programme.waitForStarted());
+// from start to exit), and checks that it passes and ends without a LeakSanitizer report (nor
+// AInterdit in its output, when given).
+inline void ExecuterTestDesactiveSansFuite(const QString &ANomTest,
+                                           const char *AInterdit = nullptr) {
+  TProgramme programme;
+  ASSERT_TRUE(programme.Lancer(
+      QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+      {QStringLiteral("--gtest_filter=") + ANomTest,
+       QStringLiteral("--gtest_also_run_disabled_tests")},
+      {TProgramme::TSortie::Lue, true}));
   // Only a guard against a hang.
-  ASSERT_TRUE(programme.waitForFinished(5 * 60 * 1000));
-  const QByteArray sortie = programme.readAll();
-  EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programme.exitCode(), 0) << sortie.toStdString();
+  const QByteArray sortie = programme.LireTout(5 * 60 * 1000);
+  ASSERT_TRUE(programme.AttendreFin(60 * 1000));
+  EXPECT_TRUE(programme.FiniNormalement()) << sortie.toStdString();
+  EXPECT_EQ(programme.CodeSortie(), 0) << sortie.toStdString();
   EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
   EXPECT_FALSE(sortie.contains("LeakSanitizer")) << sortie.toStdString();
+  if (AInterdit) {
+    EXPECT_FALSE(sortie.contains(AInterdit)) << sortie.toStdString();
+  }
 }
 }  // namespace test2p

@@ -7,7 +7,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/parametres/PersistanceParametresApplicatif.h"
@@ -16,6 +15,7 @@
 #include "tests/peers/ServicePair.h"
 #include "tests/serialisation/ClassesInvocation.h"
 #include "tests/serialisation/ErreurLevee.h"
+#include "tests/support/Programme.h"
 #include "tools/svcmaj/JournalSvcMaj.h"
 #include "updateclient/client/ClientBasNiveauSvcMaj.h"
 #include "updateclient/evenements/ErreursSvcMaj.h"
@@ -96,26 +96,20 @@ TEST(JournalSvcMaj, LesPartiesGenereesSeRelisentEnEvenementsEtAnnoncentLaSuivant
 
 namespace simulateur_svcmaj {
 
-// The simulator program, its output read line by line.
+// The simulator program, its output read line by line (started with fork and exec, which
+// ThreadSanitizer follows, as every helper of the tests).
 class TSimulateurEnfant {
  public:
   explicit TSimulateurEnfant(const QStringList &AArguments) {
-    processus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processus_.start(QStringLiteral(VELMO_SIMULATEUR_SVCMAJ), AArguments);
-    if (!processus_.waitForStarted(30000)) throw std::runtime_error("simulateur absent");
+    if (!processus_.Lancer(QStringLiteral(VELMO_SIMULATEUR_SVCMAJ), AArguments,
+                           {test2p::TProgramme::TSortie::Lue}))
+      throw std::runtime_error("simulateur absent");
     const QByteArray pret = Ligne();
     if (!pret.startsWith("pret ")) throw std::runtime_error("ligne prête inattendue");
   }
-  ~TSimulateurEnfant() {
-    processus_.kill();
-    processus_.waitForFinished(30000);
-  }
+  ~TSimulateurEnfant() { processus_.Tuer(); }
   // The next line; the bound only ends a broken run.
-  QByteArray Ligne() {
-    while (!processus_.canReadLine())
-      if (!processus_.waitForReadyRead(60000)) return {};
-    return processus_.readLine().trimmed();
-  }
+  QByteArray Ligne() { return processus_.LireLigne(60000).value_or(QByteArray()).trimmed(); }
   // The next line that has AChamp equal to AValeur.
   QJsonObject Attendre(const QString &AChamp, const QString &AValeur) {
     for (;;) {
@@ -125,13 +119,10 @@ class TSimulateurEnfant {
       if (o.value(AChamp).toString() == AValeur) return o;
     }
   }
-  void Tuer() {
-    processus_.kill();
-    processus_.waitForFinished(30000);
-  }
+  void Tuer() { processus_.Tuer(); }
 
  private:
-  QProcess processus_;
+  test2p::TProgramme processus_;
 };
 
 class SimulateurSvcMaj : public ::testing::Test {

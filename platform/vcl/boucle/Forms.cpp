@@ -13,6 +13,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Frontiere.h"
+#include "platform/vcl/boucle/PassageEvenements.h"
 #include "platform/vcl/classes/Consts.h"
 #include "platform/vcl/controles/Controls.h"
 #include "platform/vcl/controles/FenetreBulle.h"
@@ -210,6 +211,7 @@ bool TApplication::FiltrerMessage(TMsg &AMsg) {
 }
 
 bool TApplication::FiltrerEvenement(QObject *AObjet, QEvent *AEvenement) {
+  PrendreEvenementRecu(AEvenement);
   const QEvent::Type type = AEvenement->type();
   if (type == TEvenementMessage::TypeEvenement()) {
     auto *em = static_cast<TEvenementMessage *>(AEvenement);

@@ -1,6 +1,8 @@
 #include "platform/vcl/boucle/Messages.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <unordered_set>
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Frontiere.h"
 #include "platform/vcl/boucle/Forms.h"
+#include "platform/vcl/boucle/PassageEvenements.h"
 
 namespace {
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -31,13 +34,21 @@ std::unordered_set<QObject *> &TableFenetres() {
 
 class TFenetreUtilitaire final : public QObject {
  public:
-  explicit TFenetreUtilitaire(TWndMethod methode) : methode_(std::move(methode)) {
+  explicit TFenetreUtilitaire(TWndMethod methode)
+      : methode_(std::move(methode)), fil_(std::this_thread::get_id()) {
     EnregistrerFenetreMessages(this);
   }
   ~TFenetreUtilitaire() override { RetirerFenetreMessages(this); }
 
   bool event(QEvent *e) override {
+    PrendreEvenementRecu(e);
+    if (e->type() == TypeLiberation()) {
+      methode_ = nullptr;
+      deleteLater();
+      return true;
+    }
     if (e->type() != TEvenementMessage::TypeEvenement()) return QObject::event(e);
+    if (lacheeAilleurs_.load()) return true;
     auto *em = static_cast<TEvenementMessage *>(e);
     // The method runs from a copy while the window counts its calls in progress: a handler that
     // frees its own window (a one-shot timer freed from its OnTimer) only schedules the deletion,
@@ -57,8 +68,19 @@ class TFenetreUtilitaire final : public QObject {
   }
 
   // Frees the window now, or, from inside one of its own calls, once they have returned: from
-  // now on posts fail and later deliveries do nothing.
+  // now on posts fail and later deliveries do nothing. A window is its thread's, which may be
+  // inside one of its calls right now: from another thread, it leaves the table and runs no
+  // message more at once, and its thread frees it (told by a posted event: deleteLater, from a
+  // thread that Qt does not own, would have Qt adopt that thread).
   void Liberer() {
+    if (std::this_thread::get_id() != fil_) {
+      RetirerFenetreMessages(this);
+      lacheeAilleurs_.store(true);
+      auto *e = new QEvent(TypeLiberation());
+      PublierEvenementPoste(e);
+      QCoreApplication::postEvent(this, e);
+      return;
+    }
     if (enCours_ == 0) {
       delete this;
       return;
@@ -69,7 +91,16 @@ class TFenetreUtilitaire final : public QObject {
   }
 
  private:
+  static QEvent::Type TypeLiberation() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+
   TWndMethod methode_;
+  // The thread the window was made on, its own (a utility window never moves), told apart
+  // without asking Qt: a thread that Qt does not own would be adopted by the question.
+  const std::thread::id fil_;
+  std::atomic<bool> lacheeAilleurs_{false};
   int enCours_ = 0;
 };
 
@@ -155,6 +186,7 @@ bool PostMessage(HWND fenetre, uint32_t msg, WPARAM wParam, LPARAM lParam) {
   }
   auto *e = new TEvenementMessage(TMessage{msg, wParam, lParam, 0});
   e->DeLaFile = true;
+  PublierEvenementPoste(e);
   QCoreApplication::postEvent(fenetre, e);
   return true;
 }

@@ -138,6 +138,8 @@ bool EstFenetreMessages(HWND fenetre);
 // AllocateHWnd). An exception of AMethode goes to the application's exception handling, as a
 // window procedure's would.
 HWND AllocateHWnd(TWndMethod AMethode);
+// From then on, posts fail and AMethode runs no more. On the window's thread it is freed now (or
+// once the calls of its own in progress return); from another thread, by its own thread's loop.
 void DeallocateHWnd(HWND fenetre);
 
 // Any thread. False, with the last error 1400 (invalid window handle), when the window does not

@@ -1,5 +1,8 @@
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -856,4 +859,110 @@ TEST(ClientHttp, UneRequetePiloteeParSonAppelantSInterromptDepuisUnAutreFil) {
                         false);
   ASSERT_NO_THROW(suivante.Executer());
   EXPECT_EQ(suivante.GetReponse(), QByteArray("Bonjour"));
+}
+
+namespace {
+
+// A plain blocking wait that says when its caller first blocks in it, and which thread released
+// its last reference.
+class TAttenteTemoinFin final : public TAttenteBloquante {
+ public:
+  TAttenteTemoinFin(std::promise<void> &AEnAttente, std::promise<std::thread::id> &AFin)
+      : FEnAttente(AEnAttente), FFin(AFin) {}
+  ~TAttenteTemoinFin() override { FFin.set_value(std::this_thread::get_id()); }
+  void Attendre(const ComPtr<IConditionFinDAttente> &ACondition, Int64 ADelaiMs) override {
+    if (!FSignale.exchange(true)) FEnAttente.set_value();
+    TAttenteBloquante::Attendre(ACondition, ADelaiMs);
+  }
+
+ private:
+  std::promise<void> &FEnAttente;
+  std::promise<std::thread::id> &FFin;
+  std::atomic<bool> FSignale{false};
+};
+
+// The status callback of a raw request that holds the thread bringing the sending's end until
+// the test lets it go, and tells when it closes.
+struct TRetenueTravailleur {
+  std::mutex M;
+  std::condition_variable Cv;
+  bool Retenu = false, Relache = false, Ferme = false;
+
+  static void Rappel(HINTERNET, DWORD_PTR contexte, DWORD statut, void *, DWORD) {
+    auto &r = *reinterpret_cast<TRetenueTravailleur *>(contexte);
+    std::unique_lock<std::mutex> l(r.M);
+    if (statut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) r.Ferme = true;
+    if (statut == WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) {
+      r.Retenu = true;
+      r.Cv.notify_all();
+      (void)r.Cv.wait_for(l, std::chrono::seconds(30), [&] { return r.Relache; });
+    }
+    r.Cv.notify_all();
+  }
+  bool Attendre(bool TRetenueTravailleur::*etat) {
+    std::unique_lock<std::mutex> l(M);
+    return Cv.wait_for(l, std::chrono::seconds(30), [&] { return this->*etat; });
+  }
+  void Relacher() {
+    std::lock_guard<std::mutex> l(M);
+    Relache = true;
+    Cv.notify_all();
+  }
+};
+
+}  // namespace
+
+// A caller's wait may belong to its thread (the message-pumping wait's loop and window are the
+// main thread's): a request freed while its transfer still runs lets its wait go on the
+// caller's thread, and the closing notification, which the layer's worker then brings, never
+// releases the wait there. Here the worker is held in a callback of another request of the same
+// session while the request is freed and the caller drops its wait.
+TEST(ClientHttp, LAttenteDUneRequeteLibereeEnCoursFinitSurLeFilDeSonAppelant) {
+  std::promise<void> relache;
+  std::shared_future<void> relacheFuture = relache.get_future().share();
+  TServeurTest serveur;
+  serveur.Http().Get("/retenue", [relacheFuture](const httplib::Request &, httplib::Response &res) {
+    (void)relacheFuture.wait_for(std::chrono::seconds(30));
+    res.set_content("tard", "text/plain");
+  });
+  serveur.Demarrer();
+  TSessionClientsHttp session(InfoSession());
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
+  TRetenueTravailleur retenue;
+  const HINTERNET autre =
+      WinHttpOpenRequest(client.GetConnexion(), QStringLiteral("GET"), QStringLiteral("/texte"),
+                         QStringLiteral("HTTP/1.1"), {}, nullptr, 0);
+  ASSERT_NE(autre, nullptr);
+  const DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(&retenue);
+  ASSERT_TRUE(WinHttpSetOption(autre, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof contexte));
+  ASSERT_NE(WinHttpSetStatusCallback(autre, &TRetenueTravailleur::Rappel,
+                                     WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0),
+            WINHTTP_INVALID_STATUS_CALLBACK);
+
+  std::promise<void> enAttente;
+  std::promise<std::thread::id> fin;
+  std::future<std::thread::id> filDeFin = fin.get_future();
+  ComPtr<IAttente> attente = CreerInterface<IAttente, TAttenteTemoinFin>(enAttente, fin);
+  auto requete = std::make_unique<TRequeteHttp>(&client, attente, QStringLiteral("GET"),
+                                                QStringLiteral("/retenue"), false, false);
+  std::thread tiers([&] {
+    // The caller blocks in its wait (the worker drives its request): the other request's
+    // sending ends on the worker, which its callback holds; then the caller is interrupted.
+    if (enAttente.get_future().wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+      return;
+    if (WinHttpSendRequest(autre, {}, 0, nullptr, 0, 0, 0))
+      (void)retenue.Attendre(&TRetenueTravailleur::Retenu);
+    requete->Interrompre();
+  });
+  EXPECT_THROW(requete->Executer(), EAbort);
+  tiers.join();
+  ASSERT_TRUE(retenue.Attendre(&TRetenueTravailleur::Retenu));
+  requete.reset();
+  attente = nullptr;
+  retenue.Relacher();
+  relache.set_value();
+  ASSERT_EQ(filDeFin.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(filDeFin.get(), std::this_thread::get_id());
+  ASSERT_TRUE(WinHttpCloseHandle(autre));
+  EXPECT_TRUE(retenue.Attendre(&TRetenueTravailleur::Ferme));
 }

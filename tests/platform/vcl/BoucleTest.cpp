@@ -82,6 +82,31 @@ TEST_F(Boucle, PosterAUneFenetreDisparueEchoueAuLieuDAtteindreDeLaMemoireLiberee
   EXPECT_EQ(recus, 0);
 }
 
+// A window is its thread's: freed from a worker (the last release of its owner may come there)
+// while a message waits for it, it leaves at once (posts fail, the message is not handled) and
+// goes on its own thread, at the next turn of its loop, never under that thread's feet.
+TEST_F(Boucle, UneFenetreLibereeParUnOuvrierPartSurSonFil) {
+  int recus = 0;
+  HWND f = AllocateHWnd([&](TMessage &) { ++recus; });
+  std::thread::id filDestruction;
+  bool detruite = false;
+  QObject::connect(f, &QObject::destroyed, [&] {
+    filDestruction = std::this_thread::get_id();
+    detruite = true;
+  });
+  ASSERT_TRUE(PostMessage(f, WM_USER, 0, 0));
+  std::thread([f] { DeallocateHWnd(f); }).join();
+  SetLastError(0);
+  EXPECT_FALSE(PostMessage(f, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), 1400u);
+  ASSERT_TRUE(TournerJusqua([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return detruite;
+  }));
+  EXPECT_EQ(filDestruction, std::this_thread::get_id());
+  EXPECT_EQ(recus, 0);
+}
+
 TEST_F(Boucle, LesMinuteriesDeFenetreLivrentLeursIdentifiantsJusquASuppression) {
   std::vector<WPARAM> ids;
   HWND f = AllocateHWnd([&](TMessage &m) {

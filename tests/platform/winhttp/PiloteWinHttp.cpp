@@ -136,8 +136,9 @@ TResultat TPilote::Executer(const QByteArray &corps, const QString &entetes,
 }
 
 HINTERNET OuvrirGetAvecRappel(HINTERNET connexion, const QString &chemin,
-                              WINHTTP_STATUS_CALLBACK rappel, void *contexte) {
-  HINTERNET r = WinHttpOpenRequest(connexion, QStringLiteral("GET"), chemin, {}, {}, nullptr, 0);
+                              WINHTTP_STATUS_CALLBACK rappel, void *contexte, DWORD drapeaux) {
+  HINTERNET r =
+      WinHttpOpenRequest(connexion, QStringLiteral("GET"), chemin, {}, {}, nullptr, drapeaux);
   if (!r) return nullptr;
   DWORD_PTR ctx = reinterpret_cast<DWORD_PTR>(contexte);
   if (!WinHttpSetOption(r, WINHTTP_OPTION_CONTEXT_VALUE, &ctx, sizeof ctx) ||

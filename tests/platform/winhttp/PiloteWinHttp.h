@@ -62,10 +62,10 @@ class TPilote {
   std::function<void()> appel_;
 };
 
-// A GET request of connexion whose every notification goes to rappel with contexte; null when
-// a call fails (nothing left open then).
+// A GET request of connexion (with the WinHttpOpenRequest flags given) whose every notification
+// goes to rappel with contexte; null when a call fails (nothing left open then).
 HINTERNET OuvrirGetAvecRappel(HINTERNET connexion, const QString &chemin,
-                              WINHTTP_STATUS_CALLBACK rappel, void *contexte);
+                              WINHTTP_STATUS_CALLBACK rappel, void *contexte, DWORD drapeaux = 0);
 
 // A session handle closed at the end of the scope.
 struct THandleAuto {

@@ -12,6 +12,7 @@
 
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/PiloteWinHttp.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/http/ServeursTest.h"
 #include "tests/support/pki/TestPki.h"
@@ -279,11 +280,8 @@ void DefinirPolitiqueTls(const QByteArray &versionMin) {
 }
 }  // namespace
 
-// "The system's TLS versions" are those the system's OpenSSL policy allows: a server of TLS 1.1
-// is refused when the policy asks for TLS 1.2, unless the session asks for the old versions
-// itself. A suite of its own, so a process of its own: the policy is read when the process first
-// sets TLS up, before any other test of the folder has.
-TEST(WinHttpPolitiqueTls, LesVersionsTlsDuSystemeSuiventSaPolitique) {
+// The program the test below runs.
+TEST(WinHttpPolitiqueTls, DISABLED_ProgrammePolitiqueTls) {
   testhttp::TServeurOpenssl tls11(Pki().Serveur,
                                   {QStringLiteral("-tls1_1"), QStringLiteral("-cipher"),
                                    QStringLiteral("AES128-SHA@SECLEVEL=0")});
@@ -320,6 +318,15 @@ TEST(WinHttpPolitiqueTls, LesVersionsTlsDuSystemeSuiventSaPolitique) {
     }
   }
   DefinirPolitiqueTls("None");
+}
+
+// "The system's TLS versions" are those the system's OpenSSL policy allows: a server of TLS 1.1
+// is refused when the policy asks for TLS 1.2, unless the session asks for the old versions
+// itself. In a process of its own, whatever ran before in this one: the policy is read when the
+// process first sets TLS up.
+TEST(WinHttpPolitiqueTls, LesVersionsTlsDuSystemeSuiventSaPolitique) {
+  test2p::ExecuterTestDesactiveSansFuite(
+      QStringLiteral("WinHttpPolitiqueTls.DISABLED_ProgrammePolitiqueTls"));
 }
 
 // The sessions joined to one group resume the TLS session that a full handshake of one of them

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/winhttp/WinHttp.h"
 #include "tests/platform/winhttp/JournalFils.h"
@@ -112,18 +114,28 @@ TEST(PilotageAttente, CeQuiTourneEncoreQuandLAppelantCesseDAttendreVaAuTravaille
 // waiting caller does not take its engine over: it waits, and the worker serves its request
 // once free, on the worker's thread.
 TEST(PilotageAttente, UnTravailleurQuiPiloteNEstPasPrisParLAppelant) {
+  // The first answer comes only once its receiving was asked for: the worker then brings it,
+  // whatever the time the caller took to ask.
+  std::promise<void> reception;
+  const std::shared_future<void> receptionDemandee = reception.get_future().share();
   testhttp::TServeurTest serveur;
+  serveur.Http().Get("/apres-reception",
+                     [receptionDemandee](const httplib::Request &, httplib::Response &res) {
+                       (void)receptionDemandee.wait_for(DelaiMaxPilotage);
+                       res.set_content("fin", "text/plain");
+                     });
   serveur.Demarrer();
   THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
                                   {}, WINHTTP_FLAG_ASYNC));
   THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
   TJournal a;
   a.Retenir = WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE;
-  HINTERNET requeteA = OuvrirRequete(connexion, QStringLiteral("/lent?ms=300"), a);
+  HINTERNET requeteA = OuvrirRequete(connexion, QStringLiteral("/apres-reception"), a);
   ASSERT_NE(requeteA, nullptr);
   ASSERT_TRUE(WinHttpSendRequest(requeteA, {}, 0, nullptr, 0, 0, 0));
   ASSERT_TRUE(a.Attendre(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE));
   ASSERT_TRUE(WinHttpReceiveResponse(requeteA, nullptr));
+  reception.set_value();
   {
     // The answer comes later: the worker brings it, and stays in the callback.
     std::unique_lock<std::mutex> l(a.M);

@@ -51,11 +51,14 @@ QByteArray EchangerEndormi(HINTERNET connexion, const QString &chemin) {
 }
 
 // The order given, then this thread's loop turned until the status comes, as the message-pumping
-// wait does: the watch of the engine of requete begins after the order, under the announcement,
-// and the announcement ends before the loop turns. Whether the loop watched.
-bool DonnerEtAttendreSurLaBoucle(HINTERNET requete, TJournal &j, DWORD statut,
-                                 const std::function<bool()> &ordre) {
-  std::optional<TPilotageAttente> annonce(std::in_place);
+// wait of a client does: the exchange's announcement (`annonce`) lives from its first order to its
+// end; the watch of the engine of requete begins after the order, under the announcement, which
+// ends only while the loop turns and begins again before the watch ends. What a wait leaves
+// running then stays for the next one's watch: the announcement never ends outside a watch in the
+// middle of an exchange, which would hand the running transfer to the worker (and the worker,
+// woken, would race the next wait's watch for the engine). Whether the loop watched.
+bool DonnerEtAttendreSurLaBoucle(std::optional<TPilotageAttente> &annonce, HINTERNET requete,
+                                 TJournal &j, DWORD statut, const std::function<bool()> &ordre) {
   if (!ordre()) return false;
   TVeilleBoucleWinHttp veille(requete);
   const bool active = veille.Active();
@@ -101,20 +104,24 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
     HINTERNET requete = OuvrirRequete(connexion, QStringLiteral("/apres-tour"), j);
     ASSERT_NE(requete, nullptr);
     char tampon[32] = {};
+    std::optional<TPilotageAttente> annonce(std::in_place);
     bool veille = DonnerEtAttendreSurLaBoucle(
-        requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+        annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
         [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                          [&] { return WinHttpReceiveResponse(requete, nullptr); });
-    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE, [&] {
-      return WinHttpQueryDataAvailable(requete, nullptr);
-    });
-    veille &= DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, [&] {
-      return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr);
-    });
+    veille &=
+        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
+    veille &=
+        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
+    veille &= DonnerEtAttendreSurLaBoucle(
+        annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+        [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
-    veille &= DonnerEtAttendreSurLaBoucle(temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
-                                          [&] { return WinHttpCloseHandle(requete); });
+    veille &=
+        DonnerEtAttendreSurLaBoucle(annonce, temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
+                                    [&] { return WinHttpCloseHandle(requete); });
+    annonce.reset();
     ASSERT_TRUE(j.Attendre(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
     if (veille) {
       ++veillesEntieres;
@@ -154,16 +161,18 @@ TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre)
     });
   });
   char tampon[32] = {};
-  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, [&] {
-    return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0);
-  });
-  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+  std::optional<TPilotageAttente> annonce(std::in_place);
+  (void)DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
                                     [&] { return WinHttpReceiveResponse(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
                                     [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE, [&] {
-    return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr);
-  });
+  (void)DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  annonce.reset();
   ASSERT_TRUE(autre.joinable());
   autre.join();
   EXPECT_EQ(corpsAutre, QByteArray("Bonjour"));

@@ -164,11 +164,14 @@ TEST(WinHttp, UneNegociationSansReponseOuCoupeeNEstPasUneErreurDeSecurite) {
   struct TCas {
     const char *Nom;
     bool Fermer;
+    int DelaiConnexionMs;
     DWORD Erreur;
   };
   const TCas cas[] = {
-      {"never answered: the connection time-out", false, ERROR_WINHTTP_TIMEOUT},
-      {"cut by the server", true, ERROR_WINHTTP_CONNECTION_ERROR},
+      {"never answered: the connection time-out", false, 500, ERROR_WINHTTP_TIMEOUT},
+      // The peer's close ends the handshake: the time-out only guards against a hang (a peer slow
+      // to close on a loaded machine must not turn into a time-out).
+      {"cut by the server", true, 60000, ERROR_WINHTTP_CONNECTION_ERROR},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -177,7 +180,7 @@ TEST(WinHttp, UneNegociationSansReponseOuCoupeeNEstPasUneErreurDeSecurite) {
     THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(pair.Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/texte"), true));
     // libcurl times the connection and its handshake itself, on the real clock.
-    ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, 500, 30000, 30000));
+    ASSERT_TRUE(WinHttpSetTimeouts(p.Requete(), 0, c.DelaiConnexionMs, 30000, 30000));
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_EQ(r.Api, static_cast<DWORD_PTR>(API_SEND_REQUEST));

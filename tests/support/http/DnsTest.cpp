@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QRegularExpression>
+
+#include "tests/support/Programme.h"
 
 namespace testhttp {
 
@@ -29,11 +30,11 @@ TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
     if (arguments[8] == u"--user=") arguments[8] = QStringLiteral("--user=root");
     for (const auto &[nom, adresse] : noms)
       arguments << QStringLiteral("--host-record=%1,%2").arg(nom, adresse);
-    processus_ = std::make_unique<QProcess>();
-    processus_->setProcessChannelMode(QProcess::MergedChannels);
+    processus_ = std::make_unique<test2p::TProgramme>();
     journal_.clear();
-    processus_->start(QStringLiteral("/usr/sbin/dnsmasq"), arguments);
-    if (processus_->waitForStarted(30000) && AttendreTexte("started", 60000))
+    if (processus_->Lancer(QStringLiteral("/usr/sbin/dnsmasq"), arguments,
+                           {test2p::TProgramme::TSortie::Lue, true}) &&
+        AttendreTexte("started", 60000))
       port_ = port;
     else
       processus_.reset();
@@ -41,7 +42,7 @@ TDnsmasq::TDnsmasq(const std::vector<std::pair<QString, QString>> &noms) {
 }
 
 TDnsmasq::~TDnsmasq() {
-  if (processus_) ArreterProcessus(*processus_);
+  if (processus_) processus_->Terminer();
 }
 
 QString TDnsmasq::Adresse() const {
@@ -51,10 +52,10 @@ QString TDnsmasq::Adresse() const {
 bool TDnsmasq::AttendreTexte(const QByteArray &texte, int delaiMs) {
   QDeadlineTimer echeance(delaiMs);
   for (;;) {
-    journal_ += processus_->readAll();
+    journal_ += processus_->LireDisponible(0);
     if (journal_.contains(texte)) return true;
-    if (processus_->state() != QProcess::Running || echeance.hasExpired()) return false;
-    processus_->waitForReadyRead(static_cast<int>(echeance.remainingTime()));
+    if (!processus_->EnCours() || echeance.hasExpired()) return false;
+    journal_ += processus_->LireDisponible(static_cast<int>(echeance.remainingTime()));
   }
 }
 

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
-class QProcess;
+namespace test2p {
+class TProgramme;
+}
 
 namespace testhttp {
 
@@ -28,7 +30,7 @@ class TDnsmasq {
 
  private:
   bool AttendreTexte(const QByteArray &texte, int delaiMs);
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   QByteArray journal_;
   int port_ = 0;
 };

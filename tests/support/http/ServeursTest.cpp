@@ -8,13 +8,18 @@
 #include <stdexcept>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <httplib.h>
@@ -26,6 +31,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "tests/support/Programme.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/pki/TestPki.h"
 
@@ -42,20 +48,51 @@ QString SujetClient(const SSL *ssl) {
   return QString::fromUtf8(texte);
 }
 
-// Until `port` takes connections, or `processus` has ended (a port taken meanwhile by another
-// program); the bound is only a guard against a program that hangs.
-bool AttendrePort(QProcess &processus, int port, int ms) {
+// The inodes of the sockets listening on 127.0.0.1:port, as the kernel lists them.
+std::vector<std::string> SocketsALEcoute(int port) {
+  char adresse[16];
+  std::snprintf(adresse, sizeof adresse, "0100007F:%04X", static_cast<unsigned>(port));
+  std::vector<std::string> inodes;
+  std::ifstream table("/proc/net/tcp");
+  std::string ligne;
+  std::getline(table, ligne);  // the titles
+  while (std::getline(table, ligne)) {
+    std::istringstream champs(ligne);
+    std::string numero, locale, distante, etat, files, minuterie, relances, uid, delai, inode;
+    if (champs >> numero >> locale >> distante >> etat >> files >> minuterie >> relances >> uid >>
+            delai >> inode &&
+        locale == adresse && etat == "0A")
+      inodes.push_back(inode);
+  }
+  return inodes;
+}
+
+// Whether the process holds one of these sockets.
+bool TientUnSocket(pid_t pid, const std::vector<std::string> &inodes) {
+  const std::string dossier = "/proc/" + std::to_string(pid) + "/fd";
+  DIR *d = ::opendir(dossier.c_str());
+  if (!d) return false;
+  bool tient = false;
+  while (const dirent *e = ::readdir(d)) {
+    char cible[64] = {};
+    const std::string lien = dossier + '/' + e->d_name;
+    if (::readlink(lien.c_str(), cible, sizeof cible - 1) <= 0) continue;
+    for (const std::string &inode : inodes)
+      tient = tient || std::string(cible) == "socket:[" + inode + "]";
+  }
+  ::closedir(d);
+  return tient;
+}
+
+// Until the program started listens on `port` itself, or has ended (the port was taken
+// meanwhile, by another program or another copy of the tests running at the same time: a
+// listener on the port that is not the program's is never taken for it). The bound is only a
+// guard against a program that hangs.
+bool AttendrePort(test2p::TProgramme &programme, int port, int ms) {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < fin) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    if (ok) return true;
-    if (processus.waitForFinished(20) || processus.state() == QProcess::NotRunning) return false;
+    if (TientUnSocket(programme.Pid(), SocketsALEcoute(port))) return true;
+    if (programme.AttendreFin(20)) return false;
   }
   return false;
 }
@@ -80,20 +117,18 @@ int EcouterLoopback(int attente, int &port, const char *quoi) {
 // Starts `programme` with the arguments `preparer` gives for a free port of 127.0.0.1 (writing
 // its configuration for that port), trying a few ports until it listens; null and port 0 when it
 // never does.
-std::unique_ptr<QProcess> LancerSurPortLibre(const QString &programme,
-                                             const std::function<QStringList(int)> &preparer,
-                                             int &port) {
+std::unique_ptr<test2p::TProgramme> LancerSurPortLibre(
+    const QString &programme, const std::function<QStringList(int)> &preparer, int &port) {
   port = 0;
   for (int essai = 0; essai < 5; ++essai) {
     const int candidat = PortLibre();
-    auto processus = std::make_unique<QProcess>();
-    processus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processus->setStandardOutputFile(QProcess::nullDevice());
-    processus->start(programme, preparer(candidat));
-    if (processus->waitForStarted(30000) && AttendrePort(*processus, candidat, 60000)) {
+    auto processus = std::make_unique<test2p::TProgramme>();
+    if (processus->Lancer(programme, preparer(candidat), {test2p::TProgramme::TSortie::Ignoree}) &&
+        AttendrePort(*processus, candidat, 60000)) {
       port = candidat;
       return processus;
     }
+    processus->Terminer();
   }
   return nullptr;
 }
@@ -448,7 +483,7 @@ TNginx::TNginx(const QByteArray &blocServeur, const testpki::TCertificat *certif
 }
 
 TNginx::~TNginx() {
-  if (processus_) ArreterProcessus(*processus_);
+  if (processus_) processus_->Terminer();
 }
 
 // ---- openssl s_server ------------------------------------------------------------------------
@@ -475,7 +510,7 @@ TServeurOpenssl::TServeurOpenssl(const testpki::TCertificat &certificat,
 }
 
 TServeurOpenssl::~TServeurOpenssl() {
-  if (processus_) ArreterProcessus(*processus_);
+  if (processus_) processus_->Terminer();
 }
 
 // ---- tinyproxy -------------------------------------------------------------------------------
@@ -514,7 +549,7 @@ void ArreterProcessus(QProcess &processus) {
 }
 
 TTinyproxy::~TTinyproxy() {
-  if (processus_) ArreterProcessus(*processus_);
+  if (processus_) processus_->Terminer();
 }
 
 QString TTinyproxy::Adresse() const {
@@ -524,19 +559,18 @@ QString TTinyproxy::Adresse() const {
 // ---- Python peers ----------------------------------------------------------------------------
 
 TProxyPython::TProxyPython(const QStringList &arguments)
-    : processus_(std::make_unique<QProcess>()) {
-  processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  processus_->start(
-      QStringLiteral("/usr/bin/python3"),
-      QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments);
-  if (processus_->waitForStarted(30000) && processus_->waitForReadyRead(60000))
-    port_ = processus_->readLine().trimmed().toInt();
+    : processus_(std::make_unique<test2p::TProgramme>()) {
+  // The peer listens on a port the system chose and writes it first.
+  if (processus_->Lancer(
+          QStringLiteral("/usr/bin/python3"),
+          QStringList{QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/proxy_auth.py")} + arguments,
+          {test2p::TProgramme::TSortie::Lue}))
+    port_ = processus_->LireLigne(60000).value_or(QByteArray()).trimmed().toInt();
 }
 
 TProxyPython::~TProxyPython() {
-  processus_->closeWriteChannel();  // the peer stops when its input closes
-  if (!processus_->waitForFinished(3000)) processus_->kill();
-  processus_->waitForFinished(1000);
+  processus_->FermerEntree();  // the peer stops when its input closes
+  if (!processus_->AttendreFin(3000)) processus_->Tuer();
 }
 
 QString TProxyPython::Adresse() const {

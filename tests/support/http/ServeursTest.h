@@ -19,6 +19,9 @@ namespace testpki {
 class TCertificat;
 }
 class QProcess;
+namespace test2p {
+class TProgramme;
+}
 
 namespace testhttp {
 
@@ -83,7 +86,7 @@ inline char OctetGros(qint64 i) {
 // `udp`).
 int PortLibre(bool udp = false);
 
-// Stops a peer process: asked first, killed when it does not stop.
+// Stops a peer process started with QProcess: asked first, killed when it does not stop.
 void ArreterProcessus(QProcess &processus);
 
 // A TCP peer on 127.0.0.1 that takes connections and never says a word: a TLS handshake with it
@@ -159,7 +162,7 @@ class TNginx {
   QString Racine() const { return dossier_ + QStringLiteral("/racine"); }
 
  private:
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   QString dossier_;
   int port_ = 0;
 };
@@ -173,7 +176,7 @@ class TServeurOpenssl {
   int Port() const { return port_; }
 
  private:
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   int port_ = 0;
 };
 
@@ -188,7 +191,7 @@ class TTinyproxy {
   QString Adresse() const;
 
  private:
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   int port_ = 0;
 };
 
@@ -201,7 +204,7 @@ class TProxyPython {
   QString Adresse() const;
 
  private:
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   int port_ = 0;
 };
 

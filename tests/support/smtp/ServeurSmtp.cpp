@@ -2,12 +2,13 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
+
+#include "tests/support/Programme.h"
 
 namespace testsmtp {
 
 TServeurSmtp::TServeurSmtp(const QString &ADossier, QJsonObject AScenario)
-    : processus_(std::make_unique<QProcess>()),
+    : processus_(std::make_unique<test2p::TProgramme>()),
       journal_(ADossier + QStringLiteral("/journal.txt")) {
   QFile::remove(journal_);
   AScenario.insert(QStringLiteral("journal"), journal_);
@@ -16,18 +17,15 @@ TServeurSmtp::TServeurSmtp(const QString &ADossier, QJsonObject AScenario)
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   f.write(QJsonDocument(AScenario).toJson());
   f.close();
-  processus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  processus_->start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/smtp_serveur.py"), chemin});
-  // Bounds that only guard against a hang: the wait ends when the port is printed.
-  if (processus_->waitForStarted(30000) && processus_->waitForReadyRead(60000))
-    port_ = processus_->readLine().trimmed().toInt();
+  // A bound that only guards against a hang: the wait ends when the port is printed.
+  if (processus_->Lancer(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(VELMO_SOURCE_DIR "/tests/peers/smtp_serveur.py"), chemin},
+                         {test2p::TProgramme::TSortie::Lue}))
+    port_ = processus_->LireLigne(60000).value_or(QByteArray()).trimmed().toInt();
 }
 
 TServeurSmtp::~TServeurSmtp() {
-  processus_->terminate();
-  if (!processus_->waitForFinished(5000)) processus_->kill();
-  processus_->waitForFinished(1000);
+  processus_->Terminer(5000);
 }
 
 QStringList TServeurSmtp::Lectures() const {

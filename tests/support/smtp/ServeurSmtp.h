@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <memory>
 
-class QProcess;
+namespace test2p {
+class TProgramme;
+}
 
 namespace testsmtp {
 
@@ -28,7 +30,7 @@ class TServeurSmtp {
   QString Journal() const { return Lectures().join(QString()); }
 
  private:
-  std::unique_ptr<QProcess> processus_;
+  std::unique_ptr<test2p::TProgramme> processus_;
   QString journal_;
   int port_ = 0;
 };
