@@ -10,6 +10,7 @@
 #include "core/objets/AttenteBloquante.h"
 
 #include "network/http/ExceptionWinhttp.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/base/AnalyseThreads.h"
 #include "platform/base/ErreursSysteme.h"
 #include "platform/base/Format.h"
@@ -86,12 +87,10 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
                                FInfoCreation.InfoProxy.ServeurProxy,
                                FInfoCreation.InfoProxy.PasDeProxyPour,
                                FInfoCreation.Synchrone ? 0 : WINHTTP_FLAG_ASYNC);
-  try {
-    AppliquerVersionsTls();
-  } catch (...) {
-    (void)WinHttpCloseHandle(FHandle);  // the first failure is the one to report
-    throw;
-  }
+  // The handle goes with a failure; the first failure is the one to report.
+  auto fermer = ALaSortie([this] { (void)WinHttpCloseHandle(FHandle); });
+  AppliquerVersionsTls();
+  fermer.release();
 }
 
 // A handle the layer refuses to close is no longer open: nothing is left to do in a destructor.
@@ -203,34 +202,33 @@ TRequeteHttp::TRequeteHttp(TClientHttp *AClient, const ComPtr<IAttente> &AAttent
       FVersionHttpAttendue(AVersionHttp) {
   TSessionClientsHttp *session = FClient->GetSession();
   session->DebuterRequete();
-  try {
-    DWORD drapeaux = 0;
-    if (AHttps) drapeaux |= WINHTTP_FLAG_SECURE;
-    if (APragmaNoCache) drapeaux |= WINHTTP_FLAG_REFRESH;
-    FRequete = WinHttpOpenRequestVerifie(FClient->GetConnexion(), AMethode, AParamUrl, AVersionHttp,
-                                         {}, nullptr, drapeaux);
-    if (session->TryGetProxy(FClient->GetNomServeur(), FClient->GetPortTcp(), FProxy, FAttente,
-                             AHttps)) {
-      TypeProxyInfoWinHttp natif =
-          TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, FProxy, {}}.VersWinHttp();
-      WINHTTP_PROXY_INFO info = natif.Info();
-      WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof info);
-    }
-    if (!FProxy.isEmpty()) {
-      TypeInfoAuthHttp auth;
-      if (session->DemanderInfoAuthProxy(FProxy, 0, auth, 0)) SetInfoAuthProxy(auth);
-    }
-    // The layer's share of the mailbox: the callback releases it with the closing notification.
-    auto part = std::make_unique<std::shared_ptr<TBoiteNotificationsHttp>>(FBoite);
-    DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(part.get());
-    WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof contexte);
-    WinHttpSetStatusCallbackVerifie(FRequete, &TRequeteHttp::Rappel, kNotificationsRequete);
-    (void)part.release();
-  } catch (...) {
+  auto abandonner = ALaSortie([&] {
     if (FRequete) (void)WinHttpCloseHandle(FRequete);
     session->TerminerRequete();
-    throw;
+  });
+  DWORD drapeaux = 0;
+  if (AHttps) drapeaux |= WINHTTP_FLAG_SECURE;
+  if (APragmaNoCache) drapeaux |= WINHTTP_FLAG_REFRESH;
+  FRequete = WinHttpOpenRequestVerifie(FClient->GetConnexion(), AMethode, AParamUrl, AVersionHttp,
+                                       {}, nullptr, drapeaux);
+  if (session->TryGetProxy(FClient->GetNomServeur(), FClient->GetPortTcp(), FProxy, FAttente,
+                           AHttps)) {
+    TypeProxyInfoWinHttp natif =
+        TypeInfoProxyHttp{WINHTTP_ACCESS_TYPE_NAMED_PROXY, FProxy, {}}.VersWinHttp();
+    WINHTTP_PROXY_INFO info = natif.Info();
+    WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof info);
   }
+  if (!FProxy.isEmpty()) {
+    TypeInfoAuthHttp auth;
+    if (session->DemanderInfoAuthProxy(FProxy, 0, auth, 0)) SetInfoAuthProxy(auth);
+  }
+  // The layer's share of the mailbox: the callback releases it with the closing notification.
+  auto part = std::make_unique<std::shared_ptr<TBoiteNotificationsHttp>>(FBoite);
+  DWORD_PTR contexte = reinterpret_cast<DWORD_PTR>(part.get());
+  WinHttpSetOptionVerifie(FRequete, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof contexte);
+  WinHttpSetStatusCallbackVerifie(FRequete, &TRequeteHttp::Rappel, kNotificationsRequete);
+  (void)part.release();
+  abandonner.release();
 }
 
 TRequeteHttp::~TRequeteHttp() {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/base/ALaSortie.h"
 #include "platform/winhttp/LivraisonWinHttp.h"
 #include "platform/winhttp/MoteurWinHttp.h"
 
@@ -196,12 +197,9 @@ curl_socket_t TraiterSocket(void *p, curlsocktype, struct curl_sockaddr *adresse
       ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
   if (s == CURL_SOCKET_BAD) return s;
   if (s >= FD_SETSIZE) SignalerSocketHorsEnsemble();
-  try {
-    AnnoncerConnexion(De(p), adresse);
-  } catch (...) {
-    ::close(s);
-    throw;
-  }
+  auto fermer = ALaSortie([s] { ::close(s); });
+  AnnoncerConnexion(De(p), adresse);
+  fermer.release();
   return s;
 }
 
