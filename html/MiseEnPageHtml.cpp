@@ -1658,14 +1658,16 @@ bool TMiseEnPageHtml::DisposerInterieurAligne(THtmlBlock &AHC, const TDispositio
   if (AHC.FEpoqueLignes != FEpoque || AHC.FMeasuredRect.Width() != contenu.Width() ||
       AHC.FMeasuredRect.Left != contenu.Left) {
     AHC.FLineInfos.clear();
+    bool complet = false;
     Mesurer(AHC, [&]() {
       FEtat.Lignes = &AHC.FLineInfos;
       FEtat.Enregistre = true;
-      DisposerInterieurBloc(AHC, AD);
+      complet = DisposerInterieurBloc(AHC, AD);
       if (!FEtat.PremierDeLigne) NewLine(true);
     });
     AHC.FMeasuredRect = contenu;
-    AHC.FEpoqueLignes = FEpoque;
+    // Lines cut at this pass's bottom are not the block's: a taller paint measures them again.
+    AHC.FEpoqueLignes = complet ? FEpoque : 0;
   }
   const auto lignesAvant = FEtat.Lignes;
   const bool enregistreAvant = FEtat.Enregistre;

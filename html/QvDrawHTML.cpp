@@ -587,6 +587,9 @@ void THtmlDocument::OublierHeritage() {
     if (n->FHeritageFait) n->RendreStylesPropres();
   if (FHeritageFait) RendreStylesPropres();
   FStylesHerites = false;
+  // What a pass measured from the settings it gave (a table's measure, an aligned block's lines)
+  // goes with them: a cell on a background of its own takes no padding from its table.
+  ++FGeneration;
 }
 
 void THtmlDocument::Reset() {

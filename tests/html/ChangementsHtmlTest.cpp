@@ -101,6 +101,60 @@ TEST_F(ChangementsHtml, UnChangementApresUnePeintureDonneLImageDUnDocumentNeuf) 
   }
 }
 
+// A heading cell selected on a background of its own takes no padding from its table: the
+// table measured with the padding the cell had before may not stand.
+TEST_F(ChangementsHtml, UneCelluleSelectionneeSurUnFondApresUnRembourrageDeSaTable) {
+  const QString source = u"<table><tr><th>ss</th></tr></table>"_s;
+  const auto rembourrer = [](THtmlDocument &d) {
+    d.FlatChildNodes().at(0)->ApplyAttribute(ahCellPadding, u"2"_s);
+  };
+  const auto selection = [](THtmlDocument &d) {
+    TContextePeinture c;
+    c.Selections.push_back({d.FlatChildNodes().at(2), 0x2050C0});
+    return c;
+  };
+  TBitmap image(W, H);
+  image.SetPixelFormat(pf32bit);
+  THtmlDocument peint;
+  peint.SetHTMLString(source);
+  Peindre(peint, image);
+  rembourrer(peint);
+  Peindre(peint, image);
+  const QImage apres = Peindre(peint, image, selection(peint));
+
+  THtmlDocument neuf;
+  neuf.SetHTMLString(source);
+  neuf.PrepareDocument();
+  rembourrer(neuf);
+  EXPECT_EQ(apres, Peindre(neuf, image, selection(neuf)));
+}
+
+// A heading cell's centred lines measured by a paint whose bottom cut them are not all its
+// lines: a taller paint afterwards shows every line, as a first paint at that height does.
+TEST_F(ChangementsHtml, UneCelluleCoupeeParUnePeintureBasseSeMontreEntiereEnsuite) {
+  const QString source = u"<th>ab?</p>4p>ab le ab le ab le ab le"_s;
+  TBitmap image(W, H);
+  image.SetPixelFormat(pf32bit);
+  const auto peindre = [&](THtmlDocument &ADoc, int AHauteur) {
+    image.GetCanvas()->GetBrush()->SetStyle(bsSolid);
+    image.GetCanvas()->GetBrush()->SetColor(clWhite);
+    image.GetCanvas()->FillRect(Rect(0, 0, W, H));
+    TypeDrawErrors erreurs;
+    ADoc.Draw(*image.GetCanvas(), Rect(0, 0, 55, AHauteur), {}, erreurs, {});
+    return image.Image().copy();
+  };
+  THtmlDocument peint;
+  peint.SetHTMLString(source);
+  const QImage basse = peindre(peint, 43);
+  const QImage haute = peindre(peint, 75);
+
+  THtmlDocument neuf;
+  neuf.SetHTMLString(source);
+  const QImage attendue = peindre(neuf, 75);
+  EXPECT_NE(attendue, basse) << "the low paint cuts lines";
+  EXPECT_EQ(haute, attendue);
+}
+
 // The pointer over a text input frames it in the selection colour; its value keeps the node's
 // colour, never the selection's text colour (white on the input's white background).
 TEST_F(ChangementsHtml, UneSaisieSurvoleeGardeSaValeurLisible) {
