@@ -273,12 +273,12 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
 // Delete asks to delete the first selected row when the grid allows it and the owner agrees;
 // whether it asked.
 bool TVelmoListe::SupprimerAuClavier() {
-  if (d_->FLignesSelectionnees.IsEmpty() && d_->FCellulesSelectionnees.empty()) return false;
+  if (d_->FSelection.Lignes().IsEmpty() && d_->FSelection.Cellules().empty()) return false;
   TListCoord premiere{d_->FFixedCols, -1};
-  if (!d_->FLignesSelectionnees.IsEmpty())
-    premiere.Y = int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1);
+  if (!d_->FSelection.Lignes().IsEmpty())
+    premiere.Y = int(int64_t(d_->FSelection.Lignes()[0]) + d_->FFixedRows - 1);
   else
-    premiere.Y = d_->FCellulesSelectionnees.front().Y;
+    premiere.Y = d_->FSelection.Cellules().front().Y;
   const bool colonneOk =
       premiere.X >= d_->FFixedCols || d_->FEdTOptions.Contains(AvecSelectionFixedCol);
   if (!d_->FEdTOptions.Contains(AvecSuppression) || premiere.Y < d_->FFixedRows ||
@@ -325,12 +325,12 @@ void TVelmoListe::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendr
   ReinitialiserRecherche();
   const bool multi = d_->FEdTOptions.Contains(AvecMultiSelec);
   if (AModeCellule) {
-    if (multi && AEtendre && !d_->FCellulesSelectionnees.empty())
-      SelectionnerPlage(d_->FCellulesSelectionnees.front(), n);
+    if (multi && AEtendre && !d_->FSelection.Cellules().empty())
+      SelectionnerPlage(d_->FSelection.Cellules().front(), n);
     else
       SelectionnerCellule(n);
   } else {
-    if (multi && AEtendre && !d_->FLignesSelectionnees.IsEmpty())
+    if (multi && AEtendre && !d_->FSelection.Lignes().IsEmpty())
       EtendreLignes(n);
     else
       SelectionnerLigne(n);
@@ -372,10 +372,10 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   depart.X = std::clamp(depart.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
   const bool modeCellule = d_->FOptions.Contains(goCellSelect);
   const bool selection =
-      modeCellule ? !d_->FCellulesSelectionnees.empty() : !d_->FLignesSelectionnees.IsEmpty();
+      modeCellule ? !d_->FSelection.Cellules().empty() : !d_->FSelection.Lignes().IsEmpty();
   if (selection)
-    depart.Y = modeCellule ? d_->FCellulesSelectionnees.front().Y
-                           : int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1);
+    depart.Y = modeCellule ? d_->FSelection.Cellules().front().Y
+                           : int(int64_t(d_->FSelection.Lignes()[0]) + d_->FFixedRows - 1);
   TMatchParse resultat = TRechercheClavier::ResultatVide;
   resultat.Avant = true;
   bool rechercheGrille = false;

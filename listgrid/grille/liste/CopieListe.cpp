@@ -333,13 +333,13 @@ void TCopieListe::DelimiterLignes() {
   colDebut_ = 0;
   colFin_ = nbColonnes_ - 1;
   if (selection_ && g_.d_->FOptions.Contains(goCellSelect) &&
-      !g_.d_->FCellulesSelectionnees.empty()) {
+      !g_.d_->FSelection.Cellules().empty()) {
     parCellules_ = true;
     premiere_ = g_.d_->FRowCount;
     derniere_ = -1;
     colDebut_ = nbColonnes_;
     colFin_ = -1;
-    for (const TListCoord &k : g_.d_->FCellulesSelectionnees) {
+    for (const TListCoord &k : g_.d_->FSelection.Cellules()) {
       premiere_ = std::min(premiere_, k.Y);
       derniere_ = std::max(derniere_, k.Y);
       colDebut_ = std::min(colDebut_, k.X);

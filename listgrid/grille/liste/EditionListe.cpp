@@ -211,7 +211,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
     m = TListCoord{i, ligne};
     DeplacerCourante(m.X, m.Y, true);
     if (d_->FOptions.Contains(goCellSelect)) {
-      d_->FCellulesSelectionnees.assign(1, m);
+      d_->FSelection.Cellules().assign(1, m);
       TInfosDessin infos;
       CalculerInfosDessin(infos);
       if (m.Y < d_->FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);

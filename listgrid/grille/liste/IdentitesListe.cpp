@@ -53,9 +53,9 @@ void TVelmoListe::EnregistrerIdentites() {
   d_->FClesSelection.clear();
   // The rows of the selection then those of the cells, each once.
   std::vector<uint32_t> lignes;
-  for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i)
-    lignes.push_back(d_->FLignesSelectionnees[i]);
-  for (const TListCoord &c : d_->FCellulesSelectionnees)
+  for (int32_t i = 0; i < d_->FSelection.Lignes().Count(); ++i)
+    lignes.push_back(d_->FSelection.Lignes()[i]);
+  for (const TListCoord &c : d_->FSelection.Cellules())
     if (c.Y >= d_->FFixedRows) lignes.push_back(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1));
   std::vector<std::pair<uint32_t, uint32_t>> dictionnaire;
   for (uint32_t ligne : lignes) {
@@ -109,7 +109,7 @@ void TVelmoListe::RestaurerIdentites() {
                  : 0;
     return index->RangDuNumero(static_cast<int32_t>(AIdentite));
   };
-  if (d_->FCellulesSelectionnees.empty()) {
+  if (d_->FSelection.Cellules().empty()) {
     std::vector<int32_t> nouvelles;
     std::vector<uint32_t> masquees;
     std::vector<TCleComposee> clesMasquees;
@@ -139,15 +139,15 @@ void TVelmoListe::RestaurerIdentites() {
     }
     std::sort(nouvelles.begin(), nouvelles.end());
     nouvelles.erase(std::unique(nouvelles.begin(), nouvelles.end()), nouvelles.end());
-    d_->FLignesSelectionnees.Clear();
-    d_->FLignesSelectionnees.Grow(static_cast<int32_t>(nouvelles.size()));
+    d_->FSelection.Lignes().Clear();
+    d_->FSelection.Lignes().Grow(static_cast<int32_t>(nouvelles.size()));
     for (int32_t n : nouvelles) AjouterLigne(static_cast<uint32_t>(n));
     d_->FIdentitesMasquees = std::move(masquees);
     d_->FClesMasquees = std::move(clesMasquees);
   } else if (!d_->FIdentitesLignes.empty()) {
     // Last to first, so that a removal leaves the cells still to see where they were.
-    std::vector<TListCoord> cellules(d_->FCellulesSelectionnees.begin(),
-                                     d_->FCellulesSelectionnees.end());
+    std::vector<TListCoord> cellules(d_->FSelection.Cellules().begin(),
+                                     d_->FSelection.Cellules().end());
     for (size_t i = cellules.size(); i-- > 0;) {
       TListCoord &c = cellules[i];
       const uint32_t *identite =
@@ -161,7 +161,7 @@ void TVelmoListe::RestaurerIdentites() {
       else
         cellules.erase(cellules.begin() + static_cast<ptrdiff_t>(i));
     }
-    d_->FCellulesSelectionnees.assign(cellules.begin(), cellules.end());
+    d_->FSelection.Cellules().assign(cellules.begin(), cellules.end());
   }
   d_->FIdentitesLignes.clear();
   d_->FClesSelection.clear();

@@ -166,8 +166,8 @@ void TVelmoListe::SurDestructionInterfaceur() {
   if (d_->FPersistanceColonnes) SauverALaLiberation(*this);
   DetacherInterfaceur();
   // The rows named articles of the store that goes: none is left to show or to select.
-  d_->FLignesSelectionnees.Clear();
-  d_->FCellulesSelectionnees.clear();
+  d_->FSelection.Lignes().Clear();
+  d_->FSelection.Cellules().clear();
   try {
     ModifierTaille(d_->FColCount, d_->FFixedRows + (d_->FFixedRows == 0 ? 1 : 0), false);
     if (d_->FListe) d_->FListe->InterfaceurChange(false);
@@ -191,8 +191,8 @@ void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32
     } else {
       // Without keys an identity is an article number, which the refilled store hands out
       // again to other articles: the selection cannot outlive the emptying.
-      d_->FLignesSelectionnees.Clear();
-      d_->FCellulesSelectionnees.clear();
+      d_->FSelection.Lignes().Clear();
+      d_->FSelection.Cellules().clear();
       d_->FIdentitesLignes.clear();
       d_->FIdentitesMasquees.clear();
       d_->FNumerosAffiches.clear();

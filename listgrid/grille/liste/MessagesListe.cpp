@@ -39,10 +39,10 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
   // The menu acts on the selection: it opens over it or at its first cell, never elsewhere.
   TListCoord cible{-1, -1};
   if (clavier || !GetClientRect().Contains(ScreenToClient(p))) {
-    if (modeCellule && !d_->FCellulesSelectionnees.empty())
-      cible = d_->FCellulesSelectionnees.front();
-    else if (!modeCellule && !d_->FLignesSelectionnees.IsEmpty())
-      cible = TListCoord{0, int(int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1)};
+    if (modeCellule && !d_->FSelection.Cellules().empty())
+      cible = d_->FSelection.Cellules().front();
+    else if (!modeCellule && !d_->FSelection.Lignes().IsEmpty())
+      cible = TListCoord{0, int(int64_t(d_->FSelection.Lignes()[0]) + d_->FFixedRows - 1)};
     if (cible.Y < 0) return true;
     p = ClientToScreen(CellRect(cible.X, cible.Y, true).BottomRight());
   } else {
@@ -50,10 +50,9 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
     cible = MouseCoord(client.X, client.Y);
     const bool choisie =
         cible.X >= 0 && cible.Y >= d_->FFixedRows &&
-        (modeCellule
-             ? std::find(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end(),
-                         cible) != d_->FCellulesSelectionnees.end()
-             : EstLigneSelectionnee(uint32_t(cible.Y - d_->FFixedRows + 1)));
+        (modeCellule ? std::find(d_->FSelection.Cellules().begin(), d_->FSelection.Cellules().end(),
+                                 cible) != d_->FSelection.Cellules().end()
+                     : EstLigneSelectionnee(uint32_t(cible.Y - d_->FFixedRows + 1)));
     if (!choisie) return true;
   }
   // The menu's commands may change the rows: with keys, the selection is read now so that it

@@ -1,6 +1,6 @@
 // The grid's selection model: which rows and cells may be selected, the operations that change
-// the row set, the cell list and the whole-column marks, the range anchors, the current cell
-// that follows, and the owner told of each change.
+// the row set, the cell list (both held by TSelectionGrille) and the whole-column marks, the
+// range anchors, the current cell that follows, and the owner told of each change.
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -11,19 +11,6 @@
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
-
-namespace {
-
-// Ascending already: each number goes at the end, without the sort a general assignment runs
-// (most of the cost of selecting a million rows).
-TypeEnsemble<uint32_t> EnsembleDe(const std::vector<uint32_t> &ANumeros) {
-  TypeEnsemble<uint32_t> e;
-  e.Grow(static_cast<int32_t>(ANumeros.size()));
-  for (uint32_t n : ANumeros) e.Add(n);
-  return e;
-}
-
-}  // namespace
 
 bool TVelmoListe::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
                                  bool ADemanderOwner) {
@@ -83,10 +70,8 @@ void TVelmoListe::RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEn
     if (HauteurLigne(static_cast<int>(ligne)) == 0) continue;
     gardes.push_back(n);
   }
-  if (!d_->FLignesSelectionnees.IsEqual(gardes.data(), static_cast<int32_t>(gardes.size())))
-    d_->FLignesSelectionnees = EnsembleDe(gardes);
+  d_->FSelection.RemplacerLignes(gardes);
   EffacerMarquesColonnes();
-  d_->FCellulesSelectionnees.clear();
   NotifierSelection();
 }
 
@@ -97,36 +82,35 @@ void TVelmoListe::SelectionnerLigne(TListCoord ACoord) {
 }
 
 void TVelmoListe::SelectionnerCellule(TListCoord ACoord) {
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Lignes().Clear();
   EffacerMarquesColonnes();
   const TListCoord c = CelluleMaitre(ACoord);
   const int premiereColonne = d_->FEdTOptions.Contains(AvecSelectionFixedCol) ? 0 : d_->FFixedCols;
   if (c.X < premiereColonne || c.Y < d_->FFixedRows || !EstSelectionnable(c, true)) return;
-  if (d_->FCellulesSelectionnees.size() > 1 || !d_->FCellulesSelectionnees.Contains(c))
-    d_->FCellulesSelectionnees.assign(1, c);
+  if (d_->FSelection.Cellules().size() > 1 || !d_->FSelection.Cellules().Contains(c))
+    d_->FSelection.Cellules().assign(1, c);
   DeplacerCourante(c.X, c.Y, true);
   NotifierSelection();
 }
 
 void TVelmoListe::EtendreLignes(TListCoord ACoord) {
-  if (d_->FLignesSelectionnees.IsEmpty()) return;
-  if (FAncreLignes == 0 || !d_->FLignesSelectionnees.Contains(FAncreLignes))
-    FAncreLignes = d_->FLignesSelectionnees[0];
+  const uint32_t ancre = d_->FSelection.AncreLignes();
+  if (ancre == 0) return;
   const int64_t cible = int64_t(ACoord.Y) - d_->FFixedRows + 1;
-  const int64_t debut = std::min<int64_t>(FAncreLignes, cible);
-  const int64_t fin = std::max<int64_t>(FAncreLignes, cible);
+  const int64_t debut = std::min<int64_t>(ancre, cible);
+  const int64_t fin = std::max<int64_t>(ancre, cible);
   std::vector<uint32_t> plage;
   for (int64_t n = std::max<int64_t>(debut, 1); n <= fin; ++n)
     if (EstSelectionnable(TListCoord{ACoord.X, static_cast<int>(n + d_->FFixedRows - 1)}, true))
       plage.push_back(static_cast<uint32_t>(n));
-  if (d_->FLignesSelectionnees.IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
-  RemplacerLignesSelectionnees(EnsembleDe(plage));
+  if (d_->FSelection.Lignes().IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
+  RemplacerLignesSelectionnees(EnsembleCroissant(plage));
   if (d_->FListe) d_->FListe->RelaiRequeteSelectionBloc();
 }
 
 void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
   if (AAncre.X == -1 || AAncre.Y == -1 || ACoord.X == -1 || ACoord.Y == -1) return;
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Lignes().Clear();
   EffacerMarquesColonnes();
   // From the anchor towards the other corner, so that the anchor stays first.
   const int pasX = ACoord.X < AAncre.X ? -1 : 1, pasY = ACoord.Y < AAncre.Y ? -1 : 1;
@@ -144,8 +128,8 @@ void TVelmoListe::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
     }
     if (x == ACoord.X) break;
   }
-  if (nouvelle == d_->FCellulesSelectionnees) return;
-  d_->FCellulesSelectionnees = std::move(nouvelle);
+  if (nouvelle == d_->FSelection.Cellules()) return;
+  d_->FSelection.Cellules() = std::move(nouvelle);
   NotifierSelection();
   if (d_->FListe) d_->FListe->RelaiRequeteSelectionBloc();
 }
@@ -161,25 +145,25 @@ bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
     const TListCoord c = CelluleMaitre(ACoord);
     if (!multi) {
       if (ctrl) {
-        d_->FCellulesSelectionnees.clear();
+        d_->FSelection.Cellules().clear();
         NotifierSelection();
       } else {
         SelectionnerCellule(ACoord);
       }
-    } else if (maj && !d_->FCellulesSelectionnees.empty()) {
-      SelectionnerPlage(d_->FCellulesSelectionnees.front(), c);
+    } else if (maj && !d_->FSelection.Cellules().empty()) {
+      SelectionnerPlage(d_->FSelection.Cellules().front(), c);
     } else if (ctrl) {
       const auto it =
-          std::find(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end(), c);
-      if (it != d_->FCellulesSelectionnees.end()) {
-        d_->FCellulesSelectionnees.erase(it);
+          std::find(d_->FSelection.Cellules().begin(), d_->FSelection.Cellules().end(), c);
+      if (it != d_->FSelection.Cellules().end()) {
+        d_->FSelection.Cellules().erase(it);
         NotifierSelection();
       } else if (EstSelectionnable(c, true)) {
-        d_->FCellulesSelectionnees.push_back(c);
+        d_->FSelection.Cellules().push_back(c);
         NotifierSelection();
       }
     } else if (!(d_->FEdTOptions.Contains(AvecDragMulti) &&
-                 d_->FCellulesSelectionnees.Contains(c))) {
+                 d_->FSelection.Cellules().Contains(c))) {
       SelectionnerCellule(ACoord);
     }
     return true;
@@ -187,15 +171,15 @@ bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
   const uint32_t n = static_cast<uint32_t>(ACoord.Y - d_->FFixedRows + 1);
   if (maj && multi) {
     EtendreLignes(ACoord);
-  } else if (ctrl && (multi || d_->FLignesSelectionnees.Contains(n))) {
-    TypeEnsemble<uint32_t> lignes = d_->FLignesSelectionnees.Ensemble();
+  } else if (ctrl && (multi || d_->FSelection.Lignes().Contains(n))) {
+    TypeEnsemble<uint32_t> lignes = d_->FSelection.Lignes().Ensemble();
     if (!lignes.Remove(n) && EstSelectionnable(ACoord, true)) {
       lignes.Add(n);
-      FAncreLignes = n;
+      d_->FSelection.SetAncreLignes(n);
     }
     RemplacerLignesSelectionnees(lignes);
     d_->FModeEdition = 0;
-  } else if (!(d_->FEdTOptions.Contains(AvecDragMulti) && d_->FLignesSelectionnees.Contains(n))) {
+  } else if (!(d_->FEdTOptions.Contains(AvecDragMulti) && d_->FSelection.Lignes().Contains(n))) {
     SelectionnerLigne(ACoord);
   }
   return true;
@@ -205,33 +189,33 @@ void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
   TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
   if (!colonne || colonne->Selected == ASelected) return;
   if (!ASelected) {
-    d_->FCellulesSelectionnees.RetirerColonne(ACol);
-  } else if (!d_->FCellulesSelectionnees.ContainsX(ACol)) {
+    d_->FSelection.Cellules().RetirerColonne(ACol);
+  } else if (!d_->FSelection.Cellules().ContainsX(ACol)) {
     // None of the column's cells listed yet (a press on its header): its rows are one run.
-    d_->FCellulesSelectionnees.AjouterSuite(ACol, d_->FFixedRows,
-                                            std::max(0, d_->FRowCount - d_->FFixedRows));
+    d_->FSelection.Cellules().AjouterSuite(ACol, d_->FFixedRows,
+                                           std::max(0, d_->FRowCount - d_->FFixedRows));
   } else {
     // A set of the rows already listed keeps marking a column of a million rows linear.
     std::unordered_set<int> dejaListees;
-    for (const TSuiteCellules &s : d_->FCellulesSelectionnees.Suites())
+    for (const TSuiteCellules &s : d_->FSelection.Cellules().Suites())
       if (s.X == ACol)
         for (int32_t k = 0; k < s.N; ++k) dejaListees.insert(s.Y + k);
     for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
-      if (!dejaListees.count(r)) d_->FCellulesSelectionnees.push_back(TListCoord{ACol, r});
+      if (!dejaListees.count(r)) d_->FSelection.Cellules().push_back(TListCoord{ACol, r});
   }
   colonne->Selected = ASelected;
 }
 
 void TVelmoListe::SelectionnerSeuleColonne(int ACol) {
-  d_->FCellulesSelectionnees.clear();
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Cellules().clear();
+  d_->FSelection.Lignes().Clear();
   EffacerMarquesColonnes();
   SelectionnerColonne(ACol, true);
   NotifierSelection();
 }
 
 void TVelmoListe::SelectionnerColonnes(int ACol1, int ACol2) {
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Lignes().Clear();
   const int debut = std::min(ACol1, ACol2), fin = std::max(ACol1, ACol2);
   for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
     SelectionnerColonne(i, i >= debut && i <= fin);
@@ -245,22 +229,22 @@ void TVelmoListe::DemarquerColonnes() {
     marquee = marquee || c->Selected;
     c->Selected = false;
   }
-  if (marquee) d_->FCellulesSelectionnees.clear();
+  if (marquee) d_->FSelection.Cellules().clear();
 }
 
 void TVelmoListe::ToutSelectionner() {
   if (d_->FEdTOptions.Contains(SansSelection) || !d_->FEdTOptions.Contains(AvecMultiSelec)) return;
-  d_->FLignesSelectionnees.Clear();
-  d_->FCellulesSelectionnees.clear();
+  d_->FSelection.Lignes().Clear();
+  d_->FSelection.Cellules().clear();
   if (d_->FOptions.Contains(goCellSelect)) {
     for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
       for (int c = 0; c < d_->FColCount; ++c) {
         const TypeCellSelectKind genre = d_->FListe ? d_->FListe->RelaiSelectKind(c, r) : ctkCell;
         if (genre == ctkCol || genre == ctkCell)
-          d_->FCellulesSelectionnees.push_back(TListCoord{c, r});
+          d_->FSelection.Cellules().push_back(TListCoord{c, r});
       }
   } else if (AucuneLigneNeRefuse()) {
-    d_->FLignesSelectionnees.ToutesJusqua(
+    d_->FSelection.Lignes().ToutesJusqua(
         static_cast<uint32_t>(std::max(0, d_->FRowCount - d_->FFixedRows)));
   } else {
     std::vector<uint32_t> lignes;
@@ -268,7 +252,7 @@ void TVelmoListe::ToutSelectionner() {
     for (int r = d_->FFixedRows; r < d_->FRowCount; ++r)
       if (EstSelectionnable(TListCoord{d_->FFixedCols, r}, true))
         lignes.push_back(static_cast<uint32_t>(r - d_->FFixedRows + 1));
-    d_->FLignesSelectionnees = EnsembleDe(lignes);
+    d_->FSelection.Lignes() = EnsembleCroissant(lignes);
   }
   NotifierSelection();
 }
@@ -280,7 +264,7 @@ bool TVelmoListe::AucuneLigneNeRefuse() {
 }
 
 void TVelmoListe::ViderLignes() {
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Lignes().Clear();
 }
 
 void TVelmoListe::ViderPourCreation() {
@@ -289,7 +273,7 @@ void TVelmoListe::ViderPourCreation() {
 }
 
 void TVelmoListe::SelectionnerNumeros(const std::vector<int32_t> &ANumeros) {
-  d_->FLignesSelectionnees.Clear();
+  d_->FSelection.Lignes().Clear();
   for (int32_t n : ANumeros)
     if (n > 0) AjouterLigne(static_cast<uint32_t>(n));
   Invalidate();
@@ -299,32 +283,32 @@ bool TVelmoListe::AjouterLigne(uint32_t N) {
   const int64_t ligne = int64_t(N) + d_->FFixedRows - 1;
   if (N == 0 || ligne >= d_->FRowCount) return false;
   if (!EstSelectionnable(TListCoord{0, static_cast<int>(ligne)}, false)) return false;
-  if (!d_->FLignesSelectionnees.Add(N)) return false;
+  if (!d_->FSelection.Lignes().Add(N)) return false;
   DeplacerCourante(d_->FCourante.X, static_cast<int>(ligne), true);
   return true;
 }
 
 bool TVelmoListe::RetirerLigne(uint32_t N) {
-  return d_->FLignesSelectionnees.Remove(N);
+  return d_->FSelection.Lignes().Remove(N);
 }
 
 bool TVelmoListe::EstLigneSelectionnee(uint32_t N) const {
-  return !d_->FLignesSelectionnees.IsEmpty() && d_->FLignesSelectionnees.Contains(N);
+  return d_->FSelection.EstLigneSelectionnee(N);
 }
 
 uint32_t TVelmoListe::LigneSelectionnee(int I) const {
-  return I >= 1 && I <= d_->FLignesSelectionnees.Count() ? d_->FLignesSelectionnees[I - 1] : 0;
+  return d_->FSelection.LigneSelectionnee(I);
 }
 
 void TVelmoListe::MontrerSelection() {
-  if (d_->FLignesSelectionnees.IsEmpty()) return;
+  if (d_->FSelection.Lignes().IsEmpty()) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i) {
-    const int64_t ligne = int64_t(d_->FLignesSelectionnees[i]) + d_->FFixedRows - 1;
+  for (int32_t i = 0; i < d_->FSelection.Lignes().Count(); ++i) {
+    const int64_t ligne = int64_t(d_->FSelection.Lignes()[i]) + d_->FFixedRows - 1;
     if (ligne >= d_->FHautGauche.Y && ligne <= infos.DerniereLigneComplete) return;
   }
-  const int64_t premiere = int64_t(d_->FLignesSelectionnees[0]) + d_->FFixedRows - 1;
+  const int64_t premiere = int64_t(d_->FSelection.Lignes()[0]) + d_->FFixedRows - 1;
   if (premiere < d_->FRowCount)
     MontrerCellule(TListCoord{d_->FHautGauche.X, static_cast<int>(premiere)});
 }
@@ -340,14 +324,14 @@ void TVelmoListe::DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre) {
 std::vector<TListCoord> TVelmoListe::CellulesSelectionnees(int AMode) const {
   std::vector<TListCoord> cellules;
   if (AMode == 1 || AMode == 2) {
-    cellules.assign(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end());
-  } else if (d_->FLignesSelectionnees.IsEmpty()) {
-    cellules.assign(d_->FCellulesSelectionnees.begin(), d_->FCellulesSelectionnees.end());
+    cellules.assign(d_->FSelection.Cellules().begin(), d_->FSelection.Cellules().end());
+  } else if (d_->FSelection.Lignes().IsEmpty()) {
+    cellules.assign(d_->FSelection.Cellules().begin(), d_->FSelection.Cellules().end());
     std::sort(cellules.begin(), cellules.end(), TSelectCellByRowComparer());
   } else {
-    cellules.reserve(size_t(d_->FLignesSelectionnees.Count()) * size_t(std::max(0, d_->FColCount)));
-    for (int32_t i = 0; i < d_->FLignesSelectionnees.Count(); ++i) {
-      const int64_t ligne = int64_t(d_->FLignesSelectionnees[i]) + d_->FFixedRows - 1;
+    cellules.reserve(size_t(d_->FSelection.Lignes().Count()) * size_t(std::max(0, d_->FColCount)));
+    for (int32_t i = 0; i < d_->FSelection.Lignes().Count(); ++i) {
+      const int64_t ligne = int64_t(d_->FSelection.Lignes()[i]) + d_->FFixedRows - 1;
       for (int c = 0; c < d_->FColCount; ++c) cellules.push_back(TListCoord{c, int(ligne)});
     }
   }

@@ -260,7 +260,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     const TListCoord c = MouseCoord(infos, X, Y);
     if (c.X >= 0 && c.Y >= d_->FFixedRows) {
       if (d_->FOptions.Contains(goCellSelect)) {
-        if (!d_->FCellulesSelectionnees.Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
+        if (!d_->FSelection.Cellules().Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
           SelectionnerCellule(c);
       } else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)) &&
                  EstSelectionnable(c, false)) {
@@ -289,8 +289,8 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     if (c.X >= 0 && c.Y >= d_->FFixedRows) {
       if (d_->FOptions.Contains(goCellSelect)) {
         if (c != d_->FDerniereCelluleBalayee) {
-          if (d_->FDerniereCelluleBalayee.X != -1 && !d_->FCellulesSelectionnees.empty()) {
-            SelectionnerPlage(d_->FCellulesSelectionnees.front(), c);
+          if (d_->FDerniereCelluleBalayee.X != -1 && !d_->FSelection.Cellules().empty()) {
+            SelectionnerPlage(d_->FSelection.Cellules().front(), c);
             FEtatSouris = 5;
           }
           d_->FDerniereCelluleBalayee = c;
@@ -326,8 +326,8 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
                         d_->FListe->RelaiAutoriserDeplacementColonne(d_->FNumDeplacement, cible);
     if (c.X >= 0 && c.Y >= 0 && permis && !fixe &&
         (cible != d_->FPosDeplacement || (!d_->FSeuilDeplacementFranchi && horsTolerance))) {
-      if (!d_->FCellulesSelectionnees.empty()) {
-        d_->FCellulesSelectionnees.clear();
+      if (!d_->FSelection.Cellules().empty()) {
+        d_->FSelection.Cellules().clear();
         NotifierSelection();
       }
       d_->FSeuilDeplacementFranchi = true;
@@ -439,7 +439,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
           const TListCoord c = MouseCoord(infos, X, Y);
           if (c.X >= 0 && c.Y >= d_->FFixedRows) {
             if (d_->FOptions.Contains(goCellSelect)) {
-              if (d_->FCellulesSelectionnees.size() > 1) SelectionnerCellule(c);
+              if (d_->FSelection.Cellules().size() > 1) SelectionnerCellule(c);
             } else if (NbLignesSelectionnees() > 1 ||
                        (NbLignesSelectionnees() == 1 &&
                         !EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))) {

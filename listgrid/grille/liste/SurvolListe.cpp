@@ -44,7 +44,7 @@ void TVelmoListe::MarquerLignesSelection() {
   if (d_->FEdTOptions.Contains(SansSelection) || (d_->FListe && d_->FListe->ModeStatistiques))
     return;
   std::set<int> lignes;
-  for (const TListCoord &c : d_->FCellulesSelectionnees) lignes.insert(c.Y);
+  for (const TListCoord &c : d_->FSelection.Cellules()) lignes.insert(c.Y);
   TCanvas *canvas = GetCanvasControle();
   for (int ligne : lignes) {
     TRect r = RectPartieFixe(ligne);

@@ -77,11 +77,11 @@ void TVelmoListe::RecalculerStatistiques() {
     // group row nor merged cell either), each cell exactly as ValeurStatistique reads it.
     const bool parBlocs = !d_->FInterfaceurListe;
     d_->FListe->SourceStatistiques->DefinirValeurs(-1, [&](TTableValeursStats &AValeurs) {
-      AValeurs.reserve(d_->FCellulesSelectionnees.size());
+      AValeurs.reserve(d_->FSelection.Cellules().size());
       constexpr int32_t Bloc = 512;
       TypeDrawCell genres[Bloc];
       double valeurs[Bloc];
-      for (const TSuiteCellules &s : d_->FCellulesSelectionnees.Suites()) {
+      for (const TSuiteCellules &s : d_->FSelection.Cellules().Suites()) {
         TAbstractInfoColonne *col = parBlocs ? ColonneAffichee(s.X) : nullptr;
         // The rows of the run that are data rows, read by blocks; the others one by one.
         const int64_t fin = int64_t(s.Y) + s.N;

@@ -308,12 +308,11 @@ void TVelmoListe::FinMiseAJour() {
 }
 
 void TVelmoListe::ViderSelectionLignes() {
-  d_->FLignesSelectionnees.Clear();
-  FAncreLignes = 0;
+  d_->FSelection.ViderLignes();
 }
 
 void TVelmoListe::ViderSelectionCellules() {
-  d_->FCellulesSelectionnees.clear();
+  d_->FSelection.Cellules().clear();
 }
 
 TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
@@ -504,20 +503,28 @@ const std::vector<THtmlDocument *> &TVelmoListe::GetDocumentsHtmlPeints() const 
   return d_->FDocumentsHtml.Documents();
 }
 
+TSelectionGrille &TVelmoListe::Selection() {
+  return d_->FSelection;
+}
+
+const TSelectionGrille &TVelmoListe::Selection() const {
+  return d_->FSelection;
+}
+
 const TypeEnsemble<uint32_t> &TVelmoListe::GetLignesSelectionnees() const {
-  return d_->FLignesSelectionnees.Ensemble();
+  return d_->FSelection.Lignes().Ensemble();
 }
 
 TypeEnsemble<uint32_t> &TVelmoListe::LignesSelectionnees() {
-  return d_->FLignesSelectionnees.Modifiable();
+  return d_->FSelection.Lignes().Modifiable();
 }
 
 TGridCellsSelection &TVelmoListe::CellulesSelectionnees() {
-  return d_->FCellulesSelectionnees;
+  return d_->FSelection.Cellules();
 }
 
 int TVelmoListe::NbLignesSelectionnees() const {
-  return d_->FLignesSelectionnees.Count();
+  return d_->FSelection.NbLignes();
 }
 
 IDrawControlManager *TVelmoListe::GetGestionControles() const {

@@ -63,6 +63,7 @@ struct IDrawControlManager;
 struct IEcrivainColonnes;
 struct IPersistanceColonnes;
 struct ISelectionManager;
+class TSelectionGrille;
 // Hosted drawn controls.
 class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
@@ -534,7 +535,9 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   TRect PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignment AVAlign,
                     TAlignment AHAlign);
 
-  // Selection state.
+  // Selection state (liste/SelectionGrille.h); the names below forward to it.
+  TSelectionGrille &Selection();
+  const TSelectionGrille &Selection() const;
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const;
   TypeEnsemble<uint32_t> &LignesSelectionnees();
   TGridCellsSelection &CellulesSelectionnees();
@@ -618,7 +621,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool FZoomAutorise = true;
   int NombreNiveaux = 0;
   bool FSelectionClicDroit = true;
-  uint32_t FAncreLignes = 0;
 
   // Painting.
   TColor FCouleurFond;

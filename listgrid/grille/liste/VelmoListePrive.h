@@ -14,11 +14,10 @@
 
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
-#include "listgrid/grille/liste/CellulesSelection.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
-#include "listgrid/grille/liste/LignesSelectionnees.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
@@ -123,8 +122,7 @@ struct TVelmoListePrive {
   TListCoord FHautGauche;
   TListCoord FCourante;
   TListCoord FAncre;
-  TLignesSelectionnees FLignesSelectionnees;
-  TGridCellsSelection FCellulesSelectionnees;
+  TSelectionGrille FSelection;
   std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
   std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;
   std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesAffichees;

@@ -221,7 +221,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   // dcLigne and dcTitre: the last column drawn paints the whole line once.
   if (ACol_ != AInfos.DerniereColVisible) return;
   TListEdTDrawState etat = AEtat;
-  if (d_->FListe && d_->FListe->ModeStatistiques && d_->FCellulesSelectionnees.ContainsY(ARow))
+  if (d_->FListe && d_->FListe->ModeStatistiques && d_->FSelection.Cellules().ContainsY(ARow))
     etat.Include(gdSelected);
   remplir(ligne, etat);
   TRect texte = ligne;

@@ -311,7 +311,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
     if (HauteurLigne(derniere) > 0) bas += HauteurLigne(derniere) + lh;
   static const TGridCellsSelection aucune;
   const TCellulesChoisiesLignes choisies(
-      celluleSelect && !sansSelection ? d_->FCellulesSelectionnees : aucune, ALigne, derniere);
+      celluleSelect && !sansSelection ? d_->FSelection.Cellules() : aucune, ALigne, derniere);
   canvas->GetBrush()->SetColor(ACouleur);
   int y = AY1;
   d_->FAlternance = 3;
@@ -365,7 +365,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
             !(d_->FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
           const bool choisie =
               celluleSelect ? choisies.Contains(TListCoord{c, r})
-                            : d_->FLignesSelectionnees.Contains(uint32_t(r - d_->FFixedRows + 1));
+                            : d_->FSelection.Lignes().Contains(uint32_t(r - d_->FFixedRows + 1));
           if (choisie) etat.Include(gdSelected);
         }
         if (col && !col->GetEditable()) etat.Include(gdNotEditable);

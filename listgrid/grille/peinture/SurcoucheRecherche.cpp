@@ -73,8 +73,8 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
 
   // The marker: the first selected row, else the middle of the visible rows.
   int ligne = -1;
-  if (d_->FOptions.Contains(goCellSelect) && !d_->FCellulesSelectionnees.empty())
-    ligne = d_->FCellulesSelectionnees.front().Y;
+  if (d_->FOptions.Contains(goCellSelect) && !d_->FSelection.Cellules().empty())
+    ligne = d_->FSelection.Cellules().front().Y;
   else if (NbLignesSelectionnees() > 0)
     ligne = static_cast<int>(LigneSelectionnee(1)) + d_->FFixedRows - 1;
   if (ligne < haut || ligne > derniereVisible) ligne = (haut + derniereVisible) / 2;

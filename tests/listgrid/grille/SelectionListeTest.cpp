@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/texte/Chaine.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace selection_liste_test {
@@ -78,7 +79,7 @@ TEST_F(SelectionListe, UnClicSurUneLigneSelonLesTouchesEtLesOptions) {
     g->SetRowHeight(6, 0);
     refusees_ = {7};
     g->SelectionnerNumeros(c.avant);
-    g->FAncreLignes = c.ancre;
+    g->Selection().SetAncreLignes(c.ancre);
     EXPECT_TRUE(g->SelectionnerAuClic(TListCoord{2, c.ligne}, c.touches));
     EXPECT_EQ(Lignes(g), c.apres);
     EXPECT_EQ(g->GetCourante(), (TListCoord{2, c.ligne})) << "the current cell follows the click";
