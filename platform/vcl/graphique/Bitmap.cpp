@@ -82,6 +82,36 @@ QImage OpaqueEn32Bits(const QImage &AImage) {
   return image;
 }
 
+// A 32-bit image whose alpha is ignored, as opaque pixels: the alpha byte set, the colour bytes
+// kept, the values Qt's conversion to RGB32 gives. Qt shares that conversion out to its thread
+// pool from 64 KiB on, so a drawing zone's buffer shown at every paint cost several threads'
+// wake-ups and waits; this plain loop does it on the calling thread.
+QImage OpaqueDepuis32Bits(const QImage &AImage) {
+  QImage image(AImage.width(), AImage.height(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  // QImage's accessors are calls the compiler cannot hoist: read once, not per pixel.
+  const int largeur = AImage.width(), hauteur = AImage.height();
+  for (int y = 0; y < hauteur; ++y) {
+    const auto *source = reinterpret_cast<const uint32_t *>(AImage.constScanLine(y));
+    auto *cible = reinterpret_cast<uint32_t *>(image.scanLine(y));
+    for (int x = 0; x < largeur; ++x) cible[x] = source[x] | 0xFF000000u;
+  }
+  return image;
+}
+
+// Whether every pixel of a 32-bit image has its alpha byte set. The rows are read whole, the
+// test made once per row, so that the loop has no branch inside.
+bool ToutOpaque(const QImage &AImage) {
+  const int largeur = AImage.width(), hauteur = AImage.height();
+  for (int y = 0; y < hauteur; ++y) {
+    const auto *ligne = reinterpret_cast<const uint32_t *>(AImage.constScanLine(y));
+    uint32_t et = 0xFF000000u;
+    for (int x = 0; x < largeur; ++x) et &= ligne[x];
+    if (et != 0xFF000000u) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The bitmap's canvas paints on its image through a painter made on demand and ended when the
@@ -226,7 +256,7 @@ QImage TBitmap::ImageADessiner() const {
   } else if (FPixelFormat == pf32bit && FAlphaFormat == afDefined) {
     image = FImage.copy();
   } else if (FPixelFormat == pf32bit) {
-    image = FImage.convertToFormat(QImage::Format_RGB32);
+    image = OpaqueDepuis32Bits(FImage);
   } else {
     image = OpaqueEn32Bits(FImage);
   }
@@ -243,7 +273,20 @@ QImage TBitmap::ImageADessiner() const {
 }
 
 void TBitmap::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
-  if (!FImage.isNull()) DessinerImageQt(ACanvas, ARect, ImageADessiner(), AOpacity);
+  if (FImage.isNull()) return;
+  // A 32-bit bitmap whose alpha is ignored and whose pixels are all opaque (a drawing zone's
+  // buffer, filled before it is drawn on) is already what its conversion would give: drawn in
+  // place, without the copy. Onto its own canvas it is still copied first, its pixels read before
+  // the drawing writes them.
+  if (FPixelFormat == pf32bit && FAlphaFormat == afIgnored && !FTransparent &&
+      !(FCanvas && &ACanvas == FCanvas.get()) && ToutOpaque(FImage)) {
+    DessinerImageQt(ACanvas, ARect,
+                    QImage(FImage.constBits(), FImage.width(), FImage.height(),
+                           FImage.bytesPerLine(), QImage::Format_RGB32),
+                    AOpacity);
+    return;
+  }
+  DessinerImageQt(ACanvas, ARect, ImageADessiner(), AOpacity);
 }
 
 void TBitmap::LoadFromStream(QIODevice &AStream) {

@@ -104,26 +104,37 @@ TEST(Bitmap, LaCouleurCleNEstPasDessinee) {
   EXPECT_EQ(pixels::Lignes(*fond), (std::vector<std::string>{"R.R", "?RR"}));
 }
 
-// A 24-bit bitmap is drawn through its own conversion to 32 bits: every pixel, the last ones of
-// a row included (read apart from the others), comes out as Qt's conversion gives it, drawn on a
-// 32-bit bitmap and in ImageADessiner. Widths around the steps of four pixels.
-TEST(Bitmap, UnBitmap24BitsSeDessineAvecSesPixelsExacts) {
-  for (int largeur : {1, 2, 3, 5, 6, 7, 9, 10, 37}) {
-    SCOPED_TRACE(largeur);
-    TBitmap b(largeur, 3);
-    uint32_t graine = 0x9E3779B9u * static_cast<uint32_t>(largeur);
-    for (int y = 0; y < b.GetHeight(); ++y) {
-      uint8_t *ligne = b.ScanLine(y);
-      for (int octet = 0; octet < 3 * largeur; ++octet) {
-        graine = graine * 1664525u + 1013904223u;
-        ligne[octet] = static_cast<uint8_t>(graine >> 24);
+// A 24-bit bitmap, and a 32-bit one whose alpha is ignored, are drawn through conversions of
+// their own: every pixel, the last ones of a row included (read apart from the others), comes
+// out as Qt's conversion to RGB32 gives it, drawn on a 32-bit bitmap and in ImageADessiner. The
+// 32-bit bitmap with stray alpha bytes takes the copy, the opaque one is drawn in place. Widths
+// around the steps of four pixels.
+TEST(Bitmap, UnBitmapSansAlphaSeDessineAvecSesPixelsExacts) {
+  struct TCas {
+    TPixelFormat Format;
+    bool Opaque;
+  };
+  for (const TCas cas : {TCas{pf24bit, true}, TCas{pf32bit, false}, TCas{pf32bit, true}}) {
+    for (int largeur : {1, 2, 3, 5, 6, 7, 9, 10, 37}) {
+      SCOPED_TRACE(testing::Message() << cas.Format << " " << cas.Opaque << " " << largeur);
+      TBitmap b(largeur, 3);
+      b.SetPixelFormat(cas.Format);
+      const int octets = cas.Format == pf32bit ? 4 : 3;
+      uint32_t graine = 0x9E3779B9u * static_cast<uint32_t>(largeur);
+      for (int y = 0; y < b.GetHeight(); ++y) {
+        uint8_t *ligne = b.ScanLine(y);
+        for (int octet = 0; octet < octets * largeur; ++octet) {
+          graine = graine * 1664525u + 1013904223u;
+          const bool alpha = octets == 4 && octet % 4 == 3;
+          ligne[octet] = alpha && cas.Opaque ? 0xFF : static_cast<uint8_t>(graine >> 24);
+        }
       }
+      const QImage attendue = b.Image().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(b.ImageADessiner(), attendue);
+      auto cible = pixels::Bitmap32(largeur, 3);
+      cible->GetCanvas()->Draw(0, 0, &b);
+      EXPECT_EQ(cible->Image().convertToFormat(QImage::Format_RGB32), attendue);
     }
-    const QImage attendue = b.Image().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(b.ImageADessiner(), attendue);
-    auto cible = pixels::Bitmap32(largeur, 3);
-    cible->GetCanvas()->Draw(0, 0, &b);
-    EXPECT_EQ(cible->Image().convertToFormat(QImage::Format_RGB32), attendue);
   }
 }
 TEST(Bitmap, UnFluxBmpRestitueLesPixels) {
