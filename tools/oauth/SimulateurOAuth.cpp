@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include "platform/base/AnalyseThreads.h"
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
 
@@ -88,7 +88,7 @@ class TSimulateurOAuth::TEtat {
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     scenario_ = AScenario;
     journal_ = QJsonArray();
     acces_.clear();
@@ -97,12 +97,12 @@ class TSimulateurOAuth::TEtat {
   }
 
   QByteArray Journal() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(journal_).toJson(QJsonDocument::Compact);
   }
 
   QStringList JetonsValides() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     QStringList r;
     const qint64 maintenant = MaintenantMs();
     for (const auto &[jeton, fin] : acces_)
@@ -140,7 +140,7 @@ class TSimulateurOAuth::TEtat {
     });
   }
 
-  QString NouveauJeton(const char *APrefixe) {
+  QString NouveauJeton(const char *APrefixe) VELMO_REQUIRES(verrou_) {
     return QString::fromLatin1(APrefixe) +
            u"-%1-%2"_s.arg(++compteur_).arg(MaintenantMs() % 100000);
   }
@@ -148,7 +148,7 @@ class TSimulateurOAuth::TEtat {
   void Jeton(const httplib::Request &q, httplib::Response &r) {
     TScenario scenario;
     {
-      std::lock_guard<std::mutex> verrou(verrou_);
+      TVerrou verrou(verrou_);
       scenario = scenario_;
     }
     if (scenario.DelaiMs > 0)
@@ -162,7 +162,7 @@ class TSimulateurOAuth::TEtat {
     const QString typeGrant = champ("grant_type"), client = champ("client_id"),
                   secret = champ("client_secret"), actualisation = champ("refresh_token");
 
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     QJsonObject entree{
         {u"grant_type"_s, typeGrant},
         {u"client_id"_s, client},
@@ -225,12 +225,12 @@ class TSimulateurOAuth::TEtat {
   TOptionsSimulateur options_;
   testpki::TAutorite autorite_;
   testpki::TCertificat serveurCert_;
-  mutable std::mutex verrou_;
-  TScenario scenario_;
-  QJsonArray journal_;
-  std::map<QString, qint64> acces_;
-  std::map<QString, TJetonActualisation> actualisation_;
-  int compteur_ = 0;
+  mutable TMutex verrou_;
+  TScenario scenario_ VELMO_GUARDED_BY(verrou_);
+  QJsonArray journal_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, qint64> acces_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TJetonActualisation> actualisation_ VELMO_GUARDED_BY(verrou_);
+  int compteur_ VELMO_GUARDED_BY(verrou_) = 0;
   std::unique_ptr<httplib::SSLServer> srvJeton_;
   std::unique_ptr<httplib::Server> srvControle_;
   int portJeton_ = 0, portControle_ = 0;
