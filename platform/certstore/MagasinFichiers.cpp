@@ -459,28 +459,37 @@ PMagasin TMagasinInterne::ImporterPfx(const QByteArray &pfx, const QString &motD
     return nullptr;
   }
   const QByteArray mdp = motDePasse.toUtf8();
-  // An empty password may have been applied as "no password" or as an empty one.
+  // An empty password may have been applied as "no password" or as an empty one; a file without
+  // a MAC is refused whatever its password, as a wrong password is.
   const char *essai = mdp.constData();
-  if (!PKCS12_verify_mac(p12.get(), essai, -1)) {
-    if (mdp.isEmpty() && PKCS12_verify_mac(p12.get(), nullptr, 0)) {
+  if (mdp.isEmpty()) {
+    if (!PKCS12_verify_mac(p12.get(), essai, -1)) {
+      if (!PKCS12_verify_mac(p12.get(), nullptr, 0)) {
+        ERR_clear_error();
+        SetLastError(HRESULT_INVALID_PASSWORD);
+        return nullptr;
+      }
       essai = nullptr;
-    } else {
-      ERR_clear_error();
-      SetLastError(HRESULT_INVALID_PASSWORD);
-      return nullptr;
     }
   }
+  // With a password, the MAC is checked by the parse alone: its key derivation costs as many
+  // iterations as the file asks (10,000 in the server's files), and a check of our own before it
+  // would pay them twice. Its failure is the one the parse names as the MAC's.
   EVP_PKEY *cleBrute = nullptr;
   X509 *certBrut = nullptr;
   STACK_OF(X509) *autresBruts = nullptr;
+  ERR_clear_error();
   const int ok = PKCS12_parse(p12.get(), essai, &cleBrute, &certBrut, &autresBruts);
   const openssl::PtrEvpPkey cle(cleBrute);
   const openssl::PtrX509 cert(certBrut);
   const openssl::PtrPileX509 autres(autresBruts);
   p12.reset();
   if (!ok) {
+    const unsigned long erreur = ERR_peek_last_error();
+    const bool mac = ERR_GET_LIB(erreur) == ERR_LIB_PKCS12 &&
+                     ERR_GET_REASON(erreur) == PKCS12_R_MAC_VERIFY_FAILURE;
     ERR_clear_error();
-    SetLastError(NTE_BAD_DATA);
+    SetLastError(mac ? HRESULT_INVALID_PASSWORD : NTE_BAD_DATA);
     return nullptr;
   }
   PMagasin m = CreerMemoire();

@@ -99,15 +99,36 @@ QImage OpaqueDepuis32Bits(const QImage &AImage) {
   return image;
 }
 
-// Whether every pixel of a 32-bit image has its alpha byte set. The rows are read whole, the
-// test made once per row, so that the loop has no branch inside.
+// The AND of a row's pixels, whose alpha byte is 0xFF where every one is opaque. A drawing zone's
+// buffer is read whole at every paint: on x86-64, sixteen pixels a step into four registers of
+// their own, where the compiler's loop chains four pixels a step through one.
+uint32_t EtLigne(const uint32_t *ALigne, int ALargeur) {
+  int x = 0;
+  uint32_t et = 0xFFFFFFFFu;
+#if defined(__x86_64__)
+  __m128i a = _mm_set1_epi32(-1), b = a, c = a, d = a;
+  for (; x + 16 <= ALargeur; x += 16) {
+    const auto *p = reinterpret_cast<const __m128i *>(ALigne + x);
+    a = _mm_and_si128(a, _mm_loadu_si128(p));
+    b = _mm_and_si128(b, _mm_loadu_si128(p + 1));
+    c = _mm_and_si128(c, _mm_loadu_si128(p + 2));
+    d = _mm_and_si128(d, _mm_loadu_si128(p + 3));
+  }
+  alignas(16) uint32_t mots[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(mots),
+                  _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)));
+  et = mots[0] & mots[1] & mots[2] & mots[3];
+#endif
+  for (; x < ALargeur; ++x) et &= ALigne[x];
+  return et;
+}
+
+// Whether every pixel of a 32-bit image has its alpha byte set, tested once per row.
 bool ToutOpaque(const QImage &AImage) {
   const int largeur = AImage.width(), hauteur = AImage.height();
   for (int y = 0; y < hauteur; ++y) {
     const auto *ligne = reinterpret_cast<const uint32_t *>(AImage.constScanLine(y));
-    uint32_t et = 0xFF000000u;
-    for (int x = 0; x < largeur; ++x) et &= ligne[x];
-    if (et != 0xFF000000u) return false;
+    if ((EtLigne(ligne, largeur) & 0xFF000000u) != 0xFF000000u) return false;
   }
   return true;
 }
