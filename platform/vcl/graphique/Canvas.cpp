@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QList>
 #include <QPaintEngine>
@@ -263,13 +265,13 @@ void TCanvas::LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B) {
 }
 
 void TCanvas::MoveTo(int X, int Y) {
-  FPenPos = {X, Y};
+  FPenPos.Placer({X, Y});
 }
 
 void TCanvas::LineTo(int X, int Y) {
   Changing();
-  if (QPainter *p = PeintreFormes()) LigneSansDernierPoint(*p, FPenPos, {X, Y});
-  FPenPos = {X, Y};
+  if (QPainter *p = PeintreFormes()) LigneSansDernierPoint(*p, FPenPos.Lire(), {X, Y});
+  FPenPos.Placer({X, Y});
   Changed();
 }
 
@@ -398,10 +400,10 @@ void TCanvas::DessinerTexte(QPainter &P, int X, int Y, const QString &Text) {
 
 void TCanvas::TextOut(int X, int Y, const QString &Text) {
   Changing();
-  const int largeur = LargeurTexte(Text);
   if (QPainter *p = PeintreTexte(true)) {
     if (FBrush.GetStyle() == bsSolid && FFont.GetOrientation() == 0)
-      p->fillRect(QRect(X, Y, largeur, FFont.Metriques().Height), CouleurQt(FBrush.GetColor()));
+      p->fillRect(QRect(X, Y, LargeurTexte(Text), FFont.Metriques().Height),
+                  CouleurQt(FBrush.GetColor()));
     // A text drawn again is drawn from its kept shaping and pixels, as DrawText draws its lines;
     // the first time, QPainter shapes it: keeping a layout for a text drawn once (a number that
     // changes at each paint) costs more than drawText's own shaping.
@@ -410,8 +412,23 @@ void TCanvas::TextOut(int X, int Y, const QString &Text) {
     else
       DessinerTexte(*p, X, Y, Text);
   }
-  FPenPos = {X + largeur, Y};
+  if (const std::optional<int> largeur = LargeurConnue(Text))
+    FPenPos.PlacerApres({X, Y}, *largeur);
+  else
+    FPenPos.PlacerApres({X, Y}, Text, FFont.PoliceQt());
   Changed();
+}
+
+TPoint TCanvas::TPositionCrayon::Lire() const {
+  if (!FTexte.isEmpty()) {
+    FPoint.X += QFontMetrics(FPolice).horizontalAdvance(FTexte);
+    FTexte.clear();
+  }
+  return FPoint;
+}
+
+TPoint TCanvas::GetPenPos() const {
+  return FPenPos.Lire();
 }
 
 void TCanvas::TextRect(const TRect &ARect, int X, int Y, const QString &Text) {

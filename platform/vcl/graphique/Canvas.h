@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include <QString>
@@ -39,8 +40,8 @@ class TCanvas {
   void SetFont(const TFont &AValue) { FFont.Assign(AValue); }
   void SetPen(const TPen &AValue) { FPen.Assign(AValue); }
   void SetBrush(const TBrush &AValue) { FBrush.Assign(AValue); }
-  TPoint GetPenPos() const { return FPenPos; }
-  void SetPenPos(const TPoint &AValue) { FPenPos = AValue; }
+  TPoint GetPenPos() const;
+  void SetPenPos(const TPoint &AValue) { FPenPos.Placer(AValue); }
 
   // The context, acquired on demand through RequiredState; nullptr when none can be made.
   HDC GetHandle();
@@ -136,6 +137,8 @@ class TCanvas {
   QPainter *PeintreTexte(bool AAvecPolice);
   void LigneSansDernierPoint(QPainter &P, TPoint A, TPoint B);
   void DessinerTexte(QPainter &P, int X, int Y, const QString &Text);
+  // The width of a text in the current font when it was measured before, without measuring it.
+  std::optional<int> LargeurConnue(const QString &Text);
   // Whether TextOut drew this text in the current font before (since the canvas last forgot its
   // measures); it is marked drawn from now on.
   bool TexteRedessine(const QString &Text);
@@ -145,7 +148,30 @@ class TCanvas {
   TFont FFont;
   TPen FPen;
   TBrush FBrush;
-  TPoint FPenPos;
+  // Where the pen stands. After TextOut it stands past the text, whose width is measured when
+  // the place is read: a text drawn once, such as a number that changes at each paint, is then
+  // shaped once, by its drawing, instead of a second time for a width nobody reads.
+  class TPositionCrayon {
+   public:
+    void Placer(TPoint APoint) {
+      FPoint = APoint;
+      FTexte.clear();
+    }
+    void PlacerApres(TPoint ADebut, int ALargeur) { Placer({ADebut.X + ALargeur, ADebut.Y}); }
+    // The width is that of the text in the font as it was drawn, whatever the font becomes.
+    void PlacerApres(TPoint ADebut, const QString &ATexte, const QFont &APolice) {
+      FPoint = ADebut;
+      FTexte = ATexte;
+      FPolice = APolice;
+    }
+    TPoint Lire() const;
+
+   private:
+    mutable TPoint FPoint;
+    mutable QString FTexte;
+    QFont FPolice;
+  };
+  TPositionCrayon FPenPos;
   HDC FHandle = nullptr;
   bool FCrayonAJour = false;
   bool FPinceauAJour = false;

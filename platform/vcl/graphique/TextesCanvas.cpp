@@ -41,7 +41,8 @@ struct TTexteForme {
 // A text measured in a font, and once drawn, shaped plain, underlined, struck out or both
 // (the same words are often drawn plain and as links). All in the direction given.
 struct TTexteMesure {
-  int Largeur = 0;
+  // Not measured yet: TextOut drew it, nobody asked its width.
+  std::optional<int> Largeur;
   TTexteForme Formes[4];
   Qt::LayoutDirection Sens = Qt::LeftToRight;
   // TextOut drew it once already (TCanvas::TexteRedessine).
@@ -158,6 +159,8 @@ struct TCanvas::TTextes {
   TTextesMesures &TextesPolice(const TFont &APolice);
   // A text of the font given, measured.
   TTexteMesure &Mesure(const TFont &APolice, const QString &Text);
+  // A text of the font given, measured or not.
+  TTexteMesure &Entree(const TFont &APolice, const QString &Text);
   void OublierEmpreintes();
 };
 
@@ -233,36 +236,45 @@ TTextesMesures &TCanvas::TTextes::TextesPolice(const TFont &APolice) {
   return textes;
 }
 
-TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text) {
+TTexteMesure &TCanvas::TTextes::Entree(const TFont &APolice, const QString &Text) {
   auto &textes = TextesPolice(APolice);
   // A word is measured, then drawn, by the same string: found again without hashing it. The
   // string kept shares its data, which therefore cannot change or be freed meanwhile.
   if (Derniere && TableDerniere == Courantes && Text.isSharedWith(TexteDernier) &&
       Text.constData() == TexteDernier.constData() && Text.size() == TexteDernier.size())
     return *Derniere;
-  auto [it, nouveau] = textes.try_emplace(Text);
-  if (nouveau) {
+  TTexteMesure &mesure = textes.try_emplace(Text).first->second;
+  Derniere = &mesure;
+  TableDerniere = Courantes;
+  TexteDernier = Text;
+  return mesure;
+}
+
+TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text) {
+  TTexteMesure &mesure = Entree(APolice, Text);
+  if (!mesure.Largeur) {
     TMemoTextesFil *memo = TMemoTextesFil::DuFil();
     TMemoTextesFil::TEntree *entree = memo ? &memo->Entree(APolice, Text) : nullptr;
     if (entree && entree->Largeur) {
-      it->second.Largeur = *entree->Largeur;
+      mesure.Largeur = *entree->Largeur;
     } else {
-      it->second.Largeur = MetriquesQt(APolice).horizontalAdvance(Text);
-      if (entree) entree->Largeur = it->second.Largeur;
+      mesure.Largeur = MetriquesQt(APolice).horizontalAdvance(Text);
+      if (entree) entree->Largeur = mesure.Largeur;
     }
   }
-  Derniere = &it->second;
-  TableDerniere = Courantes;
-  TexteDernier = Text;
-  return it->second;
+  return mesure;
 }
 
 int TCanvas::LargeurTexte(const QString &Text) {
-  return Textes().Mesure(FFont, Text).Largeur;
+  return *Textes().Mesure(FFont, Text).Largeur;
+}
+
+std::optional<int> TCanvas::LargeurConnue(const QString &Text) {
+  return Textes().Entree(FFont, Text).Largeur;
 }
 
 bool TCanvas::TexteRedessine(const QString &Text) {
-  return std::exchange(Textes().Mesure(FFont, Text).DessineParTextOut, true);
+  return std::exchange(Textes().Entree(FFont, Text).DessineParTextOut, true);
 }
 
 namespace {

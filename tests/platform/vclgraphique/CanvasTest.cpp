@@ -36,6 +36,36 @@ TEST(Canvas, TextOutRemplitLaCelluleAvecUnPinceauPleinEtAvanceLaPosition) {
   EXPECT_EQ(pixels::Lignes(*t)[4], std::string(100, '.'));
 }
 
+// Over a clear brush a text seen for the first time is not measured when drawn: the pen's place
+// past it is still the width of the text in the font it was drawn in, whatever changed since.
+TEST(Canvas, LaPositionApresUnTexteNeufSuitLaPoliceDuDessin) {
+  auto mesure = pixels::Bitmap32(10, 10);
+  TCanvas &m = *mesure->GetCanvas();
+  m.GetFont()->SetName(QStringLiteral("Arial"));
+  m.GetFont()->SetHeight(-11);
+  const int largeur = m.TextExtent(QStringLiteral("Texte neuf 123")).cx;
+
+  auto b = pixels::Bitmap32(200, 30);
+  TCanvas &c = *b->GetCanvas();
+  c.GetFont()->SetName(QStringLiteral("Arial"));
+  c.GetFont()->SetHeight(-11);
+  c.GetBrush()->SetStyle(bsClear);
+  c.TextOut(5, 4, QStringLiteral("Texte neuf 123"));
+  c.GetFont()->SetHeight(-30);
+  EXPECT_EQ(c.GetPenPos(), Point(5 + largeur, 4));
+
+  // A line drawn from there starts past the text.
+  c.TextOut(5, 4, QStringLiteral("Encore"));
+  const int suivant = 5 + c.TextExtent(QStringLiteral("Encore")).cx;
+  c.GetPen()->SetColor(clRed);
+  c.LineTo(suivant, 20);
+  EXPECT_EQ(b->GetCanvas()->GetPixel(suivant, 4), clRed);
+  // Moved by hand, the pen forgets the text.
+  c.TextOut(5, 4, QStringLiteral("Et un troisième"));
+  c.MoveTo(1, 2);
+  EXPECT_EQ(c.GetPenPos(), Point(1, 2));
+}
+
 TEST(Canvas, LeDecoupageEstSauveEtRestaure) {
   auto b = pixels::Bitmap32(20, 10);
   TCanvas &c = *b->GetCanvas();
