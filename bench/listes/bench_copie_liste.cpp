@@ -43,66 +43,11 @@ QApplication &Application() {
   return ApplicationBanc("bench_copie_liste");
 }
 
-using banc::TColonneListeBanc;
-
-// What a program holds of the generated list, as the articles of a store hold it: the texts of
-// columns 0 to 2 as stored strings, the numbers and dates of columns 3 to 7 as values, row by row.
-struct TDonneesTenues {
-  TDonneesTenues() {
-    textes.resize(static_cast<size_t>(Lignes) * Colonnes);
-    valeurs.resize(static_cast<size_t>(Lignes) * Colonnes);
-    for (int r = 0; r < Lignes; ++r)
-      for (int c = 0; c < Colonnes; ++c) {
-        const TypeInfosCell cellule = banc::CelluleListe(r, c);
-        textes[Place(r, c)] = cellule.FTexte;
-        valeurs[Place(r, c)] = cellule.FValue;
-      }
-  }
-  static size_t Place(int ALigne, int ACol) {
-    return static_cast<size_t>(ALigne) * Colonnes + static_cast<size_t>(ACol);
-  }
-  std::vector<QString> textes;
-  std::vector<double> valeurs;
-};
-
-TDonneesTenues &Donnees() {
-  static TDonneesTenues donnees;
-  return donnees;
-}
-
-// The description of a held cell, the one the grid's columns and the model's data() both read:
-// a text cell with its stored text, a number or a date with its value, written in place into a
-// fresh record as a column over the store writes it.
-void DecrireCelluleTenue(const TDonneesTenues &d, int ALigne, int ACol, TypeInfosCell &ACell) {
-  const size_t i = TDonneesTenues::Place(ALigne, ACol);
-  if (ACol < 3)
-    ACell.RemplirStd(d.textes[i], taLeftJustify, {});
-  else if (ACol < 6)
-    ACell.RemplirNombre(d.valeurs[i], 2);
-  else
-    ACell.RemplirDate(d.valeurs[i], {});
-}
-
-TypeInfosCell CelluleTenue(int ALigne, int ACol) {
-  TypeInfosCell cellule;
-  DecrireCelluleTenue(Donnees(), ALigne, ACol, cellule);
-  return cellule;
-}
-
-// A column over the held data, as a column over a store's articles describes its cells from the
-// table it holds.
-class TColonneTenue : public TColonneListeBanc {
- public:
-  explicit TColonneTenue(int ACol) : TColonneListeBanc(ACol), col_(ACol), donnees_(Donnees()) {}
-  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &ACell) override {
-    DecrireCelluleTenue(donnees_, static_cast<int>(ANumero) - 1, col_, ACell);
-    return true;
-  }
-
- private:
-  int col_;
-  const TDonneesTenues &donnees_;
-};
+using banc::CelluleTenue;
+using banc::DecrireCelluleTenue;
+using banc::Donnees;
+using banc::TColonneTenue;
+using banc::TDonneesTenues;
 
 struct TGrilleBanc {
   TGrilleBanc() : fiche(nullptr) {

@@ -4,7 +4,8 @@
 // handing it to QClipboard::setText. Target: the list's copy at most 1.2x the loop. The counter
 // "identiques" says whether both put the same text on the clipboard.
 // Three lists are copied: one whose columns describe every cell (each text from a full cell
-// description), one whose columns hold their cells' texts, as a program holding its data does,
+// description, written in place from the data a program holds: the stored texts, the numbers
+// and dates as values, formatted at each copy), one whose columns hold their cells' texts,
 // and answer the copy's text-alone question with the same strings the loop joins, and one whose
 // columns write those strings straight into the copy's line.
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ class TColonneEcrits : public TColonneTextes, public IEcritureTexteCellule {
 
 struct TBanc {
   TBanc() {
-    liste = banc::CreerSkinListeBanc(fiche);
+    liste = banc::CreerSkinListeBanc(fiche, [](int ACol) { return new banc::TColonneTenue(ACol); });
     // The strings the loop joins: the cells' texts as the grid writes them.
     champs.reserve(Lignes + 1);
     QStringList titres;

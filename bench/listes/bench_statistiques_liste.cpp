@@ -4,9 +4,10 @@
 // std::minmax_element over the same values, parsed beforehand from the cells' texts. Target: the
 // list at most 1.5x the reference. The counter "somme" is the sum the form shows, for checking.
 // Three lists are measured: one whose columns describe every cell (the statistics read each value
-// from its cell's description), one whose numeric columns know their numbers and answer the
-// statistics' value question without describing the cell, and one whose numeric columns answer
-// it for a block of rows in one call, as a program holding its numbers in an array would.
+// from its cell's description, written in place from the values a program holds), one whose
+// numeric columns know their numbers and answer the statistics' value question without
+// describing the cell, and one whose numeric columns answer it for a block of rows in one call,
+// as a program holding its numbers in an array would.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -64,7 +65,7 @@ class TColonneBlocs : public TColonneNombres {
 
 struct TBanc {
   TBanc() {
-    liste = banc::CreerSkinListeBanc(fiche);
+    liste = banc::CreerSkinListeBanc(fiche, [](int ACol) { return new banc::TColonneTenue(ACol); });
     listeValeurs =
         banc::CreerSkinListeBanc(ficheValeurs, [](int ACol) { return new TColonneNombres(ACol); });
     listeBlocs =

@@ -2,6 +2,9 @@
 // and relaunch button, the snapshot of the rows fed to the edit, the results turned into rows of
 // height 0, and the panel's closing with the selection saved at the start.
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "drawing/QvDPI.h"
@@ -145,18 +148,22 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
   // scroll sums were made from, so the selection goes before the hidden rows change.
   if (g->NbLignesSelectionnees() > 0) g->RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
   std::unordered_set<int> &masquees = LignesMasquees();
-  masquees.clear();
   TexteRecherche = ATexte;
-  if (!ATexte.isEmpty()) {
+  if (ATexte.isEmpty()) {
+    masquees.clear();
+  } else {
+    // The rows the results show, their parents included; every other row is hidden.
     const int n = g->GetRowCount();
-    masquees.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) masquees.insert(i);
+    std::vector<uint8_t> montrees(size_t(std::max(0, n)), 0);
+    const auto montrer = [&](int ALigne) {
+      if (ALigne >= 0 && ALigne < n) montrees[size_t(ALigne)] = 1;
+    };
     IInterfaceurListe *a = g->GetInterfaceurListe();
     TIndexXi *index = a ? a->GetIndexAffichage() : nullptr;
     const int fixes = g->GetFixedRows();
     for (int r = 0; r < AResultats.Count(); ++r) {
       const int ligne = int(reinterpret_cast<intptr_t>(AResultats[r].FObject));
-      masquees.erase(ligne);
+      montrer(ligne);
       if (!a || !index || ligne < fixes) continue;
       int32_t article = g->ArticleAffiche(uint32_t(ligne - fixes + 1));
       // A parent the display index does not hold (or a loop in the tree) ends the climb.
@@ -165,9 +172,18 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
         if (article <= 0) break;
         const int32_t rang = index->RangDuNumero(article);
         if (rang <= 0) break;
-        masquees.erase(rang + fixes - 1);
+        montrer(rang + fixes - 1);
       }
     }
+    // The set is brought to the new rows in place: a keystroke that narrows the search hides a
+    // few more rows, and emptying and filling the set again cost a node freed and allocated for
+    // each of the hundred thousand rows a long list hides.
+    std::erase_if(masquees, [&](int ALigne) {
+      return ALigne < 0 || ALigne >= n || montrees[size_t(ALigne)] != 0;
+    });
+    masquees.reserve(montrees.size());
+    for (int i = 0; i < n; ++i)
+      if (!montrees[size_t(i)]) masquees.insert(i);
   }
   g->RowHeightsChanged();
   g->Invalidate();
