@@ -1,7 +1,7 @@
 #include "admin/confighttp/ContenuSelecException.h"
 
 TContenuSelecException::TContenuSelecException(const ComPtr<IConfigClientsHttp> &AConfigHttp)
-    : TContenuSelecConfigHttp(AConfigHttp),
+    : TContenuSelecConfigHttp(AConfigHttp, TListeConnueConfigHttp::Exceptions),
       FCourantes(AConfigHttp->GetTabExceptionsProxiesVelmo()) {}
 
 bool TContenuSelecException::ValiderChoix(TListeSelec *, const std::vector<int32_t> &ACoches,
@@ -33,11 +33,6 @@ bool TContenuSelecException::Charger(TListeSelec *, std::vector<int32_t> &ACoche
 
 QString TContenuSelecException::GetTexteCellule(TListeSelec *, int32_t, int32_t ARang) {
   return TexteLigne(ARang);
-}
-
-bool TContenuSelecException::EstModifiable(int32_t ARang) {
-  const QString serveur = TexteLigne(ARang);
-  return !serveur.isEmpty() && FConfigHttp->ExceptionProxiesConnueModifiable(serveur);
 }
 
 bool TContenuSelecException::EstLectureSeule(TListeSelec *, int32_t, int32_t ARang) {

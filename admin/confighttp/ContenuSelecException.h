@@ -18,18 +18,6 @@ class TContenuSelecException : public TContenuSelecConfigHttp {
   QString GetTexteCellule(TListeSelec *AListe, int32_t ACol, int32_t ARang) override;
   bool EstLectureSeule(TListeSelec *AListe, int32_t ACol, int32_t ARang) override;
 
- protected:
-  bool EstModifiable(int32_t ARang) override;
-  void AjouterTexte(const QString &ATexte) override {
-    FConfigHttp->AjouterExceptionProxiesConnue(ATexte);
-  }
-  void RenommerTexte(const QString &AAncien, const QString &ANouveau) override {
-    FConfigHttp->RenommerExceptionProxiesConnue(AAncien, ANouveau);
-  }
-  void SupprimerTextes(const QStringList &ATextes) override {
-    FConfigHttp->SupprimerTabExceptionsProxiesConnues(ATextes);
-  }
-
  private:
   QStringList FCourantes;
   bool FCharge = false;
