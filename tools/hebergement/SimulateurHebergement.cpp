@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/xml/Dom.h"
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
@@ -239,7 +239,7 @@ class TSimulateurHebergement::TEtat {
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     scenario_ = AScenario;
     journal_ = QJsonArray();
     courrier_ = QJsonArray();
@@ -251,11 +251,11 @@ class TSimulateurHebergement::TEtat {
   }
 
   QByteArray Journal() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(journal_).toJson(QJsonDocument::Compact);
   }
   QByteArray Courrier() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(courrier_).toJson(QJsonDocument::Compact);
   }
 
@@ -352,7 +352,7 @@ class TSimulateurHebergement::TEtat {
     if (AReq.ssl) certificat.reset(SSL_get1_peer_certificate(AReq.ssl));
     TAnomalie anomalie;
     {
-      std::lock_guard<std::mutex> verrou(verrou_);
+      TVerrou verrou(verrou_);
       Journaliser(AService, nom, parametres, certificat.get());
       if (const auto it = scenario_.Operations.find(nom); it != scenario_.Operations.end())
         anomalie = it->second;
@@ -383,7 +383,7 @@ class TSimulateurHebergement::TEtat {
       for (const auto &[n, v] : parametres)
         if (!valeurs.count(n)) valeurs[n] = v.value_or(QString());
       try {
-        std::lock_guard<std::mutex> verrou(verrou_);
+        TVerrou verrou(verrou_);
         const TRetour retour = Executer(nom, valeurs, certificat.get());
         corps = Enveloppe(
             u'<' + nom + u"Response xmlns=\""_s + Echapper(AService.EspaceNoms) + u"\">"_s +
@@ -411,7 +411,7 @@ class TSimulateurHebergement::TEtat {
 
   void Journaliser(const TService &AService, const QString &AOperation,
                    const std::vector<std::pair<QString, std::optional<QString>>> &AParametres,
-                   X509 *ACertificat) {
+                   X509 *ACertificat) VELMO_REQUIRES(verrou_) {
     QJsonArray parametres;
     for (const auto &[nom, valeur] : AParametres) {
       QJsonObject p;
@@ -429,7 +429,7 @@ class TSimulateurHebergement::TEtat {
   }
 
   void Envoyer(const QString &AA, const QString &AObjet, const QString &ACorps,
-               const QString &ACode) {
+               const QString &ACode) VELMO_REQUIRES(verrou_) {
     QJsonObject m;
     m.insert(u"A"_s, AA);
     m.insert(u"Objet"_s, AObjet);
@@ -444,7 +444,7 @@ class TSimulateurHebergement::TEtat {
   // The launcher sends the manager's address empty (the service knows it): an address is
   // compared only when the call gives one.
   const TGestionnaire &Gestionnaire(const QString &ANumero, const QString &AEmail,
-                                    const QString &AMotDePasse) const {
+                                    const QString &AMotDePasse) const VELMO_REQUIRES(verrou_) {
     for (const TGestionnaire &g : scenario_.Gestionnaires)
       if (g.Numero == ANumero &&
           (AEmail.isEmpty() || g.Email.compare(AEmail, Qt::CaseInsensitive) == 0) &&
@@ -470,7 +470,7 @@ class TSimulateurHebergement::TEtat {
   }
 
   TAdministrateur &Administrateur(const QString &ANumero, const QString &ALoginHexa,
-                                  const QString &AMotDePasseHexa) {
+                                  const QString &AMotDePasseHexa) VELMO_REQUIRES(verrou_) {
     const QString login = Dechiffrer(ALoginHexa, true);
     const QString motDePasse = Dechiffrer(AMotDePasseHexa, false);
     for (TAdministrateur &a : scenario_.Administrateurs)
@@ -483,7 +483,7 @@ class TSimulateurHebergement::TEtat {
   // --- operations -------------------------------------------------------------------------------
 
   TRetour Executer(const QString &AOperation, std::map<QString, QString> &AValeurs,
-                   X509 *ACertificat) {
+                   X509 *ACertificat) VELMO_REQUIRES(verrou_) {
     const QString numero = AValeurs[u"ANumeroHebergement"_s];
     if (AOperation == u"DemandeNumeroFactureHebergement"_s) {
       const TGestionnaire &g =
@@ -571,14 +571,15 @@ class TSimulateurHebergement::TEtat {
     Refuser(u"Opération"_s, u"Opération inconnue."_s);
   }
 
-  QString NouvelleCreation(const QString &ANumero, const QString &AIdentite, bool AAdmin) {
+  QString NouvelleCreation(const QString &ANumero, const QString &AIdentite, bool AAdmin)
+      VELMO_REQUIRES(verrou_) {
     const QString id = u"C-"_s + Hexa(8);
     creations_[id] = TCreation{ANumero, AIdentite.toLower(), AAdmin, 0, {}, {}};
     return id;
   }
 
   TRetour Telecharger(const QString &ANumero, const QString &AIdentite, bool AAdmin,
-                      const QString &AIdentifiant) {
+                      const QString &AIdentifiant) VELMO_REQUIRES(verrou_) {
     const auto c = creations_.find(AIdentifiant);
     if (c == creations_.end() || c->second.Numero != ANumero ||
         c->second.Identite != AIdentite.toLower() || c->second.Administrateur != AAdmin)
@@ -592,7 +593,7 @@ class TSimulateurHebergement::TEtat {
                            {u"MotDePasse"_s, creation.MotDePassePfx}});
   }
 
-  void Emettre(TCreation &ACreation) {
+  void Emettre(TCreation &ACreation) VELMO_REQUIRES(verrou_) {
     testpki::TOptionsCertificat o;
     o.Sujet = u"E="_s + ACreation.Numero + u"@hebergement.velmo.test, CN=Hebergement "_s +
               ACreation.Numero + u", O=Velmo Simulateur"_s;
@@ -634,7 +635,7 @@ class TSimulateurHebergement::TEtat {
     return {};
   }
 
-  QString NouvelleUrlConsole(const QString &ANumero) {
+  QString NouvelleUrlConsole(const QString &ANumero) VELMO_REQUIRES(verrou_) {
     const QString jeton = Hexa(16);
     jetons_[jeton] = {ANumero, false};
     return u"https://127.0.0.1:%1/console?jeton="_s.arg(portConsole_) + jeton;
@@ -643,7 +644,7 @@ class TSimulateurHebergement::TEtat {
   void PageConsole(const httplib::Request &AReq, httplib::Response &ARep) {
     std::unique_ptr<X509, TX509Libere> certificat;
     if (AReq.ssl) certificat.reset(SSL_get1_peer_certificate(AReq.ssl));
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     const auto j = jetons_.find(QString::fromStdString(AReq.get_param_value("jeton")));
     QString erreur;
     if (j == jetons_.end() || j->second.Utilise)
@@ -667,13 +668,13 @@ class TSimulateurHebergement::TEtat {
   testpki::TAutorite autorite_;
   testpki::TCertificat serveurCert_;
   TService installation_, urlConsole_;
-  mutable std::mutex verrou_;
-  TScenario scenario_;
-  QJsonArray journal_, courrier_;
-  std::map<QString, QString> codes_, factures_;
-  std::map<QString, TCreation> creations_;
-  std::map<QString, TEnvoi> envois_;
-  std::map<QString, TJeton> jetons_;
+  mutable TMutex verrou_;
+  TScenario scenario_ VELMO_GUARDED_BY(verrou_);
+  QJsonArray journal_ VELMO_GUARDED_BY(verrou_), courrier_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, QString> codes_ VELMO_GUARDED_BY(verrou_), factures_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TCreation> creations_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TEnvoi> envois_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TJeton> jetons_ VELMO_GUARDED_BY(verrou_);
   std::unique_ptr<httplib::SSLServer> srvInstallation_, srvConsole_;
   std::unique_ptr<httplib::Server> srvControle_;
   int portInstallation_ = 0, portConsole_ = 0, portControle_ = 0;
