@@ -25,6 +25,7 @@
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
+#include "tools/serveur/SimulateurImpl.h"
 
 using namespace Qt::StringLiterals;
 
@@ -159,7 +160,7 @@ bool RespecteRegles(const QString &AMotDePasse, const QString &ALogin, const QSt
 
 }  // namespace
 
-class TSimulateurHebergement::TEtat {
+class TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
     autorite_ = simserveur::ChargerOuCreerAutorite(
@@ -682,34 +683,22 @@ class TSimulateurHebergement::TEtat {
 };
 
 TSimulateurHebergement::TSimulateurHebergement(const TOptionsSimulateur &AOptions)
-    : etat_(std::make_unique<TEtat>(AOptions)) {}
-
-TSimulateurHebergement::~TSimulateurHebergement() = default;
+    : TSimulateur(std::make_unique<TEtat>(AOptions)) {}
 
 QString TSimulateurHebergement::LignePret() const {
   return u"PRET installation=%1 console=%2 controle=%3 ca=%4"_s.arg(
       UrlInstallation(), UrlConsole(), UrlControle(), FichierAutorite());
 }
 QString TSimulateurHebergement::UrlInstallation() const {
-  return etat_->UrlInstallation();
+  return Etat().UrlInstallation();
 }
 QString TSimulateurHebergement::UrlConsole() const {
-  return etat_->UrlConsole();
-}
-QString TSimulateurHebergement::UrlControle() const {
-  return etat_->UrlControle();
-}
-QString TSimulateurHebergement::FichierAutorite() const {
-  return etat_->FichierAutorite();
-}
-void TSimulateurHebergement::RemplacerScenario(const TScenario &AScenario) {
-  etat_->RemplacerScenario(AScenario);
-}
-QByteArray TSimulateurHebergement::Journal() const {
-  return etat_->Journal();
+  return Etat().UrlConsole();
 }
 QByteArray TSimulateurHebergement::Courrier() const {
-  return etat_->Courrier();
+  return Etat().Courrier();
 }
 
 }  // namespace simhebergement
+
+template class simserveur::TSimulateur<simhebergement::TEtat, simhebergement::TScenario>;
