@@ -340,12 +340,16 @@ COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
 
 
 def check_standard_locking(root, breaches):
-    """No library names a standard mutex or lock outside platform/base (comments and strings may)."""
+    """No library nor tool names a standard mutex or lock outside platform/base (comments and
+    strings may): the simulators of tools/ run their servers on threads of their own, and the
+    thread-safety pass covers only the locks it is told about."""
     for rel in source_files(root):
         if not rel.endswith(SOURCE_EXTENSIONS) or rel.startswith(LOCKING_HOME):
             continue
         own = tier_of(rel)
-        if own is None or own == "free" or rel.startswith("third_party/"):
+        if own is None or rel.startswith("third_party/"):
+            continue
+        if own == "free" and not rel.startswith("tools/"):
             continue
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             text = f.read()

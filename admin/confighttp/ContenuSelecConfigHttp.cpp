@@ -12,8 +12,14 @@ RESOURCESTRING(ContenuSelecConfigHttp_RS_AdresseMalFormee_S,
                u"\"%s\" n'est pas une adresse bien formée.");
 RESOURCESTRING(ContenuSelecConfigHttp_RS_PasDeServeurProxy, u"(pas de serveur proxy)");
 
-TContenuSelecConfigHttp::TContenuSelecConfigHttp(const ComPtr<IConfigClientsHttp> &AConfigHttp)
-    : TContenuSelec(false), FConfigHttp(AConfigHttp) {}
+TContenuSelecConfigHttp::TContenuSelecConfigHttp(const ComPtr<IConfigClientsHttp> &AConfigHttp,
+                                                 TListeConnueConfigHttp AListe)
+    : TContenuSelec(false), FConfigHttp(AConfigHttp), FListe(AListe) {}
+
+bool TContenuSelecConfigHttp::EstModifiable(int32_t ARang) {
+  const QString texte = TexteLigne(ARang);
+  return !texte.isEmpty() && FConfigHttp->TexteConnuModifiable(FListe, texte);
+}
 
 QString TContenuSelecConfigHttp::TexteLigne(int32_t ARang) const {
   if (ARang < 0 || ARang >= FLignes.size()) return QString();
@@ -41,10 +47,10 @@ bool TContenuSelecConfigHttp::Editer(TListeSelec *AListe, int32_t AGenre, int32_
   texte = texte.trimmed();
   if (texte.isEmpty() || !ControlerTexte(texte)) return false;
   if (creation)
-    AjouterTexte(texte);
+    FConfigHttp->AjouterTexteConnu(FListe, texte);
   else
-    RenommerTexte(ancien, texte);
-  ApresEdition(texte);
+    FConfigHttp->RenommerTexteConnu(FListe, ancien, texte);
+  ApresEdition(ancien, texte);
   AListe->Recharger(true);
   ARang = RangDe(texte);
   return true;
@@ -64,7 +70,7 @@ bool TContenuSelecConfigHttp::Supprimer(TListeSelec *, const std::vector<int32_t
   QStringList textes;
   for (int32_t r : ARangs)
     if (r >= 0 && r < FLignes.size()) textes << FLignes[r];
-  SupprimerTextes(textes);
+  FConfigHttp->SupprimerTextesConnus(FListe, textes);
   return true;
 }
 

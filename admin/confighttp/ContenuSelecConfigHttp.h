@@ -1,6 +1,7 @@
 // What the contents of the HTTP configuration choosers share: the configuration service they read
-// on every load and change through its add, rename and delete operations, the rows as a copy of
-// one of its lists, the in-place edit of a row's text and the deletion of one row at a time.
+// on every load and change through its add, rename and delete operations on the content's list,
+// the rows as a copy of that list, the in-place edit of a row's text and the deletion of one row
+// at a time.
 // Main thread only.
 #pragma once
 #include <QString>
@@ -19,7 +20,8 @@ class TContenuSelecConfigHttp : public TContenuSelec {
  public:
   static constexpr int LongueurMaxSaisie = 200;
 
-  explicit TContenuSelecConfigHttp(const ComPtr<IConfigClientsHttp> &AConfigHttp);
+  TContenuSelecConfigHttp(const ComPtr<IConfigClientsHttp> &AConfigHttp,
+                          TListeConnueConfigHttp AListe);
 
   // AGenre 2 (the creation row) starts from an empty text, the others from the row's; the text
   // is typed in place (200 characters at most) and counts only when Enter validates it; trimmed,
@@ -39,19 +41,19 @@ class TContenuSelecConfigHttp : public TContenuSelec {
   int32_t RangDe(const QString &ATexte) const;
 
  protected:
-  // Whether a row of the list (not the creation row) may be edited and deleted.
-  virtual bool EstModifiable(int32_t ARang) { return true; }
+  // Whether a row of the list (not the creation row) may be edited and deleted: as the service
+  // says of its text (an empty row never).
+  virtual bool EstModifiable(int32_t ARang);
   // The text to keep: refused (false) after telling the user why.
   virtual bool ControlerTexte(const QString &ATexte) { return true; }
-  virtual void AjouterTexte(const QString &ATexte) = 0;
-  virtual void RenommerTexte(const QString &AAncien, const QString &ANouveau) = 0;
-  virtual void SupprimerTextes(const QStringList &ATextes) = 0;
-  // Told the text an edit kept, before the list loads again.
-  virtual void ApresEdition(const QString &ATexte) {}
+  // Told the text an edit kept (AAncien: the row's text before, empty for a creation), before
+  // the list loads again.
+  virtual void ApresEdition(const QString &AAncien, const QString &ATexte) {}
   // The text that an edit of a row starts from.
   virtual QString TexteInitialEdition(int32_t ARang) const { return TexteLigne(ARang); }
 
   ComPtr<IConfigClientsHttp> FConfigHttp;
+  const TListeConnueConfigHttp FListe;
   QStringList FLignes;
 };
 

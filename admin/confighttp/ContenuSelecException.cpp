@@ -1,7 +1,9 @@
 #include "admin/confighttp/ContenuSelecException.h"
 
+#include <algorithm>
+
 TContenuSelecException::TContenuSelecException(const ComPtr<IConfigClientsHttp> &AConfigHttp)
-    : TContenuSelecConfigHttp(AConfigHttp),
+    : TContenuSelecConfigHttp(AConfigHttp, TListeConnueConfigHttp::Exceptions),
       FCourantes(AConfigHttp->GetTabExceptionsProxiesVelmo()) {}
 
 bool TContenuSelecException::ValiderChoix(TListeSelec *, const std::vector<int32_t> &ACoches,
@@ -15,12 +17,15 @@ bool TContenuSelecException::ValiderChoix(TListeSelec *, const std::vector<int32
 
 bool TContenuSelecException::Charger(TListeSelec *, std::vector<int32_t> &ACoches,
                                      std::vector<int32_t> &ADecoches, int32_t &ANbLignes, bool) {
+  const QStringList avant = FLignes;
   FLignes = FConfigHttp->GetTabExceptionsProxiesConnues();
   ANbLignes = static_cast<int32_t>(FLignes.size());
   if (FCharge) {
-    // Renames keep the ranks and creations append: the user's checks still name the same rows.
-    std::erase_if(ACoches, [this](int32_t r) { return r < 0 || r >= FLignes.size(); });
-    std::erase_if(ADecoches, [this](int32_t r) { return r < 0 || r >= FLignes.size(); });
+    // The list is sorted: a server added or renamed moves the rows after it, so a check goes
+    // by its server's text, not by its rank.
+    ACoches = RangsDesMemesTextes(avant, ACoches);
+    ADecoches = RangsDesMemesTextes(avant, ADecoches);
+    FRenommage = {};
     return false;
   }
   FCharge = true;
@@ -31,13 +36,23 @@ bool TContenuSelecException::Charger(TListeSelec *, std::vector<int32_t> &ACoche
   return false;
 }
 
-QString TContenuSelecException::GetTexteCellule(TListeSelec *, int32_t, int32_t ARang) {
-  return TexteLigne(ARang);
+std::vector<int32_t> TContenuSelecException::RangsDesMemesTextes(
+    const QStringList &AAvant, const std::vector<int32_t> &ARangs) const {
+  std::vector<int32_t> rangs;
+  for (int32_t r : ARangs) {
+    if (r < 0 || r >= AAvant.size()) continue;
+    const QString &texte = !FRenommage.first.isEmpty() && AAvant[r] == FRenommage.first
+                               ? FRenommage.second
+                               : AAvant[r];
+    const int32_t nouveau = RangDe(texte);
+    if (nouveau >= 0 && std::find(rangs.begin(), rangs.end(), nouveau) == rangs.end())
+      rangs.push_back(nouveau);
+  }
+  return rangs;
 }
 
-bool TContenuSelecException::EstModifiable(int32_t ARang) {
-  const QString serveur = TexteLigne(ARang);
-  return !serveur.isEmpty() && FConfigHttp->ExceptionProxiesConnueModifiable(serveur);
+QString TContenuSelecException::GetTexteCellule(TListeSelec *, int32_t, int32_t ARang) {
+  return TexteLigne(ARang);
 }
 
 bool TContenuSelecException::EstLectureSeule(TListeSelec *, int32_t, int32_t ARang) {

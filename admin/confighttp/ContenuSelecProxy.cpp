@@ -2,7 +2,9 @@
 
 TContenuSelecProxy::TContenuSelecProxy(const ComPtr<IConfigClientsHttp> &AConfigHttp, bool AHttps,
                                        const ComPtr<IAttente> &AAttente)
-    : TContenuSelecConfigHttp(AConfigHttp), FHttps(AHttps), FAttente(AAttente) {
+    : TContenuSelecConfigHttp(AConfigHttp, TListeConnueConfigHttp::Proxies),
+      FHttps(AHttps),
+      FAttente(AAttente) {
   FProxyCourant = FHttps ? FConfigHttp->GetProxyHttpsVelmo() : FConfigHttp->GetProxyHttpVelmo();
 }
 
@@ -27,11 +29,6 @@ bool TContenuSelecProxy::Charger(TListeSelec *, std::vector<int32_t> &ACoches,
   const int32_t courant = RangDe(FProxyCourant);
   if (courant >= 0) ACoches.push_back(courant);
   return false;
-}
-
-bool TContenuSelecProxy::EstModifiable(int32_t ARang) {
-  const QString proxy = TexteLigne(ARang);
-  return !proxy.isEmpty() && FConfigHttp->ProxyConnuModifiable(proxy);
 }
 
 bool TContenuSelecProxy::ControlerEditionLigne(TListeSelec *, int32_t, int32_t &) {

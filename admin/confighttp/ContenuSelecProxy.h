@@ -23,16 +23,7 @@ class TContenuSelecProxy : public TContenuSelecConfigHttp {
   const QString &GetProxyCourant() const { return FProxyCourant; }
 
  protected:
-  // Neither the empty entry nor a system proxy.
-  bool EstModifiable(int32_t ARang) override;
-  void AjouterTexte(const QString &ATexte) override { FConfigHttp->AjouterProxyConnu(ATexte); }
-  void RenommerTexte(const QString &AAncien, const QString &ANouveau) override {
-    FConfigHttp->RenommerProxyConnu(AAncien, ANouveau);
-  }
-  void SupprimerTextes(const QStringList &ATextes) override {
-    FConfigHttp->SupprimerTabProxiesConnus(ATextes);
-  }
-  void ApresEdition(const QString &ATexte) override { FProxyCourant = ATexte; }
+  void ApresEdition(const QString &, const QString &ATexte) override { FProxyCourant = ATexte; }
 
  private:
   bool FHttps;

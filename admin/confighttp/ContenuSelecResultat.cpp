@@ -20,7 +20,8 @@ RESOURCESTRING(ContenuSelecResultat_RS_EcritureTracesImpossible_SS,
 TContenuSelecResultat::TContenuSelecResultat(
     const ComPtr<IConfigClientsHttp> &AConfigHttp,
     const TypeTabResultatsTestsConfigClientsHttp &AResultats)
-    : TContenuSelecConfigHttp(AConfigHttp), FResultats(AResultats) {
+    : TContenuSelecConfigHttp(AConfigHttp, TListeConnueConfigHttp::UrlsTest),
+      FResultats(AResultats) {
   FTitres = {QString(Type_ResultatTestConfigClientsHttp_RS_ColonneAdresseTest),
              QString(Type_ResultatTestConfigClientsHttp_RS_ColonneResultat),
              QString(Type_ResultatTestConfigClientsHttp_RS_ColonneDetail),
@@ -70,7 +71,7 @@ bool TContenuSelecResultat::TrouverResultat(int32_t ARang,
 
 bool TContenuSelecResultat::EstModifiable(int32_t ARang) {
   // The default address comes first and is never the user's.
-  return ARang > 0 && ARang < FLignes.size() && FConfigHttp->UrlTestModifiable(FLignes[ARang]);
+  return ARang > 0 && TContenuSelecConfigHttp::EstModifiable(ARang);
 }
 
 bool TContenuSelecResultat::Editer(TListeSelec *AListe, int32_t AGenre, int32_t ACol,

@@ -49,13 +49,6 @@ class TContenuSelecResultat : public TContenuSelecConfigHttp {
  protected:
   bool EstModifiable(int32_t ARang) override;
   bool ControlerTexte(const QString &ATexte) override { return ControlerAdresseBienFormee(ATexte); }
-  void AjouterTexte(const QString &ATexte) override { FConfigHttp->AjouterUrlTest(ATexte); }
-  void RenommerTexte(const QString &AAncien, const QString &ANouveau) override {
-    FConfigHttp->RenommerUrlTest(AAncien, ANouveau);
-  }
-  void SupprimerTextes(const QStringList &ATextes) override {
-    FConfigHttp->SupprimerTabUrlTest(ATextes);
-  }
 
  private:
   bool TrouverResultat(int32_t ARang, TypeResultatTestConfigClientsHttp &AResultat) const;

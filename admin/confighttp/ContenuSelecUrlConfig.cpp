@@ -2,7 +2,7 @@
 
 TContenuSelecUrlConfig::TContenuSelecUrlConfig(const ComPtr<IConfigClientsHttp> &AConfigHttp,
                                                const ComPtr<IAttente> &AAttente)
-    : TContenuSelecConfigHttp(AConfigHttp),
+    : TContenuSelecConfigHttp(AConfigHttp, TListeConnueConfigHttp::UrlsConfig),
       FAttente(AAttente),
       FUrlCourante(AConfigHttp->GetUrlConfigProxies()) {}
 

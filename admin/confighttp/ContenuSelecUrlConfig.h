@@ -21,16 +21,7 @@ class TContenuSelecUrlConfig : public TContenuSelecConfigHttp {
 
  protected:
   bool ControlerTexte(const QString &ATexte) override { return ControlerAdresseBienFormee(ATexte); }
-  void AjouterTexte(const QString &ATexte) override {
-    FConfigHttp->AjouterUrlConfigProxiesConnue(ATexte);
-  }
-  void RenommerTexte(const QString &AAncien, const QString &ANouveau) override {
-    FConfigHttp->RenommerUrlConfigProxiesConnue(AAncien, ANouveau);
-  }
-  void SupprimerTextes(const QStringList &ATextes) override {
-    FConfigHttp->SupprimerTabUrlConfigProxiesConnues(ATextes);
-  }
-  void ApresEdition(const QString &ATexte) override { FUrlCourante = ATexte; }
+  void ApresEdition(const QString &, const QString &ATexte) override { FUrlCourante = ATexte; }
 
  private:
   ComPtr<IAttente> FAttente;

@@ -72,21 +72,10 @@ class TConfigBanc final : public TObjetInterfacable, public IConfigClientsHttp {
   QStringList GetTabExceptionsProxiesConnues() override { return {}; }
   QStringList GetTabUrlConfigProxiesConnues() override { return {}; }
   QStringList GetTabUrlTestPlusBuiltIn() override { return {}; }
-  void AjouterProxyConnu(const QString &) override {}
-  void RenommerProxyConnu(const QString &, const QString &) override {}
-  bool ProxyConnuModifiable(const QString &) override { return true; }
-  void SupprimerTabProxiesConnus(const QStringList &) override {}
-  void AjouterExceptionProxiesConnue(const QString &) override {}
-  void RenommerExceptionProxiesConnue(const QString &, const QString &) override {}
-  bool ExceptionProxiesConnueModifiable(const QString &) override { return true; }
-  void SupprimerTabExceptionsProxiesConnues(const QStringList &) override {}
-  void AjouterUrlConfigProxiesConnue(const QString &) override {}
-  void RenommerUrlConfigProxiesConnue(const QString &, const QString &) override {}
-  void SupprimerTabUrlConfigProxiesConnues(const QStringList &) override {}
-  void AjouterUrlTest(const QString &) override {}
-  void RenommerUrlTest(const QString &, const QString &) override {}
-  bool UrlTestModifiable(const QString &) override { return true; }
-  void SupprimerTabUrlTest(const QStringList &) override {}
+  void AjouterTexteConnu(TListeConnueConfigHttp, const QString &) override {}
+  void RenommerTexteConnu(TListeConnueConfigHttp, const QString &, const QString &) override {}
+  bool TexteConnuModifiable(TListeConnueConfigHttp, const QString &) override { return true; }
+  void SupprimerTextesConnus(TListeConnueConfigHttp, const QStringList &) override {}
   QStringList GetTabProxiesAvecInfoAuth() override { return FAvecInfoAuth; }
   void SupprimerInfoAuthDeProxies(const QStringList &) override {}
   void CopierConfigVelmoVersConfigSysteme() override {}

@@ -133,8 +133,12 @@ bool TThreadConfigClientsHttp::Modifier(TypeConfigClientsHttp &AConfig, Modif &&
   return r;
 }
 
-void TThreadConfigClientsHttp::VerifierNomServeur(const QString &ANom) {
-  if (ANom.contains(u'/')) throw Exception(LoadResString(ThreadConfigClientsHttp_RS_SlashInterdit));
+void TThreadConfigClientsHttp::VerifierTexteConnu(TListeConnueConfigHttp AListe,
+                                                  const QString &ATexte) {
+  const bool nomServeur =
+      AListe == TListeConnueConfigHttp::Proxies || AListe == TListeConnueConfigHttp::Exceptions;
+  if (nomServeur && ATexte.contains(u'/'))
+    throw Exception(LoadResString(ThreadConfigClientsHttp_RS_SlashInterdit));
 }
 
 bool TThreadConfigClientsHttp::VerifierChangementConfig(TypeConfigClientsHttp &AConfig,
@@ -177,90 +181,28 @@ bool TThreadConfigClientsHttp::SetUrlConfigProxies(const QString &AValeur,
   return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.SetUrlConfigProxies(AValeur); });
 }
 
-bool TThreadConfigClientsHttp::AjouterProxyConnu(const QString &AProxy,
+bool TThreadConfigClientsHttp::AjouterTexteConnu(TListeConnueConfigHttp AListe,
+                                                 const QString &ATexte,
                                                  TypeConfigClientsHttp &AConfig) {
-  VerifierNomServeur(AProxy);
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.AjouterProxyConnu(AProxy); });
+  VerifierTexteConnu(AListe, ATexte);
+  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.AjouterTexteConnu(AListe, ATexte); });
 }
 
-bool TThreadConfigClientsHttp::RenommerProxyConnu(const QString &AAncien, const QString &ANouveau,
+bool TThreadConfigClientsHttp::RenommerTexteConnu(TListeConnueConfigHttp AListe,
+                                                  const QString &AAncien, const QString &ANouveau,
                                                   TypeConfigClientsHttp &AConfig) {
-  VerifierNomServeur(ANouveau);
+  VerifierTexteConnu(AListe, ANouveau);
   return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    c.SupprimerProxyConnu(AAncien);
-    c.AjouterProxyConnu(ANouveau);
+    c.SupprimerTexteConnu(AListe, AAncien);
+    c.AjouterTexteConnu(AListe, ANouveau);
   });
 }
 
-bool TThreadConfigClientsHttp::SupprimerTabProxiesConnus(const QStringList &AProxies,
-                                                         TypeConfigClientsHttp &AConfig) {
+bool TThreadConfigClientsHttp::SupprimerTextesConnus(TListeConnueConfigHttp AListe,
+                                                     const QStringList &ATextes,
+                                                     TypeConfigClientsHttp &AConfig) {
   return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    for (const QString &p : AProxies) c.SupprimerProxyConnu(p);
-  });
-}
-
-bool TThreadConfigClientsHttp::AjouterExceptionProxiesConnue(const QString &AException,
-                                                             TypeConfigClientsHttp &AConfig) {
-  VerifierNomServeur(AException);
-  return Modifier(AConfig,
-                  [&](TypeConfigClientsHttp &c) { c.AjouterExceptionProxiesConnue(AException); });
-}
-
-bool TThreadConfigClientsHttp::RenommerExceptionProxiesConnue(const QString &AAncienne,
-                                                              const QString &ANouvelle,
-                                                              TypeConfigClientsHttp &AConfig) {
-  VerifierNomServeur(ANouvelle);
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    c.SupprimerExceptionProxiesConnue(AAncienne);
-    c.AjouterExceptionProxiesConnue(ANouvelle);
-  });
-}
-
-bool TThreadConfigClientsHttp::SupprimerTabExceptionsProxiesConnues(
-    const QStringList &AExceptions, TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    for (const QString &e : AExceptions) c.SupprimerExceptionProxiesConnue(e);
-  });
-}
-
-bool TThreadConfigClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl,
-                                                             TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig,
-                  [&](TypeConfigClientsHttp &c) { c.AjouterUrlConfigProxiesConnue(AUrl); });
-}
-
-bool TThreadConfigClientsHttp::RenommerUrlConfigProxiesConnue(const QString &AAncienne,
-                                                              const QString &ANouvelle,
-                                                              TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    c.SupprimerUrlConfigProxiesConnue(AAncienne);
-    c.AjouterUrlConfigProxiesConnue(ANouvelle);
-  });
-}
-
-bool TThreadConfigClientsHttp::SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls,
-                                                                   TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    for (const QString &u : AUrls) c.SupprimerUrlConfigProxiesConnue(u);
-  });
-}
-
-bool TThreadConfigClientsHttp::AjouterUrlTest(const QString &AUrl, TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) { c.AjouterUrlTest(AUrl); });
-}
-
-bool TThreadConfigClientsHttp::RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle,
-                                               TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    c.SupprimerUrlTest(AAncienne);
-    c.AjouterUrlTest(ANouvelle);
-  });
-}
-
-bool TThreadConfigClientsHttp::SupprimerTabUrlTest(const QStringList &AUrls,
-                                                   TypeConfigClientsHttp &AConfig) {
-  return Modifier(AConfig, [&](TypeConfigClientsHttp &c) {
-    for (const QString &u : AUrls) c.SupprimerUrlTest(u);
+    for (const QString &t : ATextes) c.SupprimerTexteConnu(AListe, t);
   });
 }
 

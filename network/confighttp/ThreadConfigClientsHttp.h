@@ -69,26 +69,15 @@ class TThreadConfigClientsHttp : public TQvThread {
   bool SetProxyHttpsVelmo(const QString &AValeur, TypeConfigClientsHttp &AConfig);
   bool SetTabExceptionsProxiesVelmo(const QStringList &AValeur, TypeConfigClientsHttp &AConfig);
   bool SetUrlConfigProxies(const QString &AValeur, TypeConfigClientsHttp &AConfig);
-  // Known proxies and exceptions: a text holding "/" raises
-  // ThreadConfigClientsHttp_RS_SlashInterdit.
-  bool AjouterProxyConnu(const QString &AProxy, TypeConfigClientsHttp &AConfig);
-  bool RenommerProxyConnu(const QString &AAncien, const QString &ANouveau,
-                          TypeConfigClientsHttp &AConfig);
-  bool SupprimerTabProxiesConnus(const QStringList &AProxies, TypeConfigClientsHttp &AConfig);
-  bool AjouterExceptionProxiesConnue(const QString &AException, TypeConfigClientsHttp &AConfig);
-  bool RenommerExceptionProxiesConnue(const QString &AAncienne, const QString &ANouvelle,
-                                      TypeConfigClientsHttp &AConfig);
-  bool SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions,
-                                            TypeConfigClientsHttp &AConfig);
-  bool AjouterUrlConfigProxiesConnue(const QString &AUrl, TypeConfigClientsHttp &AConfig);
-  bool RenommerUrlConfigProxiesConnue(const QString &AAncienne, const QString &ANouvelle,
-                                      TypeConfigClientsHttp &AConfig);
-  bool SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls,
-                                           TypeConfigClientsHttp &AConfig);
-  bool AjouterUrlTest(const QString &AUrl, TypeConfigClientsHttp &AConfig);
-  bool RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle,
-                       TypeConfigClientsHttp &AConfig);
-  bool SupprimerTabUrlTest(const QStringList &AUrls, TypeConfigClientsHttp &AConfig);
+  // The lists the dialog edits (TypeConfigClientsHttp::AjouterTexteConnu): a known proxy or
+  // exception holding "/" raises ThreadConfigClientsHttp_RS_SlashInterdit. A renaming deletes
+  // the old text with what names it, then adds the new one.
+  bool AjouterTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte,
+                         TypeConfigClientsHttp &AConfig);
+  bool RenommerTexteConnu(TListeConnueConfigHttp AListe, const QString &AAncien,
+                          const QString &ANouveau, TypeConfigClientsHttp &AConfig);
+  bool SupprimerTextesConnus(TListeConnueConfigHttp AListe, const QStringList &ATextes,
+                             TypeConfigClientsHttp &AConfig);
   bool AppliquerPropositionModifConfig(const TypePropositionModifConfigClientsHttp &AProposition,
                                        TypeConfigClientsHttp &AConfig);
   bool CopierConfigVelmoVersConfigSysteme(TypeConfigClientsHttp &AConfig);
@@ -119,7 +108,8 @@ class TThreadConfigClientsHttp : public TQvThread {
   template <class Modif>
   bool Modifier(TypeConfigClientsHttp &AConfig, Modif &&AModif);
   static bool Rafraichir(const TypeConfigClientsHttp &ASource, TypeConfigClientsHttp &ACopie);
-  static void VerifierNomServeur(const QString &ANom);
+  // A server name (a known proxy or exception) never holds "/".
+  static void VerifierTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte);
   // Inside the lock: the system's default proxy, read beforehand (reading its file is slow work
   // that the callers of the configuration must not wait for), into the configuration.
   void AppliquerConfigSysteme(const TypeInfoProxyHttp &AInfo) VELMO_REQUIRES(FSectionCritique);

@@ -252,20 +252,23 @@ void TypeConfigClientsHttp::SetTabUrlTest(const QStringList &AValeur) {
 
 // ---- list operations -------------------------------------------------------------------------
 
-void TypeConfigClientsHttp::AjouterProxyConnu(const QString &AProxy) {
-  AjouterDansTab(FTabProxiesConnus, AProxy);
+QStringList &TypeConfigClientsHttp::TabTextesConnusAModifier(TListeConnueConfigHttp AListe) {
+  switch (AListe) {
+    case TListeConnueConfigHttp::Proxies:
+      return FTabProxiesConnus;
+    case TListeConnueConfigHttp::Exceptions:
+      return FTabExceptionsProxiesConnues.AModifier();
+    case TListeConnueConfigHttp::UrlsConfig:
+      return FTabUrlConfigProxiesConnues;
+    case TListeConnueConfigHttp::UrlsTest:
+      break;
+  }
+  return FTabUrlTest.AModifier();
 }
 
-void TypeConfigClientsHttp::AjouterExceptionProxiesConnue(const QString &AException) {
-  AjouterDansTab(FTabExceptionsProxiesConnues.AModifier(), AException);
-}
-
-void TypeConfigClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl) {
-  AjouterDansTab(FTabUrlConfigProxiesConnues, AUrl);
-}
-
-void TypeConfigClientsHttp::AjouterUrlTest(const QString &AUrl) {
-  AjouterDansTab(FTabUrlTest.AModifier(), AUrl);
+void TypeConfigClientsHttp::AjouterTexteConnu(TListeConnueConfigHttp AListe,
+                                              const QString &ATexte) {
+  AjouterDansTab(TabTextesConnusAModifier(AListe), ATexte);
 }
 
 void TypeConfigClientsHttp::AjouterExceptionProxiesConnueSansComparer(const QString &AException) {
@@ -276,41 +279,42 @@ void TypeConfigClientsHttp::AjouterUrlTestSansComparer(const QString &AUrl) {
   if (FTabUrlTest.AjouterSansComparer(AUrl)) IncRevision();
 }
 
-bool TypeConfigClientsHttp::ProxyConnuModifiable(const QString &AProxy) const {
-  const QString p = AProxy.trimmed();
-  return !p.isEmpty() && !Egales(p, FProxyHttpSysteme) && !Egales(p, FProxyHttpsSysteme);
+bool TypeConfigClientsHttp::TexteConnuModifiable(TListeConnueConfigHttp AListe,
+                                                 const QString &ATexte) const {
+  const QString t = ATexte.trimmed();
+  switch (AListe) {
+    case TListeConnueConfigHttp::Proxies:
+      return !t.isEmpty() && !Egales(t, FProxyHttpSysteme) && !Egales(t, FProxyHttpsSysteme);
+    case TListeConnueConfigHttp::Exceptions:
+      return IndexDansTab(FTabExceptionsProxiesSysteme, t) < 0;
+    case TListeConnueConfigHttp::UrlsConfig:
+      return true;
+    case TListeConnueConfigHttp::UrlsTest:
+      break;
+  }
+  return IndexDansTab(FTabUrlTest, t) >= 0;
 }
 
-void TypeConfigClientsHttp::SupprimerProxyConnu(const QString &AProxy) {
-  if (!ProxyConnuModifiable(AProxy)) return;
-  const QString p = AProxy.trimmed();
-  RetirerDeTab(FTabProxiesConnus, p);
-  if (Egales(FProxyHttpVelmo, p)) AffecterTexte(FProxyHttpVelmo, {});
-  if (Egales(FProxyHttpsVelmo, p)) AffecterTexte(FProxyHttpsVelmo, {});
-  SupprimerInfoAuthDeProxy(p);
-}
-
-bool TypeConfigClientsHttp::ExceptionProxiesConnueModifiable(const QString &AException) const {
-  return IndexDansTab(FTabExceptionsProxiesSysteme, AException) < 0;
-}
-
-void TypeConfigClientsHttp::SupprimerExceptionProxiesConnue(const QString &AException) {
-  if (!ExceptionProxiesConnueModifiable(AException)) return;
-  RetirerDeTab(FTabExceptionsProxiesConnues.AModifier(), AException);
-  RetirerDeTab(FTabExceptionsProxiesVelmo, AException);
-}
-
-void TypeConfigClientsHttp::SupprimerUrlConfigProxiesConnue(const QString &AUrl) {
-  RetirerDeTab(FTabUrlConfigProxiesConnues, AUrl);
-  if (Egales(FUrlConfigProxies, AUrl.trimmed())) AffecterTexte(FUrlConfigProxies, {});
-}
-
-bool TypeConfigClientsHttp::UrlTestModifiable(const QString &AUrl) const {
-  return IndexDansTab(FTabUrlTest, AUrl) >= 0;
-}
-
-void TypeConfigClientsHttp::SupprimerUrlTest(const QString &AUrl) {
-  RetirerDeTab(FTabUrlTest.AModifier(), AUrl);
+void TypeConfigClientsHttp::SupprimerTexteConnu(TListeConnueConfigHttp AListe,
+                                                const QString &ATexte) {
+  if (!TexteConnuModifiable(AListe, ATexte)) return;
+  const QString t = ATexte.trimmed();
+  RetirerDeTab(TabTextesConnusAModifier(AListe), t);
+  switch (AListe) {
+    case TListeConnueConfigHttp::Proxies:
+      if (Egales(FProxyHttpVelmo, t)) AffecterTexte(FProxyHttpVelmo, {});
+      if (Egales(FProxyHttpsVelmo, t)) AffecterTexte(FProxyHttpsVelmo, {});
+      SupprimerInfoAuthDeProxy(t);
+      break;
+    case TListeConnueConfigHttp::Exceptions:
+      RetirerDeTab(FTabExceptionsProxiesVelmo, t);
+      break;
+    case TListeConnueConfigHttp::UrlsConfig:
+      if (Egales(FUrlConfigProxies, t)) AffecterTexte(FUrlConfigProxies, {});
+      break;
+    case TListeConnueConfigHttp::UrlsTest:
+      break;
+  }
 }
 
 QString TypeConfigClientsHttp::UrlTestIntegree() {

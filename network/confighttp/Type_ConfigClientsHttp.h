@@ -52,6 +52,12 @@ struct TAdressesTestConfigClientsHttp {
 TAdressesTestConfigClientsHttp AdressesTestConfigClientsHttp();
 void DefinirAdressesTestConfigClientsHttp(const TAdressesTestConfigClientsHttp &AAdresses);
 
+// The four lists of texts the configuration dialog edits: the known proxies, the known
+// exceptions (servers reached without proxy), the known automatic-configuration addresses and the
+// user's test addresses. Each is edited by the same add, rename and delete, the kind saying what
+// a deletion takes with it.
+enum class TListeConnueConfigHttp { Proxies, Exceptions, UrlsConfig, UrlsTest };
+
 // A configuration proposed by the search for a better one.
 struct TypePropositionModifConfigClientsHttp {
   TypeGenreConfigProxyClientsHttp GenreConfigProxy = gcpConfigSysteme;
@@ -123,17 +129,45 @@ class TypeConfigClientsHttp {
   void SetTabUrlConfigProxiesConnues(const QStringList &AValeur);
   void SetTabUrlTest(const QStringList &AValeur);
 
-  void AjouterProxyConnu(const QString &AProxy);
-  void AjouterExceptionProxiesConnue(const QString &AException);
-  void AjouterUrlConfigProxiesConnue(const QString &AUrl);
-  void AjouterUrlTest(const QString &AUrl);
-  bool ProxyConnuModifiable(const QString &AProxy) const;
-  void SupprimerProxyConnu(const QString &AProxy);
-  bool ExceptionProxiesConnueModifiable(const QString &AException) const;
-  void SupprimerExceptionProxiesConnue(const QString &AException);
-  void SupprimerUrlConfigProxiesConnue(const QString &AUrl);
-  bool UrlTestModifiable(const QString &AUrl) const;
-  void SupprimerUrlTest(const QString &AUrl);
+  // The lists the dialog edits. Adding: the trimmed text, when not empty and absent, at its
+  // sorted place.
+  void AjouterTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte);
+  // Whether the text may be renamed and deleted: a proxy neither empty nor one of the system's
+  // two, an exception not among the system's, a test address of the user's own (the built-in one
+  // is not), any configuration address.
+  bool TexteConnuModifiable(TListeConnueConfigHttp AListe, const QString &ATexte) const;
+  // A modifiable text leaves its list with what names it: a proxy the program's proxies equal to
+  // it and its credentials, an exception the program's bypass list, a configuration address the
+  // address in use equal to it.
+  void SupprimerTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte);
+
+  void AjouterProxyConnu(const QString &AProxy) {
+    AjouterTexteConnu(TListeConnueConfigHttp::Proxies, AProxy);
+  }
+  void AjouterExceptionProxiesConnue(const QString &AException) {
+    AjouterTexteConnu(TListeConnueConfigHttp::Exceptions, AException);
+  }
+  void AjouterUrlConfigProxiesConnue(const QString &AUrl) {
+    AjouterTexteConnu(TListeConnueConfigHttp::UrlsConfig, AUrl);
+  }
+  void AjouterUrlTest(const QString &AUrl) {
+    AjouterTexteConnu(TListeConnueConfigHttp::UrlsTest, AUrl);
+  }
+  bool ProxyConnuModifiable(const QString &AProxy) const {
+    return TexteConnuModifiable(TListeConnueConfigHttp::Proxies, AProxy);
+  }
+  void SupprimerProxyConnu(const QString &AProxy) {
+    SupprimerTexteConnu(TListeConnueConfigHttp::Proxies, AProxy);
+  }
+  bool ExceptionProxiesConnueModifiable(const QString &AException) const {
+    return TexteConnuModifiable(TListeConnueConfigHttp::Exceptions, AException);
+  }
+  void SupprimerExceptionProxiesConnue(const QString &AException) {
+    SupprimerTexteConnu(TListeConnueConfigHttp::Exceptions, AException);
+  }
+  bool UrlTestModifiable(const QString &AUrl) const {
+    return TexteConnuModifiable(TListeConnueConfigHttp::UrlsTest, AUrl);
+  }
   // As the two adds above, the text placed in its list when the list is first read
   // (TTabTextesTries): for a new configuration's defaults. The revision moves for any text not
   // empty.
@@ -178,6 +212,7 @@ class TypeConfigClientsHttp {
   void AjouterDansTab(QStringList &ATab, const QString &ATexte);
   void RemplacerTab(QStringList &ATab, const QStringList &AValeur, TTabTextesTries *AConnues);
   void RetirerDeTab(QStringList &ATab, const QString &ATexte);
+  QStringList &TabTextesConnusAModifier(TListeConnueConfigHttp AListe);
 };
 
 // The proxy of one server from an HTTP proxy, an HTTPS proxy and a bypass list: empty for a

@@ -54,23 +54,59 @@ struct IConfigClientsHttp : IInterface {
   virtual QStringList GetTabExceptionsProxiesConnues() = 0;
   virtual QStringList GetTabUrlConfigProxiesConnues() = 0;
   virtual QStringList GetTabUrlTestPlusBuiltIn() = 0;
-  virtual void AjouterProxyConnu(const QString &AProxy) = 0;
-  virtual void RenommerProxyConnu(const QString &AAncien, const QString &ANouveau) = 0;
-  virtual bool ProxyConnuModifiable(const QString &AProxy) = 0;
-  virtual void SupprimerTabProxiesConnus(const QStringList &AProxies) = 0;
-  virtual void AjouterExceptionProxiesConnue(const QString &AException) = 0;
-  virtual void RenommerExceptionProxiesConnue(const QString &AAncienne,
-                                              const QString &ANouvelle) = 0;
-  virtual bool ExceptionProxiesConnueModifiable(const QString &AException) = 0;
-  virtual void SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions) = 0;
-  virtual void AjouterUrlConfigProxiesConnue(const QString &AUrl) = 0;
-  virtual void RenommerUrlConfigProxiesConnue(const QString &AAncienne,
-                                              const QString &ANouvelle) = 0;
-  virtual void SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls) = 0;
-  virtual void AjouterUrlTest(const QString &AUrl) = 0;
-  virtual void RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle) = 0;
-  virtual bool UrlTestModifiable(const QString &AUrl) = 0;
-  virtual void SupprimerTabUrlTest(const QStringList &AUrls) = 0;
+  // The four lists the dialog edits, one operation per verb (TypeConfigClientsHttp says what
+  // each kind checks and what a deletion takes with it). A renaming to the same text and a
+  // deletion of nothing change nothing and notify no one.
+  virtual void AjouterTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte) = 0;
+  virtual void RenommerTexteConnu(TListeConnueConfigHttp AListe, const QString &AAncien,
+                                  const QString &ANouveau) = 0;
+  virtual bool TexteConnuModifiable(TListeConnueConfigHttp AListe, const QString &ATexte) = 0;
+  virtual void SupprimerTextesConnus(TListeConnueConfigHttp AListe, const QStringList &ATextes) = 0;
+  void AjouterProxyConnu(const QString &AProxy) {
+    AjouterTexteConnu(TListeConnueConfigHttp::Proxies, AProxy);
+  }
+  void RenommerProxyConnu(const QString &AAncien, const QString &ANouveau) {
+    RenommerTexteConnu(TListeConnueConfigHttp::Proxies, AAncien, ANouveau);
+  }
+  bool ProxyConnuModifiable(const QString &AProxy) {
+    return TexteConnuModifiable(TListeConnueConfigHttp::Proxies, AProxy);
+  }
+  void SupprimerTabProxiesConnus(const QStringList &AProxies) {
+    SupprimerTextesConnus(TListeConnueConfigHttp::Proxies, AProxies);
+  }
+  void AjouterExceptionProxiesConnue(const QString &AException) {
+    AjouterTexteConnu(TListeConnueConfigHttp::Exceptions, AException);
+  }
+  void RenommerExceptionProxiesConnue(const QString &AAncienne, const QString &ANouvelle) {
+    RenommerTexteConnu(TListeConnueConfigHttp::Exceptions, AAncienne, ANouvelle);
+  }
+  bool ExceptionProxiesConnueModifiable(const QString &AException) {
+    return TexteConnuModifiable(TListeConnueConfigHttp::Exceptions, AException);
+  }
+  void SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions) {
+    SupprimerTextesConnus(TListeConnueConfigHttp::Exceptions, AExceptions);
+  }
+  void AjouterUrlConfigProxiesConnue(const QString &AUrl) {
+    AjouterTexteConnu(TListeConnueConfigHttp::UrlsConfig, AUrl);
+  }
+  void RenommerUrlConfigProxiesConnue(const QString &AAncienne, const QString &ANouvelle) {
+    RenommerTexteConnu(TListeConnueConfigHttp::UrlsConfig, AAncienne, ANouvelle);
+  }
+  void SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls) {
+    SupprimerTextesConnus(TListeConnueConfigHttp::UrlsConfig, AUrls);
+  }
+  void AjouterUrlTest(const QString &AUrl) {
+    AjouterTexteConnu(TListeConnueConfigHttp::UrlsTest, AUrl);
+  }
+  void RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle) {
+    RenommerTexteConnu(TListeConnueConfigHttp::UrlsTest, AAncienne, ANouvelle);
+  }
+  bool UrlTestModifiable(const QString &AUrl) {
+    return TexteConnuModifiable(TListeConnueConfigHttp::UrlsTest, AUrl);
+  }
+  void SupprimerTabUrlTest(const QStringList &AUrls) {
+    SupprimerTextesConnus(TListeConnueConfigHttp::UrlsTest, AUrls);
+  }
   virtual QStringList GetTabProxiesAvecInfoAuth() = 0;
   virtual void SupprimerInfoAuthDeProxies(const QStringList &AProxies) = 0;
   virtual void CopierConfigVelmoVersConfigSysteme() = 0;

@@ -257,62 +257,20 @@ void TSessionsClientsHttp::SetUrlConfigProxies(const QString &AValeur) {
   Modifier(&TThreadConfigClientsHttp::SetUrlConfigProxies, AValeur);
 }
 
-void TSessionsClientsHttp::AjouterProxyConnu(const QString &AProxy) {
-  Modifier(&TThreadConfigClientsHttp::AjouterProxyConnu, AProxy);
+void TSessionsClientsHttp::AjouterTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte) {
+  Modifier(&TThreadConfigClientsHttp::AjouterTexteConnu, AListe, ATexte);
 }
 
-void TSessionsClientsHttp::RenommerProxyConnu(const QString &AAncien, const QString &ANouveau) {
+void TSessionsClientsHttp::RenommerTexteConnu(TListeConnueConfigHttp AListe, const QString &AAncien,
+                                              const QString &ANouveau) {
   if (AAncien == ANouveau) return;
-  Modifier(&TThreadConfigClientsHttp::RenommerProxyConnu, AAncien, ANouveau);
+  Modifier(&TThreadConfigClientsHttp::RenommerTexteConnu, AListe, AAncien, ANouveau);
 }
 
-void TSessionsClientsHttp::SupprimerTabProxiesConnus(const QStringList &AProxies) {
-  if (AProxies.isEmpty()) return;
-  Modifier(&TThreadConfigClientsHttp::SupprimerTabProxiesConnus, AProxies);
-}
-
-void TSessionsClientsHttp::AjouterExceptionProxiesConnue(const QString &AException) {
-  Modifier(&TThreadConfigClientsHttp::AjouterExceptionProxiesConnue, AException);
-}
-
-void TSessionsClientsHttp::RenommerExceptionProxiesConnue(const QString &AAncienne,
-                                                          const QString &ANouvelle) {
-  if (AAncienne == ANouvelle) return;
-  Modifier(&TThreadConfigClientsHttp::RenommerExceptionProxiesConnue, AAncienne, ANouvelle);
-}
-
-void TSessionsClientsHttp::SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions) {
-  if (AExceptions.isEmpty()) return;
-  Modifier(&TThreadConfigClientsHttp::SupprimerTabExceptionsProxiesConnues, AExceptions);
-}
-
-void TSessionsClientsHttp::AjouterUrlConfigProxiesConnue(const QString &AUrl) {
-  Modifier(&TThreadConfigClientsHttp::AjouterUrlConfigProxiesConnue, AUrl);
-}
-
-void TSessionsClientsHttp::RenommerUrlConfigProxiesConnue(const QString &AAncienne,
-                                                          const QString &ANouvelle) {
-  if (AAncienne == ANouvelle) return;
-  Modifier(&TThreadConfigClientsHttp::RenommerUrlConfigProxiesConnue, AAncienne, ANouvelle);
-}
-
-void TSessionsClientsHttp::SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls) {
-  if (AUrls.isEmpty()) return;
-  Modifier(&TThreadConfigClientsHttp::SupprimerTabUrlConfigProxiesConnues, AUrls);
-}
-
-void TSessionsClientsHttp::AjouterUrlTest(const QString &AUrl) {
-  Modifier(&TThreadConfigClientsHttp::AjouterUrlTest, AUrl);
-}
-
-void TSessionsClientsHttp::RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle) {
-  if (AAncienne == ANouvelle) return;
-  Modifier(&TThreadConfigClientsHttp::RenommerUrlTest, AAncienne, ANouvelle);
-}
-
-void TSessionsClientsHttp::SupprimerTabUrlTest(const QStringList &AUrls) {
-  if (AUrls.isEmpty()) return;
-  Modifier(&TThreadConfigClientsHttp::SupprimerTabUrlTest, AUrls);
+void TSessionsClientsHttp::SupprimerTextesConnus(TListeConnueConfigHttp AListe,
+                                                 const QStringList &ATextes) {
+  if (ATextes.isEmpty()) return;
+  Modifier(&TThreadConfigClientsHttp::SupprimerTextesConnus, AListe, ATextes);
 }
 
 QStringList TSessionsClientsHttp::GetTabProxiesAvecInfoAuth() {

@@ -113,25 +113,13 @@ class TSessionsClientsHttp : public TObjetInterfacable, public ISessionsClientsH
     return FConfig.FTabUrlConfigProxiesConnues;
   }
   QStringList GetTabUrlTestPlusBuiltIn() override { return FConfig.GetTabUrlTestPlusBuiltIn(); }
-  void AjouterProxyConnu(const QString &AProxy) override;
-  void RenommerProxyConnu(const QString &AAncien, const QString &ANouveau) override;
-  bool ProxyConnuModifiable(const QString &AProxy) override {
-    return FConfig.ProxyConnuModifiable(AProxy);
+  void AjouterTexteConnu(TListeConnueConfigHttp AListe, const QString &ATexte) override;
+  void RenommerTexteConnu(TListeConnueConfigHttp AListe, const QString &AAncien,
+                          const QString &ANouveau) override;
+  bool TexteConnuModifiable(TListeConnueConfigHttp AListe, const QString &ATexte) override {
+    return FConfig.TexteConnuModifiable(AListe, ATexte);
   }
-  void SupprimerTabProxiesConnus(const QStringList &AProxies) override;
-  void AjouterExceptionProxiesConnue(const QString &AException) override;
-  void RenommerExceptionProxiesConnue(const QString &AAncienne, const QString &ANouvelle) override;
-  bool ExceptionProxiesConnueModifiable(const QString &AException) override {
-    return FConfig.ExceptionProxiesConnueModifiable(AException);
-  }
-  void SupprimerTabExceptionsProxiesConnues(const QStringList &AExceptions) override;
-  void AjouterUrlConfigProxiesConnue(const QString &AUrl) override;
-  void RenommerUrlConfigProxiesConnue(const QString &AAncienne, const QString &ANouvelle) override;
-  void SupprimerTabUrlConfigProxiesConnues(const QStringList &AUrls) override;
-  void AjouterUrlTest(const QString &AUrl) override;
-  void RenommerUrlTest(const QString &AAncienne, const QString &ANouvelle) override;
-  bool UrlTestModifiable(const QString &AUrl) override { return FConfig.UrlTestModifiable(AUrl); }
-  void SupprimerTabUrlTest(const QStringList &AUrls) override;
+  void SupprimerTextesConnus(TListeConnueConfigHttp AListe, const QStringList &ATextes) override;
   QStringList GetTabProxiesAvecInfoAuth() override;
   void SupprimerInfoAuthDeProxies(const QStringList &AProxies) override;
   void CopierConfigVelmoVersConfigSysteme() override;

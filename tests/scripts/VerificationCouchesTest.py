@@ -111,6 +111,11 @@ CAS_FAUTIFS = [
     ("mutex standard dans un en-tete",
      {"core/objets/Objet.h": '#pragma once\n#include <mutex>\nstruct T {\n  std::mutex m;\n};\n'},
      ["core/objets/Objet.h:4", "std::mutex", "TMutex"]),
+    # The simulators' state is shared by their servers' threads as a library's would be.
+    ("mutex standard dans un simulateur",
+     {"tools/simulateur/Simulateur.cpp": '#include <mutex>\nclass TEtat {\n'
+                                         '  std::mutex verrou_;\n};\n'},
+     ["tools/simulateur/Simulateur.cpp:3", "std::mutex", "TMutex"]),
     ("verrou standard sur un mutex du socle",
      {"network/http/Http.cpp": '#include "network/http/Http.h"\nvoid f(TMutex &m) {\n'
                                '  std::lock_guard<TMutex> l(m);\n}\n'},

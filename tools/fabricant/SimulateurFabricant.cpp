@@ -18,6 +18,7 @@
 
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
+#include "tools/serveur/SimulateurImpl.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +83,7 @@ struct TFichierRecu {
 
 }  // namespace
 
-class TSimulateurFabricant::TEtat {
+class TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
     autorite_ = simserveur::ChargerOuCreerAutorite(options_.DossierEtat,
@@ -381,36 +382,25 @@ class TSimulateurFabricant::TEtat {
 };
 
 TSimulateurFabricant::TSimulateurFabricant(const TOptionsSimulateur &AOptions)
-    : etat_(std::make_unique<TEtat>(AOptions)) {}
-TSimulateurFabricant::~TSimulateurFabricant() = default;
+    : TSimulateur(std::make_unique<TEtat>(AOptions)) {}
 
 QString TSimulateurFabricant::LignePret() const {
   return u"PRET assistance=%1 rapports=%2 controle=%3 ca=%4"_s.arg(
       UrlAssistance(), UrlRapportErreur(), UrlControle(), FichierAutorite());
 }
 QString TSimulateurFabricant::UrlAssistance() const {
-  return etat_->UrlAssistance();
-}
-QString TSimulateurFabricant::UrlControle() const {
-  return etat_->UrlControle();
-}
-QString TSimulateurFabricant::FichierAutorite() const {
-  return etat_->FichierAutorite();
-}
-void TSimulateurFabricant::RemplacerScenario(const TScenario &AScenario) {
-  etat_->RemplacerScenario(AScenario);
-}
-QByteArray TSimulateurFabricant::Journal() const {
-  return etat_->Journal();
+  return Etat().UrlAssistance();
 }
 QByteArray TSimulateurFabricant::Demandes() const {
-  return etat_->Demandes();
+  return Etat().Demandes();
 }
 QByteArray TSimulateurFabricant::Rapports() const {
-  return etat_->Rapports();
+  return Etat().Rapports();
 }
 QString TSimulateurFabricant::UrlRapportErreur() const {
-  return etat_->UrlRapportErreur();
+  return Etat().UrlRapportErreur();
 }
 
 }  // namespace simfabricant
+
+template class simserveur::TSimulateur<simfabricant::TEtat, simfabricant::TScenario>;

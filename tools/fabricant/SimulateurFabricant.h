@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "tools/fabricant/ScenarioFabricant.h"
+#include "tools/serveur/Simulateur.h"
 
 namespace simfabricant {
 
@@ -32,32 +33,21 @@ struct TOptionsSimulateur {
   int PortControle = 0;
 };
 
-class TSimulateurFabricant {
+class TEtat;
+
+class TSimulateurFabricant : public simserveur::TSimulateur<TEtat, TScenario> {
  public:
   // Raises Exception when the authority cannot be made or read, or a port cannot be listened on.
   explicit TSimulateurFabricant(const TOptionsSimulateur &AOptions);
-  ~TSimulateurFabricant();
-  TSimulateurFabricant(const TSimulateurFabricant &) = delete;
-  TSimulateurFabricant &operator=(const TSimulateurFabricant &) = delete;
 
   // "PRET assistance=<base address, ending with a slash> rapports=<error-report address>
   // controle=<url> ca=<file>".
   QString LignePret() const;
   QString UrlAssistance() const;
-  QString UrlControle() const;
-  QString FichierAutorite() const;
-
-  void RemplacerScenario(const TScenario &AScenario);
-  QByteArray Journal() const;   // JSON array of the requests received
   QByteArray Demandes() const;  // JSON array of the requests accepted
   QByteArray Rapports() const;  // JSON array of the error reports received
   // "https://127.0.0.1:<port>/rapport-erreur.php"
   QString UrlRapportErreur() const;
-
-  class TEtat;
-
- private:
-  std::unique_ptr<TEtat> etat_;
 };
 
 }  // namespace simfabricant

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,11 +19,13 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include "platform/base/AnalyseThreads.h"
 #include "platform/xml/Dom.h"
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
+#include "tools/serveur/SimulateurImpl.h"
 
 using namespace Qt::StringLiterals;
 
@@ -159,7 +160,7 @@ bool RespecteRegles(const QString &AMotDePasse, const QString &ALogin, const QSt
 
 }  // namespace
 
-class TSimulateurHebergement::TEtat {
+class TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
     autorite_ = simserveur::ChargerOuCreerAutorite(
@@ -239,7 +240,7 @@ class TSimulateurHebergement::TEtat {
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     scenario_ = AScenario;
     journal_ = QJsonArray();
     courrier_ = QJsonArray();
@@ -251,11 +252,11 @@ class TSimulateurHebergement::TEtat {
   }
 
   QByteArray Journal() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(journal_).toJson(QJsonDocument::Compact);
   }
   QByteArray Courrier() const {
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     return QJsonDocument(courrier_).toJson(QJsonDocument::Compact);
   }
 
@@ -352,7 +353,7 @@ class TSimulateurHebergement::TEtat {
     if (AReq.ssl) certificat.reset(SSL_get1_peer_certificate(AReq.ssl));
     TAnomalie anomalie;
     {
-      std::lock_guard<std::mutex> verrou(verrou_);
+      TVerrou verrou(verrou_);
       Journaliser(AService, nom, parametres, certificat.get());
       if (const auto it = scenario_.Operations.find(nom); it != scenario_.Operations.end())
         anomalie = it->second;
@@ -383,7 +384,7 @@ class TSimulateurHebergement::TEtat {
       for (const auto &[n, v] : parametres)
         if (!valeurs.count(n)) valeurs[n] = v.value_or(QString());
       try {
-        std::lock_guard<std::mutex> verrou(verrou_);
+        TVerrou verrou(verrou_);
         const TRetour retour = Executer(nom, valeurs, certificat.get());
         corps = Enveloppe(
             u'<' + nom + u"Response xmlns=\""_s + Echapper(AService.EspaceNoms) + u"\">"_s +
@@ -411,7 +412,7 @@ class TSimulateurHebergement::TEtat {
 
   void Journaliser(const TService &AService, const QString &AOperation,
                    const std::vector<std::pair<QString, std::optional<QString>>> &AParametres,
-                   X509 *ACertificat) {
+                   X509 *ACertificat) VELMO_REQUIRES(verrou_) {
     QJsonArray parametres;
     for (const auto &[nom, valeur] : AParametres) {
       QJsonObject p;
@@ -429,7 +430,7 @@ class TSimulateurHebergement::TEtat {
   }
 
   void Envoyer(const QString &AA, const QString &AObjet, const QString &ACorps,
-               const QString &ACode) {
+               const QString &ACode) VELMO_REQUIRES(verrou_) {
     QJsonObject m;
     m.insert(u"A"_s, AA);
     m.insert(u"Objet"_s, AObjet);
@@ -444,7 +445,7 @@ class TSimulateurHebergement::TEtat {
   // The launcher sends the manager's address empty (the service knows it): an address is
   // compared only when the call gives one.
   const TGestionnaire &Gestionnaire(const QString &ANumero, const QString &AEmail,
-                                    const QString &AMotDePasse) const {
+                                    const QString &AMotDePasse) const VELMO_REQUIRES(verrou_) {
     for (const TGestionnaire &g : scenario_.Gestionnaires)
       if (g.Numero == ANumero &&
           (AEmail.isEmpty() || g.Email.compare(AEmail, Qt::CaseInsensitive) == 0) &&
@@ -470,7 +471,7 @@ class TSimulateurHebergement::TEtat {
   }
 
   TAdministrateur &Administrateur(const QString &ANumero, const QString &ALoginHexa,
-                                  const QString &AMotDePasseHexa) {
+                                  const QString &AMotDePasseHexa) VELMO_REQUIRES(verrou_) {
     const QString login = Dechiffrer(ALoginHexa, true);
     const QString motDePasse = Dechiffrer(AMotDePasseHexa, false);
     for (TAdministrateur &a : scenario_.Administrateurs)
@@ -483,7 +484,7 @@ class TSimulateurHebergement::TEtat {
   // --- operations -------------------------------------------------------------------------------
 
   TRetour Executer(const QString &AOperation, std::map<QString, QString> &AValeurs,
-                   X509 *ACertificat) {
+                   X509 *ACertificat) VELMO_REQUIRES(verrou_) {
     const QString numero = AValeurs[u"ANumeroHebergement"_s];
     if (AOperation == u"DemandeNumeroFactureHebergement"_s) {
       const TGestionnaire &g =
@@ -571,14 +572,15 @@ class TSimulateurHebergement::TEtat {
     Refuser(u"Opération"_s, u"Opération inconnue."_s);
   }
 
-  QString NouvelleCreation(const QString &ANumero, const QString &AIdentite, bool AAdmin) {
+  QString NouvelleCreation(const QString &ANumero, const QString &AIdentite, bool AAdmin)
+      VELMO_REQUIRES(verrou_) {
     const QString id = u"C-"_s + Hexa(8);
     creations_[id] = TCreation{ANumero, AIdentite.toLower(), AAdmin, 0, {}, {}};
     return id;
   }
 
   TRetour Telecharger(const QString &ANumero, const QString &AIdentite, bool AAdmin,
-                      const QString &AIdentifiant) {
+                      const QString &AIdentifiant) VELMO_REQUIRES(verrou_) {
     const auto c = creations_.find(AIdentifiant);
     if (c == creations_.end() || c->second.Numero != ANumero ||
         c->second.Identite != AIdentite.toLower() || c->second.Administrateur != AAdmin)
@@ -592,7 +594,7 @@ class TSimulateurHebergement::TEtat {
                            {u"MotDePasse"_s, creation.MotDePassePfx}});
   }
 
-  void Emettre(TCreation &ACreation) {
+  void Emettre(TCreation &ACreation) VELMO_REQUIRES(verrou_) {
     testpki::TOptionsCertificat o;
     o.Sujet = u"E="_s + ACreation.Numero + u"@hebergement.velmo.test, CN=Hebergement "_s +
               ACreation.Numero + u", O=Velmo Simulateur"_s;
@@ -634,7 +636,7 @@ class TSimulateurHebergement::TEtat {
     return {};
   }
 
-  QString NouvelleUrlConsole(const QString &ANumero) {
+  QString NouvelleUrlConsole(const QString &ANumero) VELMO_REQUIRES(verrou_) {
     const QString jeton = Hexa(16);
     jetons_[jeton] = {ANumero, false};
     return u"https://127.0.0.1:%1/console?jeton="_s.arg(portConsole_) + jeton;
@@ -643,7 +645,7 @@ class TSimulateurHebergement::TEtat {
   void PageConsole(const httplib::Request &AReq, httplib::Response &ARep) {
     std::unique_ptr<X509, TX509Libere> certificat;
     if (AReq.ssl) certificat.reset(SSL_get1_peer_certificate(AReq.ssl));
-    std::lock_guard<std::mutex> verrou(verrou_);
+    TVerrou verrou(verrou_);
     const auto j = jetons_.find(QString::fromStdString(AReq.get_param_value("jeton")));
     QString erreur;
     if (j == jetons_.end() || j->second.Utilise)
@@ -667,13 +669,13 @@ class TSimulateurHebergement::TEtat {
   testpki::TAutorite autorite_;
   testpki::TCertificat serveurCert_;
   TService installation_, urlConsole_;
-  mutable std::mutex verrou_;
-  TScenario scenario_;
-  QJsonArray journal_, courrier_;
-  std::map<QString, QString> codes_, factures_;
-  std::map<QString, TCreation> creations_;
-  std::map<QString, TEnvoi> envois_;
-  std::map<QString, TJeton> jetons_;
+  mutable TMutex verrou_;
+  TScenario scenario_ VELMO_GUARDED_BY(verrou_);
+  QJsonArray journal_ VELMO_GUARDED_BY(verrou_), courrier_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, QString> codes_ VELMO_GUARDED_BY(verrou_), factures_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TCreation> creations_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TEnvoi> envois_ VELMO_GUARDED_BY(verrou_);
+  std::map<QString, TJeton> jetons_ VELMO_GUARDED_BY(verrou_);
   std::unique_ptr<httplib::SSLServer> srvInstallation_, srvConsole_;
   std::unique_ptr<httplib::Server> srvControle_;
   int portInstallation_ = 0, portConsole_ = 0, portControle_ = 0;
@@ -681,34 +683,22 @@ class TSimulateurHebergement::TEtat {
 };
 
 TSimulateurHebergement::TSimulateurHebergement(const TOptionsSimulateur &AOptions)
-    : etat_(std::make_unique<TEtat>(AOptions)) {}
-
-TSimulateurHebergement::~TSimulateurHebergement() = default;
+    : TSimulateur(std::make_unique<TEtat>(AOptions)) {}
 
 QString TSimulateurHebergement::LignePret() const {
   return u"PRET installation=%1 console=%2 controle=%3 ca=%4"_s.arg(
       UrlInstallation(), UrlConsole(), UrlControle(), FichierAutorite());
 }
 QString TSimulateurHebergement::UrlInstallation() const {
-  return etat_->UrlInstallation();
+  return Etat().UrlInstallation();
 }
 QString TSimulateurHebergement::UrlConsole() const {
-  return etat_->UrlConsole();
-}
-QString TSimulateurHebergement::UrlControle() const {
-  return etat_->UrlControle();
-}
-QString TSimulateurHebergement::FichierAutorite() const {
-  return etat_->FichierAutorite();
-}
-void TSimulateurHebergement::RemplacerScenario(const TScenario &AScenario) {
-  etat_->RemplacerScenario(AScenario);
-}
-QByteArray TSimulateurHebergement::Journal() const {
-  return etat_->Journal();
+  return Etat().UrlConsole();
 }
 QByteArray TSimulateurHebergement::Courrier() const {
-  return etat_->Courrier();
+  return Etat().Courrier();
 }
 
 }  // namespace simhebergement
+
+template class simserveur::TSimulateur<simhebergement::TEtat, simhebergement::TScenario>;

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "tools/hebergement/ScenarioHebergement.h"
+#include "tools/serveur/Simulateur.h"
 
 namespace simhebergement {
 
@@ -30,29 +31,18 @@ struct TOptionsSimulateur {
   std::function<void(const QString &AA, const QString &AObjet, const QString &ACorps)> SurCourrier;
 };
 
-class TSimulateurHebergement {
+class TEtat;
+
+class TSimulateurHebergement : public simserveur::TSimulateur<TEtat, TScenario> {
  public:
   // Raises Exception when the authority cannot be made or read, or a port cannot be listened on.
   explicit TSimulateurHebergement(const TOptionsSimulateur &AOptions);
-  ~TSimulateurHebergement();
-  TSimulateurHebergement(const TSimulateurHebergement &) = delete;
-  TSimulateurHebergement &operator=(const TSimulateurHebergement &) = delete;
 
   // The ready line: "PRET installation=<url> console=<url> controle=<url> ca=<file>".
   QString LignePret() const;
   QString UrlInstallation() const;
   QString UrlConsole() const;
-  QString UrlControle() const;
-  QString FichierAutorite() const;
-
-  void RemplacerScenario(const TScenario &AScenario);
-  QByteArray Journal() const;   // JSON array of the requests
   QByteArray Courrier() const;  // JSON array of the mails
-
-  class TEtat;
-
- private:
-  std::unique_ptr<TEtat> etat_;
 };
 
 }  // namespace simhebergement

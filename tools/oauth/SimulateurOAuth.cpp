@@ -17,6 +17,7 @@
 #include "platform/base/AnalyseThreads.h"
 #include "tests/support/pki/TestPki.h"
 #include "tools/serveur/ServeurSimulateur.h"
+#include "tools/serveur/SimulateurImpl.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,7 @@ void RepondreErreur(httplib::Response &r, int AStatut, const QString &AErreur,
 
 }  // namespace
 
-class TSimulateurOAuth::TEtat {
+class TEtat {
  public:
   explicit TEtat(const TOptionsSimulateur &AOptions) : options_(AOptions) {
     if (options_.Autorite) {
@@ -238,29 +239,18 @@ class TSimulateurOAuth::TEtat {
 };
 
 TSimulateurOAuth::TSimulateurOAuth(const TOptionsSimulateur &AOptions)
-    : etat_(std::make_unique<TEtat>(AOptions)) {}
-TSimulateurOAuth::~TSimulateurOAuth() = default;
+    : TSimulateur(std::make_unique<TEtat>(AOptions)) {}
 
 QString TSimulateurOAuth::LignePret() const {
   return u"PRET jeton=%1 controle=%2 ca=%3"_s.arg(UrlJeton(), UrlControle(), FichierAutorite());
 }
 QString TSimulateurOAuth::UrlJeton() const {
-  return etat_->UrlJeton();
-}
-QString TSimulateurOAuth::UrlControle() const {
-  return etat_->UrlControle();
-}
-QString TSimulateurOAuth::FichierAutorite() const {
-  return etat_->FichierAutorite();
-}
-void TSimulateurOAuth::RemplacerScenario(const TScenario &AScenario) {
-  etat_->RemplacerScenario(AScenario);
-}
-QByteArray TSimulateurOAuth::Journal() const {
-  return etat_->Journal();
+  return Etat().UrlJeton();
 }
 QStringList TSimulateurOAuth::JetonsValides() const {
-  return etat_->JetonsValides();
+  return Etat().JetonsValides();
 }
 
 }  // namespace simoauth
+
+template class simserveur::TSimulateur<simoauth::TEtat, simoauth::TScenario>;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "tools/oauth/ScenarioOAuth.h"
+#include "tools/serveur/Simulateur.h"
 
 namespace testpki {
 class TAutorite;
@@ -29,28 +30,17 @@ struct TOptionsSimulateur {
   int PortControle = 0;
 };
 
-class TSimulateurOAuth {
+class TEtat;
+
+class TSimulateurOAuth : public simserveur::TSimulateur<TEtat, TScenario> {
  public:
   // Raises Exception when the authority cannot be made or read, or a port cannot be listened on.
   explicit TSimulateurOAuth(const TOptionsSimulateur &AOptions);
-  ~TSimulateurOAuth();
-  TSimulateurOAuth(const TSimulateurOAuth &) = delete;
-  TSimulateurOAuth &operator=(const TSimulateurOAuth &) = delete;
 
   // "PRET jeton=<url> controle=<url> ca=<file>".
   QString LignePret() const;
   QString UrlJeton() const;
-  QString UrlControle() const;
-  QString FichierAutorite() const;
-
-  void RemplacerScenario(const TScenario &AScenario);
-  QByteArray Journal() const;  // JSON array of the requests
   QStringList JetonsValides() const;
-
-  class TEtat;
-
- private:
-  std::unique_ptr<TEtat> etat_;
 };
 
 }  // namespace simoauth

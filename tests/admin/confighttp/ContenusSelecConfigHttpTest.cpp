@@ -376,6 +376,39 @@ TEST_F(ContenusConfigHttp, ExceptionsLesLignesCocheesDeviennentLaListePropreDans
   EXPECT_EQ(Service().GetTabExceptionsProxiesVelmo(), attendu);
 }
 
+// The known servers are sorted: a server added or renamed ahead of checked rows moves them.
+TEST_F(ContenusConfigHttp, ExceptionsLesCochesSuiventLeursServeursQuandLaListeSeReordonne) {
+  for (const QString &s : {u"c.test"_s, u"d.test"_s, u"f.test"_s})
+    Service().AjouterExceptionProxiesConnue(s);
+  Service().SetTabExceptionsProxiesVelmo({u"d.test"_s});
+  auto &contenu = Nouveau<TContenuSelecException>(service_);
+  Cadre(&contenu, {olsAvecCoches, olsAvecCreation, olsModification, olsBoutonPoubelle,
+                   olsSansControleValidation});
+  cadre_->SetLignesCochees({contenu.RangDe(u"d.test"_s), contenu.RangDe(u"f.test"_s)});
+  const auto cochees = [&] {
+    QStringList r;
+    for (int32_t i = 0; i < contenu.GetLignes().size(); ++i)
+      if (cadre_->EstCochee(i)) r << contenu.TexteLigne(i);
+    return r;
+  };
+  // Added ahead of both checked servers.
+  int32_t rang = -1;
+  EXPECT_TRUE(EditerAvec(contenu, 2, rang, u"a.test"_s));
+  EXPECT_EQ(cochees(), (QStringList{u"d.test"_s, u"f.test"_s}));
+  // A checked server renamed ahead of the other: its check follows it.
+  rang = contenu.RangDe(u"f.test"_s);
+  EXPECT_TRUE(EditerAvec(contenu, 1, rang, u"b.test"_s));
+  EXPECT_EQ(cochees(), (QStringList{u"b.test"_s, u"d.test"_s}));
+  // An unchecked server removed ahead of them.
+  EXPECT_TRUE(contenu.Supprimer(cadre_, {contenu.RangDe(u"a.test"_s)}));
+  cadre_->Recharger(true);
+  EXPECT_EQ(cochees(), (QStringList{u"b.test"_s, u"d.test"_s}));
+  cadre_->Valider();
+  QStringList propres = Service().GetTabExceptionsProxiesVelmo();
+  propres.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(propres, (QStringList{u"b.test"_s, u"d.test"_s}));
+}
+
 TEST_F(ContenusConfigHttp, AdressesDeConfigurationLaCouranteChoisieEtLesMalFormeesRefusees) {
   for (const QString &u : {u"http://127.0.0.1:9/a.pac"_s, u"http://127.0.0.1:9/b.pac"_s})
     Service().AjouterUrlConfigProxiesConnue(u);

@@ -174,7 +174,8 @@ TEST(ThreadConfigClientsHttp, LesValeursDeDepartNeSontCompareesQuALaPremiereLect
     // The thread's own list and a new copy are the same, and the file written with them.
     const TypeConfigClientsHttp autre = banc.Copie();
     EXPECT_EQ(autre.FTabExceptionsProxiesConnues, copie.FTabExceptionsProxiesConnues);
-    banc.Thread->AjouterExceptionProxiesConnue(QStringLiteral("intranet"), copie);
+    banc.Thread->AjouterTexteConnu(TListeConnueConfigHttp::Exceptions, QStringLiteral("intranet"),
+                                   copie);
     banc.Barriere();
     EXPECT_EQ(copie.FTabExceptionsProxiesConnues.Textes(),
               InsereesAussitot(ExceptionsParDefaut + QStringList{QStringLiteral("intranet")}));

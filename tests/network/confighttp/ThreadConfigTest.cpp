@@ -71,15 +71,20 @@ TEST(ThreadConfigClientsHttp, UnNomAvecBarreEstRefuseEtPurgeDuFichierQuiEstReecr
   banc.Barriere();
   EXPECT_EQ(banc.Thread->GetNombreEcritures(), 1);
   EXPECT_FALSE(banc.Contenu().contains("mauvais"));
-  try {
-    banc.Thread->AjouterProxyConnu(QStringLiteral("x/y"), c);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
+  // Both lists of server names refuse it, in an addition as in a renaming.
+  for (const TListeConnueConfigHttp liste :
+       {TListeConnueConfigHttp::Proxies, TListeConnueConfigHttp::Exceptions}) {
+    SCOPED_TRACE(static_cast<int>(liste));
+    try {
+      banc.Thread->AjouterTexteConnu(liste, QStringLiteral("x/y"), c);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
+    }
+    EXPECT_THROW(banc.Thread->RenommerTexteConnu(liste, QStringLiteral("localhost"),
+                                                 QStringLiteral("l/h"), c),
+                 Exception);
   }
-  EXPECT_THROW(banc.Thread->RenommerExceptionProxiesConnue(QStringLiteral("localhost"),
-                                                           QStringLiteral("l/h"), c),
-               Exception);
 }
 
 TEST(ThreadConfigClientsHttp, DeuxChangementsEntreDeuxReveilsFontUneEcriture) {
