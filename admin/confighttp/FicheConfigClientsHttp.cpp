@@ -22,6 +22,7 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/objets/RestrictionsApiWindows.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/Format.h"
@@ -256,7 +257,7 @@ void TFicheConfigClientsHttp::CreerListeAuthentifiants(TScrollBox *contenu) {
   lstProxiesAvecInfoAuth->SetAvecBoutonPoubelle(true);
   lstProxiesAvecInfoAuth->SetEdTOptions(TEdTOptions{AvecMultiSelec, AvecSuppression});
   FColonneProxies = new TInfoColProxyAvecAuth(lstProxiesAvecInfoAuth);
-  lstProxiesAvecInfoAuth->GetGrille()->InscrireColonne(FColonneProxies);
+  lstProxiesAvecInfoAuth->GetGrille()->Colonnes().InscrireColonne(FColonneProxies);
   lstProxiesAvecInfoAuth->SetColCount(1);
   lstProxiesAvecInfoAuth->GetZoneLibre()->SetCaption(FicheConfigClientsHttp_RS_AucunAuthentifiant);
   lstProxiesAvecInfoAuth->SurSuppression = [this](TComponent *) {

@@ -14,6 +14,7 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "core/application/I_MessageSimple.h"
 #include "core/systeme/OptionsCommunProduits.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/ErreursSysteme.h"
@@ -320,7 +321,7 @@ void TFrameConfigAdminWindows::AppliquerDroits() {
 
 void TFrameConfigAdminWindows::CreerColonnes() {
   auto inscrire = [](TQvSkinListe *AListe, TQvInfoColonneClientGraphique *AColonne) {
-    AListe->GetGrille()->InscrireColonne(AColonne);
+    AListe->GetGrille()->Colonnes().InscrireColonne(AColonne);
   };
   for (auto t : {TInfoColonneReservation::crPrefixeUrl, TInfoColonneReservation::crSddl})
     inscrire(ListeReservations, new TInfoColonneReservation(this, t));

@@ -15,6 +15,7 @@
 #include "drawing/QvPNGImage.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
@@ -160,7 +161,8 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent *AOwner) : TQv
   FElargissements.DefinirElargissement(QStringLiteral("Message"), 1, 0);
   CreerControles();
   for (auto t : {clevDate, clevNiveau, clevCategorie, clevMessage})
-    ListeEvenements->GetGrille()->InscrireColonne(new TInfoColonneListeEvenements(this, t));
+    ListeEvenements->GetGrille()->Colonnes().InscrireColonne(
+        new TInfoColonneListeEvenements(this, t));
   ListeEvenements->SetColCount(4);
   ListeEvenements->SetFixedRows(1);
   OnPostResize = [this](TComponent *) { QvSkinFramePostResize(); };
@@ -264,7 +266,7 @@ int TFrameJournalDesEvenements::ColonneTitreEn(int X, int Y) const {
   const TListCoord c = g->MouseCoord(p.X, p.Y);
   if (c.X < 0 || c.Y < 0 || c.Y >= g->GetFixedRows()) return 0;
   const TAbstractInfoColonne *colonne = g->ColonneEnX(p.X);
-  return colonne ? g->GetNumeroColonneParNom(colonne->Nom) : 0;
+  return colonne ? g->Colonnes().GetNumeroColonneParNom(colonne->Nom) : 0;
 }
 
 void TFrameJournalDesEvenements::Initialiser(

@@ -2,6 +2,7 @@
 // edits through the content, the interface its container asks, and the column that shows the
 // content's cells.
 #include "listgrid/listeselec/QvListeSelec.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 
 #include <algorithm>
 #include <climits>
@@ -138,7 +139,7 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   SetOptions(AOptions);
   if (FContenu) SauverDisposition();
   if (FContenu && FContenu != AContenu) {
-    FGrille->SupprimerColonnes();
+    FGrille->Colonnes().SupprimerColonnes();
     FContenu = nullptr;
     // Once the content is gone: the captions refreshed meanwhile would take its providers again.
     OublierContenu();
@@ -146,7 +147,7 @@ bool TListeSelec::SetContenu(TContenuSelec *AContenu, const TypeOptionsListeSele
   } else if (!FOptions.Contains(olsAvecCoches) && ListeChoix->GetColonneParNom(NomColonneCoche)) {
     // Options without check boxes: the column made for earlier ones goes, or every identifier
     // would read one grid column off.
-    FGrille->SupprimerColonnes();
+    FGrille->Colonnes().SupprimerColonnes();
     CreerColonnes();
     ListeChoix->SetFixedCols(FColonnesFixesSup);
   }
@@ -229,7 +230,7 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t> &AColonnes,
     // The criteria are kept by column name across the rebuild.
     const QString tri1 = ListeChoix->GetNomColonneTri(1);
     const QString tri2 = ListeChoix->GetNomColonneTri(2);
-    FGrille->SupprimerColonnes();
+    FGrille->Colonnes().SupprimerColonnes();
     CreerColonnes();
     if (!tri1.isEmpty()) ListeChoix->SetNomColonneTri(1, tri1);
     if (!tri2.isEmpty()) ListeChoix->SetNomColonneTri(2, tri2);
@@ -258,8 +259,8 @@ void TListeSelec::CreerColonnes() {
         std::find(FChaineCreation.begin(), FChaineCreation.end(), id) != FChaineCreation.end();
     auto *c = new TInfoColonneListeSelec(
         this, nom, id, MettreALEchelleDPI(largeur, GetCurrentPPI()), QString(), editable);
-    FGrille->InscrireColonne(c);
-    if (FColonnesMasquees.Contains(id)) FGrille->SetColonneAffichee(c->Numero, false);
+    FGrille->Colonnes().InscrireColonne(c);
+    if (FColonnesMasquees.Contains(id)) FGrille->Colonnes().SetColonneAffichee(c->Numero, false);
   }
   if (FOptionsDefinies && FOptions.Contains(olsAvecCoches)) AjouterColonneCoche();
 }
@@ -270,13 +271,13 @@ void TListeSelec::AjouterColonneCoche() {
   auto *c = new TInfoColonneListeSelec(this, NomColonneCoche, IdentifiantCoche,
                                        MettreALEchelleDPI(LargeurCoche, GetCurrentPPI()));
   c->SetEditable(true);
-  FGrille->InscrireColonne(c);
-  FGrille->DeplacerColonne(c->Numero, 1);
+  FGrille->Colonnes().InscrireColonne(c);
+  FGrille->Colonnes().DeplacerColonne(c->Numero, 1);
   int position = 2;
   for (int32_t id : FColonnes) {
     for (TAbstractInfoColonne *x : FGrille->GetColonnesParCreation()->Items())
       if (auto *s = dynamic_cast<TInfoColonneListeSelec *>(x); s && s->GetIdentifiant() == id)
-        FGrille->DeplacerColonne(s->Numero, position++);
+        FGrille->Colonnes().DeplacerColonne(s->Numero, position++);
   }
   ListeChoix->SetFixedCols(FColonnesFixesSup + 1);
 }

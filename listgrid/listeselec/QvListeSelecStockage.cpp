@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/listeselec/QvListeSelec.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -30,15 +31,15 @@ void TListeSelec::SauverDisposition() {
   if (!FStockageDisposition || !FCharge) return;
   std::vector<int> montrees;
   for (int32_t id : FColonnesMasqueesSauvegarde)
-    if (const int n = FGrille->GetNumeroColonneParNom(GetNomColonne(id));
-        n > 0 && !FGrille->EstNumeroAffiche(n))
+    if (const int n = FGrille->Colonnes().GetNumeroColonneParNom(GetNomColonne(id));
+        n > 0 && !FGrille->Colonnes().EstNumeroAffiche(n))
       montrees.push_back(n);
   SansEvenementsTri([&] {
     // The caller's hidden columns are stored shown: their visibility is the frame's, not the
     // user's, and RelireColonnes hides them again.
-    for (int n : montrees) FGrille->SetColonneAffichee(n, true);
+    for (int n : montrees) FGrille->Colonnes().SetColonneAffichee(n, true);
     ListeChoix->SauverColonnes(*FStockageDisposition, DrapeauxDisposition());
-    for (int n : montrees) FGrille->SetColonneAffichee(n, false);
+    for (int n : montrees) FGrille->Colonnes().SetColonneAffichee(n, false);
   });
 }
 
@@ -80,7 +81,7 @@ void TListeSelec::RelireColonnes(bool ALargeurs) {
     if (!c || c->GetIdentifiant() < 0) continue;
     const int32_t id = c->GetIdentifiant();
     toutes.push_back(id);
-    const bool affiche = FGrille->EstNumeroAffiche(c->Numero);
+    const bool affiche = FGrille->Colonnes().EstNumeroAffiche(c->Numero);
     if (!FColonnesMasquees.Contains(id)) {
       if (affiche) affichees.push_back(id);
     } else if (affiche) {
@@ -92,7 +93,7 @@ void TListeSelec::RelireColonnes(bool ALargeurs) {
   }
   if (!aCacher.empty())
     SansEvenementsTri([&] {
-      for (int n : aCacher) FGrille->SetColonneAffichee(n, false);
+      for (int n : aCacher) FGrille->Colonnes().SetColonneAffichee(n, false);
     });
   FColonnes = std::move(toutes);
   FColonnesAffichees = std::move(affichees);

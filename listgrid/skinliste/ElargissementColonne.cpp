@@ -1,4 +1,5 @@
 #include "listgrid/skinliste/ElargissementColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,7 +30,7 @@ int TTableElargissementsColonnes::Elargir(TVelmoListe *AListe, int AEspaceDispon
   bool avecMaximum = false;
   for (int i = 0; i < FCount; ++i) {
     const TypeElargissementColonne &r = FColonnes[i];
-    if (!AListe->EstColonneVisible(r.Nom)) continue;
+    if (!AListe->Colonnes().EstColonneVisible(r.Nom)) continue;
     somme += r.Coeff;
     avecMaximum = avecMaximum || r.Maximum > 0;
   }
@@ -42,10 +43,11 @@ int TTableElargissementsColonnes::Elargir(TVelmoListe *AListe, int AEspaceDispon
   long long reste = AEspaceDisponible;
   for (int i = 0; i < FCount && somme != 0; ++i) {
     const TypeElargissementColonne &r = FColonnes[i];
-    if (!AListe->EstColonneVisible(r.Nom)) continue;
+    if (!AListe->Colonnes().EstColonneVisible(r.Nom)) continue;
     long long part = reste * r.Coeff / somme;
     if (r.Maximum > 0 && part > r.Maximum) part = r.Maximum;
-    AListe->SetLargeurColonne(r.Nom, AListe->GetLargeurColonne(r.Nom) + int(part));
+    AListe->Colonnes().SetLargeurColonne(r.Nom,
+                                         AListe->Colonnes().GetLargeurColonne(r.Nom) + int(part));
     reste -= part;
     somme -= r.Coeff;
   }

@@ -1,4 +1,5 @@
 #include "listgrid/skinliste/QvInfoColonneClientGraphique.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -44,5 +45,5 @@ void TQvInfoColonneClientGraphique::InscrireDans(TQvSkinListe *AListe,
   TVelmoListe *grille = AListe ? AListe->GetGrille() : nullptr;
   AColonne->KaldaStringList = grille;
   AColonne->RecupererObjets(AObjets);
-  if (grille) grille->InscrireColonne(AColonne);
+  if (grille) grille->Colonnes().InscrireColonne(AColonne);
 }

@@ -4,6 +4,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 
@@ -32,93 +33,93 @@ int TQvSkinListe::GetLeftCol() const {
 }
 
 int TQvSkinListe::GetNumeroColonneAffichee(int APosition) const {
-  return GetGrille()->GetNumeroColonneAffichee(APosition);
+  return GetGrille()->Colonnes().GetNumeroColonneAffichee(APosition);
 }
 
 int TQvSkinListe::GetNumeroColonneOrdonnee(int APosition) const {
-  return GetGrille()->GetNumeroColonneOrdonnee(APosition);
+  return GetGrille()->Colonnes().GetNumeroColonneOrdonnee(APosition);
 }
 
 int TQvSkinListe::GetPositionColonneParNom(const QString &ANom) const {
-  return GetGrille()->GetPositionColonneOrdonnee(ANom);
+  return GetGrille()->Colonnes().GetPositionColonneOrdonnee(ANom);
 }
 
 void TQvSkinListe::DeplacerColonne(const QString &ANom, int APosition) {
-  GetGrille()->DeplacerColonneParNom(ANom, APosition);
+  GetGrille()->Colonnes().DeplacerColonneParNom(ANom, APosition);
 }
 
 int TQvSkinListe::GetNumeroColonne(const QString &ANom) const {
-  return GetGrille()->GetNumeroColonneParNom(ANom);
+  return GetGrille()->Colonnes().GetNumeroColonneParNom(ANom);
 }
 
 int TQvSkinListe::GetPositionColonneAffichee(int ANumero) const {
   // The grid answers 0 for a hidden column: not a position.
-  const int p = GetGrille()->GetPositionAfficheeParNumero(ANumero);
+  const int p = GetGrille()->Colonnes().GetPositionAfficheeParNumero(ANumero);
   return p > 0 ? p : -1;
 }
 
 int TQvSkinListe::GetPositionColonneOrdonnee(int ANumero) const {
-  const int p = GetGrille()->GetPositionOrdonneeParNumero(ANumero);
+  const int p = GetGrille()->Colonnes().GetPositionOrdonneeParNumero(ANumero);
   return p > 0 ? p : -1;
 }
 
 int TQvSkinListe::GetLargeurColonneParNumero(int ANumero) const {
-  return GetGrille()->GetLargeurColonneParNumero(ANumero);
+  return GetGrille()->Colonnes().GetLargeurColonneParNumero(ANumero);
 }
 
 int TQvSkinListe::GetLargeurColonne(const QString &ANom) const {
-  return GetGrille()->GetLargeurColonne(ANom);
+  return GetGrille()->Colonnes().GetLargeurColonne(ANom);
 }
 
 void TQvSkinListe::SetLargeurColonne(const QString &ANom, int ALargeur) {
-  GetGrille()->SetLargeurColonne(ANom, ALargeur);
+  GetGrille()->Colonnes().SetLargeurColonne(ANom, ALargeur);
 }
 
 QString TQvSkinListe::GetNomColonne(int ANumero) const {
-  return GetGrille()->GetNomColonne(ANumero);
+  return GetGrille()->Colonnes().GetNomColonne(ANumero);
 }
 
 QString TQvSkinListe::GetNomColonneAffichee(int APosition) const {
-  return GetGrille()->GetNomColonneAffichee(APosition);
+  return GetGrille()->Colonnes().GetNomColonneAffichee(APosition);
 }
 
 QString TQvSkinListe::GetNomColonneEnX(int X) const {
-  return GetGrille()->GetNomColonneEnX(X);
+  return GetGrille()->Colonnes().GetNomColonneEnX(X);
 }
 
 int TQvSkinListe::GetPositionXColonne(const QString &ANom) const {
-  return GetGrille()->GetXColonne(ANom);
+  return GetGrille()->Colonnes().GetXColonne(ANom);
 }
 
 bool TQvSkinListe::EstColonneAffichee(int ANumero) const {
-  return GetGrille()->EstNumeroAffiche(ANumero);
+  return GetGrille()->Colonnes().EstNumeroAffiche(ANumero);
 }
 
 bool TQvSkinListe::EstColonneVisible(const QString &ANom) const {
-  return GetGrille()->EstColonneVisible(ANom);
+  return GetGrille()->Colonnes().EstColonneVisible(ANom);
 }
 
 void TQvSkinListe::SetColonneVisible(const QString &ANom, bool A) {
-  GetGrille()->SetColonneAfficheeParNom(ANom, A);
+  GetGrille()->Colonnes().SetColonneAfficheeParNom(ANom, A);
 }
 
 int TQvSkinListe::GetNbColonnes() const {
-  return GetGrille()->GetNbColonnes();
+  return GetGrille()->Colonnes().GetNbColonnes();
 }
 
 int TQvSkinListe::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
-  const int n = GetGrille()->AjouterColonne(std::move(AColonne));
+  const int n = GetGrille()->Colonnes().AjouterColonne(std::move(AColonne));
   FValeursColonnes.push_back(n);
   return n;
 }
 
 void TQvSkinListe::SupprimerColonnes() {
-  GetGrille()->SupprimerColonnes();
+  GetGrille()->Colonnes().SupprimerColonnes();
   FValeursColonnes.clear();
 }
 
 void TQvSkinListe::MettreAJourColonnes() {
-  GetGrille()->ReinitialiserColonnes();
+  GetGrille()->Colonnes().ReinitialiserColonnes();
 }
 
 void TQvSkinListe::SetValeurColonne(int AValeur, int ANumero) {

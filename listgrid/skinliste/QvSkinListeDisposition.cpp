@@ -4,6 +4,7 @@
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -204,7 +205,7 @@ int TQvSkinListe::GetLargeurTotaleColonnes() const {
 }
 
 int TQvSkinListe::GetLargeurDisponibleColonne(int ANumero) const {
-  return GetClientWidth() + GetGrille()->GetLargeurColonneParNumero(ANumero) -
+  return GetClientWidth() + GetGrille()->Colonnes().GetLargeurColonneParNumero(ANumero) -
          GetLargeurTotaleColonnes();
 }
 
@@ -214,7 +215,8 @@ void TQvSkinListe::AjusterLargeursColonnes() {
   if (n <= 0) return;
   if (int(FLargeursReference.size()) != n) {
     FLargeursReference.assign(size_t(n), 0);
-    for (int i = 0; i < n; ++i) FLargeursReference[size_t(i)] = g->AjusterLargeurColonne(i, false);
+    for (int i = 0; i < n; ++i)
+      FLargeursReference[size_t(i)] = g->Colonnes().AjusterLargeurColonne(i, false);
   }
   int64_t somme = 0;
   for (int r : FLargeursReference) somme += std::max(0, r);
@@ -226,7 +228,7 @@ void TQvSkinListe::AjusterLargeursColonnes() {
   int64_t totalServi = 0, sommeRestante = 0;
   for (int i = 0; i < n; ++i) {
     const int part = int(int64_t(d) * FLargeursReference[size_t(i)] / somme);
-    const int permise = g->BornerLargeurColonne(i, part);
+    const int permise = g->Colonnes().BornerLargeurColonne(i, part);
     if (permise > part) {
       largeurs[size_t(i)] = permise;
       servies[size_t(i)] = true;
@@ -240,14 +242,14 @@ void TQvSkinListe::AjusterLargeursColonnes() {
     if (servies[size_t(i)]) continue;
     const int part =
         sommeRestante > 0 ? int(reste * FLargeursReference[size_t(i)] / sommeRestante) : 0;
-    largeurs[size_t(i)] = g->BornerLargeurColonne(i, part);
+    largeurs[size_t(i)] = g->Colonnes().BornerLargeurColonne(i, part);
   }
   int64_t utilise = 0;
   for (int w : largeurs) utilise += w;
   int64_t restant = d - utilise;
   for (int i = 0; i < n && restant > 0; ++i) {
     const int voulue = int(largeurs[size_t(i)] + restant);
-    const int prise = g->BornerLargeurColonne(i, voulue);
+    const int prise = g->Colonnes().BornerLargeurColonne(i, voulue);
     restant = voulue - prise;
     largeurs[size_t(i)] = prise;
   }

@@ -5,6 +5,7 @@
 
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/DessinTexte.h"
@@ -56,7 +57,7 @@ void TQvSkinListe::Paint() {
   c->GetPen()->SetColor(g->FCouleurFond);
   const int marge = 2 * g->GetMargeTexte();
   for (int col = 0; col < g->GetColCount(); ++col) {
-    const TAbstractInfoColonne *info = g->GetColonneAfficheeParRang(col);
+    const TAbstractInfoColonne *info = g->Colonnes().GetColonneAfficheeParRang(col);
     if (!info || !info->GetIsListBreaker()) continue;
     const TRect r = g->CellRect(col, 0, true);
     if (r.Right <= r.Left) continue;

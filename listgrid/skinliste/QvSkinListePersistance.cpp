@@ -7,6 +7,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Fiches.h"
@@ -34,7 +35,7 @@ void TQvSkinListe::SauverColonnes(IStockageDispositionColonnes &AStockage, uint8
   TVelmoListe *g = GetGrille();
   const int dpi = g->GetCurrentPPI();
   AStockage.DebuterEcriture(dpi);
-  g->SynchroniserLargeurs();
+  g->Colonnes().SynchroniserLargeurs();
   const bool largeurs = (AFlags & pdcLargeurs) && g->GetOptions().Contains(goColSizing);
   IInterfaceurListe *adaptateur = g->GetInterfaceurListe();
   const TypeSensTri sens = adaptateur ? adaptateur->GetSensTri() : TypeSensTri{};
@@ -122,7 +123,7 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
     bool sensLus = false;
     TypeSensTri sensAdaptateur;
     for (TypeRangVisibilite &e : entrees) {
-      const TAbstractInfoColonne *c = g->GetColonneParNumero(e.FNumero);
+      const TAbstractInfoColonne *c = g->Colonnes().GetColonneParNumero(e.FNumero);
       if (!c || c->Nom.isEmpty()) continue;
       int critere = 0;
       int sens = 1;
@@ -147,14 +148,14 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
         QString nom = noms[size_t(k - 1)];
         // A store that says nothing of criterion k leaves it on its column; only a criterion
         // without one takes the k-th displayed column.
-        if (nom.isEmpty() && g->GetNumeroColonneParNom(nomsGardes[size_t(k - 1)]) > 0)
+        if (nom.isEmpty() && g->Colonnes().GetNumeroColonneParNom(nomsGardes[size_t(k - 1)]) > 0)
           nom = nomsGardes[size_t(k - 1)];
         if (nom.isEmpty()) {
           const TTableInfoColonneOrdonnee *affichees = g->GetColonnesAffichees();
           if (k <= affichees->Count()) nom = (*affichees)[k - 1]->Nom;
         }
         TCurseurTri &cur = CriteresTri()[size_t(k - 1)];
-        const int numero = g->GetNumeroColonneParNom(nom);
+        const int numero = g->Colonnes().GetNumeroColonneParNom(nom);
         cur.FNumeroColonne = std::max(0, numero);
         cur.FSensTri = sensGardes[size_t(k - 1)] < 0 ? -1 : 1;
         (k == 1 ? sensAdaptateur.Sens1 : sensAdaptateur.Sens2) = static_cast<int8_t>(cur.FSensTri);
@@ -170,13 +171,13 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
     std::stable_sort(entrees.begin(), entrees.end());
     std::vector<std::pair<QString, bool>> liste;
     for (const TypeRangVisibilite &e : entrees)
-      if (const TAbstractInfoColonne *c = g->GetColonneParNumero(e.FNumero))
+      if (const TAbstractInfoColonne *c = g->Colonnes().GetColonneParNumero(e.FNumero))
         liste.emplace_back(c->Nom, e.FVisibilite);
     g->ChargerColonnes(liste);
   } else {
     // Without the order, the shown state read (or forced by a sort) still applies.
     for (const TypeRangVisibilite &e : entrees) {
-      const TAbstractInfoColonne *c = g->GetColonneParNumero(e.FNumero);
+      const TAbstractInfoColonne *c = g->Colonnes().GetColonneParNumero(e.FNumero);
       if (c && e.FVisibilite != (g->GetColonnesAffichees()->IndexOf(c) >= 0))
         SetColonneVisible(c->Nom, e.FVisibilite);
     }
@@ -211,7 +212,7 @@ bool TQvSkinListe::PersonnaliserColonnes(const QStringList &AFixes, const QStrin
     TAbstractInfoColonne *c = (*ordre)[i];
     QString libelle;
     for (int niveau = 0;; ++niveau) {
-      const auto &groupes = g->GetGroupesColonnes();
+      const auto &groupes = g->Colonnes().GetGroupesColonnes();
       const auto groupe =
           std::find_if(groupes.begin(), groupes.end(), [&](const TGroupeColonne &G) {
             return G.Row == niveau && G.NomsColonnes.Contains(c->Nom);

@@ -10,6 +10,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/ResourceString.h"
@@ -236,7 +237,7 @@ bool TQvSkinListe::DonnerHintCellule(int ACol, int ARow, QString &AHint) {
   const int n = ARow - fixes + 1;
   const bool avecCreation = g->GetEdTOptions().Contains(AvecCreation);
   std::array<TColor, 3> couleurs{clNone, clNone, clNone};
-  TAbstractInfoColonne *colonne = g->GetColonneAfficheeParRang(ACol);
+  TAbstractInfoColonne *colonne = g->Colonnes().GetColonneAfficheeParRang(ACol);
   if (ARow < fixes) {
     if (avecCreation && ARow == fixes - 1) return true;
     // The resize cursor shows over a title's edge: its double click fits the column.
@@ -251,7 +252,7 @@ bool TQvSkinListe::DonnerHintCellule(int ACol, int ARow, QString &AHint) {
     if (!texte.isEmpty()) g->FormaterHintHtml(texte, couleurs, AHint, {});
     return true;
   }
-  const QString nom = colonne ? colonne->Nom : g->GetNomColonneAffichee(ACol + 1);
+  const QString nom = colonne ? colonne->Nom : g->Colonnes().GetNomColonneAffichee(ACol + 1);
   TRect rect = g->CellRect(ACol, ARow);
   rect.Right = std::min(rect.Right, g->GetClientWidth());
   const int disponible = rect.Width() - g->GetMargeTexte();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "controls/outils/QvPopupMenu.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -35,7 +36,7 @@ void TQvSkinListe::SetNomColonneTri(int ACritere, const QString &ANom) {
     return;
   }
   // A criterion beyond the count sorts nothing: it only remembers its column.
-  const int numero = GetGrille()->GetNumeroColonneParNom(ANom);
+  const int numero = GetGrille()->Colonnes().GetNumeroColonneParNom(ANom);
   if (numero > 0) c->FNumeroColonne = numero;
 }
 

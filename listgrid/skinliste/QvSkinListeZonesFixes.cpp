@@ -8,6 +8,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -191,12 +192,12 @@ TAbstractInfoColonne *TQvSkinListe::GetFixedBottomCellEnPoint(TPoint APoint, TLi
     if (titre > 0 && titre < int(cellules.size()) &&
         cellules[size_t(titre)].TitleRect.Contains(APoint)) {
       ACellule = TListCoord{titre - 1, k};
-      return g->GetColonneAfficheeParRang(titre - 1);
+      return g->Colonnes().GetColonneAfficheeParRang(titre - 1);
     }
     for (int j = 0; j < int(cellules.size()); ++j)
       if (cellules[size_t(j)].Rect.Contains(APoint)) {
         ACellule = TListCoord{j - titre, k};
-        return g->GetColonneAfficheeParRang(j);
+        return g->Colonnes().GetColonneAfficheeParRang(j);
       }
   }
   return nullptr;
@@ -249,7 +250,7 @@ void TQvSkinListe::DessinerFixedBottomRows() {
       // Scrolled-out columns are not drawn: their cells keep an empty rectangle.
       if (i >= g->GetFixedCols() && i < g->GetLeftCol()) continue;
       const int largeur = g->LargeurColonne(i);
-      TAbstractInfoColonne *colonne = g->GetColonneAfficheeParRang(i);
+      TAbstractInfoColonne *colonne = g->Colonnes().GetColonneAfficheeParRang(i);
       TypeFixedCell &cellule = cellules[size_t(i)];
       if ((i >= titre || (i == derniere && titreAuDela)) && colonne) {
         const TRect boite = Rect(x, y, x + largeur + 2 * tv, y + h + th);

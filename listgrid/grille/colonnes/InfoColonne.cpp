@@ -6,6 +6,7 @@
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 // Title buttons.
 #include "listgrid/grille/liste/ControlesCellule.h"
@@ -53,7 +54,7 @@ TCanvas *TAbstractInfoColonne::GetCanvas() {
 void TAbstractInfoColonne::SetFixed(bool AValue) {
   TAbstractInfoColonneBase::SetFixed(AValue);
   if (!AValue) return;
-  if (KaldaStringList) KaldaStringList->MasquerColonne(Numero);
+  if (KaldaStringList) KaldaStringList->Colonnes().MasquerColonne(Numero);
   Autorisee = false;
 }
 
@@ -97,7 +98,7 @@ bool DessinCumulPrisEnCompte(const TypeInfoCumul &AInfo) {
 
 bool TAbstractInfoColonne::EstColonneFlecheCumul(uint32_t, int ACol, const TypeInfoCumul &AInfo) {
   if (!DessinCumulPrisEnCompte(AInfo)) return false;
-  const bool niveaux = KaldaStringList && KaldaStringList->GetAvecColonneNiveaux();
+  const bool niveaux = KaldaStringList && KaldaStringList->Colonnes().GetAvecColonneNiveaux();
   if (niveaux && ACol == 0) return false;
   const bool dansNiveaux = AInfo.FLevel > 0 && AInfo.FLevel < AInfo.FLevelMax;
   if (AInfo.CustomColIndex == -1 && dansNiveaux && AInfo.FLevel == ACol + 1) return true;
@@ -106,7 +107,7 @@ bool TAbstractInfoColonne::EstColonneFlecheCumul(uint32_t, int ACol, const TypeI
 
 bool TAbstractInfoColonne::EstColonneRetraitCumul(uint32_t, int ACol, const TypeInfoCumul &AInfo) {
   if (!DessinCumulPrisEnCompte(AInfo)) return false;
-  const bool niveaux = KaldaStringList && KaldaStringList->GetAvecColonneNiveaux();
+  const bool niveaux = KaldaStringList && KaldaStringList->Colonnes().GetAvecColonneNiveaux();
   if (niveaux && ACol == 0) return false;
   if (AInfo.CustomColIndex == -1 && AInfo.FLevel > 1 && ACol < AInfo.FLevel - 1) return true;
   if (niveaux && AInfo.FLevel > 1 && ACol <= AInfo.FLevel - 1) return true;
@@ -116,7 +117,7 @@ bool TAbstractInfoColonne::EstColonneRetraitCumul(uint32_t, int ACol, const Type
 void TAbstractInfoColonne::DessinerCelluleTitre(int ACol, int ARow, TRect &ARect,
                                                 TListEdTDrawState) {
   if (KaldaStringList) {
-    for (TGroupeColonne &g : KaldaStringList->GetGroupesColonnes()) {
+    for (TGroupeColonne &g : KaldaStringList->Colonnes().GetGroupesColonnes()) {
       if (g.Row != ARow || !g.NomsColonnes.Contains(Nom)) continue;
       // The group's title spans its columns: it is drawn once over its whole area.
       (void)ACol;

@@ -140,7 +140,7 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
     if (!donne && hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
         d_->FListe->SurAccederHint) {
       int largeur = 0;
-      TAbstractInfoColonne *col = ColonneAffichee(cellule.X);
+      TAbstractInfoColonne *col = Colonnes().ColonneAffichee(cellule.X);
       hint = d_->FListe->SurAccederHint(d_->FListe, cellule.X, cellule.Y - d_->FFixedRows + 1,
                                         col ? col->Nom : QString(), largeur);
     }
@@ -169,7 +169,7 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
 bool TVelmoListe::EnregistrerProceduresCellule(TListCoord ACellule) {
   d_->FTraceProcedures.clear();
   if (ACellule.X < 0 || ACellule.X >= d_->FColCount || ACellule.Y < 0 ||
-      ACellule.Y >= d_->FRowCount || !ColonneAffichee(ACellule.X))
+      ACellule.Y >= d_->FRowCount || !Colonnes().ColonneAffichee(ACellule.X))
     return false;
   TInfosDessin infos;
   CalculerInfosDessinXY(infos, 1 << 20, 1 << 20);

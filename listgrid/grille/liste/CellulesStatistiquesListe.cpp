@@ -5,7 +5,7 @@
 #include "listgrid/grille/liste/VelmoListePrive.h"
 
 void TVelmoListe::RemplirCellulesStatistiques(int ARang) {
-  TAbstractInfoColonne *col = GetColonneAfficheeParRang(ARang);
+  TAbstractInfoColonne *col = Colonnes().GetColonneAfficheeParRang(ARang);
   if (!col || !col->FStatInfosCell) return;
   // Only the cells: the kind of the search cells still drives a type-ahead in progress.
   FCellulesRecherche = *col->FStatInfosCell;

@@ -397,7 +397,8 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   int colonne = -1;
   if (options.AutoriserParseurListeAutomatique && d_->FListe &&
       !d_->FListe->RechercheAutoDesactivee && resultat.Index < 0 && d_->FListe->NombreTris() > 0) {
-    const int position = GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
+    const int position =
+        Colonnes().GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
     if (position > 0 && position <= d_->FColCount) colonne = position - 1;
   }
   if (colonne >= 0) {
@@ -461,7 +462,7 @@ bool TVelmoListe::BornerRechercheAuGroupe(TListCoord ADepart) {
 
 void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
   TypeDrawCell declare = dwDefault;
-  TAbstractInfoColonne *col = ColonneAffichee(AColonne);
+  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(AColonne);
   // A column that says its cells hold text is searched from the top down to the first row
   // starting with the text: its keys are gathered only that far. Reversed keys need every
   // row first.
@@ -473,7 +474,7 @@ void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
     FTypeCelluleRecherche = declare;
     d_->FRechercheClavier.PrendreCles(std::move(cles), true);
   } else {
-    RassemblerClesRecherche(AColonne);
+    Colonnes().RassemblerClesRecherche(AColonne);
     if (ADescendant) d_->FRechercheClavier.Cles()->Inverser(size_t(d_->FFixedRows));
   }
 }
@@ -484,5 +485,5 @@ void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
   const int fin = std::min(AJusque, d_->FRowCount) - 1;
   if (fin < debut) return;
   cles.Reserver(static_cast<size_t>(fin) + 1);
-  ParcourirClesColonne(ARang, debut, fin, cles);
+  Colonnes().ParcourirClesColonne(ARang, debut, fin, cles);
 }

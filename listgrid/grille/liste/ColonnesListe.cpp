@@ -29,305 +29,308 @@ void RebatirAffichees(const TTableInfoColonne &AOrdonnees, TTableInfoColonne &AA
 }
 }  // namespace
 
-TAbstractInfoColonne *TVelmoListe::GetColonneAfficheeParRang(int ARang) const {
-  return ColonneAuRang(*d_->FColonnesAffichees, ARang);
+TAbstractInfoColonne *TColonnesGrille::GetColonneAfficheeParRang(int ARang) const {
+  return ColonneAuRang(*FAffichees, ARang);
 }
 
-TAbstractInfoColonne *TVelmoListe::GetColonneOrdonneeParRang(int ARang) const {
-  return ColonneAuRang(*d_->FColonnesOrdonnees, ARang);
+TAbstractInfoColonne *TColonnesGrille::GetColonneOrdonneeParRang(int ARang) const {
+  return ColonneAuRang(*FOrdonnees, ARang);
 }
 
-TAbstractInfoColonne *TVelmoListe::GetColonneAffichee(int APosition) const {
-  return ColonneAuRang(*d_->FColonnesAffichees, APosition - 1);
+TAbstractInfoColonne *TColonnesGrille::GetColonneAffichee(int APosition) const {
+  return ColonneAuRang(*FAffichees, APosition - 1);
 }
 
-TAbstractInfoColonne *TVelmoListe::GetColonneParNumero(int ANumero) const {
-  return d_->FColonnesParCreation->GetByNumero(ANumero);
+TAbstractInfoColonne *TColonnesGrille::GetColonneParNumero(int ANumero) const {
+  return FParCreation->GetByNumero(ANumero);
 }
 
-TAbstractInfoColonne *TVelmoListe::GetColonneOrdonneeParNom(const QString &ANom) const {
-  return d_->FColonnesOrdonnees->GetByNom(ANom);
+TAbstractInfoColonne *TColonnesGrille::GetColonneOrdonneeParNom(const QString &ANom) const {
+  return FOrdonnees->GetByNom(ANom);
 }
 
-TAbstractInfoColonne *TVelmoListe::GetColonneAfficheeParNom(const QString &ANom) const {
-  return d_->FColonnesAffichees->GetByNom(ANom);
+TAbstractInfoColonne *TColonnesGrille::GetColonneAfficheeParNom(const QString &ANom) const {
+  return FAffichees->GetByNom(ANom);
 }
 
-int TVelmoListe::GetNumeroColonneAffichee(int APosition) const {
+int TColonnesGrille::GetNumeroColonneAffichee(int APosition) const {
   const TAbstractInfoColonne *c = GetColonneAffichee(APosition);
   return c ? c->Numero : -1;
 }
 
-int TVelmoListe::GetNumeroColonneOrdonnee(int APosition) const {
-  const TAbstractInfoColonne *c = ColonneAuRang(*d_->FColonnesOrdonnees, APosition - 1);
+int TColonnesGrille::GetNumeroColonneOrdonnee(int APosition) const {
+  const TAbstractInfoColonne *c = ColonneAuRang(*FOrdonnees, APosition - 1);
   return c ? c->Numero : -1;
 }
 
-int TVelmoListe::GetNumeroColonneParNom(const QString &ANom) const {
-  const TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(ANom);
+int TColonnesGrille::GetNumeroColonneParNom(const QString &ANom) const {
+  const TAbstractInfoColonne *c = FParCreation->GetByNom(ANom);
   return c ? c->Numero : -1;
 }
 
-int TVelmoListe::GetPositionColonneOrdonnee(const QString &ANom) const {
-  const TAbstractInfoColonne *c = d_->FColonnesOrdonnees->GetByNom(ANom);
-  return c ? d_->FColonnesOrdonnees->IndexOf(c) + 1 : -1;
+int TColonnesGrille::GetPositionColonneOrdonnee(const QString &ANom) const {
+  const TAbstractInfoColonne *c = FOrdonnees->GetByNom(ANom);
+  return c ? FOrdonnees->IndexOf(c) + 1 : -1;
 }
 
-int TVelmoListe::GetPositionAfficheeParNumero(int ANumero) const {
+int TColonnesGrille::GetPositionAfficheeParNumero(int ANumero) const {
   const TAbstractInfoColonne *c = GetColonneParNumero(ANumero);
-  return c ? d_->FColonnesAffichees->IndexOf(c) + 1 : -1;
+  return c ? FAffichees->IndexOf(c) + 1 : -1;
 }
 
-int TVelmoListe::GetPositionOrdonneeParNumero(int ANumero) const {
+int TColonnesGrille::GetPositionOrdonneeParNumero(int ANumero) const {
   const TAbstractInfoColonne *c = GetColonneParNumero(ANumero);
-  return c ? d_->FColonnesOrdonnees->IndexOf(c) + 1 : -1;
+  return c ? FOrdonnees->IndexOf(c) + 1 : -1;
 }
 
-QString TVelmoListe::GetNomColonne(int ANumero) const {
+QString TColonnesGrille::GetNomColonne(int ANumero) const {
   const TAbstractInfoColonne *c = GetColonneParNumero(ANumero);
   return c ? c->Nom : QString();
 }
 
-QString TVelmoListe::GetNomColonneAffichee(int APosition) const {
+QString TColonnesGrille::GetNomColonneAffichee(int APosition) const {
   const TAbstractInfoColonne *c = GetColonneAffichee(APosition);
   return c ? c->Nom : QString();
 }
 
-QString TVelmoListe::GetNomColonneEnX(int X) const {
-  const int n = d_->FColonnesAffichees->Count();
+QString TColonnesGrille::GetNomColonneEnX(int X) const {
+  const int n = FAffichees->Count();
   if (X < 0 || n == 0) return QString();
   int droite = 0;
   for (int i = 0; i < n; ++i) {
-    droite += LargeurColonne(i) + d_->FListLineWidth;
-    if (droite >= X) return (*d_->FColonnesAffichees)[i]->Nom;
+    droite += FGrille.LargeurColonne(i) + FGrille.d_->FListLineWidth;
+    if (droite >= X) return (*FAffichees)[i]->Nom;
   }
-  return (*d_->FColonnesAffichees)[n - 1]->Nom;
+  return (*FAffichees)[n - 1]->Nom;
 }
 
-int TVelmoListe::GetXColonne(const QString &ANom) const {
-  const int rang = d_->FColonnesAffichees->IndexOf(d_->FColonnesAffichees->GetByNom(ANom));
+int TColonnesGrille::GetXColonne(const QString &ANom) const {
+  const int rang = FAffichees->IndexOf(FAffichees->GetByNom(ANom));
   if (rang < 0) return -1;
-  int x = d_->FListLineWidth;
-  for (int i = 0; i < rang; ++i) x += LargeurColonne(i) + d_->FListLineWidth;
+  int x = FGrille.d_->FListLineWidth;
+  for (int i = 0; i < rang; ++i) x += FGrille.LargeurColonne(i) + FGrille.d_->FListLineWidth;
   return x;
 }
 
-int TVelmoListe::GetLargeurColonne(const QString &ANom) const {
-  const TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(ANom);
-  return c ? c->Largeur : LargeurColonne(0);
+int TColonnesGrille::GetLargeurColonne(const QString &ANom) const {
+  const TAbstractInfoColonne *c = FParCreation->GetByNom(ANom);
+  return c ? c->Largeur : FGrille.LargeurColonne(0);
 }
 
-int TVelmoListe::GetLargeurColonneParNumero(int ANumero) const {
+int TColonnesGrille::GetLargeurColonneParNumero(int ANumero) const {
   const TAbstractInfoColonne *c = GetColonneParNumero(ANumero);
-  return c ? c->Largeur : LargeurColonne(ANumero - 1);
+  return c ? c->Largeur : FGrille.LargeurColonne(ANumero - 1);
 }
 
-bool TVelmoListe::EstColonneVisible(const QString &ANom) const {
-  return d_->FColonnesAffichees->GetByNom(ANom) != nullptr;
+bool TColonnesGrille::EstColonneVisible(const QString &ANom) const {
+  return FAffichees->GetByNom(ANom) != nullptr;
 }
 
-bool TVelmoListe::EstNumeroAffiche(int ANumero) const {
-  return d_->FColonnesAffichees->GetByNumero(ANumero) != nullptr;
+bool TColonnesGrille::EstNumeroAffiche(int ANumero) const {
+  return FAffichees->GetByNumero(ANumero) != nullptr;
 }
 
-int TVelmoListe::GetNbColonnes() const {
-  return d_->FColonnesParCreation->Count();
+int TColonnesGrille::GetNbColonnes() const {
+  return FParCreation->Count();
 }
 
-int TVelmoListe::GetFinColonneNiveau() const {
-  return d_->FColCount > 0 && d_->FAvecColonneNiveaux ? LargeurColonne(0) + d_->FListLineWidth : 0;
+int TColonnesGrille::GetFinColonneNiveau() const {
+  return FGrille.d_->FColCount > 0 && FAvecColonneNiveaux
+             ? FGrille.LargeurColonne(0) + FGrille.d_->FListLineWidth
+             : 0;
 }
 
-bool TVelmoListe::AvecGroupesColonnes() const {
-  return !d_->FGroupesColonnes.empty();
+bool TColonnesGrille::AvecGroupesColonnes() const {
+  return !FGroupes.empty();
 }
 
-QStringList TVelmoListe::NomsColonnesAffichees() const {
+QStringList TColonnesGrille::NomsColonnesAffichees() const {
   QStringList noms;
-  for (const TAbstractInfoColonne *c : d_->FColonnesAffichees->Items()) noms.append(c->Nom);
+  for (const TAbstractInfoColonne *c : FAffichees->Items()) noms.append(c->Nom);
   return noms;
 }
 
-void TVelmoListe::SetNumeroOrdreCreation(int ANumero, int APosition) {
-  if (APosition >= 1 && APosition <= static_cast<int>(d_->FOrdreCreation.size()))
-    d_->FOrdreCreation[static_cast<size_t>(APosition) - 1] = ANumero;
+void TColonnesGrille::SetNumeroOrdreCreation(int ANumero, int APosition) {
+  if (APosition >= 1 && APosition <= static_cast<int>(FGrille.d_->FOrdreCreation.size()))
+    FGrille.d_->FOrdreCreation[static_cast<size_t>(APosition) - 1] = ANumero;
 }
 
-int TVelmoListe::InscrireColonne(TAbstractInfoColonne *AColonne) {
-  if (!AColonne) return d_->FColonnesParCreation->Count();
-  d_->FColonnesParCreation->Add(AColonne);
-  AColonne->Numero = d_->FColonnesParCreation->Count();
-  AColonne->KaldaStringList = this;
+int TColonnesGrille::InscrireColonne(TAbstractInfoColonne *AColonne) {
+  if (!AColonne) return FParCreation->Count();
+  FParCreation->Add(AColonne);
+  AColonne->Numero = FParCreation->Count();
+  AColonne->KaldaStringList = &FGrille;
   if (!AColonne->GetLargeurLuePersistance()) {
     const int largeur = AColonne->GetLargeurDefaultAuDPI();
     if (largeur > 0) AColonne->Largeur = largeur;
   }
-  d_->FColonnesOrdonnees->Add(AColonne);
-  d_->FColonnesAffichees->Add(AColonne);
-  d_->FOrdreCreation.push_back(AColonne->Numero);
+  FOrdonnees->Add(AColonne);
+  FAffichees->Add(AColonne);
+  FGrille.d_->FOrdreCreation.push_back(AColonne->Numero);
   ReinitialiserColonnes();
-  return d_->FColonnesParCreation->Count();
+  return FParCreation->Count();
 }
 
-int TVelmoListe::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
+int TColonnesGrille::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
   return InscrireColonne(AColonne.release());
 }
 
-void TVelmoListe::SupprimerColonnes() {
-  d_->FColonnesOrdonnees->Clear();
-  d_->FColonnesAffichees->Clear();
-  for (TAbstractInfoColonne *c : d_->FColonnesParCreation->Items()) c->Liberer();
-  d_->FColonnesParCreation->Clear();
-  SetColCount(0);
-  InitialiserHautGauche();
-  for (TGroupeColonne &g : d_->FGroupesColonnes)
+void TColonnesGrille::SupprimerColonnes() {
+  FOrdonnees->Clear();
+  FAffichees->Clear();
+  for (TAbstractInfoColonne *c : FParCreation->Items()) c->Liberer();
+  FParCreation->Clear();
+  FGrille.SetColCount(0);
+  FGrille.InitialiserHautGauche();
+  for (TGroupeColonne &g : FGroupes)
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
-      if (b) SupprimerControleDessine(b);
-  d_->FGroupesColonnes.clear();
+      if (b) FGrille.SupprimerControleDessine(b);
+  FGroupes.clear();
 }
 
-void TVelmoListe::DeplacerColonne(int ANumero, int APosition) {
+void TColonnesGrille::DeplacerColonne(int ANumero, int APosition) {
   if (APosition < 1) return;
-  TAbstractInfoColonne *c = d_->FColonnesOrdonnees->GetByNumero(ANumero);
+  TAbstractInfoColonne *c = FOrdonnees->GetByNumero(ANumero);
   if (!c) return;
-  d_->FColonnesOrdonnees->Move(d_->FColonnesOrdonnees->IndexOf(c),
-                               std::min(APosition - 1, d_->FColonnesOrdonnees->Count() - 1));
-  RebatirAffichees(*d_->FColonnesOrdonnees, *d_->FColonnesAffichees);
+  FOrdonnees->Move(FOrdonnees->IndexOf(c), std::min(APosition - 1, FOrdonnees->Count() - 1));
+  RebatirAffichees(*FOrdonnees, *FAffichees);
   ReinitialiserColonnes();
 }
 
-void TVelmoListe::DeplacerColonneParNom(const QString &ANom, int APosition) {
-  if (const TAbstractInfoColonne *c = d_->FColonnesOrdonnees->GetByNom(ANom))
+void TColonnesGrille::DeplacerColonneParNom(const QString &ANom, int APosition) {
+  if (const TAbstractInfoColonne *c = FOrdonnees->GetByNom(ANom))
     DeplacerColonne(c->Numero, APosition);
 }
 
-void TVelmoListe::DeplacerColonneAffichee(int ADe, int AVers) {
-  const int n = d_->FColonnesAffichees->Count();
+void TColonnesGrille::DeplacerColonneAffichee(int ADe, int AVers) {
+  const int n = FAffichees->Count();
   if (ADe < 0 || ADe >= n || AVers < 0 || AVers >= n) return;
-  TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[ADe];
-  const int rangOrdonne = d_->FColonnesOrdonnees->IndexOf((*d_->FColonnesAffichees)[AVers]);
-  d_->FColonnesAffichees->Move(ADe, AVers);
-  d_->FColonnesOrdonnees->Move(d_->FColonnesOrdonnees->IndexOf(c), rangOrdonne);
+  TAbstractInfoColonne *c = (*FAffichees)[ADe];
+  const int rangOrdonne = FOrdonnees->IndexOf((*FAffichees)[AVers]);
+  FAffichees->Move(ADe, AVers);
+  FOrdonnees->Move(FOrdonnees->IndexOf(c), rangOrdonne);
   // The grid column's width goes with its descriptor.
-  if (std::max(ADe, AVers) < NombreEtendues(d_->FLargeursColonnes))
-    DeplacerEtendue(d_->FLargeursColonnes, ADe, AVers);
-  OublierMiseEnPage();
-  Invalidate();
-  if (d_->FListe) d_->FListe->NotifierColonneDeplacee(ADe, AVers);
+  if (std::max(ADe, AVers) < NombreEtendues(FGrille.d_->FLargeursColonnes))
+    DeplacerEtendue(FGrille.d_->FLargeursColonnes, ADe, AVers);
+  FGrille.OublierMiseEnPage();
+  FGrille.Invalidate();
+  if (FGrille.d_->FListe) FGrille.d_->FListe->NotifierColonneDeplacee(ADe, AVers);
 }
 
-void TVelmoListe::NotifierLigneDeplacee(int ADe, int AVers) {
-  Invalidate();
-  if (d_->FListe) d_->FListe->NotifierLigneDeplacee(ADe, AVers);
+void TColonnesGrille::NotifierLigneDeplacee(int ADe, int AVers) {
+  FGrille.Invalidate();
+  if (FGrille.d_->FListe) FGrille.d_->FListe->NotifierLigneDeplacee(ADe, AVers);
 }
 
-void TVelmoListe::SetColonneAffichee(int ANumero, bool AAffichee) {
+void TColonnesGrille::SetColonneAffichee(int ANumero, bool AAffichee) {
   TAbstractInfoColonne *c = GetColonneParNumero(ANumero);
   bool change = false;
   if (c && AAffichee) {
-    if (d_->FColonnesAffichees->IndexOf(c) < 0 && c->Autorisee) {
-      d_->FColonnesAffichees->Add(c);
-      RebatirAffichees(*d_->FColonnesOrdonnees, *d_->FColonnesAffichees);
+    if (FAffichees->IndexOf(c) < 0 && c->Autorisee) {
+      FAffichees->Add(c);
+      RebatirAffichees(*FOrdonnees, *FAffichees);
       change = true;
     }
   } else if (c) {
-    const int rang = d_->FColonnesAffichees->IndexOf(c);
+    const int rang = FAffichees->IndexOf(c);
     if (rang >= 0 && !c->ToujoursVisible) {
-      d_->FColonnesAffichees->Delete(rang);
+      FAffichees->Delete(rang);
       change = true;
     }
   }
   if (change) ReinitialiserColonnes();
-  if (!AAffichee && d_->FListe) d_->FListe->RafraichirCurseursTri();
+  if (!AAffichee && FGrille.d_->FListe) FGrille.d_->FListe->RafraichirCurseursTri();
 }
 
-void TVelmoListe::SetColonneAfficheeParNom(const QString &ANom, bool AAffichee) {
-  const TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(ANom);
+void TColonnesGrille::SetColonneAfficheeParNom(const QString &ANom, bool AAffichee) {
+  const TAbstractInfoColonne *c = FParCreation->GetByNom(ANom);
   SetColonneAffichee(c ? c->Numero : 0, AAffichee);
 }
 
-void TVelmoListe::SetLargeurColonne(const QString &ANom, int ALargeur) {
-  TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(ANom);
+void TColonnesGrille::SetLargeurColonne(const QString &ANom, int ALargeur) {
+  TAbstractInfoColonne *c = FParCreation->GetByNom(ANom);
   if (!c) return;
   c->Largeur = ALargeur;
-  const int rang = d_->FColonnesAffichees->IndexOf(c);
-  if (rang >= 0 && rang < d_->FColCount) SetColWidth(rang, ALargeur);
+  const int rang = FAffichees->IndexOf(c);
+  if (rang >= 0 && rang < FGrille.d_->FColCount) FGrille.SetColWidth(rang, ALargeur);
 }
 
-void TVelmoListe::RestaurerOrdreColonnes(const std::vector<int> &ANumeros,
-                                         const std::vector<bool> &AAffichees) {
+void TColonnesGrille::RestaurerOrdreColonnes(const std::vector<int> &ANumeros,
+                                             const std::vector<bool> &AAffichees) {
   if (ANumeros.size() != AAffichees.size()) return;
   std::set<TAbstractInfoColonne *> vues;
-  d_->FColonnesOrdonnees->Clear();
-  d_->FColonnesAffichees->Clear();
+  FOrdonnees->Clear();
+  FAffichees->Clear();
   for (size_t i = 0; i < ANumeros.size(); ++i) {
     TAbstractInfoColonne *c = GetColonneParNumero(ANumeros[i]);
     if (!c || !vues.insert(c).second) continue;
-    d_->FColonnesOrdonnees->Add(c);
-    if (AAffichees[i]) d_->FColonnesAffichees->Add(c);
+    FOrdonnees->Add(c);
+    if (AAffichees[i]) FAffichees->Add(c);
   }
   // A column the saved order does not know (added since it was saved) stays in the ordered
   // list, hidden, so that it can still be shown.
-  for (TAbstractInfoColonne *c : d_->FColonnesParCreation->Items())
-    if (vues.count(c) == 0) d_->FColonnesOrdonnees->Add(c);
+  for (TAbstractInfoColonne *c : FParCreation->Items())
+    if (vues.count(c) == 0) FOrdonnees->Add(c);
   ReinitialiserColonnes();
 }
 
-void TVelmoListe::RetablirLargeursParDefaut() {
-  const bool dejaEnLot = d_->FMiseAJourBloquee;
-  if (!dejaEnLot) DebutMiseAJour();
-  const int n = std::min(d_->FColonnesAffichees->Count(), d_->FColCount);
-  for (int i = 0; i < n; ++i)
-    SetColWidth(i, (*d_->FColonnesAffichees)[i]->GetLargeurDefaultAuDPI());
-  if (!dejaEnLot) FinMiseAJour();
+void TColonnesGrille::RetablirLargeursParDefaut() {
+  const bool dejaEnLot = FGrille.d_->FMiseAJourBloquee;
+  if (!dejaEnLot) FGrille.DebutMiseAJour();
+  const int n = std::min(FAffichees->Count(), FGrille.d_->FColCount);
+  for (int i = 0; i < n; ++i) FGrille.SetColWidth(i, (*FAffichees)[i]->GetLargeurDefaultAuDPI());
+  if (!dejaEnLot) FGrille.FinMiseAJour();
 }
 
-void TVelmoListe::ReinitialiserColonnes() {
-  SetColCount(d_->FColonnesAffichees->Count());
-  const bool seulementMarquer = d_->FMiseAJourBloquee;
+void TColonnesGrille::ReinitialiserColonnes() {
+  FGrille.SetColCount(FAffichees->Count());
+  const bool seulementMarquer = FGrille.d_->FMiseAJourBloquee;
   if (seulementMarquer)
-    d_->FMisesAJourDifferees.Include(mddColonnes);
+    FGrille.d_->FMisesAJourDifferees.Include(mddColonnes);
   else
-    DebutMiseAJour();
-  const int n = std::min(d_->FColonnesAffichees->Count(), d_->FColCount);
+    FGrille.DebutMiseAJour();
+  const int n = std::min(FAffichees->Count(), FGrille.d_->FColCount);
   for (int i = 0; i < n; ++i) {
     try {
-      SetColWidth(i, (*d_->FColonnesAffichees)[i]->Largeur);
+      FGrille.SetColWidth(i, (*FAffichees)[i]->Largeur);
     } catch (const Exception &) {
       // One column's width failing leaves that column at its width; the others still follow.
     }
   }
   if (seulementMarquer) return;
-  FinMiseAJour();
-  if (d_->FGroupesColonnes.empty()) return;
+  FGrille.FinMiseAJour();
+  if (FGroupes.empty()) return;
   int lignesGroupes = 0;
-  for (const TGroupeColonne &g : d_->FGroupesColonnes) {
+  for (const TGroupeColonne &g : FGroupes) {
     const bool affiche = std::any_of(
-        d_->FColonnesAffichees->Items().begin(), d_->FColonnesAffichees->Items().end(),
+        FAffichees->Items().begin(), FAffichees->Items().end(),
         [&g](const TAbstractInfoColonne *c) { return g.NomsColonnes.Contains(c->Nom); });
     if (affiche) lignesGroupes = std::max(lignesGroupes, g.Row + 1);
   }
-  const int fixes = lignesGroupes + 1 + (d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0);
-  const int ecart = fixes - d_->FFixedRows;
+  const int fixes = lignesGroupes + 1 + (FGrille.d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0);
+  const int ecart = fixes - FGrille.d_->FFixedRows;
   if (ecart == 0) return;
-  const TListCoord origine = d_->FHautGauche;
+  const TListCoord origine = FGrille.d_->FHautGauche;
   // The data rows keep their number: the grid grows or shrinks by the title rows it gains.
-  if (ecart > 0) SetRowCount(d_->FRowCount + ecart);
-  SetFixedRows(fixes);
-  if (ecart < 0) SetRowCount(std::max(fixes + 1, d_->FRowCount + ecart));
-  DeplacerHautGauche(origine.X, std::max(d_->FFixedRows, origine.Y + ecart));
+  if (ecart > 0) FGrille.SetRowCount(FGrille.d_->FRowCount + ecart);
+  FGrille.SetFixedRows(fixes);
+  if (ecart < 0) FGrille.SetRowCount(std::max(fixes + 1, FGrille.d_->FRowCount + ecart));
+  FGrille.DeplacerHautGauche(origine.X, std::max(FGrille.d_->FFixedRows, origine.Y + ecart));
 }
 
-void TVelmoListe::NotifierTailleGrille() {
-  if (d_->FListe) d_->FListe->AjusterCellulesFixes();
+void TColonnesGrille::NotifierTailleGrille() {
+  if (FGrille.d_->FListe) FGrille.d_->FListe->AjusterCellulesFixes();
 }
 
-void TVelmoListe::AjusterPositionDefilement() {
+void TColonnesGrille::AjusterPositionDefilement() {
   TInfosDessin infos;
-  CalculerInfosDessin(infos);
-  const TListCoord max = HautGaucheMax(TListCoord{d_->FColCount - 1, d_->FRowCount - 1}, infos);
-  TListCoord origine = d_->FHautGauche;
-  if (origine.X > max.X && origine.X >= d_->FFixedCols) origine.X = std::max(max.X, d_->FFixedCols);
-  if (origine.Y > max.Y && origine.Y >= d_->FFixedRows) origine.Y = std::max(max.Y, d_->FFixedRows);
-  DeplacerHautGauche(origine.X, origine.Y);
+  FGrille.CalculerInfosDessin(infos);
+  const TListCoord max = FGrille.HautGaucheMax(
+      TListCoord{FGrille.d_->FColCount - 1, FGrille.d_->FRowCount - 1}, infos);
+  TListCoord origine = FGrille.d_->FHautGauche;
+  if (origine.X > max.X && origine.X >= FGrille.d_->FFixedCols)
+    origine.X = std::max(max.X, FGrille.d_->FFixedCols);
+  if (origine.Y > max.Y && origine.Y >= FGrille.d_->FFixedRows)
+    origine.Y = std::max(max.Y, FGrille.d_->FFixedRows);
+  FGrille.DeplacerHautGauche(origine.X, origine.Y);
 }

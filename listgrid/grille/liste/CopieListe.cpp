@@ -119,7 +119,7 @@ void NoterSansTexte(QStringList *AColonnes, const QString &ANom) {
 QString TVelmoListe::ExporterCellule(int ACol, int ARow, QStringList *AColonnesSansTexte,
                                      const TSurAccederHintEvent &ATexteCellule,
                                      IFournisseurTexteRemplacementImage *AConvertisseur) {
-  TAbstractInfoColonne *col = ColonneAffichee(ACol);
+  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACol);
   if (!col) return {};
   TPasseExportCellule passe(*this, meCSV);
   const int h = HauteurLigne(ARow) > 0 ? HauteurLigne(ARow) : d_->FDefaultRowHeight;
@@ -167,7 +167,7 @@ class TCopieListe {
   TCopieListe(TVelmoListe &AGrille, const TVelmoListe::TParamsCopie &AParams)
       : g_(AGrille),
         p_(AParams),
-        nbColonnes_(AGrille.d_->FColonnesAffichees->Count()),
+        nbColonnes_(AGrille.Colonnes().GetColonnesAffichees()->Count()),
         nbTitres_(std::max(
             0, AGrille.d_->FFixedRows - (AGrille.d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0))),
         ecriture_(FormatSettings()) {}
@@ -282,14 +282,14 @@ QStringList TCopieListe::Copier() {
 
 void TCopieListe::AjouterTitres() {
   const QString sep(p_.Separateur);
-  if (g_.AvecGroupesColonnes()) {
+  if (g_.Colonnes().AvecGroupesColonnes()) {
     if (nbTitres_ > 0) AjouterTitresGroupes();
     return;
   }
   for (int r = 0; r < nbTitres_; ++r) {
     QStringList champs;
     for (int c = 0; c < nbColonnes_; ++c) {
-      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      TAbstractInfoColonne *col = g_.Colonnes().ColonneAffichee(c);
       champs.append(!col->TitreLong.isEmpty()    ? col->TitreLong
                     : !col->TitreCourt.isEmpty() ? col->TitreCourt
                                                  : Exporter(c, r));
@@ -305,16 +305,17 @@ void TCopieListe::AjouterTitresGroupes() {
   for (int r = 0; r < nbTitres_ - 1; ++r) {
     QStringList champs;
     for (int c = 0; c < nbColonnes_;) {
-      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      TAbstractInfoColonne *col = g_.Colonnes().ColonneAffichee(c);
       TGroupeColonne groupe;
-      if (!g_.ChercherGroupeParNom(col->Nom, groupe, r)) {
+      if (!g_.Colonnes().ChercherGroupeParNom(col->Nom, groupe, r)) {
         champs.append(col->TitreLong);
         ++c;
         continue;
       }
       champs.append(groupe.Titre);
       ++c;
-      while (c < nbColonnes_ && groupe.NomsColonnes.Contains(g_.ColonneAffichee(c)->Nom)) {
+      while (c < nbColonnes_ &&
+             groupe.NomsColonnes.Contains(g_.Colonnes().ColonneAffichee(c)->Nom)) {
         champs.append(QString());
         ++c;
       }
@@ -322,7 +323,7 @@ void TCopieListe::AjouterTitresGroupes() {
     lignes_.append(champs.join(sep));
   }
   QStringList champs;
-  for (int c = 0; c < nbColonnes_; ++c) champs.append(g_.ColonneAffichee(c)->TitreLong);
+  for (int c = 0; c < nbColonnes_; ++c) champs.append(g_.Colonnes().ColonneAffichee(c)->TitreLong);
   lignes_.append(champs.join(sep));
 }
 
@@ -364,7 +365,7 @@ void TCopieListe::PreparerLecteurs() {
   colonnes_.resize(static_cast<size_t>(nbColonnes_));
   ecrivains_.resize(static_cast<size_t>(nbColonnes_));
   for (size_t c = 0; c < colonnes_.size(); ++c) {
-    colonnes_[c] = g_.ColonneAffichee(static_cast<int>(c));
+    colonnes_[c] = g_.Colonnes().ColonneAffichee(static_cast<int>(c));
     ecrivains_[c] = dynamic_cast<IEcritureTexteCellule *>(colonnes_[c]);
   }
   direct_ = p_.PressePapiers && !(p_.Liste && !p_.Liste->FixedRightCols.empty());
@@ -573,7 +574,7 @@ void TCopieListe::AjouterTotaux() {
       return Rect(0, 0, g_.LargeurColonne(c), g_.d_->FDefaultRowHeight);
     };
     auto titre = [&](int c) {
-      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      TAbstractInfoColonne *col = g_.Colonnes().ColonneAffichee(c);
       return TexteFixe(zoneCellule(c, true), [&](const TRect &R) {
         col->DessinerFixedBottomRowTitre(c, i, R, TListEdTDrawState{});
       });
@@ -586,7 +587,7 @@ void TCopieListe::AjouterTotaux() {
       }
       if (c < premiereValeur) continue;
       if (c == premiereValeur && c != 0) ligne += titre(c);
-      TAbstractInfoColonne *col = g_.ColonneAffichee(c);
+      TAbstractInfoColonne *col = g_.Colonnes().ColonneAffichee(c);
       const QString valeur = TexteFixe(zoneCellule(c, false), [&](const TRect &R) {
         col->DessinerFixedBottomRow(c, i, R, TListEdTDrawState{});
       });

@@ -120,7 +120,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
   if (h.isEmpty()) h = QStringLiteral("<i>Pas de hint sur place suffisante</i>");
   QString t = QStringLiteral(
       "<table style=\"border: 1px black solid; font-family: courier new; margin-top: 12px;\">");
-  TAbstractInfoColonne *col = c.X >= 0 ? ColonneAffichee(c.X) : nullptr;
+  TAbstractInfoColonne *col = c.X >= 0 ? Colonnes().ColonneAffichee(c.X) : nullptr;
   if (col) {
     t += SectionDebug(QStringLiteral("Info colonne"));
     t += LigneDebug(QStringLiteral("ClassName"), EchapperDebug(NomClasseDebug(*col)));
@@ -289,11 +289,12 @@ std::unique_ptr<TypeDicoDebug> TVelmoListe::GetInfosDebug() {
   dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("FixedRows: %1").arg(d_->FFixedRows));
   if (d_->FColCount == 0) {
     dico->AppendOrSetValueDbg(dgInfos, QStringLiteral("Aucune colonne"));
-  } else if (d_->FColonnesOrdonnees->Count() > 0) {
+  } else if (Colonnes().GetColonnesOrdonnees()->Count() > 0) {
     int rang = 1;
-    const std::vector<TAbstractInfoColonne *> &affichees = d_->FColonnesAffichees->Items();
+    const std::vector<TAbstractInfoColonne *> &affichees =
+        Colonnes().GetColonnesAffichees()->Items();
     std::vector<TAbstractInfoColonne *> autres;
-    for (TAbstractInfoColonne *col : d_->FColonnesOrdonnees->Items())
+    for (TAbstractInfoColonne *col : Colonnes().GetColonnesOrdonnees()->Items())
       if (std::find(affichees.begin(), affichees.end(), col) == affichees.end())
         autres.push_back(col);
     dico->AppendOrSetValueDbg(dgInfosColonnes, QStringLiteral("Triées visibles<br>") +
@@ -306,12 +307,12 @@ std::unique_ptr<TypeDicoDebug> TVelmoListe::GetInfosDebug() {
         QStringLiteral(
             "<div style=\"color: red; font-weight: bold;\">Liste codée sans InfoColonnes !</div>"));
   }
-  if (!d_->FGroupesColonnes.empty()) {
+  if (!Colonnes().GetGroupesColonnes().empty()) {
     QString t = QStringLiteral(
         "<table border=\"1\"><caption>Groupes de colonnes</caption><tr><th>ID</th><th>Titre</th>"
         "<th>Rect</th><th>BtnPop</th><th>BtnAct</th><th>BtnPrm</th><th>NomsColonnes</th>"
         "<th>Row</th></tr>");
-    for (const TGroupeColonne &g : d_->FGroupesColonnes) {
+    for (const TGroupeColonne &g : Colonnes().GetGroupesColonnes()) {
       QString rect = RectDebug(g.Rect);
       if (!g.PeintureOk)
         rect += g.Rect.Width() > 0 || g.Rect.Height() > 0

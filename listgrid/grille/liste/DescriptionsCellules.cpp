@@ -32,7 +32,7 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   }
   // Only the main cell of a merged cell reports; the others stay undescribed.
   if (!ACell.Initialized() && !secondaire) {
-    TAbstractInfoColonne *col = ColonneAffichee(ACoord.X);
+    TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACoord.X);
     TPasseExportCellule passe(*this, meCSV);
     const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : d_->FDefaultRowHeight;
     const TRect zone = Rect(0, 0, LargeurColonne(ACoord.X), h);
@@ -62,7 +62,7 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
 void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte) {
   AType = dwDefault;
   ATexte.clear();
-  if (!ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= d_->FRowCount) return;
+  if (!Colonnes().ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= d_->FRowCount) return;
   OuvrirExport(meCalcInfoCell);
   // The data cursor goes back where it was and the pass closes, whatever the painting does.
   struct TFin {

@@ -20,7 +20,7 @@ void TVelmoListe::RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre,
   }
   TypeInfoCumul cumul;
   if (InfosCumulLigne(ARow, cumul) && cumul.FLevel != cumul.FLevelMax &&
-      (!d_->FAvecColonneNiveaux || colonne > 0)) {
+      (!Colonnes().GetAvecColonneNiveaux() || colonne > 0)) {
     const int fin = FinBoutons(cumul);
     if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
       ARect.Left = fin;

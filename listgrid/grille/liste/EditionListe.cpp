@@ -149,7 +149,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
   DemanderModification(m.X, m.Y);
   d_->FModeEdition = 16;
   auto editable = [this](int I) {
-    TAbstractInfoColonne *c = ColonneAffichee(I);
+    TAbstractInfoColonne *c = Colonnes().ColonneAffichee(I);
     return c && c->EditableAvecProcedureEdition();
   };
   bool continuer = editable(m.X);
@@ -170,7 +170,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
     OuvrirZoneEditeur(m);
     {
       TALaFin fermer([this] { FermerZoneEditeur(); });
-      AppliquerEdition(ColonneAffichee(m.X), m.X, continuer, code, m.Y);
+      AppliquerEdition(Colonnes().ColonneAffichee(m.X), m.X, continuer, code, m.Y);
     }
     if (code == tvRetour) resultat = true;
     // The next edit starts with the edited value shown: moving to a cell of the same row (and
@@ -256,9 +256,9 @@ void TVelmoListe::SequenceCreation(int ACol) {
     bool trouve = false;
     while (continuer && i < d_->FOrdreCreation.size()) {
       const int numero = d_->FOrdreCreation[i];
-      if (numero == 0 || numero > GetNbColonnes()) break;
-      TAbstractInfoColonne *col = d_->FColonnesAffichees->GetByNumero(numero);
-      const int index = col ? d_->FColonnesAffichees->IndexOf(col) : -1;
+      if (numero == 0 || numero > Colonnes().GetNbColonnes()) break;
+      TAbstractInfoColonne *col = Colonnes().GetColonnesAffichees()->GetByNumero(numero);
+      const int index = col ? Colonnes().GetColonnesAffichees()->IndexOf(col) : -1;
       int dx = 1;
       if (col && index >= 0 && index < d_->FColCount && col->EditableAvecProcedureEdition()) {
         trouve = true;

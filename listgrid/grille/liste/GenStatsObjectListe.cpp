@@ -1,4 +1,5 @@
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
@@ -8,10 +9,10 @@
 TGenStatsObjectListe::TGenStatsObjectListe(TVelmoListe *AListe) : FListe(AListe) {}
 
 bool TGenStatsObjectListe::PreparerColonne(int32_t AColonne) {
-  TAbstractInfoColonne *col = FListe->GetColonneAfficheeParRang(AColonne);
+  TAbstractInfoColonne *col = FListe->Colonnes().GetColonneAfficheeParRang(AColonne);
   if (!col) return false;
   if (col->FStatInfosCell && !col->FStatInfosCell->empty()) return true;
-  FListe->AnalyserTypesColonne(AColonne, 0);
+  FListe->Colonnes().AnalyserTypesColonne(AColonne, 0);
   if (col->FStatInfosCell) *col->FStatInfosCell = FListe->FCellulesRecherche;
   col->FStatTypeCell = FListe->FTypeCelluleRecherche;
   return true;
@@ -31,7 +32,7 @@ QStringList TGenStatsObjectListe::NomsNiveaux() {
 }
 
 TAbstractInfoColonneBase *TGenStatsObjectListe::ColonneParIndex(int32_t AIndex) {
-  return FListe->GetColonneAfficheeParRang(AIndex);
+  return FListe->Colonnes().GetColonneAfficheeParRang(AIndex);
 }
 
 QString TGenStatsObjectListe::NomCellule(int32_t AColonne, int32_t ALigne) {
@@ -41,7 +42,7 @@ QString TGenStatsObjectListe::NomCellule(int32_t AColonne, int32_t ALigne) {
 void TGenStatsObjectListe::SurlignerColonne(int32_t AColonne, int32_t AElementStat) {
   for (TAbstractInfoColonne *c : FListe->GetColonnesAffichees()->Items()) c->Highlighted = false;
   FElementStatMontre = AElementStat;
-  TAbstractInfoColonne *col = FListe->GetColonneAfficheeParRang(AColonne);
+  TAbstractInfoColonne *col = FListe->Colonnes().GetColonneAfficheeParRang(AColonne);
   if (col && !col->Selected) FListe->SelectionnerSeuleColonne(AColonne);
   FListe->Repaint();
 }

@@ -90,7 +90,7 @@ int TVelmoListe::HauteurLigne(int I) const {
   const int titres = d_->FFixedRows - creation;
   if (I < titres && TitresUniformes()) {
     if (titres == 1 && I == 0) return Zoome(FHauteurTitre);
-    if (titres == 2 && !d_->FGroupesColonnes.empty())
+    if (titres == 2 && !Colonnes().GetGroupesColonnes().empty())
       return Zoome(I == 0 ? FHauteurTitreGroupe : FHauteurTitre);
     if (d_->FListe && d_->FListe->NombreTris() > 0 && I == titres - 1) return Zoome(FHauteurTitre);
   }
@@ -118,7 +118,7 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos.LargeurTraitH = traitH ? d_->FListLineWidth : 0;
   // Every change of the grid lays it out again: the widths and the displayed descriptors are
   // read straight from their arrays, bounds taken once.
-  const std::vector<TAbstractInfoColonne *> &colonnes = d_->FColonnesAffichees->Items();
+  const std::vector<TAbstractInfoColonne *> &colonnes = Colonnes().GetColonnesAffichees()->Items();
   const int nbColonnes = static_cast<int>(colonnes.size());
   const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
   auto placer = [&](int c, int x, int l) {
@@ -351,10 +351,10 @@ TAbstractInfoColonne *TVelmoListe::ColonneEnX(int X) {
     return c && X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right;
   };
   for (int i = 0; i < d_->FFixedCols; ++i)
-    if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
+    if (contient(Colonnes().ColonneAffichee(i))) return Colonnes().ColonneAffichee(i);
   for (int i = d_->FHautGauche.X; i <= std::min(d_->FColCount - 1, infos.DerniereColVisible + 1);
        ++i)
-    if (contient(ColonneAffichee(i))) return ColonneAffichee(i);
+    if (contient(Colonnes().ColonneAffichee(i))) return Colonnes().ColonneAffichee(i);
   return nullptr;
 }
 
@@ -369,7 +369,7 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
   const uint32_t numero = static_cast<uint32_t>(std::max(0, ACoord.Y - d_->FFixedRows + 1));
   for (int c = debut; c <= ACoord.X;) {
     int n = 0;
-    if (TAbstractInfoColonne *col = ColonneAffichee(c)) {
+    if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c)) {
       TypeInfosCell infos;
       TListEdTDrawState etat;
       bool decrite = false;
@@ -430,7 +430,7 @@ int TVelmoListe::LargeurDessinee() {
 }
 
 int TVelmoListe::GaucheLibelleCreation() {
-  if (d_->FAvecColonneNiveaux && FColonneLibelleCreation < 2)
+  if (Colonnes().GetAvecColonneNiveaux() && FColonneLibelleCreation < 2)
     return LargeurColonne(0) + d_->FListLineWidth;
   if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > d_->FColCount - 1) return 0;
   int col = FColonneLibelleCreation;
@@ -494,7 +494,7 @@ void TVelmoListe::SetColWidth(int I, int N) {
     d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
-  SynchroniserLargeurs();
+  Colonnes().SynchroniserLargeurs();
   Redessiner();
 }
 
@@ -521,7 +521,7 @@ void TVelmoListe::SetDefaultColWidth(int N) {
     d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
-  SynchroniserLargeurs();
+  Colonnes().SynchroniserLargeurs();
   Redessiner();
 }
 
@@ -546,7 +546,7 @@ void TVelmoListe::SetDefaultMinColWidth(int N) {
   for (size_t i = 1; i < d_->FLargeursColonnes.size(); ++i)
     d_->FLargeursColonnes[i] = std::max(d_->FLargeursColonnes[i], N);
   OublierMiseEnPage();
-  SynchroniserLargeurs();
+  Colonnes().SynchroniserLargeurs();
   Redessiner();
 }
 
@@ -577,8 +577,8 @@ void TVelmoListe::RemettreALEchelle(int M, int D) {
     d_->FMisesAJourDifferees.Include(mddHauteurs);
   }
   if (d_->FOptions.Contains(goColSizing)) {
-    for (int i = 0; i < d_->FColonnesAffichees->Count() && i < d_->FColCount; ++i) {
-      TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
+    for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count() && i < d_->FColCount; ++i) {
+      TAbstractInfoColonne *c = (*Colonnes().GetColonnesAffichees())[i];
       if (!c->GetLargeurLuePersistance()) SetColWidth(i, c->GetLargeurDefaultAuDPI());
     }
   } else {

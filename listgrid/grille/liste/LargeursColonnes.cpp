@@ -100,11 +100,11 @@ TypeDrawCell GenreDominant(const std::array<int, 256> &AComptes) {
 }
 }  // namespace
 
-int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
-  const int c0 = std::max(1, FTailleChiffre.cx);
+int TColonnesGrille::BornerLargeurColonne(int ARang, int ALargeur) {
+  const int c0 = std::max(1, FGrille.FTailleChiffre.cx);
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return std::clamp(ALargeur, 3 * c0, 100 * c0);
-  const int m = GetMargeTexte(), b = GetEcartBouton();
+  const int m = FGrille.GetMargeTexte(), b = FGrille.GetEcartBouton();
   int mini, maxi, echantillon = 0;
   if (col->LargeurTexteType(echantillon)) {
     mini = echantillon + 2 * m;
@@ -119,7 +119,7 @@ int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
     if (!bouton) continue;
     // A button not laid out yet is the square a title line gives it.
     const int largeur = bouton->GetRect().Width();
-    extra += (largeur > 0 ? largeur : FTailleChiffre.cy) + b;
+    extra += (largeur > 0 ? largeur : FGrille.FTailleChiffre.cy) + b;
   }
   if (const TGraphic *image = col->GetImage())
     extra += image->GetWidth() + b;
@@ -133,69 +133,76 @@ int TVelmoListe::BornerLargeurColonne(int ARang, int ALargeur) {
   return std::max(mini, std::min(ALargeur, maxi));
 }
 
-void TVelmoListe::LargeurLignesBasFixes(int, int &, int &APlace) {
+void TColonnesGrille::LargeurLignesBasFixes(int, int &, int &APlace) {
   // This owner has no fixed bottom rows: only the room is known.
-  APlace = d_->FListe ? d_->FListe->LargeurUtile() : GetClientWidth();
+  APlace = FGrille.d_->FListe ? FGrille.d_->FListe->LargeurUtile() : FGrille.GetClientWidth();
 }
 
-int TVelmoListe::AjusterLargeurColonne(int ARang, bool AAppliquer) {
+int TColonnesGrille::AjusterLargeurColonne(int ARang, bool AAppliquer) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   int largeur = 0;
-  if (d_->FListe && !d_->FListe->RelaiCalcColWidth(ARang, largeur)) return LargeurColonne(ARang);
-  int place = GetClientWidth();
+  if (FGrille.d_->FListe && !FGrille.d_->FListe->RelaiCalcColWidth(ARang, largeur))
+    return FGrille.LargeurColonne(ARang);
+  int place = FGrille.GetClientWidth();
   // Without a width from the owner: the sample cell's text, else every cell painted.
   if (largeur <= 0 && col && !col->LargeurTexteType(largeur)) {
-    TCanvasExportCSV mesure(GetCanvasDessin(), GetMargeTexte(), GetEcartImage(), meCalcSize);
-    TExportEnCours export_(FCanevasExport, &mesure);
-    TParcoursLignes parcours(d_->FListe);
-    for (int r = 0; r < d_->FRowCount; ++r) {
-      const bool donnees = r >= d_->FFixedRows;
+    TCanvasExportCSV mesure(FGrille.GetCanvasDessin(), FGrille.GetMargeTexte(),
+                            FGrille.GetEcartImage(), meCalcSize);
+    TExportEnCours export_(FGrille.FCanevasExport, &mesure);
+    TParcoursLignes parcours(FGrille.d_->FListe);
+    for (int r = 0; r < FGrille.d_->FRowCount; ++r) {
+      const bool donnees = r >= FGrille.d_->FFixedRows;
       if (donnees) parcours.Aller(TListCoord{ARang, r});
       TInfosFusion fusion;
-      if (InfosFusion(TListCoord{ARang, r}, fusion, true) && fusion.PremiereColonne != ARang)
+      if (FGrille.InfosFusion(TListCoord{ARang, r}, fusion, true) &&
+          fusion.PremiereColonne != ARang)
         continue;
       // A row the search hides still has content to fit.
-      const int h = HauteurLigne(r) > 0 ? HauteurLigne(r) : d_->FDefaultRowHeight;
-      const TRect cellule = Rect(0, 0, LargeurColonne(ARang), h);
+      const int h =
+          FGrille.HauteurLigne(r) > 0 ? FGrille.HauteurLigne(r) : FGrille.d_->FDefaultRowHeight;
+      const TRect cellule = Rect(0, 0, FGrille.LargeurColonne(ARang), h);
       mesure.PrepareNextCellExportCSV(cellule);
-      DrawCell(ARang, r, cellule, donnees ? TListEdTDrawState{} : TListEdTDrawState{gdFixed});
+      FGrille.DrawCell(ARang, r, cellule,
+                       donnees ? TListEdTDrawState{} : TListEdTDrawState{gdFixed});
       largeur = std::max(largeur, mesure.GetWidth());
     }
     LargeurLignesBasFixes(ARang, largeur, place);
   }
-  if (largeur > 0) largeur = BornerLargeurColonne(ARang, largeur + 2 * GetMargeTexte());
-  const int d = d_->FDefaultRowHeight;
+  if (largeur > 0) largeur = BornerLargeurColonne(ARang, largeur + 2 * FGrille.GetMargeTexte());
+  const int d = FGrille.d_->FDefaultRowHeight;
   if (!AAppliquer) return std::max(largeur, d);
   largeur = std::max(d, std::min(largeur, place - d));
-  if (ARang >= 0 && ARang < d_->FColCount && largeur != LargeurColonne(ARang))
-    SetColWidth(ARang, largeur);
+  if (ARang >= 0 && ARang < FGrille.d_->FColCount && largeur != FGrille.LargeurColonne(ARang))
+    FGrille.SetColWidth(ARang, largeur);
   else
-    Invalidate();
+    FGrille.Invalidate();
   return largeur;
 }
 
-TypeDrawCell TVelmoListe::ParcourirCellulesColonne(
+TypeDrawCell TColonnesGrille::ParcourirCellulesColonne(
     int ARang, const std::function<void(TypeInfosCell &)> &AVisiter) {
-  return ParcourirLignesColonne(ARang, 0, d_->FRowCount - 1, AVisiter);
+  return ParcourirLignesColonne(ARang, 0, FGrille.d_->FRowCount - 1, AVisiter);
 }
 
-TypeDrawCell TVelmoListe::ParcourirLignesColonne(
+TypeDrawCell TColonnesGrille::ParcourirLignesColonne(
     int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
-  const TCanvasParcours parcoursCanvas(FCanevasExport, GetCanvasDessin(), GetMargeTexte(),
-                                       GetEcartImage());
+  const TCanvasParcours parcoursCanvas(FGrille.FCanevasExport, FGrille.GetCanvasDessin(),
+                                       FGrille.GetMargeTexte(), FGrille.GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
-  TParcoursLignes parcours(d_->FListe);
+  TParcoursLignes parcours(FGrille.d_->FListe);
   std::array<int, 256> comptes{};
-  for (int r = std::max(0, ADebut); r <= AFin && r < d_->FRowCount; ++r) {
-    const bool donnees = r >= d_->FFixedRows;
+  for (int r = std::max(0, ADebut); r <= AFin && r < FGrille.d_->FRowCount; ++r) {
+    const bool donnees = r >= FGrille.d_->FFixedRows;
     if (donnees) parcours.Aller(TListCoord{ARang, r});
-    canvas->PrepareNextCellExportCSV(Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r)));
+    canvas->PrepareNextCellExportCSV(
+        Rect(0, 0, FGrille.LargeurColonne(ARang), FGrille.HauteurLigne(r)));
     TypeInfosCell cellule;
     if (donnees) {
       uint32_t numero = 0;
-      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - d_->FFixedRows + 1);
+      if (!FGrille.RecordLigne(r, numero, false))
+        numero = static_cast<uint32_t>(r - FGrille.d_->FFixedRows + 1);
       TListEdTDrawState etat;
       if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell();
     }
@@ -207,16 +214,16 @@ TypeDrawCell TVelmoListe::ParcourirLignesColonne(
   return GenreDominant(comptes);
 }
 
-TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
-                                               TClesRecherche &ACles) {
+TypeDrawCell TColonnesGrille::ParcourirClesColonne(int ARang, int ADebut, int AFin,
+                                                   TClesRecherche &ACles) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
   // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
-  const TCanvasParcours parcoursCanvas(FCanevasExport, GetCanvasDessin(), GetMargeTexte(),
-                                       GetEcartImage());
+  const TCanvasParcours parcoursCanvas(FGrille.FCanevasExport, FGrille.GetCanvasDessin(),
+                                       FGrille.GetMargeTexte(), FGrille.GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
   const bool propre = parcoursCanvas.Propre();
-  TParcoursLignes parcours(d_->FListe);
+  TParcoursLignes parcours(FGrille.d_->FListe);
   TypeInfosCell vide;
   const TypeCleRecherche cleVide = TypeCleRecherche::DeCellule(vide);
   std::array<int, 256> comptes{};
@@ -225,19 +232,20 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   // changes: a column answering its keys never draws, and the reset costs more than its key.
   bool preparee = false;
   TRect rectPreparee;
-  for (int r = std::max(0, ADebut); r <= AFin && r < d_->FRowCount; ++r) {
-    const bool donnees = r >= d_->FFixedRows;
+  for (int r = std::max(0, ADebut); r <= AFin && r < FGrille.d_->FRowCount; ++r) {
+    const bool donnees = r >= FGrille.d_->FFixedRows;
     bool lue = false;
     if (donnees) {
       parcours.Aller(TListCoord{ARang, r});
-      const TRect rect = Rect(0, 0, LargeurColonne(ARang), HauteurLigne(r));
+      const TRect rect = Rect(0, 0, FGrille.LargeurColonne(ARang), FGrille.HauteurLigne(r));
       if (!propre || !preparee || rect != rectPreparee || !CanvasVierge(*canvas)) {
         canvas->PrepareNextCellExportCSV(rect);
         preparee = true;
         rectPreparee = rect;
       }
       uint32_t numero = 0;
-      if (!RecordLigne(r, numero, false)) numero = static_cast<uint32_t>(r - d_->FFixedRows + 1);
+      if (!FGrille.RecordLigne(r, numero, false))
+        numero = static_cast<uint32_t>(r - FGrille.d_->FFixedRows + 1);
       cle = TypeCleRecherche();
       lue = col->GetCleRecherche(numero, cle);
     }
@@ -248,18 +256,18 @@ TypeDrawCell TVelmoListe::ParcourirClesColonne(int ARang, int ADebut, int AFin,
   return GenreDominant(comptes);
 }
 
-void TVelmoListe::AnalyserTypesColonne(int ARang, int) {
-  FCellulesRecherche.clear();
-  FTypeCelluleRecherche = ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
-    FCellulesRecherche.push_back(std::move(ACellule));
+void TColonnesGrille::AnalyserTypesColonne(int ARang, int) {
+  FGrille.FCellulesRecherche.clear();
+  FGrille.FTypeCelluleRecherche = ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
+    FGrille.FCellulesRecherche.push_back(std::move(ACellule));
   });
 }
 
-void TVelmoListe::RassemblerClesRecherche(int ARang) {
+void TColonnesGrille::RassemblerClesRecherche(int ARang) {
   // Only the keys are kept: a million full cell descriptions would cost far more to write than
   // the search costs to read.
   auto cles = std::make_unique<TClesRecherche>();
-  cles->Reserver(size_t(std::max(0, d_->FRowCount)));
-  FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, d_->FRowCount - 1, *cles);
-  d_->FRechercheClavier.PrendreCles(std::move(cles), false);
+  cles->Reserver(size_t(std::max(0, FGrille.d_->FRowCount)));
+  FGrille.FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, FGrille.d_->FRowCount - 1, *cles);
+  FGrille.d_->FRechercheClavier.PrendreCles(std::move(cles), false);
 }

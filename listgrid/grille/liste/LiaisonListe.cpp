@@ -211,7 +211,7 @@ void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32
 bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect) {
   ACell = TypeInfosCell{};
   uint32_t numero = 0;
-  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACol);
   if (!colonne || !RecordLigne(ARow, numero, false)) return false;
   TListEdTDrawState etat;
   bool decrite = false;

@@ -36,8 +36,9 @@ bool TVelmoListe::InfosCumulLigne(int ARow, TypeInfoCumul &AInfos) {
   if (!RecordLigne(ARow, numero, false)) return false;
   if (!d_->FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) return false;
   bool specialiser = false;
-  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
-    if ((*d_->FColonnesAffichees)[i]->CompleterInfosCumul(numero, AInfos, specialiser)) break;
+  for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i)
+    if ((*Colonnes().GetColonnesAffichees())[i]->CompleterInfosCumul(numero, AInfos, specialiser))
+      break;
   return true;
 }
 
@@ -46,7 +47,7 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
   ReinitialiserCellule(ACell);
   AInfos = TypeInfoCumul{};
   uint32_t numero = 0;
-  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACol);
   if (!colonne || !RecordLigne(ARow, numero, false)) return false;
   if (!d_->FInterfaceurListe->GetInfoCumul(static_cast<int32_t>(numero), AInfos)) {
     AInfos = TypeInfoCumul{};
@@ -64,7 +65,7 @@ bool TVelmoListe::InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell,
     AInfos = TypeInfoCumul{};
     return false;
   }
-  if (d_->FAvecColonneNiveaux) {
+  if (Colonnes().GetAvecColonneNiveaux()) {
     if (AInfos.DessinCumul < dcCellule) {
       AInfos.CustomColIndex = std::max(AInfos.CustomColIndex, 1);
     } else if (AInfos.CustomColIndex < 0) {

@@ -142,7 +142,7 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
     }
     case MessageAjusterColonne:
       if (d_->FNumDimension >= 0 && d_->FNumDimension < d_->FColCount)
-        AjusterLargeurColonne(d_->FNumDimension, true);
+        Colonnes().AjusterLargeurColonne(d_->FNumDimension, true);
       return true;
     case WM_CONTEXTMENU:
       return MenuContextuelGrille(Message);

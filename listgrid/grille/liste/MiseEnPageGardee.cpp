@@ -14,7 +14,7 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   // first, or compared as bytes, waits on its own stores and costs as much as the layout.
   const TCleMiseEnPage cle{
       .VersionEtendues = d_->versionEtendues_,
-      .VersionColonnes = d_->FColonnesAffichees->Version(),
+      .VersionColonnes = Colonnes().GetColonnesAffichees()->Version(),
       .VersionMasquees = d_->FListe ? d_->FListe->VersionLignesMasquees() : 0,
       .Largeur = W,
       .Hauteur = H,
@@ -38,7 +38,7 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
       // read only once rows have heights of their own.
       .Dpi = d_->FHauteursLignes.empty() ? 0 : DPIEcran(),
       .Drapeaux = (d_->FEdTOptions.Contains(AvecCreation) ? CleCreation : 0u) |
-                  (d_->FGroupesColonnes.empty() ? 0u : CleGroupes) |
+                  (Colonnes().GetGroupesColonnes().empty() ? 0u : CleGroupes) |
                   (d_->FListe && d_->FListe->HauteursTitresLibres ? CleTitresLibres : 0u) |
                   (d_->FListe && d_->FListe->RechercheAffichee() ? CleRecherche : 0u) | CleValide,
   };

@@ -67,8 +67,8 @@ void TVelmoListe::SauverColonnes(int AFlags) {
   if (!ecrivain) return;
   if (AFlags & SauverOrdre) {
     QStringList courant;
-    for (int i = 0; i < d_->FColonnesOrdonnees->Count(); ++i)
-      courant.append((*d_->FColonnesOrdonnees)[i]->Nom);
+    for (int i = 0; i < Colonnes().GetColonnesOrdonnees()->Count(); ++i)
+      courant.append((*Colonnes().GetColonnesOrdonnees())[i]->Nom);
     const QStringList ordre = FusionnerOrdres(d_->FPersistanceColonnes->OrdreSauve(), courant);
     for (int i = 0; i < ordre.size(); ++i) ecrivain->EcrireOrdre(ordre[i], i + 1);
   }
@@ -80,11 +80,11 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
   if (!AEcrivain) return;
   const int dpi = GetCurrentPPI();
   AEcrivain->EcrireDPI(dpi);
-  SynchroniserLargeurs();
+  Colonnes().SynchroniserLargeurs();
   const TypeSensTri sens =
       d_->FInterfaceurListe ? d_->FInterfaceurListe->GetSensTri() : TypeSensTri{};
-  for (int i = 0; i < d_->FColonnesOrdonnees->Count(); ++i) {
-    TAbstractInfoColonne *c = (*d_->FColonnesOrdonnees)[i];
+  for (int i = 0; i < Colonnes().GetColonnesOrdonnees()->Count(); ++i) {
+    TAbstractInfoColonne *c = (*Colonnes().GetColonnesOrdonnees())[i];
     if ((AFlags & SauverLargeurs) && d_->FOptions.Contains(goColSizing)) {
       c->LargeurMM = MillimetresDe(c->Largeur, dpi);
       AEcrivain->EcrireLargeur(c->Nom, c->Largeur);
@@ -92,7 +92,7 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
     }
     if ((AFlags & SauverOrdre) && !d_->FPersistanceColonnes) AEcrivain->EcrireOrdre(c->Nom, i + 1);
     if (AFlags & SauverVisibilite)
-      AEcrivain->EcrireVisibilite(c->Nom, d_->FColonnesAffichees->IndexOf(c) >= 0);
+      AEcrivain->EcrireVisibilite(c->Nom, Colonnes().GetColonnesAffichees()->IndexOf(c) >= 0);
     if (AFlags & SauverAutorisee) AEcrivain->EcrireAutorisee(c->Nom, c->Autorisee);
     if (AFlags & SauverEditable) AEcrivain->EcrireEditable(c->Nom, c->Editable());
     if (AFlags & SauverTri) {
@@ -116,8 +116,8 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
       infos.ColonneTri1 = d_->FListe->GetNomColonneTri(1);
       infos.ColonneTri2 = d_->FListe->GetNomColonneTri(2);
     }
-    for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
-      infos.ColonnesAffichees.append((*d_->FColonnesAffichees)[i]->Nom);
+    for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i)
+      infos.ColonnesAffichees.append((*Colonnes().GetColonnesAffichees())[i]->Nom);
     AEcrivain->EcrireInfosListe(infos);
   }
   if (AFlags & SauverNiveaux)
@@ -136,7 +136,7 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
       ++visibles;
     }
   }
-  SynchroniserLargeurs();
+  Colonnes().SynchroniserLargeurs();
   if (d_->FListe)
     d_->FListe->DebutChargementColonnes();
   else
@@ -147,7 +147,7 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
   for (size_t p = 0; p < liste.size(); ++p) {
     const QString &nom = liste[p].first;
     const bool visible = liste[p].second;
-    TAbstractInfoColonne *c = d_->FColonnesParCreation->GetByNom(nom);
+    TAbstractInfoColonne *c = Colonnes().GetColonnesParCreation()->GetByNom(nom);
     if (!c) {
       if (!d_->FInstanciateurColonnes) continue;
       c = d_->FInstanciateurColonnes->InstancierColonne(nom, d_->FPersistanceColonnes.get(), this);
@@ -158,37 +158,39 @@ void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &A
         c->LargeurMM = d_->FPersistanceColonnes->LireLargeurMM(nom);
         if (c->LargeurMM > 0) c->Largeur = PixelsDe(c->LargeurMM, dpi);
       }
-      if (c->Numero == 0) c->Numero = d_->FColonnesParCreation->Count() + 1;
-      d_->FColonnesParCreation->Add(c);
+      if (c->Numero == 0) c->Numero = Colonnes().GetColonnesParCreation()->Count() + 1;
+      Colonnes().GetColonnesParCreation()->Add(c);
     }
-    if (d_->FColonnesOrdonnees->IndexOf(c) < 0) d_->FColonnesOrdonnees->Add(c);
-    const int ordonnee = d_->FColonnesOrdonnees->IndexOf(c);
-    const int position = std::min(static_cast<int>(p), d_->FColonnesOrdonnees->Count() - 1);
-    if (ordonnee != position) d_->FColonnesOrdonnees->Move(ordonnee, position);
+    if (Colonnes().GetColonnesOrdonnees()->IndexOf(c) < 0)
+      Colonnes().GetColonnesOrdonnees()->Add(c);
+    const int ordonnee = Colonnes().GetColonnesOrdonnees()->IndexOf(c);
+    const int position =
+        std::min(static_cast<int>(p), Colonnes().GetColonnesOrdonnees()->Count() - 1);
+    if (ordonnee != position) Colonnes().GetColonnesOrdonnees()->Move(ordonnee, position);
     if (d_->FPersistanceColonnes) {
       const int largeur = d_->FPersistanceColonnes->LireLargeur(nom, dpi);
       if (largeur > 0) c->Largeur = largeur;
     }
-    const int affichee = d_->FColonnesAffichees->IndexOf(c);
+    const int affichee = Colonnes().GetColonnesAffichees()->IndexOf(c);
     if (visible != (affichee >= 0)) change = true;
     if (!visible) {
-      if (affichee >= 0 && !c->ToujoursVisible) d_->FColonnesAffichees->Delete(affichee);
+      if (affichee >= 0 && !c->ToujoursVisible) Colonnes().GetColonnesAffichees()->Delete(affichee);
       if (affichee >= 0 && c->ToujoursVisible) ++cible;
       continue;
     }
-    const int limite = std::min(cible, d_->FColonnesAffichees->Count());
+    const int limite = std::min(cible, Colonnes().GetColonnesAffichees()->Count());
     if (affichee < 0) {
-      d_->FColonnesAffichees->Insert(limite, c);
+      Colonnes().GetColonnesAffichees()->Insert(limite, c);
     } else if (affichee != limite) {
-      d_->FColonnesAffichees->Move(affichee, limite);
+      Colonnes().GetColonnesAffichees()->Move(affichee, limite);
       if (d_->FListe) d_->FListe->NotifierColonneDeplacee(affichee, limite);
     }
     ++cible;
   }
-  const int nombre = d_->FColonnesAffichees->Count();
+  const int nombre = Colonnes().GetColonnesAffichees()->Count();
   if (nombre > 0) SetColCount(nombre);
   for (int i = 0; i < std::min(nombre, d_->FColCount); ++i) {
-    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
+    TAbstractInfoColonne *c = (*Colonnes().GetColonnesAffichees())[i];
     if (c->Largeur > 0) SetColWidth(i, c->Largeur);
   }
   if (d_->FListe)

@@ -54,8 +54,8 @@ void TVelmoListe::NotifierSelection() {
 }
 
 void TVelmoListe::EffacerMarquesColonnes() {
-  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
-    (*d_->FColonnesAffichees)[i]->Selected = false;
+  for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i)
+    (*Colonnes().GetColonnesAffichees())[i]->Selected = false;
 }
 
 void TVelmoListe::RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble) {
@@ -186,7 +186,7 @@ bool TVelmoListe::SelectionnerAuClic(TListCoord ACoord, TShiftState AShift) {
 }
 
 void TVelmoListe::SelectionnerColonne(int ACol, bool ASelected) {
-  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACol);
   if (!colonne || colonne->Selected == ASelected) return;
   if (!ASelected) {
     d_->FSelection.Cellules().RetirerColonne(ACol);
@@ -217,15 +217,15 @@ void TVelmoListe::SelectionnerSeuleColonne(int ACol) {
 void TVelmoListe::SelectionnerColonnes(int ACol1, int ACol2) {
   d_->FSelection.Lignes().Clear();
   const int debut = std::min(ACol1, ACol2), fin = std::max(ACol1, ACol2);
-  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i)
+  for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i)
     SelectionnerColonne(i, i >= debut && i <= fin);
   NotifierSelection();
 }
 
 void TVelmoListe::DemarquerColonnes() {
   bool marquee = false;
-  for (int i = 0; i < d_->FColonnesAffichees->Count(); ++i) {
-    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
+  for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i) {
+    TAbstractInfoColonne *c = (*Colonnes().GetColonnesAffichees())[i];
     marquee = marquee || c->Selected;
     c->Selected = false;
   }

@@ -51,7 +51,7 @@ bool TVelmoListe::DansToleranceClic(int X, int Y) const {
 
 bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
   const bool double_ = AShift.Contains(ssDouble);
-  TAbstractInfoColonne *colonne = ColonneAffichee(ACoord.X);
+  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACoord.X);
   if (!colonne) return double_;
   uint32_t numero = 0;
   RecordLigne(ACoord.Y, numero, false);
@@ -198,7 +198,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     if (c.X < 0 || c.Y < 0 || Y > infos.LimiteGrilleY) return fin();
     const bool ligneDonnees = c.Y >= d_->FFixedRows;
     const int ligneCreation = d_->FEdTOptions.Contains(AvecCreation) ? d_->FFixedRows - 1 : -1;
-    if (d_->FAvecColonneNiveaux && c.X == 0 && c.Y != ligneCreation && ligneDonnees) {
+    if (Colonnes().GetAvecColonneNiveaux() && c.X == 0 && c.Y != ligneCreation && ligneDonnees) {
       SequenceEdition(c);
       return fin();
     }
@@ -389,7 +389,7 @@ void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShif
   const TListCoord c = MouseCoord(X, Y);
   uint32_t numero = 0;
   RecordLigne(c.Y, numero, false);
-  d_->FListe->OnDrawControlClick(d_->FListe, AControle, numero, 0, ColonneAffichee(c.X));
+  d_->FListe->OnDrawControlClick(d_->FListe, AControle, numero, 0, Colonnes().ColonneAffichee(c.X));
 }
 
 void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
@@ -476,7 +476,7 @@ void TVelmoListe::AcheverDeplacement(bool AColonnes) {
   };
   if (AColonnes) {
     DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
-    DeplacerColonneAffichee(de, vers);
+    Colonnes().DeplacerColonneAffichee(de, vers);
   } else {
     if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
       DeplacerEtendue(d_->FHauteursLignes, de, vers);
@@ -484,7 +484,7 @@ void TVelmoListe::AcheverDeplacement(bool AColonnes) {
     OublierMiseEnPage();
     RowHeightsChanged();
     DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
-    NotifierLigneDeplacee(de, vers);
+    Colonnes().NotifierLigneDeplacee(de, vers);
   }
   Repaint();
 }

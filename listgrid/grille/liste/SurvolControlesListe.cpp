@@ -79,7 +79,7 @@ uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &AC
   MasquerControlesSurvol();
   uint8_t bits = 0;
   const bool creation = d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == d_->FFixedRows - 1;
-  if (TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
+  if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
       col && (ACellule.Y >= d_->FFixedRows || creation)) {
     uint32_t numero = 0;
     if (!creation && !RecordLigne(ACellule.Y, numero, false))

@@ -309,9 +309,9 @@ void TVelmoListe::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRe
 void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
                                      const TInfosDessin &AInfos) {
   MasquerControlesSurvol();
-  TAbstractInfoColonne *col = ColonneAffichee(ACellule.X);
+  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
   bool tri = d_->FListe && d_->FListe->NombreTris() > 0 && col &&
-             !(d_->FAvecColonneNiveaux && ACellule.X == 0) &&
+             !(Colonnes().GetAvecColonneNiveaux() && ACellule.X == 0) &&
              d_->FListe->RelaiAutoriserTri(X, Y, col->Nom);
   // With one criterion and no adapter, the sorted column cannot be sorted the other way.
   if (tri && d_->FListe->NombreTris() == 1 && !d_->FInterfaceurListe &&

@@ -27,7 +27,7 @@ bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &AC
                                            const TRect &ARect) {
   ACell = TypeInfosCell{};
   uint32_t numero = 0;
-  TAbstractInfoColonne *colonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACol);
   if (!colonne || !NumeroObjetStatistiques(ARow, numero)) return false;
   if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage())
     return InfosCellule(ACol, ARow, ACell, ARect);
@@ -54,7 +54,7 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
     if (InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X) return v;
   }
   uint32_t numero = 0;
-  TAbstractInfoColonne *col = ColonneAffichee(ACoord.X);
+  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACoord.X);
   if (col && NumeroObjetStatistiques(ACoord.Y, numero)) {
     const QScopedValueRollback lecture(FLectureInfosCellule, true);
     if (col->GetValeurStat(numero, v.FGenre, v.FValeur) && v.FGenre != dwDefault) return v;
@@ -82,7 +82,7 @@ void TVelmoListe::RecalculerStatistiques() {
       TypeDrawCell genres[Bloc];
       double valeurs[Bloc];
       for (const TSuiteCellules &s : d_->FSelection.Cellules().Suites()) {
-        TAbstractInfoColonne *col = parBlocs ? ColonneAffichee(s.X) : nullptr;
+        TAbstractInfoColonne *col = parBlocs ? Colonnes().ColonneAffichee(s.X) : nullptr;
         // The rows of the run that are data rows, read by blocks; the others one by one.
         const int64_t fin = int64_t(s.Y) + s.N;
         const int64_t debutDonnees = col ? std::max<int64_t>(s.Y, d_->FFixedRows) : fin;

@@ -36,12 +36,11 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
   return h;
 }
 
+TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille) : FColonnes(AGrille) {}
+
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
-    : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>()) {
+    : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {
   d_->FListe = AListe;
-  d_->FColonnesParCreation = std::make_unique<TTableInfoColonneOrdreCreation>();
-  d_->FColonnesOrdonnees = std::make_unique<TTableInfoColonneOrdonnee>();
-  d_->FColonnesAffichees = std::make_unique<TTableInfoColonneOrdonnee>();
   d_->FBitmapHorsEcran = std::make_unique<TBitmap>();
   // Drawn controls may paint before the first paint sizes the bitmap.
   d_->FBitmapHorsEcran->SetSize(1, 1);
@@ -71,16 +70,13 @@ TVelmoListe::~TVelmoListe() {
   LibererLiaison();
   d_->FControlesDessines.clear();
   FBullesDessinees.clear();
-  for (TGroupeColonne &g : d_->FGroupesColonnes)
+  for (TGroupeColonne &g : Colonnes().GetGroupesColonnes())
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
       if (b) SupprimerControleDessine(b);
-  d_->FGroupesColonnes.clear();
+  Colonnes().GetGroupesColonnes().clear();
   FCellulesRecherche.clear();
   // The descriptors hand their buttons back before the owning table frees them.
-  for (TAbstractInfoColonne *c : d_->FColonnesParCreation->Items()) c->Liberer();
-  d_->FColonnesAffichees.reset();
-  d_->FColonnesOrdonnees.reset();
-  d_->FColonnesParCreation.reset();
+  Colonnes().LibererTables();
   d_->FInstanciateurColonnes = nullptr;
 }
 
@@ -298,10 +294,10 @@ void TVelmoListe::FinMiseAJour() {
   d_->FMisesAJourDifferees = {};
   if (!d_->FMiseAJourBloquee) return;
   d_->FMiseAJourBloquee = false;
-  if (differees.Contains(mddLargeurs)) SynchroniserLargeurs();
+  if (differees.Contains(mddLargeurs)) Colonnes().SynchroniserLargeurs();
   if (differees.Contains(mddHauteurs)) RowHeightsChanged();
   if (differees.Contains(mddColonnes)) {
-    ReinitialiserColonnes();
+    Colonnes().ReinitialiserColonnes();
     InitialiserHautGauche();
   }
   Invalidate();
@@ -313,38 +309,6 @@ void TVelmoListe::ViderSelectionLignes() {
 
 void TVelmoListe::ViderSelectionCellules() {
   d_->FSelection.Cellules().clear();
-}
-
-TAbstractInfoColonne *TVelmoListe::ColonneAffichee(int I) const {
-  return I >= 0 && I < d_->FColonnesAffichees->Count() ? (*d_->FColonnesAffichees)[I] : nullptr;
-}
-
-void TVelmoListe::SynchroniserLargeurs() {
-  if (d_->FMiseAJourBloquee) {
-    d_->FMisesAJourDifferees.Include(mddLargeurs);
-    return;
-  }
-  // A descriptor beyond the grid's columns has no width of the grid to take.
-  for (int i = 0; i < std::min(d_->FColonnesAffichees->Count(), d_->FColCount); ++i) {
-    TAbstractInfoColonne *c = (*d_->FColonnesAffichees)[i];
-    if (c->Largeur == LargeurColonne(i)) continue;
-    c->Largeur = LargeurColonne(i);
-    if (d_->FListe) d_->FListe->NotifierTailleColonne(c->Numero);
-  }
-  if (d_->FListe) d_->FListe->NotifierLargeursColonnes();
-}
-
-void TVelmoListe::MasquerColonne(int ANumero) {
-  TAbstractInfoColonne *c = d_->FColonnesAffichees->GetByNumero(ANumero);
-  if (!c || c->ToujoursVisible) return;
-  const int index = d_->FColonnesAffichees->IndexOf(c);
-  // Its width leaves with it: the columns after it keep theirs.
-  if (index < NombreEtendues(d_->FLargeursColonnes))
-    DeplacerEtendue(d_->FLargeursColonnes, index, NombreEtendues(d_->FLargeursColonnes) - 1);
-  OublierMiseEnPage();
-  d_->FColonnesAffichees->Delete(index);
-  if (d_->FColCount > d_->FColonnesAffichees->Count()) SetColCount(d_->FColonnesAffichees->Count());
-  Redessiner();
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
@@ -427,28 +391,24 @@ TMisesAJourDifferees TVelmoListe::GetMisesAJourDifferees() const {
   return d_->FMisesAJourDifferees;
 }
 
+TColonnesGrille &TVelmoListe::Colonnes() {
+  return d_->FColonnes;
+}
+
+const TColonnesGrille &TVelmoListe::Colonnes() const {
+  return d_->FColonnes;
+}
+
 TTableInfoColonneOrdreCreation *TVelmoListe::GetColonnesParCreation() const {
-  return d_->FColonnesParCreation.get();
+  return Colonnes().GetColonnesParCreation();
 }
 
 TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesOrdonnees() const {
-  return d_->FColonnesOrdonnees.get();
+  return Colonnes().GetColonnesOrdonnees();
 }
 
 TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesAffichees() const {
-  return d_->FColonnesAffichees.get();
-}
-
-std::vector<TGroupeColonne> &TVelmoListe::GetGroupesColonnes() {
-  return d_->FGroupesColonnes;
-}
-
-bool TVelmoListe::GetAvecColonneNiveaux() const {
-  return d_->FAvecColonneNiveaux;
-}
-
-void TVelmoListe::SetAvecColonneNiveaux(bool AValeur) {
-  d_->FAvecColonneNiveaux = AValeur;
+  return Colonnes().GetColonnesAffichees();
 }
 
 const std::vector<ComPtr<TDrawControl>> &TVelmoListe::GetControlesDessines() const {

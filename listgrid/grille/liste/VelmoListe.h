@@ -43,6 +43,7 @@
 class TAbstractInfoColonne;
 class TBitmap;
 class TCanvasExportCSV;
+class TColonnesGrille;
 class TCumulsHauteurs;
 class TDrawButton;
 class TDragImageList;
@@ -264,19 +265,13 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Rows get back to their stored heights and the columns to their widths at the new DPI.
   void ChangeScale(int M, int D) override;
 
-  // Columns.
+  // Columns (liste/ColonnesGrille.h): the tables, groups, widths and their operations. The
+  // three tables' names forward to it, for the many descriptors and screens that read them.
+  TColonnesGrille &Colonnes();
+  const TColonnesGrille &Colonnes() const;
   TTableInfoColonneOrdreCreation *GetColonnesParCreation() const;
   TTableInfoColonneOrdonnee *GetColonnesOrdonnees() const;
   TTableInfoColonneOrdonnee *GetColonnesAffichees() const;
-  std::vector<TGroupeColonne> &GetGroupesColonnes();
-  bool GetAvecColonneNiveaux() const;
-  void SetAvecColonneNiveaux(bool AValeur);
-  // The displayed column of that creation number leaves the display (a column shown always
-  // stays).
-  void MasquerColonne(int ANumero);
-  // The column widths go to the displayed descriptors, SurTailleColonneChangee for each one
-  // that changed, then OnColWidthsChanged; inside an update batch only noted.
-  void SynchroniserLargeurs();
   // Takes a drawn control out of the grid and frees it.
   void SupprimerControleDessine(TDrawControl *AControle);
   const std::vector<ComPtr<TDrawControl>> &GetControlesDessines() const;
@@ -693,11 +688,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACaractere, TRectsTitre &ARects,
                        const QString &ATitreCourt, const QString &ATitreLong,
                        TPicTextPosition APosition);
-  // Column groups (peinture/TitresListe.cpp), by title row.
-  bool ChercherGroupeParNom(const QString &ANom, TGroupeColonne &AGroupe, int ARow) const;
-  bool ChercherGroupeParId(int AId, TGroupeColonne &AGroupe, int ARow) const;
-  // Stored back at its Index when that names a group.
-  void MettreAJourGroupe(const TGroupeColonne &AGroupe);
   // The title area of column ANom at displayed position APosition (from 1) on title row ARow:
   // a group's merged title (its ID is the answer, the group stored with its Rect), or the
   // column's own title stretched over the title rows its groups leave free (0).
@@ -710,85 +700,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerFlecheTri(const TRect &ARect, int ACritere);
   // Three quarters of a digit's height made odd; ATop where the arrow starts.
   int TailleFlecheTri(const TRect &ARect, int &ATop) const;
-
-  // Column access (liste/ColonnesListe.cpp). Positions are from 1, ranks from 0; every lookup
-  // answers nullptr, -1 or an empty name when there is no such column.
-  TAbstractInfoColonne *GetColonneAfficheeParRang(int ARang) const;
-  TAbstractInfoColonne *GetColonneOrdonneeParRang(int ARang) const;
-  TAbstractInfoColonne *GetColonneAffichee(int APosition) const;
-  TAbstractInfoColonne *GetColonneParNumero(int ANumero) const;
-  TAbstractInfoColonne *GetColonneOrdonneeParNom(const QString &ANom) const;
-  TAbstractInfoColonne *GetColonneAfficheeParNom(const QString &ANom) const;
-  int GetNumeroColonneAffichee(int APosition) const;
-  int GetNumeroColonneOrdonnee(int APosition) const;
-  int GetNumeroColonneParNom(const QString &ANom) const;
-  int GetPositionColonneOrdonnee(const QString &ANom) const;
-  // 0 when the column exists but is not in that list.
-  int GetPositionAfficheeParNumero(int ANumero) const;
-  int GetPositionOrdonneeParNumero(int ANumero) const;
-  QString GetNomColonne(int ANumero) const;
-  QString GetNomColonneAffichee(int APosition) const;
-  // The displayed column whose right edge first reaches X (content coordinates); past the last,
-  // the last.
-  QString GetNomColonneEnX(int X) const;
-  int GetXColonne(const QString &ANom) const;
-  // Without such a column: the width of grid column 0, or of grid column ANumero - 1.
-  int GetLargeurColonne(const QString &ANom) const;
-  int GetLargeurColonneParNumero(int ANumero) const;
-  bool EstColonneVisible(const QString &ANom) const;
-  bool EstNumeroAffiche(int ANumero) const;
-  int GetNbColonnes() const;
-  int GetFinColonneNiveau() const;
-  bool AvecGroupesColonnes() const;
-  QStringList NomsColonnesAffichees() const;
-  void SetNumeroOrdreCreation(int ANumero, int APosition);
-  // Column changes (liste/ColonnesListe.cpp). The grid takes the descriptor over, numbers it
-  // by its creation position and shows it last; answers the column count.
-  int InscrireColonne(TAbstractInfoColonne *AColonne);
-  int AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
-  void SupprimerColonnes();
-  // Positions below 1 are ignored, past the last one mean the last.
-  void DeplacerColonne(int ANumero, int APosition);
-  void DeplacerColonneParNom(const QString &ANom, int APosition);
-  // The moved column takes the target's displayed and ordered ranks; OnColumnMoved.
-  void DeplacerColonneAffichee(int ADe, int AVers);
-  void NotifierLigneDeplacee(int ADe, int AVers);
-  // Shown when allowed, hidden unless always visible; a hide request always makes the owner
-  // apply its sort criteria again.
-  void SetColonneAffichee(int ANumero, bool AAffichee);
-  void SetColonneAfficheeParNom(const QString &ANom, bool AAffichee);
-  void SetLargeurColonne(const QString &ANom, int ALargeur);
-  // Arrays of the same length only: the order, and the displayed columns by flag.
-  void RestaurerOrdreColonnes(const std::vector<int> &ANumeros,
-                              const std::vector<bool> &AAffichees);
-  // Every displayed column back to its default width at the DPI, in one update batch.
-  void RetablirLargeursParDefaut();
-  // The grid columns follow the displayed list: count, widths, and the group title rows.
-  void ReinitialiserColonnes();
-  // The owner's fixed bottom rows and right columns follow the grid's size.
-  void NotifierTailleGrille();
-  // The origin brought back so that the last column and row end at the grid's edge.
-  void AjusterPositionDefilement();
-  // Column widths (liste/LargeursColonnes.cpp).
-  // AWidth within the column's limits: its sample width, or its digit counts, plus its title
-  // buttons and picture.
-  int BornerLargeurColonne(int ARang, int ALargeur);
-  // The width that shows every cell of the column (the owner may give it or forbid the fit);
-  // with AAppliquer the column takes it.
-  int AjusterLargeurColonne(int ARang, bool AAppliquer);
-  // AWidth raised to the owner's fixed bottom rows' cells; ARoom the owner's width less its
-  // scroll bar.
-  void LargeurLignesBasFixes(int ARang, int &ALargeur, int &APlace);
-  // The column's cell descriptions into FCellulesRecherche and their most frequent kind into
-  // FTypeCelluleRecherche.
-  void AnalyserTypesColonne(int ARang, int AOptions);
-  // The column's search keys into the type-ahead search's and their most frequent kind into
-  // FTypeCelluleRecherche, as AnalyserTypesColonne finds it, without keeping the cells.
-  void RassemblerClesRecherche(int ARang);
-  // Each cell of the column, title rows included (empty), handed to AVisiter in row order; the
-  // most frequent kind among them.
-  TypeDrawCell ParcourirCellulesColonne(int ARang,
-                                        const std::function<void(TypeInfosCell &)> &AVisiter);
 
   // Binding to the list adapter, group rows, selection identities and column persistence
   // (liste/LiaisonListe.cpp, liste/IdentitesListe.cpp, liste/PersistanceListe.cpp).
@@ -1282,7 +1193,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void EffacerMarquesColonnes();
   // The owner's selection-changed handling.
   void NotifierSelection();
-  TAbstractInfoColonne *ColonneAffichee(int I) const;
   // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
   // group row's arrow or button, the hover of the data rows, that of the titles.
   bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
@@ -1324,19 +1234,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool SurvolSeulAffiche();
   // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
   void MontrerZoneBitmap(const TRect &AZone);
-  // The cells of rows ADebut to AFin (AFin included) of the column handed to AVisiter in row
-  // order, as ParcourirCellulesColonne hands them; their most frequent kind.
-  TypeDrawCell ParcourirLignesColonne(int ARang, int ADebut, int AFin,
-                                      const std::function<void(TypeInfosCell &)> &AVisiter);
   // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
   void CompleterClesRecherche(int ARang, int AJusque);
-  // Type-ahead keys asked of the column alone (LargeursColonnes.cpp); hover of hosted controls,
-  // HTML links and column buttons (liste/SurvolControlesListe.cpp); the statistics cells refilled
-  // (liste/CellulesStatistiquesListe.cpp).
-  // The keys of rows ADebut to AFin (AFin included) added to ACles in row order, each asked of
-  // the column alone (title rows and rows without a cell get an empty cell's key); their most
-  // frequent kind, as ParcourirLignesColonne counts it.
-  TypeDrawCell ParcourirClesColonne(int ARang, int ADebut, int AFin, TClesRecherche &ACles);
+  // Hover of hosted controls, HTML links and column buttons (liste/SurvolControlesListe.cpp);
+  // the statistics cells refilled (liste/CellulesStatistiquesListe.cpp).
 
  public:
   // The last registered hosted control of the grid whose placement has its bit in AMasque (1
@@ -1420,6 +1321,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
   // fields above.
   friend struct TVelmoListePrive;
+  // The grid's parts, which read its state and call its helpers.
+  friend class TColonnesGrille;
   // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
   friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;

@@ -14,6 +14,7 @@
 
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
@@ -23,6 +24,9 @@
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 
 struct TVelmoListePrive {
+  // Made in the grid's constructor (liste/VelmoListe.cpp), where every type of its state is whole.
+  explicit TVelmoListePrive(TVelmoListe &AGrille);
+
   // Painting: the HTML documents a paint keeps, the level buttons, the fixed colour, the row
   // bands and the blinking frames.
   TDocumentsHtmlPeints FDocumentsHtml;
@@ -123,10 +127,7 @@ struct TVelmoListePrive {
   TListCoord FCourante;
   TListCoord FAncre;
   TSelectionGrille FSelection;
-  std::unique_ptr<TTableInfoColonneOrdreCreation> FColonnesParCreation;
-  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesOrdonnees;
-  std::unique_ptr<TTableInfoColonneOrdonnee> FColonnesAffichees;
-  std::vector<TGroupeColonne> FGroupesColonnes;
+  TColonnesGrille FColonnes;
   ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
   ComPtr<IInterfaceurListe> FInterfaceurListe;
   std::vector<ComPtr<TDrawControl>> FControlesDessines;
@@ -143,7 +144,6 @@ struct TVelmoListePrive {
   TInfosDessin infosPeinture_;
 
   // Update batch, hover frame, search keys, hovered link, and the layouts kept between queries.
-  bool FAvecColonneNiveaux = false;
   TColor FCouleurLigneCreation = 0;
   bool FMiseAJourBloquee = false;
   TMisesAJourDifferees FMisesAJourDifferees;

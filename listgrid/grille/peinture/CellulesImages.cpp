@@ -336,7 +336,7 @@ void TVelmoListe::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect 
   TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCoche"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   TCanvas *canvas = GetCanvasDessin();
-  if (d_->FAvecColonneNiveaux && !EnExport() && ARect.Left < LargeurColonne(0)) {
+  if (Colonnes().GetAvecColonneNiveaux() && !EnExport() && ARect.Left < LargeurColonne(0)) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(FCouleurFond);
     canvas->FillRect(ARect);

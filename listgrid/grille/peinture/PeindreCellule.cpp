@@ -64,7 +64,7 @@ void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfos
       canvas->GetBrush()->SetColor(clRed);
       canvas->FillRect(ARect);
     });
-    TAbstractInfoColonne *col = ColonneAffichee(ACol);
+    TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACol);
     const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
     if (!col) {
       // Nothing to paint; the owner still hears of the cell.
@@ -115,7 +115,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   } else if (ACell.NonEditable) {
     AEtat.Include(gdNotEditable);
   }
-  if (d_->FAvecColonneNiveaux && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
+  if (Colonnes().GetAvecColonneNiveaux() && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
     PeindreTexteCumul(ARect, ACell, cumul, AEtat, ACell.FTxtHAlign);
     return;
   }
@@ -207,7 +207,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     return;
   }
   if (cumul.DessinCumul == dcLigneCustom) {
-    if (!(ACol_ == 0 && d_->FAvecColonneNiveaux)) remplir(ARect, AEtat);
+    if (!(ACol_ == 0 && Colonnes().GetAvecColonneNiveaux())) remplir(ARect, AEtat);
     const int colonneFleche = cumul.CustomColIndex == -1 ? 0 : cumul.CustomColIndex;
     if (ACol_ == colonneFleche && !EnExport())
       ligne.Left = flecheEtBoutons(ARect);
@@ -232,7 +232,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
 }
 
 int TVelmoListe::FinColonneNiveau() const {
-  if (!d_->FAvecColonneNiveaux || d_->FColonnesAffichees->Count() == 0) return 0;
+  if (!Colonnes().GetAvecColonneNiveaux() || Colonnes().GetColonnesAffichees()->Count() == 0)
+    return 0;
   return LargeurColonne(0) + d_->FListLineWidth;
 }
 

@@ -169,7 +169,7 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
   if (AInfos.LimiteGrilleY < AInfos.HauteurClient)
     canvas->FillRect(Rect(0, AInfos.LimiteGrilleY, AInfos.LargeurClient, AInfos.HauteurClient));
   const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
-  if (avecCreation && (FColonneLibelleCreation > 0 || d_->FAvecColonneNiveaux)) {
+  if (avecCreation && (FColonneLibelleCreation > 0 || Colonnes().GetAvecColonneNiveaux())) {
     const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
     canvas->FillRect(
         Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
@@ -194,7 +194,7 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
     if (avecCreation) y -= HauteurLigne(d_->FFixedRows - 1) + AInfos.LargeurTraitH;
     bool colonnes = false;
     auto separer = [&](int c) {
-      TAbstractInfoColonne *col = ColonneAffichee(c);
+      TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
       if (!col) return;
       colonnes = true;
       if (!col->DrawTitleLine) return;
@@ -209,7 +209,8 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
     const int derniereLigneTitre = d_->FFixedRows - 1 - (avecCreation ? 1 : 0);
     for (int k = 1; d_->FListe && k <= d_->FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
       const int numero = d_->FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
-      const int c = d_->FColonnesAffichees->IndexOf(d_->FColonnesAffichees->GetByNumero(numero));
+      const int c = Colonnes().GetColonnesAffichees()->IndexOf(
+          Colonnes().GetColonnesAffichees()->GetByNumero(numero));
       if (c < 0 || c >= d_->FColCount) continue;
       if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
       DessinerFlecheTri(
@@ -219,7 +220,7 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
   // The selection marks in the rows' fixed part come with the selection painters.
   for (int c = 0; c < d_->FColCount; ++c) {
     if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
-    TAbstractInfoColonne *col = ColonneAffichee(c);
+    TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
     if (!col || !col->Highlighted) continue;
     RemplirRectTransparent(*canvas, OpaciteSurbrillance, col->GetDisplayRect(), clHighlight,
                            clHighlight);
@@ -241,7 +242,8 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
     do {
       canvas->MoveTo(x, AY1);
       canvas->LineTo(x, AY2);
-      if (TAbstractInfoColonne *col = ColonneAffichee(c); col && col->GetIsListBreaker()) {
+      if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
+          col && col->GetIsListBreaker()) {
         canvas->MoveTo(x - 2 * FEcartRupture, AY1);
         canvas->LineTo(x - 2 * FEcartRupture, AY2);
       }
@@ -255,13 +257,13 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
     int r = ALigne;
     while (r < d_->FRowCount && HauteurLigne(r) <= 0) ++r;
     if (r >= d_->FRowCount) return;
-    const bool avecColonnes = d_->FColonnesAffichees->Count() > 0;
+    const bool avecColonnes = Colonnes().GetColonnesAffichees()->Count() > 0;
     int y = AY1 + HauteurLigne(r) + lh / 2;
     while (true) {
       if (avecColonnes) {
         auto segment = [&](int c) {
-          TAbstractInfoColonne *col = ColonneAffichee(c);
-          if (!col || !col->DrawLines || (c == 0 && d_->FAvecColonneNiveaux)) return;
+          TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
+          if (!col || !col->DrawLines || (c == 0 && Colonnes().GetAvecColonneNiveaux())) return;
           const TRect &d = col->GetDisplayRect();
           if (d.Left + 1 < AX1 || d.Left + 1 > AX2) return;
           const int droite = col->GetIsListBreaker() ? d.Right - 2 * FEcartRupture : d.Right;
@@ -332,14 +334,15 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
     d_->FAlternance = d_->FAlternance == 2 ? 3 : 2;
     int x = AX1;
     for (int c = ACol; x < AX2 && c < d_->FColCount;) {
-      TAbstractInfoColonne *col = ColonneAffichee(c);
+      TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
       int gaucheExt = 0, droiteExt = 0, basExt = 0;
       if (col) {
         if (!col->DrawLines) basExt = lh;
         const bool traitV =
             d_->FOptions.Contains(c < d_->FFixedCols ? goFixedVertLine : goVertLine);
         if (col->Borders != TCellBorders{cbLeft, cbRight} && traitV) {
-          TAbstractInfoColonne *avant = ColonneAffichee(c - 1), *apres = ColonneAffichee(c + 1);
+          TAbstractInfoColonne *avant = Colonnes().ColonneAffichee(c - 1),
+                               *apres = Colonnes().ColonneAffichee(c + 1);
           if (!(col->Borders.Contains(cbLeft) && avant && avant->Borders.Contains(cbRight)))
             gaucheExt = lv;
           if (!(col->Borders.Contains(cbRight) && apres && apres->Borders.Contains(cbLeft)))
@@ -369,7 +372,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
           if (choisie) etat.Include(gdSelected);
         }
         if (col && !col->GetEditable()) etat.Include(gdNotEditable);
-        const bool niveau = c == 0 && d_->FAvecColonneNiveaux;
+        const bool niveau = c == 0 && Colonnes().GetAvecColonneNiveaux();
         canvas->GetBrush()->SetStyle(bsSolid);
         if (!niveau) {
           PoliceNormale();
@@ -403,7 +406,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
 }
 
 void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AEtat) {
-  if (!ColonneAffichee(ACol)) return;
+  if (!Colonnes().ColonneAffichee(ACol)) return;
   DebutTraceCellule();
   TypeInfosCell cellule;
   PeindreCellule(d_->infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
@@ -422,7 +425,7 @@ void TVelmoListe::DessinerLigneCreation() {
   canvas->GetBrush()->SetStyle(bsSolid);
   canvas->GetBrush()->SetColor(d_->FCouleurLigneCreation);
   canvas->FillRect(r);
-  const int premiere = d_->FAvecColonneNiveaux ? 1 : 0;
+  const int premiere = Colonnes().GetAvecColonneNiveaux() ? 1 : 0;
   if (FColonneLibelleCreation > premiere) {
     canvas->GetPen()->SetColor(FCouleurTraits);
     canvas->GetPen()->SetWidth(1);

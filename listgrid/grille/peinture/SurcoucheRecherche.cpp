@@ -29,7 +29,8 @@ bool MethodeApprochee(TypeMethodeParseur AMethode) {
 void TVelmoListe::DessinerSurcoucheRecherche() {
   const TRechercheClavier &recherche = d_->FRechercheClavier;
   if (!recherche.Affichee() || !d_->FListe || d_->FListe->NombreTris() == 0) return;
-  const int position = GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
+  const int position =
+      Colonnes().GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
   if (position <= 0 || position > d_->FColCount || d_->FRowCount <= d_->FFixedRows) return;
   const int col = position - 1;
   TInfosDessin infos;

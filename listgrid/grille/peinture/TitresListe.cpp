@@ -214,51 +214,28 @@ void TVelmoListe::DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACarac
   DessinerTitreImage(ARect, nullptr, ARects, ATitreCourt, ATitreLong, APosition, caractere);
 }
 
-bool TVelmoListe::ChercherGroupeParNom(const QString &ANom, TGroupeColonne &AGroupe,
-                                       int ARow) const {
-  for (const TGroupeColonne &g : d_->FGroupesColonnes)
-    if (g.Row == ARow && g.NomsColonnes.Contains(ANom)) {
-      AGroupe = g;
-      return true;
-    }
-  return false;
-}
-
-bool TVelmoListe::ChercherGroupeParId(int AId, TGroupeColonne &AGroupe, int ARow) const {
-  for (const TGroupeColonne &g : d_->FGroupesColonnes)
-    if (g.Row == ARow && g.ID == AId) {
-      AGroupe = g;
-      return true;
-    }
-  return false;
-}
-
-void TVelmoListe::MettreAJourGroupe(const TGroupeColonne &AGroupe) {
-  if (AGroupe.Index >= 0 && AGroupe.Index < static_cast<int>(d_->FGroupesColonnes.size()))
-    d_->FGroupesColonnes[static_cast<size_t>(AGroupe.Index)] = AGroupe;
-}
-
 int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALimiterVisible,
                                    bool AEtendreSiGroupe, int ARow, TRect &ARect) {
-  if (d_->FGroupesColonnes.empty()) return 0;
+  std::vector<TGroupeColonne> &groupes = Colonnes().GetGroupesColonnes();
+  if (groupes.empty()) return 0;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const int rang = APosition - 1;
-  auto groupe = std::find_if(
-      d_->FGroupesColonnes.begin(), d_->FGroupesColonnes.end(),
-      [&](const TGroupeColonne &g) { return g.Row == ARow && g.NomsColonnes.Contains(ANom); });
-  if (groupe != d_->FGroupesColonnes.end()) {
+  auto groupe = std::find_if(groupes.begin(), groupes.end(), [&](const TGroupeColonne &g) {
+    return g.Row == ARow && g.NomsColonnes.Contains(ANom);
+  });
+  if (groupe != groupes.end()) {
     TGroupeColonne g = *groupe;
-    g.Index = static_cast<int32_t>(groupe - d_->FGroupesColonnes.begin());
+    g.Index = static_cast<int32_t>(groupe - groupes.begin());
     g.PeintureOk = false;
     const int lv = infos.LargeurTraitV;
     const bool fixe = rang < d_->FFixedCols;
     const int premiere = fixe ? 0 : (ALimiterVisible ? d_->FHautGauche.X : d_->FFixedCols);
     int derniere = fixe ? d_->FFixedCols - 1
                         : (ALimiterVisible ? infos.DerniereColVisible : d_->FColCount - 1);
-    derniere = std::min(derniere, d_->FColonnesAffichees->Count() - 1);
+    derniere = std::min(derniere, Colonnes().GetColonnesAffichees()->Count() - 1);
     auto dansGroupe = [&](int c) {
-      const TAbstractInfoColonne *col = ColonneAffichee(c);
+      const TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
       return col && g.NomsColonnes.Contains(col->Nom) ? col : nullptr;
     };
     for (int c = rang - 1; c >= premiere; --c) {
@@ -266,7 +243,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
       if (!col || col->GetIsListBreaker()) break;
       ARect.Left -= LargeurColonne(c) + lv;
     }
-    const TAbstractInfoColonne *courante = ColonneAffichee(rang);
+    const TAbstractInfoColonne *courante = Colonnes().ColonneAffichee(rang);
     if (!courante || !courante->GetIsListBreaker()) {
       for (int c = rang + 1; c <= derniere; ++c) {
         const TAbstractInfoColonne *col = dansGroupe(c);
@@ -279,7 +256,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
       }
     }
     g.Rect = ARect;
-    MettreAJourGroupe(g);
+    Colonnes().MettreAJourGroupe(g);
     return g.ID;
   }
   // The column's own title: it takes the height the groups above it leave free.
@@ -287,7 +264,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
   int dernierGroupe = -1;
   for (int r = 0; r < titres; ++r) {
     TGroupeColonne g;
-    if (ChercherGroupeParNom(ANom, g, r)) {
+    if (Colonnes().ChercherGroupeParNom(ANom, g, r)) {
       if (r >= ARow) return 0;
       dernierGroupe = r;
     }
@@ -301,7 +278,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
 
 void TVelmoListe::CliquerTitre(const QString &ANom, int X, int Y) {
   if (!d_->FListe || !d_->FListe->RelaiAutoriserTri(X, Y, ANom)) return;
-  const int numero = GetNumeroColonneParNom(ANom);
+  const int numero = Colonnes().GetNumeroColonneParNom(ANom);
   d_->FListe->ColonneMenuTri = numero;
   std::vector<TCurseurTri> &criteres = d_->FListe->CriteresTri();
   if (d_->FListe->NombreTris() == 1) {

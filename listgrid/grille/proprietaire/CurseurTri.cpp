@@ -4,6 +4,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
@@ -19,22 +20,22 @@ void TCurseurTri::SetNumeroColonne(int N) {
   int autre = 0;
   if (FQvSkinListe->NombreTris() == 2 && (FNumeroTri == 1 || FNumeroTri == 2))
     autre = FQvSkinListe->CriteresTri()[size_t(2 - FNumeroTri)].FNumeroColonne;
-  if (N < 1 || N > g->GetNbColonnes()) return;
+  if (N < 1 || N > g->Colonnes().GetNbColonnes()) return;
   const auto qualifie = [&](int ANumero) {
-    return ANumero != autre && g->EstNumeroAffiche(ANumero);
+    return ANumero != autre && g->Colonnes().EstNumeroAffiche(ANumero);
   };
   int trouve = 0;
   if (qualifie(N)) {
     trouve = N;
   } else {
     TTableInfoColonneOrdonnee *ordre = g->GetColonnesOrdonnees();
-    const int rang = g->GetPositionOrdonneeParNumero(N) - 1;
+    const int rang = g->Colonnes().GetPositionOrdonneeParNumero(N) - 1;
     const int nombre = ordre->Count();
     std::vector<int> candidats;
     for (int r = rang - 1; r >= 0; --r) candidats.push_back(r);
     for (int r = rang + 1; r < nombre; ++r) candidats.push_back(r);
     for (int r : candidats) {
-      const TAbstractInfoColonne *c = g->GetColonneOrdonneeParRang(r);
+      const TAbstractInfoColonne *c = g->Colonnes().GetColonneOrdonneeParRang(r);
       if (!c || !qualifie(c->Numero)) continue;
       if (FQvSkinListe->RelaiAutoriserTri(0, 0, c->Nom)) {
         trouve = c->Numero;
@@ -48,11 +49,11 @@ void TCurseurTri::SetNumeroColonne(int N) {
 
 QString TCurseurTri::GetNomColonne() const {
   if (!FQvSkinListe) return QString();
-  return FQvSkinListe->GetGrille()->GetNomColonne(FNumeroColonne);
+  return FQvSkinListe->GetGrille()->Colonnes().GetNomColonne(FNumeroColonne);
 }
 
 void TCurseurTri::SetNomColonne(const QString &ANom) {
   if (!FQvSkinListe) return;
-  const int numero = FQvSkinListe->GetGrille()->GetNumeroColonneParNom(ANom);
+  const int numero = FQvSkinListe->GetGrille()->Colonnes().GetNumeroColonneParNom(ANom);
   if (numero > 0) SetNumeroColonne(numero);
 }

@@ -9,6 +9,7 @@
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/controles/FenetreBulle.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -61,8 +62,8 @@ class BullesDebugListe : public TestGrille {
     auto peinte = std::make_unique<TColonneTracee>(QStringLiteral("Peinte"), false);
     decrite_ = decrite.get();
     peinte_ = peinte.get();
-    Grille()->AjouterColonne(std::move(decrite));
-    Grille()->AjouterColonne(std::move(peinte));
+    Grille()->Colonnes().AjouterColonne(std::move(decrite));
+    Grille()->Colonnes().AjouterColonne(std::move(peinte));
     Grille()->SetColCount(2);
     Grille()->SetFixedCols(0);
     Grille()->SetRowCount(ANombre + 1);
@@ -310,7 +311,7 @@ TEST_F(BullesDebugListe, LeDictionnaireDebugDecritLesColonnes) {
   // A title holding "%7" stays as written: the row is not built argument by argument.
   groupe.Titre = QStringLiteral("Jamais peint %7");
   groupe.NomsColonnes.Add(QStringLiteral("Decrite"));
-  Grille()->GetGroupesColonnes().push_back(groupe);
+  Grille()->Colonnes().GetGroupesColonnes().push_back(groupe);
   dico = Grille()->GetInfosDebug();
   const QString colonnes = dico->at(dgInfosColonnes);
   const int visibles = colonnes.indexOf(QStringLiteral("Triées visibles<br>"));

@@ -13,6 +13,7 @@
 
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -292,7 +293,7 @@ class RechercheClavier : public ClavierListe {
     while (mots.size() < 10000) mots.push_back(QStringLiteral("zz%1").arg(mots.size()));
     std::sort(mots.begin(), mots.end());
     mots_ = mots;
-    Grille()->AjouterColonne(std::make_unique<TColonneTextes>(mots));
+    Grille()->Colonnes().AjouterColonne(std::make_unique<TColonneTextes>(mots));
     Grille()->SetColCount(1);
     Grille()->SetFixedCols(0);
     Grille()->SetRowCount(int(mots.size()) + 1);
@@ -337,7 +338,7 @@ TEST_F(RechercheClavier, LaSequenceSuitLesLignesEtLeTexte) {
   PreparerMots();
   Taper(QStringLiteral("d"));
   ASSERT_EQ(Grille()->GetCourante().Y, PremiereLigneCommencantPar(QStringLiteral("d")));
-  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  auto *col = static_cast<TColonneTextes *>(Grille()->Colonnes().GetColonneAffichee(1));
   col->textes.erase(col->textes.begin(), col->textes.begin() + 1000);
   mots_ = col->textes;
   Grille()->SetRowCount(int(mots_.size()) + 1);
@@ -389,7 +390,7 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   // Forced grid search, descending: the cells are read bottom up and the row mirrored.
   OptionsLibrairies().AutoriserParseurListeAutomatique = true;
   OptionsLibrairies().ForcerParseurListeAutomatique = true;
-  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  auto *col = static_cast<TColonneTextes *>(Grille()->Colonnes().GetColonneAffichee(1));
   std::reverse(col->textes.begin(), col->textes.end());
   Taper(QStringLiteral("d"));
   Taper(QStringLiteral("u"));
@@ -439,7 +440,7 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
       ComPtr<IInterfaceurListe>(static_cast<IInterfaceurListe *>(adaptateur)));
   OptionsLibrairies().AutoriserParseurListeAutomatique = true;
   OptionsLibrairies().ForcerParseurListeAutomatique = true;
-  auto *col = static_cast<TColonneTextes *>(Grille()->GetColonneAffichee(1));
+  auto *col = static_cast<TColonneTextes *>(Grille()->Colonnes().GetColonneAffichee(1));
   struct TCas {
     const char *Nom;
     QString Frappes;  // \b: backspace
@@ -495,7 +496,7 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
 // left from a merged cell lands on its plain neighbour, not its own span further.
 TEST_F(ClavierListe, LesFlechesHorizontalesFranchissentLesCellulesFusionnees) {
   for (int e : {0, 0, 0, 3, 0, 0, 1})
-    Grille()->AjouterColonne(std::make_unique<outils_grille::TColonneFusion>(
+    Grille()->Colonnes().AjouterColonne(std::make_unique<outils_grille::TColonneFusion>(
         QStringLiteral("F%1").arg(Grille()->GetColonnesAffichees()->Count() + 1), e));
   Grille()->SetColCount(7);
   Grille()->SetRowCount(4);
@@ -586,12 +587,12 @@ TEST_F(RechercheClavier, UneColonneQuiDonneSesClesRepondCommeSesCellulesSansLesD
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
-    Grille()->SupprimerColonnes();
+    Grille()->Colonnes().SupprimerColonnes();
     auto colonne = std::make_unique<TColonneCles>(c.Dates ? std::vector<QString>{} : mots,
                                                   c.Dates ? dates : std::vector<double>{});
     TColonneCles *col = colonne.get();
     col->declare = c.Declare;
-    Grille()->AjouterColonne(std::move(colonne));
+    Grille()->Colonnes().AjouterColonne(std::move(colonne));
     Grille()->SetColCount(1);
     Grille()->SetFixedCols(0);
     Grille()->SetRowCount(int(col->Nombre()) + 1);

@@ -9,6 +9,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace colonnes_grille_test {
@@ -155,7 +156,7 @@ TEST_F(ColonnesGrille, LesColonnesDesLignesDeGroupe) {
   };
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Nom);
-    Grille()->SetAvecColonneNiveaux(k.Niveaux);
+    Grille()->Colonnes().SetAvecColonneNiveaux(k.Niveaux);
     TypeInfoCumul info;
     info.DessinCumul = k.Dessin;
     info.FLevel = k.Niveau;

@@ -10,6 +10,7 @@
 
 #include "listgrid/grille/colonnes/EcritureTexteColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/controles/Curseurs.h"
@@ -182,7 +183,7 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
          g.NomsColonnes.Add(QStringLiteral("C2"));
          g.NomsColonnes.Add(QStringLiteral("C3"));
          g.NomsColonnes.Add(QStringLiteral("C4"));
-         Grille()->GetGroupesColonnes().push_back(g);
+         Grille()->Colonnes().GetGroupesColonnes().push_back(g);
        },
        u'\t', false, -1,
        QStringList{QStringLiteral("Titre 1\tGroupe\t\t\tTitre 5"), TitresSimples, ligneDonnees(1)}},
@@ -323,7 +324,7 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     Grille()->SetEdTOptions(TEdTOptions{AvecMultiSelec});
     Grille()->SetRowCount(7);
     Grille()->SetFixedRows(1);
-    Grille()->GetGroupesColonnes().clear();
+    Grille()->Colonnes().GetGroupesColonnes().clear();
     Grille()->ViderLignes();
     Grille()->CellulesSelectionnees().clear();
     for (int r = 0; r < 7; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -53,7 +54,7 @@ class EditionListe : public TestGrille {
   // Three editable columns (no fixed column) over five data rows.
   void Preparer(TEdTOptions AOptions) {
     for (int i = 0; i < 3; ++i)
-      Grille()->AjouterColonne(
+      Grille()->Colonnes().AjouterColonne(
           std::make_unique<TColonneEnregistreuse>(QStringLiteral("E%1").arg(i + 1), journal_));
     Grille()->SetColCount(3);
     Grille()->SetFixedCols(0);
@@ -158,13 +159,13 @@ TEST_F(EditionListe, LigneDeCreation) {
 
   // A column of the order that cannot be edited is passed over, not edited again and again.
   journal_ = Journal();
-  Grille()->GetColonneAffichee(2)->SetEditable(false);
+  Grille()->Colonnes().GetColonneAffichee(2)->SetEditable(false);
   Grille()->OrdreCreation() = {2, 3};
   journal_.script = {{tvRetour, true}};
   Grille()->SequenceCreation(0);
   EXPECT_EQ(journal_.cellules, (std::vector<TListCoord>{{2, 0}}));
   EXPECT_EQ(demandes, 2);
-  Grille()->GetColonneAffichee(2)->SetEditable(true);
+  Grille()->Colonnes().GetColonneAffichee(2)->SetEditable(true);
 
   // An order whose first number is 0 finds no editable column: the creation stops at once.
   journal_ = Journal();
@@ -241,7 +242,7 @@ class TColonneValeurs : public TColonneEnregistreuse {
 // Three editable value columns in cell mode over five data rows.
 void PreparerValeurs(TVelmoListe *AGrille, Journal &AJournal, TValeurs &AEtat) {
   for (int i = 0; i < 3; ++i)
-    AGrille->AjouterColonne(
+    AGrille->Colonnes().AjouterColonne(
         std::make_unique<TColonneValeurs>(QStringLiteral("V%1").arg(i + 1), AJournal, AEtat));
   AGrille->SetColCount(3);
   AGrille->SetFixedCols(0);

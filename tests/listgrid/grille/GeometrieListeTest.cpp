@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/QvDPI.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "platform/vcl/graphique/Polices.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -131,7 +132,7 @@ TEST_F(GeometrieListe, LesTitresUniformesPrennentLesHauteursDeTitre) {
   g->SetRowCount(6);
   g->SetFixedRows(3);
   g->SetEdTOptions({AvecCreation});
-  g->GetGroupesColonnes().push_back(TGroupeColonne());
+  g->Colonnes().GetGroupesColonnes().push_back(TGroupeColonne());
   for (int r = 0; r < 3; ++r) g->SetRowHeight(r, MettreALEchelle(18));
   g->SetRowHeight(2, 25);
   struct TCas {
@@ -150,7 +151,7 @@ TEST_F(GeometrieListe, LesTitresUniformesPrennentLesHauteursDeTitre) {
   EXPECT_EQ(g->HauteurLigne(1), 18);
   // A sort criterion gives the last title row the title height.
   liste_->HauteursTitresLibres = false;
-  g->GetGroupesColonnes().clear();
+  g->Colonnes().GetGroupesColonnes().clear();
   liste_->CriteresTri().push_back(TCurseurTri{1, 1});
   EXPECT_EQ(g->HauteurLigne(0), 18);
   EXPECT_EQ(g->HauteurLigne(1), 30);
@@ -424,7 +425,7 @@ TEST_F(GeometrieListe, LaLargeurDessineeEtLeLibelleDeCreation) {
   EXPECT_EQ(g->GaucheLibelleCreation(), 0);
   g->FColonneLibelleCreation = 2;
   EXPECT_EQ(g->GaucheLibelleCreation(), 65 + 65 - 1);
-  g->SetAvecColonneNiveaux(true);
+  g->Colonnes().SetAvecColonneNiveaux(true);
   g->FColonneLibelleCreation = 1;
   EXPECT_EQ(g->GaucheLibelleCreation(), 64 + 1);
 }

@@ -5,6 +5,7 @@
 
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/graphique/Couleurs.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -37,7 +38,7 @@ struct TListeMontree {
     TVelmoListe *g = liste->GetGrille();
     outils_grille::AjouterColonnesGrille(g, 1);
     colonne = new TColonneTexte(QStringLiteral("ligne"));
-    g->InscrireColonne(colonne);
+    g->Colonnes().InscrireColonne(colonne);
     g->SetColCount(2);
     g->SetRowCount(11);
     g->SetColWidth(0, 40);

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -114,7 +115,7 @@ TEST_F(LignesListe, LaPartDuGroupeQueMontreChaqueCellule) {
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.nom);
     TVelmoListe *g = Grille();
-    g->SetAvecColonneNiveaux(c.colonneNiveaux);
+    g->Colonnes().SetAvecColonneNiveaux(c.colonneNiveaux);
     adaptateur_->groupes[20] = Groupe(3, 4, c.dessin, true);
     TypeInfosCell cellule;
     TypeInfoCumul infos;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace mise_en_page_gardee_test {
@@ -112,12 +113,12 @@ TEST_F(MiseEnPageGardee, ChaqueChangementEstVuParLaRequeteSuivante) {
       {"title height", {}, [](TVelmoListe *g, TQvCustomSkinListe *) { g->FHauteurTitre = 40; }},
       {"column groups", deuxTitres,
        [](TVelmoListe *g, TQvCustomSkinListe *) {
-         g->GetGroupesColonnes().push_back(TGroupeColonne());
+         g->Colonnes().GetGroupesColonnes().push_back(TGroupeColonne());
        }},
       {"group title height",
        [](TVelmoListe *g, TQvCustomSkinListe *) {
          g->SetFixedRows(2);
-         g->GetGroupesColonnes().push_back(TGroupeColonne());
+         g->Colonnes().GetGroupesColonnes().push_back(TGroupeColonne());
        },
        [](TVelmoListe *g, TQvCustomSkinListe *) { g->FHauteurTitreGroupe = 25; }},
       {"a sort criterion", deuxTitres,
@@ -130,9 +131,9 @@ TEST_F(MiseEnPageGardee, ChaqueChangementEstVuParLaRequeteSuivante) {
        [](TVelmoListe *g, TQvCustomSkinListe *) { g->GetColonnesAffichees()->Move(0, 2); }},
       {"a column moved with its width",
        [](TVelmoListe *g, TQvCustomSkinListe *) { g->SetColWidth(1, 100); },
-       [](TVelmoListe *g, TQvCustomSkinListe *) { g->DeplacerColonneAffichee(1, 4); }},
+       [](TVelmoListe *g, TQvCustomSkinListe *) { g->Colonnes().DeplacerColonneAffichee(1, 4); }},
       {"a column hidden", [](TVelmoListe *g, TQvCustomSkinListe *) { g->SetColWidth(2, 100); },
-       [](TVelmoListe *g, TQvCustomSkinListe *) { g->MasquerColonne(3); }},
+       [](TVelmoListe *g, TQvCustomSkinListe *) { g->Colonnes().MasquerColonne(3); }},
       {"client size",
        {},
        [](TVelmoListe *, TQvCustomSkinListe *l) { l->SetBounds(0, 0, 300, 200); }},

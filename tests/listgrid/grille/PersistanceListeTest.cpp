@@ -14,6 +14,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/grille/colonnes/DispositionColonnes.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace persistance_liste_test {
@@ -172,7 +173,7 @@ class PersistanceListe : public TestGrille {
   void Deranger() {
     TVelmoListe *g = Grille();
     g->SetColWidth(0, 33);
-    g->MasquerColonne(3);
+    g->Colonnes().MasquerColonne(3);
     g->GetColonnesAffichees()->Move(2, 0);
     g->GetColonnesOrdonnees()->Move(3, 0);
   }
@@ -250,7 +251,7 @@ TEST_F(PersistanceListe, UnNomSauveAbsentGardeSaPlaceEntreSesVoisins) {
   // Saved before by a session that had column X between C1 and C2.
   persistance_->Json =
       DispositionEnJson({96, {{"C1", 1}, {"X", 2}, {"C2", 3}, {"C3", 4}, {"C4", 5}}});
-  Grille()->MasquerColonne(2);
+  Grille()->Colonnes().MasquerColonne(2);
   Grille()->SauverColonnes(1 + 4);
   EXPECT_EQ(persistance_->Dernier->Ordre, (QStringList{"C1", "X", "C2", "C3", "C4"}));
   EXPECT_TRUE(persistance_->Dernier->Journal.contains("visibilite C2")) << "hidden, still saved";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -40,7 +41,7 @@ class SourisListe : public outils_grille::TestGrille {
     AjouterColonnes(3);
     contact_ = new TColonneContact;
     TVelmoListe *g = Grille();
-    g->InscrireColonne(contact_);
+    g->Colonnes().InscrireColonne(contact_);
     g->SetColCount(4);
     g->SetRowCount(11);
     for (int c = 0; c < 4; ++c) g->SetColWidth(c, 90);
@@ -134,9 +135,9 @@ TEST_F(SourisListe, UnTitreDeplaceVaOuLeRelachementLeMetSaufDansLesColonnesFixes
     const TPoint fin = Centre(c.colonne, 0);
     Glisser(fin);
     Relacher(fin);
-    EXPECT_EQ(g->NomsColonnesAffichees(), c.ordre);
+    EXPECT_EQ(g->Colonnes().NomsColonnesAffichees(), c.ordre);
     // Put back for the next case.
-    if (c.colonne != 0) g->DeplacerColonneAffichee(3, 1);
+    if (c.colonne != 0) g->Colonnes().DeplacerColonneAffichee(3, 1);
   }
 }
 

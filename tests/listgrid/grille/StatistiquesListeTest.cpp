@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "listgrid/grille/liste/BoutonsListe.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/graphique/Graphique.h"
@@ -147,12 +148,12 @@ TEST_F(StatistiquesListe, LesOperationsDeLaSourceSuiventLaGrille) {
   TGenStatsObjectListe stats(g);
   // A column gathered once, its dominant kind kept.
   EXPECT_TRUE(stats.PreparerColonne(2));
-  TAbstractInfoColonne *c2 = g->GetColonneAfficheeParRang(2);
+  TAbstractInfoColonne *c2 = g->Colonnes().GetColonneAfficheeParRang(2);
   ASSERT_TRUE(c2->FStatInfosCell);
   EXPECT_EQ(c2->FStatInfosCell->size(), size_t(9));
   EXPECT_EQ(c2->FStatTypeCell, dwNombre);
   EXPECT_FALSE(stats.PreparerColonne(7));
-  EXPECT_EQ(stats.ColonneParIndex(1), g->GetColonneAfficheeParRang(1));
+  EXPECT_EQ(stats.ColonneParIndex(1), g->Colonnes().GetColonneAfficheeParRang(1));
   EXPECT_EQ(stats.NomCellule(1, 3), QStringLiteral("B3"));
   QString t1 = QStringLiteral("x"), t2 = QStringLiteral("y");
   std::vector<TAbstractInfoColonneBase *> colonnes;
@@ -161,10 +162,10 @@ TEST_F(StatistiquesListe, LesOperationsDeLaSourceSuiventLaGrille) {
   EXPECT_EQ(colonnes.size(), size_t(4));
   // Highlighting: every mark off, the column alone selected.
   g->SetOptions(TListOptions{goCellSelect});
-  g->GetColonneAfficheeParRang(0)->Highlighted = true;
+  g->Colonnes().GetColonneAfficheeParRang(0)->Highlighted = true;
   stats.SurlignerColonne(3, 5);
-  EXPECT_FALSE(g->GetColonneAfficheeParRang(0)->Highlighted);
-  EXPECT_TRUE(g->GetColonneAfficheeParRang(3)->Selected);
+  EXPECT_FALSE(g->Colonnes().GetColonneAfficheeParRang(0)->Highlighted);
+  EXPECT_TRUE(g->Colonnes().GetColonneAfficheeParRang(3)->Selected);
   EXPECT_EQ(stats.GetElementStatMontre(), 5);
 }
 

@@ -10,6 +10,7 @@
 
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -55,7 +56,7 @@ class SurvolControles : public TestGrille {
     for (int k = 0; k < 3; ++k) {
       auto colonne = std::make_unique<TColonneBoutons>(k, k == 1);
       if (k == 1) avecBoutons_ = colonne.get();
-      g->AjouterColonne(std::move(colonne));
+      g->Colonnes().AjouterColonne(std::move(colonne));
     }
     g->SetColCount(3);
     g->SetRowCount(12);

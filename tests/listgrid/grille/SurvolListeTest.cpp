@@ -13,6 +13,7 @@
 
 #include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -211,7 +212,7 @@ TEST_F(SurvolListe, LeDoubleClicSurLeBordAjusteLaColonneUneFoisLeClicTraite) {
   TVelmoListe *g = Grille();
   g->SetOptions(TListOptions{goColSizing});
   g->SetColWidth(1, 300);
-  const int juste = g->AjusterLargeurColonne(1, false);
+  const int juste = g->Colonnes().AjusterLargeurColonne(1, false);
   ASSERT_NE(juste, 300);
   int doubles = 0;
   liste_->OnDblClick = [&](TComponent *) { ++doubles; };

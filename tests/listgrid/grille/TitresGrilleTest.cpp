@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -51,7 +52,7 @@ class TitresGrille : public TestGrille {
     g.Row = ARow;
     g.Titre = QStringLiteral("G%1").arg(AId);
     for (const char *n : ANoms) g.NomsColonnes.Add(QString::fromLatin1(n));
-    Grille()->GetGroupesColonnes().push_back(g);
+    Grille()->Colonnes().GetGroupesColonnes().push_back(g);
   }
   TRect Cellule(int ACol, int ARow) { return Grille()->CellRect(ACol, ARow, false); }
   // The text a title procedure records on the copying canvas.
@@ -91,16 +92,16 @@ TEST_F(TitresGrille, UnGroupeSurTroisColonnesFusionneLeurTitreAuDessusDesTitres)
   };
   for (const Cas &c : cas) {
     TRect r = Cellule(c.colonne, c.row);
-    const QString nom = g->GetNomColonneAffichee(c.colonne + 1);
+    const QString nom = g->Colonnes().GetNomColonneAffichee(c.colonne + 1);
     EXPECT_EQ(g->CalculerRectTitre(nom, c.colonne + 1, false, true, c.row, r), c.id) << c.colonne;
     EXPECT_EQ(r, c.attendu) << c.colonne << "," << c.row;
   }
   EXPECT_EQ(c3.Right - c1.Left, 50 + 60 + 70 + 2 * trait);
   TGroupeColonne lu;
-  ASSERT_TRUE(g->ChercherGroupeParId(7, lu, 0));
+  ASSERT_TRUE(g->Colonnes().ChercherGroupeParId(7, lu, 0));
   EXPECT_EQ(lu.Rect, Rect(c1.Left, c1.Top, c3.Right, c1.Bottom)) << "the group keeps its area";
-  EXPECT_FALSE(g->ChercherGroupeParId(7, lu, 1)) << "another title row";
-  EXPECT_FALSE(g->ChercherGroupeParNom(QStringLiteral("C1"), lu, 0));
+  EXPECT_FALSE(g->Colonnes().ChercherGroupeParId(7, lu, 1)) << "another title row";
+  EXPECT_FALSE(g->Colonnes().ChercherGroupeParNom(QStringLiteral("C1"), lu, 0));
 }
 
 TEST_F(TitresGrille, UnSeparateurDeListeTermineLeGroupeAvecSonEcart) {
@@ -129,7 +130,7 @@ TEST_F(TitresGrille, UnGroupeJamaisDisposeResteNonPeint) {
   TRect r = Cellule(0, 0);
   g->CalculerRectTitre(QStringLiteral("C1"), 1, true, true, 0, r);
   TGroupeColonne lu;
-  ASSERT_TRUE(g->ChercherGroupeParId(1, lu, 0));
+  ASSERT_TRUE(g->Colonnes().ChercherGroupeParId(1, lu, 0));
   EXPECT_FALSE(lu.PeintureOk) << "laid out, not painted yet";
   g->DessinerTitreColonne((*g->GetColonnesAffichees())[0], 0, 0, {gdFixed}, lu.Rect);
   struct Cas {
@@ -137,14 +138,14 @@ TEST_F(TitresGrille, UnGroupeJamaisDisposeResteNonPeint) {
     bool peint;
   };
   for (const Cas c : {Cas{1, true}, Cas{2, false}}) {
-    ASSERT_TRUE(g->ChercherGroupeParId(c.id, lu, 0));
+    ASSERT_TRUE(g->Colonnes().ChercherGroupeParId(c.id, lu, 0));
     EXPECT_EQ(lu.PeintureOk, c.peint) << c.id;
   }
   // A group stored back at an index that names no group changes nothing.
   lu.Index = 9;
   lu.Titre = QStringLiteral("perdu");
-  g->MettreAJourGroupe(lu);
-  for (const TGroupeColonne &x : g->GetGroupesColonnes()) EXPECT_NE(x.Titre, lu.Titre);
+  g->Colonnes().MettreAJourGroupe(lu);
+  for (const TGroupeColonne &x : g->Colonnes().GetGroupesColonnes()) EXPECT_NE(x.Titre, lu.Titre);
 }
 
 TEST_F(TitresGrille, LeTitreCourtRemplaceLeLongQuiNeTientPas) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
@@ -94,7 +95,7 @@ class ListeFamilles : public SkinListe {
     TVelmoListe *g = Grille();
     for (int k = 0; k < 2; ++k) {
       colonnes_.push_back(new TColonneArticle(k, adaptateur_));
-      g->InscrireColonne(colonnes_.back());
+      g->Colonnes().InscrireColonne(colonnes_.back());
     }
     g->SetColCount(2);
     g->SetFixedCols(0);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/skinliste/ElargissementColonne.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -28,7 +29,7 @@ class Elargissement : public outils_grille::TestGrille {
   std::vector<int> Gains() const {
     std::vector<int> g;
     for (int i = 1; i <= 4; ++i)
-      g.push_back(Grille()->GetLargeurColonne(QStringLiteral("C%1").arg(i)) - 50);
+      g.push_back(Grille()->Colonnes().GetLargeurColonne(QStringLiteral("C%1").arg(i)) - 50);
     return g;
   }
 };
@@ -56,7 +57,8 @@ TEST_F(Elargissement, LaLargeurLibreSeRepartitParPoidsEtMaxima) {
       {{{"C1", 1, 0}, {"C2", -1, 0}, {"C3", 1, 0}}, 100, {100, 0, 0, 0}, 100},
   };
   for (const auto &c : cas) {
-    for (int i = 1; i <= 4; ++i) Grille()->SetLargeurColonne(QStringLiteral("C%1").arg(i), 50);
+    for (int i = 1; i <= 4; ++i)
+      Grille()->Colonnes().SetLargeurColonne(QStringLiteral("C%1").arg(i), 50);
     TTableElargissementsColonnes table;
     for (const Regle &r : c.regles)
       table.DefinirElargissement(QString::fromUtf8(r.nom), r.coeff, r.maximum);

@@ -13,6 +13,7 @@
 #include "controls/outils/QvPopupMenu.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
@@ -269,7 +270,7 @@ TEST_F(ListeLiee, LeMenuExportRemplitLesCellulesStatistiquesDeLaGrille) {
     RefaireListe();
     OptionsLibrairies().EspionStructureVelmo = espion;
     Lier();
-    TAbstractInfoColonne *premiere = Grille()->GetColonneAfficheeParRang(0);
+    TAbstractInfoColonne *premiere = Grille()->Colonnes().GetColonneAfficheeParRang(0);
     ASSERT_NE(premiere, nullptr);
     *premiere->FStatInfosCell = {
         TypeInfosCell::CreateStd(QStringLiteral("G0"), taLeftJustify, {}),

@@ -17,6 +17,7 @@
 #include "controls/saisies/QvComCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/fiches/EnregistrementsListes.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/listeselec/QvListeSelec.h"
 #include "listgrid/skinliste/ListeSmartSearch.h"
@@ -95,7 +96,8 @@ class ListeSelecDisposition : public outils::TestFiches {
     return c;
   }
   static int Numero(TListeSelec *ACadre, int32_t AId) {
-    return ACadre->ListeChoix->GetGrille()->GetNumeroColonneParNom(ACadre->GetNomColonne(AId));
+    return ACadre->ListeChoix->GetGrille()->Colonnes().GetNumeroColonneParNom(
+        ACadre->GetNomColonne(AId));
   }
   static int Largeur(TListeSelec *ACadre, int32_t AId) {
     return ACadre->ListeChoix->GetGrille()->LargeurColonne(ACadre->GetColonneGrille(AId));
@@ -105,7 +107,7 @@ class ListeSelecDisposition : public outils::TestFiches {
   void TirerBordure(int32_t AId, int ALargeur) {
     Grille()->FEtatSouris = 2;
     cadre_->ListeChoix->SetColWidth(cadre_->GetColonneGrille(AId), ALargeur);
-    Grille()->SynchroniserLargeurs();
+    Grille()->Colonnes().SynchroniserLargeurs();
     Grille()->FEtatSouris = 0;
   }
   ContainerTemoin container_;
@@ -403,7 +405,8 @@ TEST_F(ListeSelecDisposition, UnDeplacementDeColonneGardeLesColonnesFixes) {
     TypeOptionsListeSelec options{olsColonnesPersonnalisables};
     if (k.Coches) options.Include(olsAvecCoches);
     ASSERT_TRUE(cadre_->SetContenu(&contenu, options));
-    Grille()->DeplacerColonneAffichee(cadre_->GetColonneGrille(2), cadre_->GetColonneGrille(1));
+    Grille()->Colonnes().DeplacerColonneAffichee(cadre_->GetColonneGrille(2),
+                                                 cadre_->GetColonneGrille(1));
     EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{0, 2, 1}));
     EXPECT_EQ(cadre_->ListeChoix->GetFixedCols(), k.FixedCols);
     cadre_->RetirerContenu();
@@ -507,10 +510,10 @@ TEST_F(ListeSelecDisposition, UneDispositionSauveeRevientDansUnNouveauCadre) {
 
   // The user hides column 1 in the customisation dialog, then moves column 3 to the front,
   // widens column 0 and sorts by it.
-  Grille()->SetColonneAffichee(Numero(cadre_, 1), false);
+  Grille()->Colonnes().SetColonneAffichee(Numero(cadre_, 1), false);
   cadre_->ListeChoix->OnActionPersoColonne(cadre_->ListeChoix, pcApresModale);
   EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{0, 2, 3}));
-  Grille()->DeplacerColonneAffichee(cadre_->GetColonneGrille(3), 1);
+  Grille()->Colonnes().DeplacerColonneAffichee(cadre_->GetColonneGrille(3), 1);
   EXPECT_EQ(cadre_->GetColonnes(), (std::vector<int32_t>{3, 0, 1, 2}));
   EXPECT_EQ(cadre_->GetColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
   EXPECT_EQ(premieres, (std::vector<int32_t>{3, 0})) << "the first displayed columns";

@@ -15,6 +15,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -29,7 +30,7 @@ using outils_skinliste::SkinListe;
 
 TEST_F(SkinListe, LesColonnesParNomNumeroEtPosition) {
   AjouterColonnes(3);
-  Grille()->SetColonneAfficheeParNom(QStringLiteral("C2"), false);
+  Grille()->Colonnes().SetColonneAfficheeParNom(QStringLiteral("C2"), false);
   liste_->DeplacerColonne(QStringLiteral("C3"), 1);
   EXPECT_EQ(liste_->GetNumeroColonneOrdonnee(1), 3);
   EXPECT_EQ(liste_->GetNumeroColonneAffichee(2), 1);

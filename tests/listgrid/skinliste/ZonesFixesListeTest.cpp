@@ -11,6 +11,7 @@
 
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Couleurs.h"
@@ -63,7 +64,7 @@ class ZonesFixes : public SkinListe {
     TVelmoListe *g = Grille();
     for (int k = 0; k < 4; ++k) {
       colonnes_.push_back(new TColonneTotaux(QStringLiteral("C%1").arg(k + 1)));
-      g->InscrireColonne(colonnes_.back());
+      g->Colonnes().InscrireColonne(colonnes_.back());
     }
     g->SetColCount(4);
     g->SetFixedCols(0);
