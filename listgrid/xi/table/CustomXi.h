@@ -234,9 +234,15 @@ class TCustomXi : public TObjetInterfacable {
   TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
     if (!ArticlesSimples()) return NouvelArticleGere(AAllocateur, AContenu);
     auto *a = static_cast<TArticleXi_ *>(AAllocateur.Allouer());
-    auto liberer = ALaSortie([&] { AAllocateur.Liberer(a); });
-    FDescription.FCopierContenu(Contenu(a), AContenu);
-    liberer.release();
+    // A try block rather than ALaSortie: the guard counts the exceptions in flight when it is
+    // made, a call into the C++ runtime's thread-local state that measured a tenth of a plain
+    // add; the try block costs nothing until the copy raises.
+    try {
+      FDescription.FCopierContenu(Contenu(a), AContenu);
+    } catch (...) {
+      AAllocateur.Liberer(a);
+      throw;
+    }
     // The element may be a released one: every byte the article is read through is written.
     a->FMarque = marques_xi::HorsTransaction;
     a->FNumero = 0;
