@@ -5,7 +5,9 @@
 // back (constant when the rollback is linear).
 // Every side runs under the program's heap policy (bench/TasProgramme.h); the vector keeps its
 // arrays from one round to the next as the store keeps its blocks. The counter "somme_lue" is
-// the sum of the records read, the same on every side.
+// the sum of the records read, the same on every side. The targets are judged on processor time:
+// under load the wall time counts the other processes' turns on the core (three to five times
+// the processor time of these cases at a load of 45 on eight cores).
 // Targets: at most 1.5 times the vector, 0.7 times the map. Measurements:
 // docs/mesures/2026-12-xi-magasin.md and, for the transactions,
 // docs/mesures/2026-12-xi-retour-arriere.md.
@@ -358,10 +360,10 @@ const bool gTransactionsEnregistrees = [] {
 
 namespace {
 [[maybe_unused]] const int GCibles = [] {
-  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions"},
-                {"BM_VecteurLibres_AjoutsLecturesSuppressions"}, 1.5);
-  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions"},
-                {"BM_UnorderedMap_AjoutsLecturesSuppressions"}, 0.7);
+  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions", {}, true},
+                {"BM_VecteurLibres_AjoutsLecturesSuppressions", {}, true}, 1.5);
+  cibles::Ratio({"BM_Xi_AjoutsLecturesSuppressions", {}, true},
+                {"BM_UnorderedMap_AjoutsLecturesSuppressions", {}, true}, 0.7);
   return 0;
 }();
 }  // namespace

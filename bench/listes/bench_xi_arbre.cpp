@@ -6,7 +6,9 @@
 // one dependent read of memory as large as the tree's nodes). The insert benchmarks report the
 // memory per value: the node allocators' bytes for BTreeSet, the bytes requested through a
 // counting allocator for the others.
-// Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Every side runs under the program's heap policy (bench/TasProgramme.h). The comparisons with absl
+// are judged on processor time: on a loaded machine the wall time counts the other processes' turns
+// on the core, which moved these ratios by more than the trees' own differences.
 // Targets: insert, erase and find at or better than absl at 10^5 and 10^6 values, the walk too; the
 // ranks at 10^6 within 2 times their cost at 10^3 per call; the memory per value at most absl's.
 // Measurements: docs/mesures/2026-12-xi-arbre.md.
@@ -352,7 +354,8 @@ namespace {
 [[maybe_unused]] const int GCibles = [] {
   for (const std::string n : {"100000", "1000000"})
     for (const std::string banc : {"BM_Inserer", "BM_Retirer", "BM_Chercher", "BM_Parcourir"})
-      cibles::Ratio({banc + "<ArbreXi>/" + n}, {banc + "<ArbreAbsl>/" + n}, 1.0);
+      cibles::Ratio({banc + "<ArbreXi>/" + n, {}, true}, {banc + "<ArbreAbsl>/" + n, {}, true},
+                    1.0);
   for (const std::string banc : {"BM_RangXi", "BM_RangXiFenetre", "BM_ChangementPuisRangXi",
                                  "BM_OrdreXi", "BM_OrdreXiFenetre"})
     cibles::Ratio({banc + "/1000000"}, {banc + "/1000"}, 2);

@@ -6,7 +6,9 @@
 // an absl::btree_map erase and insert (and the same change with the store's implicit level
 // around it, the path of a hook that cannot answer for its own failure); and the refresh of a
 // sort field whose order did not change against one std::is_sorted pass over the same comparison.
-// Every side runs under the program's heap policy (bench/TasProgramme.h).
+// Every side runs under the program's heap policy (bench/TasProgramme.h). The sort field is judged
+// on processor time: a pass of 10^6 reads from memory is long enough for the other processes'
+// turns on a loaded core to double its wall time.
 // Targets: the adds at most 1.5 times absl and 1.0 times std::multimap, the walk 1.0, the key
 // change 2.0, the sort field 1.2. Measurements: docs/mesures/2026-12-xi-index.md.
 #include <benchmark/benchmark.h>
@@ -283,7 +285,8 @@ namespace {
   for (const char *changement :
        {"BM_XiIndex_ChangementCleUnique", "BM_XiIndex_ChangementCleUniqueAvecNiveau"})
     cibles::Ratio({changement}, {"BM_AbslBtreeMap_EffacementInsertion"}, 2.0);
-  cibles::Ratio({"BM_ChampTri_OrdreInchange"}, {"BM_StdIsSorted_MemeComparaison"}, 1.2);
+  cibles::Ratio({"BM_ChampTri_OrdreInchange", {}, true},
+                {"BM_StdIsSorted_MemeComparaison", {}, true}, 1.2);
   return 0;
 }();
 }  // namespace

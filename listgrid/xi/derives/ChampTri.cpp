@@ -1,5 +1,6 @@
 #include "listgrid/xi/derives/ChampTri.h"
 
+#include <algorithm>
 #include <span>
 
 #include "listgrid/xi/champs/InfosChamps.h"
@@ -40,12 +41,19 @@ void TChampTri::MettreAJour() {
   } fin{this};
   Preparer();
   // The checking pass reads each article once: its content gives its rank and its comparison
-  // with the next one. A number without article (0) makes the kept order useless.
+  // with the next one. A number without article (0) makes the kept order useless. The order is
+  // the comparison's, not the numbers', so each content is a cache miss in a large store: the
+  // pass asks for the slots and contents of the numbers ahead, as the processor cannot.
   auto verifier = [this]() -> int {
+    constexpr std::size_t AvanceSlot = 16, AvanceContenu = 8;
+    const std::size_t nb = FOrdre.size();
+    for (std::size_t i = 0; i < std::min(nb, AvanceSlot); ++i) FXi->DemanderSlot(FOrdre[i]);
     const void *precedent = FXi->GetContenu(FOrdre[0]);
     if (!precedent) return 0;
     bool enOrdre = true;
-    for (std::size_t i = 1; i < FOrdre.size(); ++i) {
+    for (std::size_t i = 1; i < nb; ++i) {
+      if (i + AvanceSlot < nb) FXi->DemanderSlot(FOrdre[i + AvanceSlot]);
+      if (i + AvanceContenu < nb) FXi->DemanderContenu(FOrdre[i + AvanceContenu]);
       const void *contenu = FXi->GetContenu(FOrdre[i]);
       if (!contenu) return 0;
       if (enOrdre) {

@@ -21,6 +21,7 @@
 // Single-threaded: a store belongs to the thread that uses it. Only the counter of numbering
 // bases is shared by the process (atomic).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -153,6 +154,22 @@ class TCustomXi : public TObjetInterfacable {
     return AXi ? AXi->GetContenu(ANumero) : nullptr;
   }
   void ViderContenu(void *AContenu) const { FDescription.FViderContenu(AContenu); }
+  // Reading ahead of a walk over numbers in an order of its own (a sort field's check): a
+  // number's content is two dependent reads away (its slot, then its article), each from memory
+  // in a large store, so the walk asks for the slot of a number far ahead, then, once that line
+  // has come, for the article's content. Neither reads more than the slot; a number without
+  // article asks for nothing.
+  void DemanderSlot(int32_t ANumero) const {
+    const int64_t slot = int64_t(ANumero) - FNumeroBase - 1;
+    if (slot >= 0 && slot < FArticles.Count()) __builtin_prefetch(FArticles.begin() + slot);
+  }
+  void DemanderContenu(int32_t ANumero) const {
+    if (const TArticleXi_ *a = Article(ANumero)) {
+      const auto *c = static_cast<const std::byte *>(FDescription.Contenu(a));
+      __builtin_prefetch(c);
+      __builtin_prefetch(c + FDescription.FTailleContenu - 1);
+    }
+  }
   // A content buffer, zero-filled when asked; give it back with LibererTampon.
   void *AllouerTampon(bool AVide);
   void LibererTampon(void *ATampon, bool AVider);
@@ -217,9 +234,15 @@ class TCustomXi : public TObjetInterfacable {
   TArticleXi_ *NouvelArticle(TAllocateurRawObjects &AAllocateur, const void *AContenu) {
     if (!ArticlesSimples()) return NouvelArticleGere(AAllocateur, AContenu);
     auto *a = static_cast<TArticleXi_ *>(AAllocateur.Allouer());
-    auto liberer = ALaSortie([&] { AAllocateur.Liberer(a); });
-    FDescription.FCopierContenu(Contenu(a), AContenu);
-    liberer.release();
+    // A try block rather than ALaSortie: the guard counts the exceptions in flight when it is
+    // made, a call into the C++ runtime's thread-local state that measured a tenth of a plain
+    // add; the try block costs nothing until the copy raises.
+    try {
+      FDescription.FCopierContenu(Contenu(a), AContenu);
+    } catch (...) {
+      AAllocateur.Liberer(a);
+      throw;
+    }
     // The element may be a released one: every byte the article is read through is written.
     a->FMarque = marques_xi::HorsTransaction;
     a->FNumero = 0;
