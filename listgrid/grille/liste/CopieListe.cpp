@@ -524,7 +524,11 @@ bool TCopieListe::AjouterTexteSeul(const TLigneCopiee &L, int c) {
     const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
     if (!colonnes_[static_cast<size_t>(c)]->GetTexteCellule(L.Numero, texteSeul_)) return false;
   }
-  L.Champs.Ajouter(L.NonChoisie(c) ? QString() : texteSeul_);
+  // Two calls, not one through a conditional, whose result would be one more copy of the text.
+  if (L.NonChoisie(c))
+    L.Champs.Ajouter(QString());
+  else
+    L.Champs.Ajouter(texteSeul_);
   return true;
 }
 
