@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "controls/outils/QvPopupMenu.h"
 #include "core/systeme/OptionsDynamiques.h"
+#include "listgrid/skinliste/FicheStatistiquesListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
+#include "platform/base/ALaSortie.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/fiches/Menus.h"
 #include "tests/listgrid/skinliste/OutilsSkinListe.h"
@@ -164,6 +167,9 @@ TEST_F(BarreLaterale, LeMenuExportCopieLaListeOuLaSelection) {
 }
 
 TEST_F(BarreLaterale, SousLEspionLeMenuAUneEntreeTableurCachee) {
+  // No statistics form to open, whatever a test run before in this process registered.
+  const auto fabrique = std::exchange(FabriqueFicheStatistiques(), nullptr);
+  const auto rendre = ALaSortie([&] { FabriqueFicheStatistiques() = fabrique; });
   OptionsLibrairies().EspionStructureVelmo = true;
   TQvFlatBoutonImage *b = liste_->GetBoutonInterne(bExport);
   liste_->PreparerMenuExport(b);
