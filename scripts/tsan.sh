@@ -23,9 +23,10 @@ fi
 
 build=${TSAN_BUILD_DIR:-build-tsan}
 # The HTTP layer and what stands on it (SOAP, mail, the update client), the counted objects and
-# waits, the main loop and its waits, the toolkit stand-in's loop and window messages.
+# waits, the main loop and its waits, the toolkit stand-in's loop and window messages, the
+# simulators' servers (hosting, OAuth, maker) and their clients.
 read -r -a suites <<<"${TSAN_SUITES:-test_platform_winhttp test_network_http test_network_soap \
-test_mail test_updateclient test_core_objets test_core_application test_platform_vcl}"
+test_mail test_updateclient test_tools test_core_objets test_core_application test_platform_vcl}"
 
 # Warnings are not errors here: gcc warns under -fsanitize=thread about what it cannot
 # instrument (atomic fences), which the other builds never see.

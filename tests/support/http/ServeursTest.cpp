@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "platform/base/AnalyseThreads.h"
 #include "tests/support/Programme.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/pki/TestPki.h"
@@ -133,6 +136,115 @@ std::unique_ptr<test2p::TProgramme> LancerSurPortLibre(
   return nullptr;
 }
 
+// The socket of 127.0.0.1:`port` whose peer is `adresse`:`portPair`, among the process's
+// descriptors; -1 when none is. Called while that connection is open, so the descriptor found
+// is that socket and no other.
+int SocketDeLaConnexion(int port, const std::string &adresse, int portPair) {
+  int trouve = -1;
+  DIR *d = ::opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (const dirent *e = ::readdir(d)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    const int s = std::atoi(e->d_name);
+    sockaddr_in local{}, pair{};
+    socklen_t lgLocal = sizeof local, lgPair = sizeof pair;
+    char texte[INET_ADDRSTRLEN] = {};
+    if (::getsockname(s, reinterpret_cast<sockaddr *>(&local), &lgLocal) == 0 &&
+        local.sin_family == AF_INET && ntohs(local.sin_port) == port &&
+        ::getpeername(s, reinterpret_cast<sockaddr *>(&pair), &lgPair) == 0 &&
+        pair.sin_family == AF_INET && ntohs(pair.sin_port) == portPair &&
+        ::inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte) && adresse == texte) {
+      trouve = s;
+      break;
+    }
+  }
+  ::closedir(d);
+  return trouve;
+}
+
+}  // namespace
+
+// The connections of a TServeurTest, each served on a thread of its own: the library's pool of
+// a few threads would give each connection a client keeps open a thread until the idle time-out,
+// and the next connections would wait for one. A connection says which socket it is at its first
+// request (a copy of the descriptor, closed when its thread ends, so that the stop reaches that
+// connection and never a descriptor the system gave to another since). The stop ends the
+// reading side of each: a connection waiting for its next request sees the end and closes, an
+// answer being written is finished first.
+class TConnexionsServeur {
+ public:
+  ~TConnexionsServeur() { Joindre(); }
+
+  void Lancer(std::function<void()> travail) {
+    TVerrou verrou(verrou_);
+    for (auto c = connexions_.begin(); c != connexions_.end();) {
+      if (c->Finie && c->Fil.joinable()) c->Fil.join();
+      c = c->Finie ? connexions_.erase(c) : std::next(c);
+    }
+    TConnexion &connexion = connexions_.emplace_back();
+    connexion.Fil = std::thread([this, &connexion, travail = std::move(travail)] {
+      courante_ = {this, &connexion};
+      travail();
+      TVerrou fin(verrou_);
+      if (connexion.Copie >= 0) ::close(connexion.Copie);
+      connexion.Copie = -1;
+      connexion.Finie = true;
+    });
+  }
+
+  // On the thread of a connection, while it serves a request on socket `s`.
+  void Inscrire(int s) {
+    if (courante_.Proprietaire != this || s < 0) return;
+    TVerrou verrou(verrou_);
+    TConnexion &c = *courante_.Connexion;
+    if (c.Copie < 0) c.Copie = ::fcntl(s, F_DUPFD_CLOEXEC, 0);
+  }
+
+  void Couper() {
+    TVerrou verrou(verrou_);
+    for (TConnexion &c : connexions_)
+      if (c.Copie >= 0) ::shutdown(c.Copie, SHUT_RD);
+  }
+
+  // Once no connection comes any more.
+  void Joindre() {
+    std::vector<std::thread> fils;
+    {
+      TVerrou verrou(verrou_);
+      for (TConnexion &c : connexions_)
+        if (c.Fil.joinable()) fils.push_back(std::move(c.Fil));
+    }
+    for (std::thread &f : fils) f.join();
+  }
+
+ private:
+  struct TConnexion {
+    std::thread Fil;
+    int Copie = -1;
+    bool Finie = false;
+  };
+  struct TCourante {
+    const TConnexionsServeur *Proprietaire = nullptr;
+    TConnexion *Connexion = nullptr;
+  };
+  static thread_local TCourante courante_;
+  TMutex verrou_;
+  std::list<TConnexion> connexions_ VELMO_GUARDED_BY(verrou_);
+};
+
+thread_local TConnexionsServeur::TCourante TConnexionsServeur::courante_;
+
+namespace {
+class TFileConnexions : public httplib::TaskQueue {
+ public:
+  explicit TFileConnexions(std::shared_ptr<TConnexionsServeur> connexions)
+      : connexions_(std::move(connexions)) {}
+  void enqueue(std::function<void()> travail) override { connexions_->Lancer(std::move(travail)); }
+  void shutdown() override { connexions_->Joindre(); }
+
+ private:
+  std::shared_ptr<TConnexionsServeur> connexions_;
+};
 }  // namespace
 
 int PortLibre(bool udp) {
@@ -148,7 +260,8 @@ int PortLibre(bool udp) {
 }
 
 TServeurTest::TServeurTest(const TOptionsServeur &options)
-    : compteur_(std::make_shared<std::atomic<int>>(0)) {
+    : compteur_(std::make_shared<std::atomic<int>>(0)),
+      connexions_(std::make_shared<TConnexionsServeur>()) {
   if (options.CertificatServeur) {
     tls_ = true;
     X509 *cert = options.CertificatServeur->Cert();
@@ -181,19 +294,27 @@ TServeurTest::TServeurTest(const TOptionsServeur &options)
     serveur_ = std::make_unique<httplib::Server>();
   }
   auto compteur = compteur_;
+  auto connexions = connexions_;
+  serveur_->new_task_queue = [connexions] { return new TFileConnexions(connexions); };
   serveur_->set_keep_alive_max_count(100000);
-  // A connection kept open by the client holds the server's stop for this long.
-  serveur_->set_keep_alive_timeout(1);
+  // A client keeps its connections for the next exchanges, and a test that stalls on a loaded
+  // machine must find them still open: an idle connection is ended by the client or by the
+  // server's stop, never by the library's idle time-out.
+  serveur_->set_keep_alive_timeout(std::chrono::seconds(std::chrono::minutes(10)).count());
   // The library's 5 s also bounds the TLS handshake: a client busy preparing its trust (seconds
   // on a loaded machine under the sanitizers) had its connection cut, which it can only report as
   // a failed handshake. The test decides how long it waits, never the server.
   serveur_->set_read_timeout(std::chrono::minutes(10));
   serveur_->set_write_timeout(std::chrono::minutes(10));
   serveur_->set_tcp_nodelay(true);
-  serveur_->set_pre_routing_handler([compteur](const httplib::Request &, httplib::Response &) {
-    compteur->fetch_add(1);
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  serveur_->set_pre_routing_handler(
+      [compteur, connexions](const httplib::Request &req, httplib::Response &) {
+        compteur->fetch_add(1);
+        connexions->Inscrire(
+            req.ssl ? SSL_get_fd(req.ssl)
+                    : SocketDeLaConnexion(req.local_port, req.remote_addr, req.remote_port));
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
   serveur_->Get("/texte", [](const httplib::Request &, httplib::Response &res) {
     res.set_content("Bonjour", "text/plain");
   });
@@ -265,7 +386,9 @@ void TServeurTest::Demarrer() {
 
 void TServeurTest::Arreter() {
   if (thread_.joinable()) {
+    // No connection comes after stop(), and each one leaves after the request it serves.
     serveur_->stop();
+    connexions_->Couper();
     thread_.join();
   }
 }

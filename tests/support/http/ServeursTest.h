@@ -25,6 +25,8 @@ class TProgramme;
 
 namespace testhttp {
 
+class TConnexionsServeur;
+
 enum class TModeCertificatClient { Aucun, Optionnel, Exige };
 
 struct TOptionsServeur {
@@ -43,7 +45,10 @@ struct TOptionsServeur {
 //   GET  /entete?taille=N   header "X-Long" of N characters
 //   GET  /client            the subject of the client certificate, or "aucun"
 //   POST /somme             SommeCorps of the body
-// and any route the test adds through Http() before Demarrer().
+// and any route the test adds through Http() before Demarrer() (the pre-routing handler is the
+// server's own). Each connection is served on a thread of its own and kept open as long as its
+// client wants: a loaded machine never sees the server drop an idle connection between two
+// exchanges of a test. Arreter() ends the idle ones itself.
 class TServeurTest {
  public:
   explicit TServeurTest(const TOptionsServeur &options = {});
@@ -62,6 +67,7 @@ class TServeurTest {
   int port_ = 0;
   bool tls_ = false;
   std::shared_ptr<std::atomic<int>> compteur_;
+  std::shared_ptr<TConnexionsServeur> connexions_;
 };
 
 // The body's length in decimal, a space and its SHA-256 in lower-case hexadecimal: what the
