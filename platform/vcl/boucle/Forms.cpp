@@ -13,6 +13,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Frontiere.h"
+#include "platform/base/PorteeDestruction.h"
 #include "platform/vcl/boucle/PassageEvenements.h"
 #include "platform/vcl/classes/Consts.h"
 #include "platform/vcl/controles/Controls.h"
@@ -58,6 +59,15 @@ std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv) {
   auto app = std::make_unique<TApplicationQt>(argc, argv);
   // Closing the last window is the application's decision (its main form), not Qt's.
   QApplication::setQuitOnLastWindowClosed(false);
+#ifndef NDEBUG
+  // Every pass of the main thread's dispatcher, whoever asks for it (the application's loop, a
+  // modal dialog's or a menu's own), refuses to run from a component's destruction.
+  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) {
+    const auto verifier = [] { VELMO_VERIFIER_HORS_DESTRUCTION(); };
+    QObject::connect(d, &QAbstractEventDispatcher::awake, app.get(), verifier);
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, app.get(), verifier);
+  }
+#endif
   return app;
 }
 
@@ -385,6 +395,9 @@ void TApplication::TraiterMessage(TConditionBoucle *ACondition) {
 }
 
 bool TApplication::ProcessMessage() {
+  // Here as well as in the dispatcher's pass: the report names the entry the destructor called,
+  // and holds for an application whose Qt side was not made by CreerApplicationQt.
+  VELMO_VERIFIER_HORS_DESTRUCTION();
   QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
   if (!d) return false;
   const uint64_t avant = GEvenementsLivres;
@@ -398,6 +411,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::WaitMessage() {
+  VELMO_VERIFIER_HORS_DESTRUCTION();
   if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
     d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

@@ -116,7 +116,8 @@ class TApplication : public TComponent {
   void Demonter();
 
   // Every call below down to WaitMessage turns the main loop (runs handlers of any window,
-  // timer or posted message): none is called from a destructor.
+  // timer or posted message): none is called from a destructor (in debug builds a turn during a
+  // component's destruction stops the process, see platform/base/PorteeDestruction.h).
   //
   // The run loop: shows the main form, then turns TraiterMessage until terminated; an exception
   // of a step goes to HandleException and the loop goes on. Turns the main loop.
@@ -277,8 +278,9 @@ void TraiterExceptionEnCoursApplication() noexcept;
 
 // Creates the process's Qt application with the settings the system's windows rely on: device
 // pixels with per-screen DPI (no Qt high-DPI scaling), and exceptions of event handlers handed to
-// the application's exception handling instead of unwinding through the event dispatcher.
-// argc must outlive the result.
+// the application's exception handling instead of unwinding through the event dispatcher. In debug
+// builds a turn of the main thread's loop during a component's destruction stops the process
+// (platform/base/PorteeDestruction.h). argc must outlive the result.
 std::unique_ptr<QApplication> CreerApplicationQt(int &argc, char **argv);
 // The environment part of the above, for code that creates its QApplication itself.
 void PreparerEnvironnementQt();

@@ -1,8 +1,10 @@
 #include "platform/vcl/classes/Classes.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/base/Format.h"
+#include "platform/base/PorteeDestruction.h"
 #include "platform/base/ResourceString.h"
 
 RESOURCESTRING(Classes_RS_NomDuplique_S, u"Un composant nommé %s existe déjà");
@@ -39,6 +41,20 @@ TComponent::~TComponent() {
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
+
+#ifndef NDEBUG
+void TComponent::operator delete(TComponent *AComposant, std::destroying_delete_t) {
+  // The whole object's block, found before its destructors run: a component may be a later base
+  // of the class that was allocated. No component is over-aligned, so the block came from the
+  // plain operator new.
+  void *bloc = dynamic_cast<void *>(AComposant);
+  {
+    const TPorteeDestruction portee(typeid(*AComposant).name());
+    AComposant->~TComponent();
+  }
+  ::operator delete(bloc);
+}
+#endif
 
 TComponent *TComponent::GetComponents(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetComponentCount())

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include <QString>
@@ -44,6 +45,13 @@ class TComponent {
   virtual ~TComponent();
   TComponent(const TComponent &) = delete;
   TComponent &operator=(const TComponent &) = delete;
+#ifndef NDEBUG
+  // Debug builds: every delete of a component (an owner's, a unique_ptr's, any other) runs its
+  // destructors in a destruction scope, in which a turn of the main loop stops the process
+  // (platform/base/PorteeDestruction.h): the rule that no destructor turns the loop is kept by
+  // the code, not by each destructor's author. Release builds delete as usual.
+  static void operator delete(TComponent *AComposant, std::destroying_delete_t);
+#endif
 
   TComponent *GetOwner() const { return FOwner; }
   int GetComponentCount() const { return static_cast<int>(FComponents.size()); }
