@@ -71,6 +71,25 @@ bool DonnerEtAttendreSurLaBoucle(std::optional<TPilotageAttente> &annonce, HINTE
   return active;
 }
 
+// A GET's four waits (its sending, its headers, its data, their reading into tampon), each order
+// given and awaited on this thread's loop. Whether the loop watched every one.
+bool LireSurLaBoucle(std::optional<TPilotageAttente> &annonce, HINTERNET requete, TJournal &j,
+                     char (&tampon)[32]) {
+  bool veille = DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+  veille &=
+      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+                                  [&] { return WinHttpReceiveResponse(requete, nullptr); });
+  veille &=
+      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+                                  [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
+  veille &= DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  return veille;
+}
+
 // The server answers only once the loop turns (the answer waits for one of its timers): the
 // answer comes while the thread waits in its loop, and every notification of an exchange whose
 // waits the loop watched, its closing included, comes on that thread. (A watch stands down when
@@ -106,18 +125,7 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
     ASSERT_NE(requete, nullptr);
     char tampon[32] = {};
     std::optional<TPilotageAttente> annonce(std::in_place);
-    bool veille = DonnerEtAttendreSurLaBoucle(
-        annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-        [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-    veille &=
-        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
-    veille &=
-        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-    veille &= DonnerEtAttendreSurLaBoucle(
-        annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-        [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+    bool veille = LireSurLaBoucle(annonce, requete, j, tampon);
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
     veille &=
         DonnerEtAttendreSurLaBoucle(annonce, temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
@@ -187,23 +195,10 @@ TEST(VeilleBoucleWinHttp, UnRappelDuTravailleurEnCoursNeLuiCedePasLEchangeSuivan
   QTimer::singleShot(0, relacher);
   char tampon[32] = {};
   std::optional<TPilotageAttente> annonce(std::in_place);
-  const bool envoiVeille = DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-  relacher();  // whatever came first
-  bool veille =
-      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                  [&] { return WinHttpReceiveResponse(requete, nullptr); });
-  veille &=
-      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-                                  [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-  veille &= DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  const bool veille = LireSurLaBoucle(annonce, requete, j, tampon);
   annonce.reset();
   EXPECT_EQ(QByteArray(tampon), QByteArray("Bonjour"));
-  EXPECT_TRUE(envoiVeille) << "the watch gave the exchange up to the worker's callback";
-  EXPECT_TRUE(veille);
+  EXPECT_TRUE(veille) << "the watch gave the exchange up to the worker's callback";
   EXPECT_EQ(j.SurCeFilEtAilleurs().second, 0)
       << "a notification came on another thread than the waiting one";
   ASSERT_TRUE(WinHttpCloseHandle(requete));
@@ -240,16 +235,7 @@ TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre)
   });
   char tampon[32] = {};
   std::optional<TPilotageAttente> annonce(std::in_place);
-  (void)DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  (void)LireSurLaBoucle(annonce, requete, j, tampon);
   annonce.reset();
   ASSERT_TRUE(autre.joinable());
   autre.join();
