@@ -385,12 +385,18 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
     // Straight into the caller's wait: a watch awake for the answer costs processor time, and
     // beside other busy programs the processor it gives up goes to them for a whole time slice.
     if (!piloter) {
-      std::optional<TVeilleBoucleWinHttp> veille;
-      if (veillerSurBoucle) veille.emplace(FRequete);
-      if (!veille || !veille->Active()) (void)WinHttpAvancerSansAttendre(FRequete);
-      pilotage.reset();
-      FAttente->Attendre(condition, 0);
-      pilotage.emplace();
+      // A notification already waiting (most of an exchange's: what the layer holds is handed
+      // over on this thread, within the call) needs neither a turn of the transfers nor a wait;
+      // an order given meanwhile is carried out by the next wait's turn. Each watch begins with a
+      // whole turn of libcurl: three of a small GET's five waits paid one for nothing.
+      if (!FBoite->NotificationEnAttente.load()) {
+        std::optional<TVeilleBoucleWinHttp> veille;
+        if (veillerSurBoucle) veille.emplace(FRequete);
+        if (!veille || !veille->Active()) (void)WinHttpAvancerSansAttendre(FRequete);
+        pilotage.reset();
+        FAttente->Attendre(condition, 0);
+        pilotage.emplace();
+      }
     } else if (!WinHttpPiloterAttente(FRequete, notificationOuInterruption)) {
       FAttente->Attendre(condition, 0);
     }

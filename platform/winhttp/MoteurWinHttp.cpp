@@ -914,7 +914,7 @@ void TMoteur::Poster(std::function<void()> f) {
 
 bool TMoteur::PiloterAttente(const std::function<bool()> &fini) {
   if (fini()) return true;
-  if (!PrendreSiLibre()) return false;
+  if (PrendreSiLibre(false) != TPrise::Prise) return false;
   bool fin = false;
   const TRendre rendre{*this};
   PrendreRequetes();
@@ -959,15 +959,17 @@ TMoteur::TRendre::~TRendre() {
 void TMoteur::RendreAuTravailleur() {
   TVerrou l(m_);
   // The orders announced and not driven are the worker's now (a worker in a turn takes them at
-  // its end).
-  ordresAnnonces_ = 0;
+  // its end), unless this thread's loop still watches the engine: that watch drives them at its
+  // next turn.
+  const bool veille = VeilleParCeThread(this);
+  if (!veille) ordresAnnonces_ = 0;
   if (pilote_.load() != std::thread::id()) return;
   // A thread that no longer watches the engine hands the transfers to the worker, whichever
   // thread's watch they were left to: that watch stands down when it finds the worker driving.
-  if (aPiloter_ && !VeilleParCeThread(this)) {
+  if (aPiloter_ && !veille) {
     remisALaVeille_ = false;
     moteurLibre_.notify_all();
-  } else if (!commandes_.empty()) {
+  } else if (commandes_.size() > ordresAnnonces_) {
     moteurLibre_.notify_all();
   }
 }
@@ -979,7 +981,7 @@ TMoteur *MoteurPourLAppelant(HINTERNET hRequest) {
   return &MoteurDe(*r);
 }
 
-bool TMoteur::PrendreSiLibre() {
+TMoteur::TPrise TMoteur::PrendreSiLibre(bool pourVeille) {
   TVerrouUnique l(m_);
   // Orders announced for their callers wait, and the worker is in a turn with no transfer left:
   // it gives the engine up at the turn's end (it leaves those orders), which comes without a wait
@@ -992,18 +994,26 @@ bool TMoteur::PrendreSiLibre() {
            rappelsTravailleur_.load() != 0;
   });
   attentesFinTour_.fetch_sub(1);
+  if (pourVeille && avecThread_ && !arret_ && enTour_ && nombreActifs_.load() == 0) {
+    // A loop's watch does not block its thread for a callback: it keeps its announced orders
+    // and comes back. Handing them to the worker here gave it the whole exchange, and the next
+    // one too: the callback that ends each wait wakes the loop while the worker still runs it.
+    return TPrise::FinDeTour;
+  }
   if (!avecThread_ || arret_ || pilote_.load() != std::thread::id()) {
     // This caller waits as usual now: the orders it announced go to the thread driving.
     ordresAnnonces_ = 0;
-    return false;
+    return TPrise::Refusee;
   }
   pilote_.store(std::this_thread::get_id());
   aPiloter_ = false;
-  return true;
+  return TPrise::Prise;
 }
 
-bool TMoteur::TourSansAttente(const std::function<void(long)> &pendant) {
-  if (!PrendreSiLibre()) return false;
+bool TMoteur::TourSansAttente(const std::function<void(long)> &pendant, bool *finDeTour) {
+  const TPrise prise = PrendreSiLibre(finDeTour != nullptr);
+  if (finDeTour) *finDeTour = prise == TPrise::FinDeTour;
+  if (prise != TPrise::Prise) return false;
   const TRendre rendre{*this};
   PrendreRequetes();
   std::deque<std::function<void()>> lot;
@@ -1022,29 +1032,33 @@ bool TMoteur::TourSansAttente(const std::function<void(long)> &pendant) {
 
 bool TMoteur::TournerPourVeille(TSocketsVeille &sockets) {
   bool visibles = false;
-  const bool tourne = TourSansAttente([&](long prochain) {
-    sockets.Lecture.clear();
-    sockets.Ecriture.clear();
-    sockets.DelaiMs = prochain;
-    if (actifs_.empty()) {
-      visibles = true;
-      return;
-    }
-    fd_set lecture, ecriture, exception;
-    FD_ZERO(&lecture);
-    FD_ZERO(&ecriture);
-    FD_ZERO(&exception);
-    int max = -1;
-    if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK) return;
-    for (int fd = 0; fd <= max; ++fd) {
-      if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
-      if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);
-    }
-    // Transfers that wait on no socket a set of descriptors can name (a name being resolved on
-    // libcurl's own thread, a descriptor past FD_SETSIZE, which curl_multi_fdset leaves out
-    // without a word): the worker's poll sees them, the watch would not.
-    visibles = max >= 0 && !GSocketHorsEnsemble.load(std::memory_order_relaxed);
-  });
+  sockets.FinDeTour = false;
+  const bool tourne = TourSansAttente(
+      [&](long prochain) {
+        sockets.Lecture.clear();
+        sockets.Ecriture.clear();
+        sockets.DelaiMs = prochain;
+        if (actifs_.empty()) {
+          visibles = true;
+          return;
+        }
+        fd_set lecture, ecriture, exception;
+        FD_ZERO(&lecture);
+        FD_ZERO(&ecriture);
+        FD_ZERO(&exception);
+        int max = -1;
+        if (curl_multi_fdset(multi_.get(), &lecture, &ecriture, &exception, &max) != CURLM_OK)
+          return;
+        for (int fd = 0; fd <= max; ++fd) {
+          if (FD_ISSET(fd, &lecture)) sockets.Lecture.push_back(fd);
+          if (FD_ISSET(fd, &ecriture)) sockets.Ecriture.push_back(fd);
+        }
+        // Transfers that wait on no socket a set of descriptors can name (a name being resolved on
+        // libcurl's own thread, a descriptor past FD_SETSIZE, which curl_multi_fdset leaves out
+        // without a word): the worker's poll sees them, the watch would not.
+        visibles = max >= 0 && !GSocketHorsEnsemble.load(std::memory_order_relaxed);
+      },
+      &sockets.FinDeTour);
   return tourne && visibles;
 }
 

@@ -64,8 +64,12 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // Engine with a worker, when nobody drives: one turn on the calling thread, never waiting for
   // the network (the orders given, libcurl's progress), then pendant(the delay libcurl asks for)
   // while the engine is still this thread's. What still runs goes back as at the end of
-  // PiloterAttente. False when another thread drives, the engine stops or has no libcurl.
-  bool TourSansAttente(const std::function<void(long)> &pendant = nullptr);
+  // PiloterAttente. False when another thread drives, the engine stops or has no libcurl. With
+  // finDeTour (a loop's watch, which must not block its thread), a worker found ending a turn
+  // that leaves no transfer is not waited for: false, *finDeTour set, and the announced orders
+  // kept for the next try.
+  bool TourSansAttente(const std::function<void(long)> &pendant = nullptr,
+                       bool *finDeTour = nullptr);
   // Makes the thread driving the engine (in its wait for the network) look at its orders and
   // its end again.
   void ReveillerPilote() { Reveiller(); }
@@ -76,10 +80,12 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   // the sockets the transfers wait on and how long the watch may wait before the next turn. What
   // still runs stays with the watch; the worker is not woken for it. False when the turn could
   // not be made, or a transfer waits on nothing the watch can see (the caller then hands the
-  // engine back).
+  // engine back), unless FinDeTour: the worker was ending a turn that leaves the engine free,
+  // and the watch tries again shortly.
   struct TSocketsVeille {
     std::vector<int> Lecture, Ecriture;
     long DelaiMs = 0;
+    bool FinDeTour = false;
   };
   bool TournerPourVeille(TSocketsVeille &sockets);
 
@@ -115,7 +121,10 @@ class TMoteur : public std::enable_shared_from_this<TMoteur> {
   bool RenvoyerSurNouvelleConnexion(const std::shared_ptr<TRequete> &r, CURLcode code);
   void Surveiller(long &prochain);
   // Takes the engine for this thread when nobody drives it (engine with a worker, not stopping).
-  bool PrendreSiLibre();
+  // FinDeTour only for a loop's watch (pourVeille): the worker is ending a turn with no transfer
+  // left, and the orders announced stay announced.
+  enum class TPrise { Prise, Refusee, FinDeTour };
+  TPrise PrendreSiLibre(bool pourVeille);
   // The end of a drive by a caller: the engine goes back to the worker when transfers still run
   // or orders wait, else it is left idle. Transfers still running go to the worker only when the
   // caller's thread no longer means to drive (the end of its announcement) nor watches them on

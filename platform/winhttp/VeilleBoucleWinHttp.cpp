@@ -79,6 +79,7 @@ class TVeilleMoteur {
     if (active_) return;
     DebuterVeilleThread(&moteur_);
     active_ = true;
+    relanceMs_ = 1;
   }
 
   // The engine goes back to the worker (at the end of the thread's announcement, when one is
@@ -93,16 +94,27 @@ class TVeilleMoteur {
   }
 
   // Runs from the loop's handlers: nothing leaves it. The watch stands down when the engine is
-  // driven elsewhere, or for a transfer it cannot see.
+  // driven elsewhere, or for a transfer it cannot see; it waits, its thread free, for a worker
+  // ending a turn that leaves the engine free.
   void Tourner() noexcept {
     if (!active_) return;
     AppelSansException(
         [&] {
           TMoteur::TSocketsVeille sockets;
           if (!moteur_.TournerPourVeille(sockets)) {
-            Suspendre();
+            if (!sockets.FinDeTour) {
+              Suspendre();
+              return;
+            }
+            // The worker's callback may be the one that woke this loop: it ends in a moment, or
+            // in the caller's own time.
+            lecture_.Eteindre();
+            ecriture_.Eteindre();
+            minuterie_.start(relanceMs_);
+            relanceMs_ = std::min(relanceMs_ * 2, RelanceMaxMs);
             return;
           }
+          relanceMs_ = 1;
           const auto tour = [this] { Tourner(); };
           lecture_.Viser(sockets.Lecture, tour);
           ecriture_.Viser(sockets.Ecriture, tour);
@@ -115,8 +127,12 @@ class TVeilleMoteur {
   }
 
  private:
+  // The wait before trying again for a worker ending its turn: doubled at each try, so that a
+  // callback that lasts wakes the loop a few times a second at most.
+  static constexpr int RelanceMaxMs = 64;
   TMoteur &moteur_;
   bool active_ = false;
+  int relanceMs_ = 1;
   TNotificateursVeille lecture_{QSocketNotifier::Read};
   TNotificateursVeille ecriture_{QSocketNotifier::Write};
   QTimer minuterie_;

@@ -9,11 +9,13 @@
 //
 // It stands down, and the worker watches as without it, when another thread drives the engine,
 // for the process's first TLS connection (the worker fills the trusted store), for a transfer the
-// loop cannot watch, or on a thread without an event loop. At its end what still runs goes to
-// the worker, at the end of the thread's TPilotageAttente when one lives. Watches of one engine
-// on one thread nest (a wait begun from a handler that an outer wait's loop runs). Main thread
-// of its owner only; the loop must turn for the answer to come: never hold one in a wait that
-// does not turn it.
+// loop cannot watch, or on a thread without an event loop. A worker found ending a turn that
+// leaves no transfer (still in the status callback that woke this thread, as a rule) is not such
+// a thread: the watch stays on, keeps the orders given, and tries again from the loop shortly. At
+// its end what still runs goes to the worker, at the end of the thread's TPilotageAttente when one
+// lives. Watches of one engine on one thread nest (a wait begun from a handler that an outer wait's
+// loop runs). Main thread of its owner only; the loop must turn for the answer to come: never hold
+// one in a wait that does not turn it.
 #pragma once
 #include "platform/winhttp/WinHttp.h"
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -70,6 +71,25 @@ bool DonnerEtAttendreSurLaBoucle(std::optional<TPilotageAttente> &annonce, HINTE
   return active;
 }
 
+// A GET's four waits (its sending, its headers, its data, their reading into tampon), each order
+// given and awaited on this thread's loop. Whether the loop watched every one.
+bool LireSurLaBoucle(std::optional<TPilotageAttente> &annonce, HINTERNET requete, TJournal &j,
+                     char (&tampon)[32]) {
+  bool veille = DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
+      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
+  veille &=
+      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
+                                  [&] { return WinHttpReceiveResponse(requete, nullptr); });
+  veille &=
+      DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
+                                  [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
+  veille &= DonnerEtAttendreSurLaBoucle(
+      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  return veille;
+}
+
 // The server answers only once the loop turns (the answer waits for one of its timers): the
 // answer comes while the thread waits in its loop, and every notification of an exchange whose
 // waits the loop watched, its closing included, comes on that thread. (A watch stands down when
@@ -105,18 +125,7 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
     ASSERT_NE(requete, nullptr);
     char tampon[32] = {};
     std::optional<TPilotageAttente> annonce(std::in_place);
-    bool veille = DonnerEtAttendreSurLaBoucle(
-        annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-        [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-    veille &=
-        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
-    veille &=
-        DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-    veille &= DonnerEtAttendreSurLaBoucle(
-        annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-        [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+    bool veille = LireSurLaBoucle(annonce, requete, j, tampon);
     EXPECT_EQ(QByteArray(tampon), QByteArray("fin"));
     veille &=
         DonnerEtAttendreSurLaBoucle(annonce, temoin, j, WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING,
@@ -130,6 +139,70 @@ TEST(VeilleBoucleWinHttp, LaReponseArriveSurLeFilDontLaBoucleAttend) {
     }
   }
   EXPECT_GT(veillesEntieres, 0) << "no exchange was watched by the loop from end to end";
+}
+
+// The worker still runs a callback of a turn that leaves no transfer (the closing of a request
+// it was driving) when this thread gives its next order and begins to watch: the watch waits for
+// that turn's end, its loop turning, instead of handing the exchange to the worker, and brings
+// every notification of the new exchange on this thread.
+TEST(VeilleBoucleWinHttp, UnRappelDuTravailleurEnCoursNeLuiCedePasLEchangeSuivant) {
+  Application();
+  std::promise<void> finTest;
+  std::shared_future<void> fin = finTest.get_future().share();
+  testhttp::TServeurTest serveur;
+  serveur.Http().Get("/jamais", [fin](const httplib::Request &, httplib::Response &res) {
+    (void)fin.wait_for(std::chrono::seconds(60));
+    res.set_content("fin", "text/plain");
+  });
+  serveur.Demarrer();
+  struct TFin {
+    std::promise<void> &P;
+    ~TFin() { P.set_value(); }
+  } finAuRetour{finTest};
+  THandleAuto session(WinHttpOpen(QStringLiteral("Velmo tests"), WINHTTP_ACCESS_TYPE_NO_PROXY, {},
+                                  {}, WINHTTP_FLAG_ASYNC));
+  THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur.Port())));
+  // A request whose answer never comes, closed while the worker drives it: the worker takes it
+  // out of its transfers and stays in its closing's callback.
+  TJournal avant;
+  avant.Retenir = WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING;
+  HINTERNET precedente = OuvrirRequete(connexion, QStringLiteral("/jamais"), avant);
+  ASSERT_NE(precedente, nullptr);
+  ASSERT_TRUE(WinHttpSendRequest(precedente, {}, 0, nullptr, 0, 0, 0));
+  ASSERT_TRUE(avant.Attendre(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE));
+  ASSERT_TRUE(WinHttpReceiveResponse(precedente, nullptr));
+  ASSERT_TRUE(WinHttpCloseHandle(precedente));
+  {
+    std::unique_lock<std::mutex> l(avant.M);
+    ASSERT_TRUE(avant.Cv.wait_for(l, testwinhttp::DelaiMaxPilotage, [&] { return avant.Retenu; }));
+  }
+  const auto relacher = [&] {
+    std::lock_guard<std::mutex> l(avant.M);
+    avant.Relacher = true;
+    avant.Cv.notify_all();
+  };
+  // Let go however the test ends: the worker then ends its turn.
+  struct TRelacher {
+    const std::function<void()> F;
+    ~TRelacher() { F(); }
+  } relacherAuRetour{relacher};
+  ASSERT_EQ(avant.SurCeFilEtAilleurs().first, 0) << "the closing came on this thread";
+
+  TJournal j;
+  HINTERNET requete = OuvrirRequete(connexion, QStringLiteral("/texte"), j);
+  ASSERT_NE(requete, nullptr);
+  // The callback lets go once this thread's loop turns under the watch.
+  QTimer::singleShot(0, relacher);
+  char tampon[32] = {};
+  std::optional<TPilotageAttente> annonce(std::in_place);
+  const bool veille = LireSurLaBoucle(annonce, requete, j, tampon);
+  annonce.reset();
+  EXPECT_EQ(QByteArray(tampon), QByteArray("Bonjour"));
+  EXPECT_TRUE(veille) << "the watch gave the exchange up to the worker's callback";
+  EXPECT_EQ(j.SurCeFilEtAilleurs().second, 0)
+      << "a notification came on another thread than the waiting one";
+  ASSERT_TRUE(WinHttpCloseHandle(requete));
+  ASSERT_TRUE(j.Attendre(WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING));
 }
 
 // While this thread's loop watches a request whose answer is late, another thread's request on
@@ -162,16 +235,7 @@ TEST(VeilleBoucleWinHttp, UnMoteurPiloteAilleursFaitCederLaVeilleSansRienPerdre)
   });
   char tampon[32] = {};
   std::optional<TPilotageAttente> annonce(std::in_place);
-  (void)DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE,
-      [&] { return WinHttpSendRequest(requete, {}, 0, nullptr, 0, 0, 0); });
-  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE,
-                                    [&] { return WinHttpReceiveResponse(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(annonce, requete, j, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE,
-                                    [&] { return WinHttpQueryDataAvailable(requete, nullptr); });
-  (void)DonnerEtAttendreSurLaBoucle(
-      annonce, requete, j, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
-      [&] { return WinHttpReadData(requete, tampon, sizeof tampon - 1, nullptr); });
+  (void)LireSurLaBoucle(annonce, requete, j, tampon);
   annonce.reset();
   ASSERT_TRUE(autre.joinable());
   autre.join();
