@@ -801,6 +801,10 @@ void TMoteur::Surveiller(long &prochain) {
     if (delai <= 0) continue;
     const uint64_t echeance = r->DerniereActivite + static_cast<uint64_t>(delai);
     if (maintenant >= echeance) {
+      // The answer's time ran out with the whole request handed over: its sending is said done
+      // before the failure, which is the receiving's, even when no turn saw the request sent
+      // before this one (a worker kept from running as long as the deadline).
+      if (r->Consomme >= r->Total && r->EnvoiEnCours) r->EcheanceEnvoi = maintenantReel;
       expirees.push_back(r);
     } else {
       const long reste = static_cast<long>(std::min<uint64_t>(echeance - maintenant, 1000)) + 1;
