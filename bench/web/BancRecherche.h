@@ -70,10 +70,11 @@ struct TBancRecherche {
     TypeConfigClientsHttp copie;
     copie.FRevision = -1;
     thread->VerifierChangementConfig(copie, false);
-    (void)thread->SupprimerTabProxiesConnus(copie.FTabProxiesConnus, copie);
-    (void)thread->SupprimerTabUrlConfigProxiesConnues(copie.FTabUrlConfigProxiesConnues, copie);
-    for (const QString &p : AProxies) (void)thread->AjouterProxyConnu(p, copie);
-    for (const QString &s : AScripts) (void)thread->AjouterUrlConfigProxiesConnue(s, copie);
+    using enum TListeConnueConfigHttp;
+    (void)thread->SupprimerTextesConnus(Proxies, copie.FTabProxiesConnus, copie);
+    (void)thread->SupprimerTextesConnus(UrlsConfig, copie.FTabUrlConfigProxiesConnues, copie);
+    for (const QString &p : AProxies) (void)thread->AjouterTexteConnu(Proxies, p, copie);
+    for (const QString &s : AScripts) (void)thread->AjouterTexteConnu(UrlsConfig, s, copie);
     TSessionClientsHttp session(copie.ConstruireInfoCreation(false));
     AppliquerDelaisTraitements(session.GetHandle());
     const auto recherche = CreerInterface<ITraitementRechercheAutresConfigClientsHttp,
