@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/listes/ListeBanc.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -21,7 +22,7 @@ inline TQvSkinListe *CreerSkinListeBanc(
   g->SetColCount(ColonnesListe);
   g->SetFixedCols(0);
   for (int i = 0; i < ColonnesListe; ++i)
-    g->InscrireColonne(AColonne ? AColonne(i) : new TColonneListeBanc(i));
+    g->Colonnes().InscrireColonne(AColonne ? AColonne(i) : new TColonneListeBanc(i));
   liste->SetNbLignes(LignesListe, 0, 0);
   AFiche.Show();
   return liste;

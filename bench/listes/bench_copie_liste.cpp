@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTextStream>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "bench/TasProgramme.h"
@@ -57,7 +58,7 @@ struct TGrilleBanc {
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneTenue(i));
+    for (int i = 0; i < Colonnes; ++i) g->Colonnes().InscrireColonne(new TColonneTenue(i));
     fiche.SetBounds(0, 0, 800, 600);
     liste->SetBounds(0, 0, 780, 580);
   }

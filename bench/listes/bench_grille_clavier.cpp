@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "core/systeme/OptionsDynamiques.h"
@@ -92,7 +93,7 @@ struct TGrilleBanc {
     OptionsLibrairies().AutoriserParseurListeAutomatique = true;
     OptionsLibrairies().ForcerParseurListeAutomatique = false;
     TVelmoListe *g = liste.GetGrille();
-    g->AjouterColonne(std::make_unique<TColonne>());
+    g->Colonnes().AjouterColonne(std::make_unique<TColonne>());
     g->SetColCount(1);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
@@ -58,7 +59,7 @@ struct TGrilleBanc {
     Application();
     TVelmoListe *g = liste.GetGrille();
     for (int i = 0; i < AColonnes; ++i)
-      g->AjouterColonne(std::make_unique<TColonneBanc>(QStringLiteral("C%1").arg(i + 1)));
+      g->Colonnes().AjouterColonne(std::make_unique<TColonneBanc>(QStringLiteral("C%1").arg(i + 1)));
     g->SetRowCount(Lignes + 1);
     liste.SetBounds(0, 0, 817, 617);
     liste.Show();
@@ -70,7 +71,7 @@ void BM_GrilleAjusterColonne(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc banc(1);
   TVelmoListe *g = banc.liste.GetGrille();
-  for (auto _ : state) benchmark::DoNotOptimize(g->AjusterLargeurColonne(0, false));
+  for (auto _ : state) benchmark::DoNotOptimize(g->Colonnes().AjusterLargeurColonne(0, false));
 }
 
 void BM_GrilleMasquerAfficherColonne(benchmark::State &state) {
@@ -81,7 +82,7 @@ void BM_GrilleMasquerAfficherColonne(benchmark::State &state) {
   // One change of the column's visibility per iteration, the grid repainted after it.
   for (auto _ : state) {
     affichee = !affichee;
-    g->SetColonneAffichee(3, affichee);
+    g->Colonnes().SetColonneAffichee(3, affichee);
     g->Repaint();
     benchmark::DoNotOptimize(g->GetColCount());
   }

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <ctime>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "listgrid/glisser/QvDragControlVelmo.h"
@@ -60,7 +61,7 @@ struct TGrilleBanc {
     g->SetColCount(Colonnes);
     g->SetFixedCols(0);
     g->SetRowCount(Lignes + 1);
-    for (int i = 0; i < Colonnes; ++i) g->InscrireColonne(new TColonneBanc(i));
+    for (int i = 0; i < Colonnes; ++i) g->Colonnes().InscrireColonne(new TColonneBanc(i));
     for (int i = 0; i < Colonnes; ++i) g->SetColWidth(i, LargeurColonne);
     fiche.SetBounds(0, 0, Largeur + 40, Hauteur + 40);
     liste->SetBounds(0, 0, Largeur + 17, Hauteur + 17);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "bench/NomsGeneres.h"
@@ -55,7 +56,7 @@ struct TBanc {
     TVelmoListe *g = liste->GetGrille();
     g->SetColCount(1);
     g->SetFixedCols(0);
-    g->InscrireColonne(new TColonneNoms);
+    g->Colonnes().InscrireColonne(new TColonneNoms);
     liste->SetNbLignes(NombreNoms, 0, 0);
     fiche.Show();
 
