@@ -295,6 +295,10 @@ QImage TBitmap::ImageADessiner() const {
 
 void TBitmap::Draw(TCanvas &ACanvas, const TRect &ARect, uint8_t AOpacity) {
   if (FImage.isNull()) return;
+  // The destination made ready first: a control's canvas outside a paint takes its surface by
+  // painting the control, and that paint may give this bitmap new pixels, freeing the ones a
+  // drawing in place would be reading.
+  if (!ACanvas.PeintrePret() || FImage.isNull()) return;
   // A 32-bit bitmap whose alpha is ignored and whose pixels are all opaque (a drawing zone's
   // buffer, filled before it is drawn on) is already what its conversion would give: drawn in
   // place, without the copy. Onto its own canvas it is still copied first, its pixels read before

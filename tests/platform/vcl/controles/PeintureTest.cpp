@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/vcl/controles/Controls.h"
+#include "platform/vcl/graphique/Bitmap.h"
 #include "tests/platform/vcl/controles/OutilsControles.h"
 
 namespace {
@@ -41,6 +42,47 @@ class TPeint : public TCustomControl {
  protected:
   void Paint() override { clips.push_back(GetCanvas()->GetClipRect()); }
 };
+
+// Gives a bitmap it shares new pixels at each paint, then draws it, as a viewer's overlay does.
+class TZoneRepeinte : public TGraphicControl {
+ public:
+  TZoneRepeinte(TComponent *AOwner, TBitmap &ABitmap) : TGraphicControl(AOwner), bitmap_(ABitmap) {}
+
+ protected:
+  void Paint() override {
+    TBitmap neuf;
+    neuf.SetPixelFormat(pf32bit);
+    neuf.SetSize(50, 50);
+    neuf.GetCanvas()->GetBrush()->SetColor(clLime);
+    neuf.GetCanvas()->FillRect(Rect(0, 0, 50, 50));
+    bitmap_.Assign(neuf);
+    GetCanvas()->Draw(0, 0, &bitmap_);
+  }
+
+ private:
+  TBitmap &bitmap_;
+};
+
+// Drawn outside a paint, the control's canvas takes its surface by painting the control, whose
+// paint replaces the very bitmap being drawn: the drawing reads the pixels the bitmap has then.
+TEST(Peinture, UnBitmapRemplaceParLaPeintureQueSonDessinProvoqueSeDessineEntier) {
+  auto f = NouvelleFenetre(200, 100);
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(50, 50);
+  b.GetCanvas()->GetBrush()->SetColor(clBlue);
+  b.GetCanvas()->FillRect(Rect(0, 0, 50, 50));
+  auto *z = new TZoneRepeinte(f.get(), b);
+  z->SetBounds(0, 0, 50, 50);
+  z->SetParent(f.get());
+  f->Show();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(z->GetCanvas()->HandleAllocated());
+  z->GetCanvas()->Draw(0, 0, &b);
+  QCoreApplication::processEvents();
+  const QImage image = f->GetWidget()->grab().toImage();
+  EXPECT_EQ(Pixel(image, 25, 25), clLime);
+}
 
 TEST(Peinture, UnControleGraphiqueSePeintSurSonParentDansLOrdreDesPlans) {
   auto f = NouvelleFenetre(200, 100);
