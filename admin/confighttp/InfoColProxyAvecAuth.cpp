@@ -1,6 +1,7 @@
 #include "admin/confighttp/InfoColProxyAvecAuth.h"
 
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 
 RESOURCESTRING(InfoColProxyAvecAuth_RS_Titre, u"Serveurs proxy avec authentifiants");
@@ -25,7 +26,7 @@ void TInfoColProxyAvecAuth::DessinerCellule(int, int ARow, TRect &ARect, TListEd
   TVelmoListe *grille = FListe ? FListe->GetGrille() : nullptr;
   if (!grille) return;
   TRect sortie;
-  grille->DrawStdCell(ARect, GetProxyALaLigne(ARow), sortie, -1, taVerticalCenter, bsClear, clNone,
+  grille->Peintre().DrawStdCell(ARect, GetProxyALaLigne(ARow), sortie, -1, taVerticalCenter, bsClear, clNone,
                       {}, taLeftJustify, AState);
 }
 

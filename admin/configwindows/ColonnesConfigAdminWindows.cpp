@@ -4,6 +4,7 @@
 
 #include "admin/configwindows/FrameConfigAdminWindows.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/saisie/Saisies.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -57,7 +58,7 @@ void DessinerTexte(TVelmoListe *AGrille, TRect &ARect, const QString &ATexte,
                    TListEdTDrawState AState, TColor ACouleur = clNone) {
   if (!AGrille) return;
   TRect sortie;
-  AGrille->DrawStdCell(ARect, ATexte, sortie, -1, taVerticalCenter, bsClear, ACouleur, {},
+  AGrille->Peintre().DrawStdCell(ARect, ATexte, sortie, -1, taVerticalCenter, bsClear, ACouleur, {},
                        taLeftJustify, AState);
 }
 

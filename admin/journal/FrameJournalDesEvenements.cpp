@@ -17,6 +17,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "mail/assistance/PieceJointeJournalEvenement.h"
 #include "mail/fiches/Utilitaire_EnvoiCourrierAssistance.h"
@@ -117,13 +118,13 @@ void TInfoColonneListeEvenements::DessinerCellule(int, int ARow, TRect &ARect,
   if (FType == clevNiveau) {
     const QString image = NomImageNiveau(NiveauEvenement(evenement));
     if (image.isEmpty()) return;
-    TVelmoListe::TRectsImageTexte rects;
-    KaldaStringList->DrawPicCell(ARect, ChercherImageCache(image), rects, bsClear, clNone, {},
+    TPeintreCellules::TRectsImageTexte rects;
+    KaldaStringList->Peintre().DrawPicCell(ARect, ChercherImageCache(image), rects, bsClear, clNone, {},
                                  taLeftJustify, QString(), taVerticalCenter, taCenter, AState);
     return;
   }
   TRect sortie;
-  KaldaStringList->DrawStdCell(ARect, FFrame->TexteCellule(FType, ligne), sortie, -1,
+  KaldaStringList->Peintre().DrawStdCell(ARect, FFrame->TexteCellule(FType, ligne), sortie, -1,
                                taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
 }
 
@@ -142,7 +143,7 @@ HRESULT TFrameJournalDesEvenements::QueryInterface(const TGUID &iid, void **obj)
 void TFrameJournalDesEvenements::DessinerTitre(TypeColListeEvenements AType, const TRect &ARect) {
   TRect sortie;
   const QString titre = LoadResString(Colonnes[AType].Titre);
-  ListeEvenements->GetGrille()->DrawTitle(ARect, titre, sortie, titre);
+  ListeEvenements->GetGrille()->Peintre().DrawTitle(ARect, titre, sortie, titre);
 }
 
 TFrameJournalDesEvenements::TLanceurCourrier &

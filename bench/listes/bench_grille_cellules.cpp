@@ -21,6 +21,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/base/Format.h"
 #include "platform/vcl/fiches/Fiches.h"
@@ -68,7 +69,7 @@ class TColonneGenre : public TInfoColonne {
         genre_(AGenre) {}
   void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, Texte(gTexte, ARow - KaldaStringList->GetFixedRows(), col_),
+    KaldaStringList->Peintre().DrawStdCell(ARect, Texte(gTexte, ARow - KaldaStringList->GetFixedRows(), col_),
                                  sortie, -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify,
                                  AState);
   }

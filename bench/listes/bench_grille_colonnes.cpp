@@ -19,6 +19,7 @@
 #include "bench/Cibles.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
 namespace {
@@ -49,7 +50,7 @@ class TColonneBanc : public TInfoColonne {
   void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     const int i = ARow - KaldaStringList->GetFixedRows();
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, Textes()[static_cast<size_t>(i) % Textes().size()], sortie,
+    KaldaStringList->Peintre().DrawStdCell(ARect, Textes()[static_cast<size_t>(i) % Textes().size()], sortie,
                                  -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
   }
 };

@@ -29,6 +29,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "platform/vcl/fiches/Fiches.h"
@@ -69,13 +70,13 @@ class TColonneBanc : public TInfoColonne {
   void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     TRect sortie;
     const int ligne = ARow - KaldaStringList->GetFixedRows();
-    KaldaStringList->DrawStdCell(ARect, TexteCellule(ligne, col_), sortie, -1, taVerticalCenter,
+    KaldaStringList->Peintre().DrawStdCell(ARect, TexteCellule(ligne, col_), sortie, -1, taVerticalCenter,
                                  bsClear, clNone, {},
                                  Genre(col_) == gNombre ? taRightJustify : taLeftJustify, AState);
   }
   void DessinerCelluleTitre(int, int, TRect &ARect, TListEdTDrawState AState) override {
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, Nom, sortie, -1, taVerticalCenter, bsClear, clNone, {},
+    KaldaStringList->Peintre().DrawStdCell(ARect, Nom, sortie, -1, taVerticalCenter, bsClear, clNone, {},
                                  taLeftJustify, AState);
   }
 

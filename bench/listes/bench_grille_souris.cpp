@@ -25,6 +25,7 @@
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -47,7 +48,7 @@ class TColonneBanc : public TInfoColonne {
       : TInfoColonne(QStringLiteral("Colonne %1").arg(ACol + 1), LargeurColonne, QString()) {}
   void DessinerCellule(int ACol, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, QStringLiteral("Valeur %1.%2").arg(ARow).arg(ACol), sortie,
+    KaldaStringList->Peintre().DrawStdCell(ARect, QStringLiteral("Valeur %1.%2").arg(ARow).arg(ACol), sortie,
                                  -1, taVerticalCenter, bsClear, clNone, {}, taLeftJustify, AState);
   }
 };

@@ -8,6 +8,7 @@
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/listeselec/QvListeSelec.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -114,8 +115,9 @@ void TListeSelec::AjusterHauteurLigne(int32_t ARang, bool AMasquer) {
     if (!options.AppliquerHauteurLigneDefaut) {
       const QString texte = FContenu->GetTexteCellule(this, id, ARang);
       const int32_t w = std::max(1, largeur - options.MargeGauche);
-      const int32_t texteH = options.FAfficherEnHtml ? FGrille->HauteurHtmlMesuree(w, texte)
-                                                     : FGrille->HauteurTexte(w, texte);
+      const int32_t texteH = options.FAfficherEnHtml
+                                 ? FGrille->Peintre().HauteurHtmlMesuree(w, texte)
+                                 : FGrille->Peintre().HauteurTexte(w, texte);
       h = std::max({h, texteH, fusionnee});
     }
     extra = std::max(extra, fusionneeExtra);
@@ -321,20 +323,20 @@ void TInfoColonneListeSelec::PeindreCellule(TRect ARect, int ACol, int32_t ALign
   if (!html || AOptions.FConserverFondCelluleHtml) {
     const QString texte = html ? QStringLiteral(" ") : AReponses.Texte;
     if (AOptions.FEstSelectionne && AOptions.FontColorMemeSurSelection) {
-      g->FillStdCell(ARect, etat);
+      g->Peintre().FillStdCell(ARect, etat);
       AOptions.BrushStyle = bsClear;
       etat.Exclude(gdSelected);
     }
     bool rienDautre = false;
     if (caractere.Initialized()) {
-      g->FillStdCell(ARect, etat);
+      g->Peintre().FillStdCell(ARect, etat);
       canvas->GetBrush()->SetStyle(bsClear);
       canvas->GetBrush()->SetColor(g->CouleurFondCellule(etat));
       TRect icone;
       TRect zone = ARect;
       zone.Inflate(-1, -1);
-      g->DrawGlyvonType(zone, caractere, icone, clNone, optionsCaractere.VAlign,
-                        optionsCaractere.HAlign, etat);
+      g->Peintre().DrawGlyvonType(zone, caractere, icone, clNone, optionsCaractere.VAlign,
+                                  optionsCaractere.HAlign, etat);
       PlacerZoneClic(ACol, ALigneZone, optionsCaractere.Hint, icone);
       if (optionsCaractere.HAlign == taLeftJustify)
         ARect.Left = std::max(ARect.Left, icone.Right);
@@ -345,52 +347,53 @@ void TInfoColonneListeSelec::PeindreCellule(TRect ARect, int ACol, int32_t ALign
     }
     if (!rienDautre) {
       if (AOptions.GetFixedCell()) {
-        g->DrawFixedCell(ARect, texte, sortie, AOptions.DecalageDroiteTexte, AOptions.VAlign,
-                         AOptions.BrushStyle, AOptions.FontColor, AOptions.FontStyles,
-                         AOptions.HAlign, etat);
+        g->Peintre().DrawFixedCell(ARect, texte, sortie, AOptions.DecalageDroiteTexte,
+                                   AOptions.VAlign, AOptions.BrushStyle, AOptions.FontColor,
+                                   AOptions.FontStyles, AOptions.HAlign, etat);
       } else {
-        TVelmoListe::TRectsImageTexte rects;
+        TPeintreCellules::TRectsImageTexte rects;
         const int niveau = std::max(1, AOptions.InfosCumul.FLevel);
         const int niveauMax = AOptions.InfosCumul.FLevelMax;
         switch (AOptions.FTypeCellule) {
           case caa_Standard:
             if (AImage) {
-              g->DrawPicCell(ARect, AImage, rects, AOptions.BrushStyle, AOptions.FontColor,
-                             AOptions.FontStyles, AOptions.HAlign, texte, AOptionsImage.VAlign,
-                             AOptionsImage.HAlign, etat);
+              g->Peintre().DrawPicCell(ARect, AImage, rects, AOptions.BrushStyle,
+                                       AOptions.FontColor, AOptions.FontStyles, AOptions.HAlign,
+                                       texte, AOptionsImage.VAlign, AOptionsImage.HAlign, etat);
               PlacerZoneClic(ACol, ALigneZone, AOptionsImage.Hint, rects.Image);
             } else {
-              g->DrawStdCell(ARect, texte, sortie, AOptions.DecalageDroiteTexte, AOptions.VAlign,
-                             AOptions.BrushStyle, AOptions.FontColor, AOptions.FontStyles,
-                             AOptions.HAlign, etat);
+              g->Peintre().DrawStdCell(ARect, texte, sortie, AOptions.DecalageDroiteTexte,
+                                       AOptions.VAlign, AOptions.BrushStyle, AOptions.FontColor,
+                                       AOptions.FontStyles, AOptions.HAlign, etat);
             }
             break;
           case caa_Shade:
             if (AImage)
-              g->DrawPicShadeCell(ARect, AImage, rects, texte, AOptionsImage.VAlign,
-                                  AOptionsImage.HAlign, AOptions.HAlign, etat);
+              g->Peintre().DrawPicShadeCell(ARect, AImage, rects, texte, AOptionsImage.VAlign,
+                                            AOptionsImage.HAlign, AOptions.HAlign, etat);
             else
-              g->DrawShadeCell(ARect, texte, sortie, -1, AOptions.FontStyles, AOptions.HAlign,
-                               etat);
+              g->Peintre().DrawShadeCell(ARect, texte, sortie, -1, AOptions.FontStyles,
+                                         AOptions.HAlign, etat);
             break;
           case caa_Total:
             if (AImage)
-              g->DrawPicCell(ARect, AImage, rects, AOptions.BrushStyle, AOptions.FontColor,
-                             AOptions.FontStyles, AOptions.HAlign, texte, AOptionsImage.VAlign,
-                             AOptionsImage.HAlign, etat);
+              g->Peintre().DrawPicCell(ARect, AImage, rects, AOptions.BrushStyle,
+                                       AOptions.FontColor, AOptions.FontStyles, AOptions.HAlign,
+                                       texte, AOptionsImage.VAlign, AOptionsImage.HAlign, etat);
             else if (AOptions.EstEditable)
-              g->DrawEditableTotalCell(ARect, texte, sortie, AOptions.FontColor,
-                                       AOptions.FontStyles, AOptions.FTotalStyle, AOptions.HAlign,
-                                       etat);
+              g->Peintre().DrawEditableTotalCell(ARect, texte, sortie, AOptions.FontColor,
+                                                 AOptions.FontStyles, AOptions.FTotalStyle,
+                                                 AOptions.HAlign, etat);
             else
-              g->DrawTotalCell(ARect, texte, sortie, AOptions.VAlign, AOptions.FontColor,
-                               AOptions.FontStyles, AOptions.FTotalStyle, AOptions.HAlign, etat);
+              g->Peintre().DrawTotalCell(ARect, texte, sortie, AOptions.VAlign, AOptions.FontColor,
+                                         AOptions.FontStyles, AOptions.FTotalStyle, AOptions.HAlign,
+                                         etat);
             break;
           case caa_Deactivated:
-            g->DrawDeactivatedCell(ARect);
+            g->Peintre().DrawDeactivatedCell(ARect);
             break;
           case caa_Couleur: {
-            g->FillStdCell(ARect, etat);
+            g->Peintre().FillStdCell(ARect, etat);
             if (g->EnExport()) break;
             const int retrait = g->MisALEchelle(2);
             TRect pastille = ARect;
@@ -404,19 +407,20 @@ void TInfoColonneListeSelec::PeindreCellule(TRect ARect, int ACol, int32_t ALign
           }
           case caa_Cumul:
             if (AImage && AOptions.EstEditable)
-              g->DrawPicEditableCumul(ARect, AImage, rects, texte, AOptionsImage.VAlign,
-                                      AOptionsImage.HAlign, AOptions.HAlign, niveauMax, niveau,
-                                      etat);
+              g->Peintre().DrawPicEditableCumul(ARect, AImage, rects, texte, AOptionsImage.VAlign,
+                                                AOptionsImage.HAlign, AOptions.HAlign, niveauMax,
+                                                niveau, etat);
             else if (AImage)
-              g->DrawPicCumul(ARect, AImage, rects, texte, AOptionsImage.VAlign,
-                              AOptionsImage.HAlign, AOptions.HAlign, AOptions.FontColor, niveauMax,
-                              niveau, etat);
+              g->Peintre().DrawPicCumul(ARect, AImage, rects, texte, AOptionsImage.VAlign,
+                                        AOptionsImage.HAlign, AOptions.HAlign, AOptions.FontColor,
+                                        niveauMax, niveau, etat);
             else if (AOptions.EstEditable)
-              g->DrawEditableCumul(ARect, texte, sortie, AOptions.FontStyles, niveauMax, niveau,
-                                   AOptions.HAlign, etat);
+              g->Peintre().DrawEditableCumul(ARect, texte, sortie, AOptions.FontStyles, niveauMax,
+                                             niveau, AOptions.HAlign, etat);
             else
-              g->DrawStdCumul(ARect, texte, sortie, AOptions.FontColor, AOptions.FontStyles,
-                              AOptions.HAlign, niveauMax, niveau, etat);
+              g->Peintre().DrawStdCumul(ARect, texte, sortie, AOptions.FontColor,
+                                        AOptions.FontStyles, AOptions.HAlign, niveauMax, niveau,
+                                        etat);
             break;
         }
       }
@@ -425,9 +429,9 @@ void TInfoColonneListeSelec::PeindreCellule(TRect ARect, int ACol, int32_t ALign
   if (html) {
     const bool transparent = AOptions.FConserverFondCelluleHtml;
     if (AReponses.Document)
-      g->DrawStdHTMLCache(ARect, AReponses.Document, sortie, transparent, nullptr, etat);
+      g->Peintre().DrawStdHTMLCache(ARect, AReponses.Document, sortie, transparent, nullptr, etat);
     else
-      g->DrawStdHTML(ARect, AReponses.Texte, sortie, transparent, etat);
+      g->Peintre().DrawStdHTML(ARect, AReponses.Texte, sortie, transparent, etat);
   }
 }
 
@@ -437,7 +441,7 @@ void TInfoColonneListeSelec::DessinerCoche(int32_t ARang, TRect ARect, TListEdTD
   TVelmoListe *g = KaldaStringList;
   if (!contenu || FListeSelec->EstRangCreation(ARang)) return;
   const TypeEtatCoche etat = FListeSelec->GetEtatCocheEffectif(ARang);
-  g->FillStdCell(ARect, AState);
+  g->Peintre().FillStdCell(ARect, AState);
   if (!contenu->AvecCoche(ARang) ||
       !contenu->DessinerCochePersonnalisee(FListeSelec, ARang, ARect, etat, g->GetCanvasDessin()))
     return;
@@ -453,9 +457,9 @@ void TInfoColonneListeSelec::DessinerCoche(int32_t ARang, TRect ARect, TListEdTD
                        !contenu->CocheEditable(ARang);
   TRect sortie;
   if (ATitre)
-    g->DrawStdCocheTitle(ARect, GenreCoche(etat, inactif), sortie);
+    g->Peintre().DrawStdCocheTitle(ARect, GenreCoche(etat, inactif), sortie);
   else
-    g->DrawStdCoche(ARect, GenreCoche(etat, inactif), sortie, petit);
+    g->Peintre().DrawStdCoche(ARect, GenreCoche(etat, inactif), sortie, petit);
 }
 
 void TInfoColonneListeSelec::DessinerCellule(int ACol, int ARow, TRect &ARect,
@@ -492,15 +496,15 @@ void TInfoColonneListeSelec::DessinerCellule(int ACol, int ARow, TRect &ARect,
   const TReponsesCellule reponses = DemanderCellule(id, rang, options, optionsImage);
   const TListEdTDrawState etat = options.GetState();
   if (!options.FBoutonsCellule.IsEmpty()) {
-    g->FillStdCell(ARect, etat);
+    g->Peintre().FillStdCell(ARect, etat);
     PlacerBoutons(options.FBoutonsCellule, ARect);
   }
   TRect interieur = ARect;
   if (options.Indentation > 0 || options.MargeGauche > 0 || options.MargeDroite > 0) {
-    g->FillStdCell(ARect, etat);
+    g->Peintre().FillStdCell(ARect, etat);
     int retrait = 0;
     if (options.Indentation > 0)
-      retrait = g->DroiteFleche(
+      retrait = g->Peintre().DroiteFleche(
           TypeInfoCumul::CreateLevel(false, options.Indentation, options.Indentation + 1, dcLigne));
     interieur.Left = ARect.Left + retrait + options.MargeGauche;
     interieur.Right = ARect.Right - options.MargeDroite;
@@ -508,8 +512,8 @@ void TInfoColonneListeSelec::DessinerCellule(int ACol, int ARow, TRect &ARect,
   if (image) {
     if (optionsImage.HAlign == taLeftJustify) {
       const int ecart = g->MisALEchelle(2);
-      g->FillStdCell(Rect(interieur.Left, interieur.Top, interieur.Left + ecart, interieur.Bottom),
-                     etat);
+      g->Peintre().FillStdCell(
+          Rect(interieur.Left, interieur.Top, interieur.Left + ecart, interieur.Bottom), etat);
       interieur.Left += ecart;
     }
     FMargeLargeurMaxCol = image->GetWidth() + g->MisALEchelle(8);
@@ -559,7 +563,7 @@ void TInfoColonneListeSelec::DessinerCumulPersonnalise(uint32_t ANumero, const T
   if (afficher || image) {
     const TReponsesCellule reponses = DemanderCellule(id, rang, options, optionsImage);
     if (!options.FBoutonsCellule.IsEmpty()) {
-      g->FillStdCell(rect, options.GetState());
+      g->Peintre().FillStdCell(rect, options.GetState());
       PlacerBoutons(options.FBoutonsCellule, rect);
     }
     PeindreCellule(rect, colonne, rang, options, reponses, image, optionsImage);
@@ -674,21 +678,22 @@ void TInfoColonneListeSelec::DessinerCelluleTitre(int ACol, int ARow, TRect &ARe
     if (!options.FBoutonsCellule.IsEmpty()) {
       TListEdTDrawState fixe = AState;
       fixe.Include(gdFixed);
-      g->FillStdCell(ARect, fixe);
+      g->Peintre().FillStdCell(ARect, fixe);
       PlacerBoutons(options.FBoutonsCellule, ARect);
     }
     TCanvas *canvas = g->GetCanvasDessin();
     if (image && optionsImage.SiPlaceManquante &&
         canvas->TextWidth(longTitre) + 2 * g->GetMargeTexte() <= ARect.Width() - image->GetWidth())
       image = nullptr;
-    TVelmoListe::TRectsTitre rects;
+    TPeintreCellules::TRectsTitre rects;
     TRect sortie;
     if (caractere.Initialized()) {
-      g->DrawGlyvonTitle(ARect, caractere, rects, court, longTitre, optionsImage.Position);
+      g->Peintre().DrawGlyvonTitle(ARect, caractere, rects, court, longTitre,
+                                   optionsImage.Position);
     } else if (auto *bitmap = dynamic_cast<TBitmap *>(image)) {
-      g->DrawPicTitle(ARect, bitmap, rects, court, longTitre, optionsImage.Position);
+      g->Peintre().DrawPicTitle(ARect, bitmap, rects, court, longTitre, optionsImage.Position);
     } else if (options.FAfficherCoche) {
-      g->DrawStdCocheTitle(ARect, options.FEtatCocheSelec, sortie);
+      g->Peintre().DrawStdCocheTitle(ARect, options.FEtatCocheSelec, sortie);
     } else {
       DessinerTitre(ARect, longTitre, court);
     }
@@ -702,8 +707,8 @@ void TInfoColonneListeSelec::DessinerCelluleCreation(int, int, TRect &ARect,
   TVelmoListe *g = KaldaStringList;
   if (!contenu || !g || FColContenu == ColContenuCoche) return;
   TRect sortie;
-  g->DrawStdCell(ARect, contenu->GetTexteCellule(FListeSelec, FColContenu, -1), sortie, -1,
-                 taAlignTop, bsSolid, clBlack, {}, taLeftJustify, AState);
+  g->Peintre().DrawStdCell(ARect, contenu->GetTexteCellule(FListeSelec, FColContenu, -1), sortie,
+                           -1, taAlignTop, bsSolid, clBlack, {}, taLeftJustify, AState);
 }
 
 void TInfoColonneListeSelec::DessinerFixedBottomRow(int ACol, int ARow, const TRect &ACellRect,

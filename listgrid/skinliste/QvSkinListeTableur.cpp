@@ -11,6 +11,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -209,7 +210,7 @@ void TQvSkinListe::PeindreEntetesTableur() {
     TRect R = Rect(grille.Left + cellule.Left, 0, grille.Left + cellule.Right, grille.Top);
     R.Right = std::min(R.Right, grille.Right);
     if (R.Left >= R.Right) continue;
-    QString lettres = g->NomCellule(TListCoord{k, g->GetFixedRows()});
+    QString lettres = g->Peintre().NomCellule(TListCoord{k, g->GetFixedRows()});
     lettres.chop(1);
     boite(R, lettres);
     if (colonnesMarquees[static_cast<size_t>(k)])

@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -362,10 +363,10 @@ void TQvSkinListe::DessinerFixedRightCols() {
     if (derniereTitre >= 0 && derniereTitre < int(droite.Cells.size())) {
       const TRect t = droite.Cells[size_t(derniereTitre)].TitleRect;
       if (colonne->DrawTitleLine && !t.IsEmpty())
-        g->DessinerSeparateur(t.Left - tv, t.Bottom, t.Right + tv);
+        g->Peintre().DessinerSeparateur(t.Left - tv, t.Bottom, t.Right + tv);
       for (int c = 1; c <= NombreTris() && !t.IsEmpty(); ++c)
         if (CriteresTri()[size_t(c - 1)].FNumeroColonne == colonne->Numero)
-          g->DessinerFlecheTri(t, c);
+          g->Peintre().DessinerFlecheTri(t, c);
     }
     y = basGrille + th;
     const int pieds = std::min(droite.FFooterCellCnt, GetNbFixedBottomRows());

@@ -129,7 +129,7 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
     if (d_->FListe->OnBoutonCumulHint && InfosCumulLigne(cellule.Y, cumul) &&
         cumul.FLevel != cumul.FLevelMax) {
       TypeBoutonCumul genre{};
-      if (BoutonEnX(cumul, p.X, genre) >= 0 && RecordLigne(cellule.Y, article, false)) {
+      if (Peintre().BoutonEnX(cumul, p.X, genre) >= 0 && RecordLigne(cellule.Y, article, false)) {
         d_->FListe->OnBoutonCumulHint(d_->FListe, article, int(genre), hint);
         AInfo.HintStr = hint;
         return;
@@ -182,6 +182,6 @@ bool TVelmoListe::EnregistrerProceduresCellule(TListCoord ACellule) {
   const TRect r = CellRect(ACellule.X, ACellule.Y, false);
   TypeInfosCell cellule;
   d_->FTraceProfondeur = 0;
-  PeindreCellule(infos, ACellule.X, cellule, {}, r, ACellule.Y);
+  Peintre().PeindreCellule(infos, ACellule.X, cellule, {}, r, ACellule.Y);
   return !d_->FTraceProcedures.isEmpty();
 }

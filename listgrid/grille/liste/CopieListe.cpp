@@ -151,9 +151,9 @@ QString TVelmoListe::TexteCelluleHtml(TypeInfosCell &ACell) {
   PreparerCelluleExport(zone);
   TRect sortie;
   if (ACell.FHtmlDoc)
-    DrawStdHTMLCache(zone, ACell.FHtmlDoc, sortie, true, nullptr, TListEdTDrawState{});
+    Peintre().DrawStdHTMLCache(zone, ACell.FHtmlDoc, sortie, true, nullptr, TListEdTDrawState{});
   else
-    DrawStdHTML(zone, ACell.FTexte, sortie, true, TListEdTDrawState{});
+    Peintre().DrawStdHTML(zone, ACell.FTexte, sortie, true, TListEdTDrawState{});
   return GetTexteExport();
 }
 

@@ -194,7 +194,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
           TInfosDessin infos;
           CalculerInfosDessin(infos);
           TypeInfosCell peinte;
-          PeindreCellule(infos, c.X, peinte, {}, r, c.Y);
+          Peintre().PeindreCellule(infos, c.X, peinte, {}, r, c.Y);
           csv = GetTexteExport();
         }
         t += LigneDebug(QStringLiteral("ExportCSV"), EchapperDebug(csv));

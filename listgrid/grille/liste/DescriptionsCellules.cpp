@@ -92,19 +92,19 @@ void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QSt
 
 int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {
   int s = 0, n = 0;
-  const int g = GetTaillePicto();
+  const int g = Peintre().GetTaillePicto();
   auto ajouter = [&](const TElementInfo &AElement) {
     switch (AElement.FKind) {
       case pkEmpty:
         return;
       case pkGlyvon:
-        s += GetRectCaractere(ACell.FCellRect, AElement.FInfoChar.FRatio).Width();
+        s += Peintre().GetRectCaractere(ACell.FCellRect, AElement.FInfoChar.FRatio).Width();
         break;
       case pkShapeEF:
         s += g;
         break;
       case pkShapeTxt:
-        s += LargeurBadge(AElement.FInfoShape.FShape, AElement.FInfoShape.FText);
+        s += Peintre().LargeurBadge(AElement.FInfoShape.FShape, AElement.FInfoShape.FText);
         break;
       case pkPng:
         if (TQvPngImage *png = ChercherImageCache(AElement.FText)) s += png->GetWidth();

@@ -21,7 +21,7 @@ void TVelmoListe::RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre,
   TypeInfoCumul cumul;
   if (InfosCumulLigne(ARow, cumul) && cumul.FLevel != cumul.FLevelMax &&
       (!Colonnes().GetAvecColonneNiveaux() || colonne > 0)) {
-    const int fin = FinBoutons(cumul);
+    const int fin = Peintre().FinBoutons(cumul);
     if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
       ARect.Left = fin;
     } else if ((cumul.DessinCumul == dcLigneCustom || colonne == cumul.CustomColIndex) &&
@@ -70,7 +70,7 @@ void TVelmoListe::DessinerCadreEditeur() {
   if (d_->FModeEdition != 4 && FCelluleEditee.Y > d_->FFixedRows) r.Top -= n;
   r.Left = std::max(0, r.Left);
   r.Right = std::min(GetClientWidth(), r.Right);
-  if (d_->FRectEditeurDemande) FillStdCell(r, TListEdTDrawState{});
+  if (d_->FRectEditeurDemande) Peintre().FillStdCell(r, TListEdTDrawState{});
   TCanvas *canvas = GetCanvasDessin();
   canvas->GetBrush()->SetColor(d_->FCouleurs.CadreEditeur);
   for (int i = 0; i < n && r.Width() > 0 && r.Height() > 0; ++i) {

@@ -4,6 +4,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
 TGenStatsObjectListe::TGenStatsObjectListe(TVelmoListe *AListe) : FListe(AListe) {}
@@ -36,7 +37,7 @@ TAbstractInfoColonneBase *TGenStatsObjectListe::ColonneParIndex(int32_t AIndex) 
 }
 
 QString TGenStatsObjectListe::NomCellule(int32_t AColonne, int32_t ALigne) {
-  return FListe->NomCellule(TListCoord{AColonne, ALigne});
+  return FListe->Peintre().NomCellule(TListCoord{AColonne, ALigne});
 }
 
 void TGenStatsObjectListe::SurlignerColonne(int32_t AColonne, int32_t AElementStat) {

@@ -206,8 +206,8 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     TypeInfoCumul cumul;
     if (ligneDonnees && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
       TypeBoutonCumul genre = bcPlus;
-      if (BoutonEnX(cumul, X, genre) >= 0) return fin();
-      const bool surFleche = SurFleche(cumul, X);
+      if (Peintre().BoutonEnX(cumul, X, genre) >= 0) return fin();
+      const bool surFleche = Peintre().SurFleche(cumul, X);
       const bool editable = cumul.OptionsCumul.Contains(ocEditable);
       if (AShift.Contains(ssDouble) && cumul.EstDeployable() && !editable && !surFleche) {
         DeployerLigne(cumul, !cumul.FEstDeploye);
@@ -497,12 +497,13 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
   TypeInfoCumul cumul;
   if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
     TypeBoutonCumul genre = bcPlus;
-    if (cumul.EstDeployable() && SurFleche(cumul, X)) {
+    if (cumul.EstDeployable() && Peintre().SurFleche(cumul, X)) {
       DeployerLigne(cumul, !cumul.FEstDeploye);
-    } else if (d_->FListe && d_->FListe->OnBoutonCumulClick && BoutonEnX(cumul, X, genre) >= 0) {
+    } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
+               Peintre().BoutonEnX(cumul, X, genre) >= 0) {
       const TRect r = CellRect(c.X, c.Y, false);
       const int cote = FTailleChiffre.cy;
-      const int gaucheBouton = GaucheBouton(cumul, genre);
+      const int gaucheBouton = Peintre().GaucheBouton(cumul, genre);
       const int haut = r.Top + (r.Height() - cote) / 2;
       d_->FListe->OnBoutonCumulClick(d_->FListe, cumul.NumeroArticle, genre,
                                      Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));

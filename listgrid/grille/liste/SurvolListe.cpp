@@ -182,12 +182,14 @@ bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
   TypeBoutonCumul bouton{};
   TRect zone;
   bool fleche = false;
-  if (SurFleche(cumul, X) && cumul.EstDeployable() &&
+  if (Peintre().SurFleche(cumul, X) && cumul.EstDeployable() &&
       (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
-    zone = Rect(GaucheFleche(cumul, true), ligne.Top, DroiteFleche(cumul), ligne.Bottom);
+    zone = Rect(Peintre().GaucheFleche(cumul, true), ligne.Top, Peintre().DroiteFleche(cumul),
+                ligne.Bottom);
     fleche = true;
-  } else if (BoutonEnX(cumul, X, bouton) >= 0) {
-    zone = Rect(GaucheBouton(cumul, bouton), ligne.Top, DroiteBouton(cumul, bouton), ligne.Bottom);
+  } else if (Peintre().BoutonEnX(cumul, X, bouton) >= 0) {
+    zone = Rect(Peintre().GaucheBouton(cumul, bouton), ligne.Top,
+                Peintre().DroiteBouton(cumul, bouton), ligne.Bottom);
   }
   if (zone.IsEmpty()) return false;
   if (zone != FZoneCumulChaude) {
@@ -195,10 +197,11 @@ bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
     TCanvas *canvas = GetCanvasControle();
     TRect sortie;
     if (fleche)
-      DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
-                     CellRect(ACellule.X, ACellule.Y, true));
+      Peintre().DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
+                               CellRect(ACellule.X, ACellule.Y, true));
     else
-      DessinerGlyphe(*canvas, zone, true, CodeBoutonCumul(bouton), TListEdTDrawState{});
+      Peintre().DessinerGlyphe(*canvas, zone, true, Peintre().CodeBoutonCumul(bouton),
+                               TListEdTDrawState{});
     FZoneCumulChaude = zone;
     FSurcouche |= BitCumul;
     FMarqueDessinee = true;
@@ -277,7 +280,7 @@ bool TVelmoListe::PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation,
   TypeInfoCumul groupe;
   if (!r.IsEmpty() && InfosCumulLigne(ACellule.Y, groupe) &&
       (groupe.EstDeployable() || groupe.DessinCumul == dcCellule || groupe.DessinCumul == dcCustom))
-    r.Left = std::max(r.Left, GaucheFleche(groupe, false));
+    r.Left = std::max(r.Left, Peintre().GaucheFleche(groupe, false));
   if (r.IsEmpty()) return false;
   AVoile = r;
   if (AGenre == ctkRow && d_->FFixedCols > 0) {
@@ -334,7 +337,7 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
     RemplirSurvol(*canvas, bande);
   if (tri) {
     int haut = 0;
-    const int taille = TailleFlecheTri(bande, haut);
+    const int taille = Peintre().TailleFlecheTri(bande, haut);
     bool descendant = false;
     for (const TCurseurTri &c : d_->FListe->CriteresTri())
       if (c.FNumeroColonne == col->Numero) descendant = c.FSensTri < 0;

@@ -36,7 +36,7 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
   return h;
 }
 
-TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille) : FColonnes(AGrille) {}
+TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille) : FColonnes(AGrille), FPeintre(AGrille) {}
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
     : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {
@@ -399,6 +399,14 @@ const TColonnesGrille &TVelmoListe::Colonnes() const {
   return d_->FColonnes;
 }
 
+TPeintreCellules &TVelmoListe::Peintre() {
+  return d_->FPeintre;
+}
+
+const TPeintreCellules &TVelmoListe::Peintre() const {
+  return d_->FPeintre;
+}
+
 TTableInfoColonneOrdreCreation *TVelmoListe::GetColonnesParCreation() const {
   return Colonnes().GetColonnesParCreation();
 }
@@ -459,8 +467,8 @@ TBitmap *TVelmoListe::GetBitmapHorsEcran() const {
   return d_->FBitmapHorsEcran.get();
 }
 
-const std::vector<THtmlDocument *> &TVelmoListe::GetDocumentsHtmlPeints() const {
-  return d_->FDocumentsHtml.Documents();
+const std::vector<THtmlDocument *> &TPeintreCellules::GetDocumentsHtmlPeints() const {
+  return FGrille.d_->FDocumentsHtml.Documents();
 }
 
 TSelectionGrille &TVelmoListe::Selection() {

@@ -22,6 +22,7 @@
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 
 struct TVelmoListePrive {
   // Made in the grid's constructor (liste/VelmoListe.cpp), where every type of its state is whole.
@@ -128,6 +129,7 @@ struct TVelmoListePrive {
   TListCoord FAncre;
   TSelectionGrille FSelection;
   TColonnesGrille FColonnes;
+  TPeintreCellules FPeintre;
   ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
   ComPtr<IInterfaceurListe> FInterfaceurListe;
   std::vector<ComPtr<TDrawControl>> FControlesDessines;

@@ -36,56 +36,58 @@ TListEdTDrawState Avec(TListEdTDrawState AEtat, TEdTDrawState ABit) {
 }
 }  // namespace
 
-void TVelmoListe::FillStdCell(const TRect &ARect, TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("FillStdCell"));
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::FillStdCell(const TRect &ARect, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("FillStdCell"));
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   TStyleBrosseGarde garde(*canvas);
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(CouleurFondCellule(AEtat));
+  canvas->GetBrush()->SetColor(FGrille.CouleurFondCellule(AEtat));
   canvas->FillRect(ARect);
 }
 
-void TVelmoListe::DrawStdCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
-                              int AIndent, TVerticalAlignment AVAlign, TBrushStyle AStyleBrosse,
-                              TColor ACouleurTexte, TFontStyles AStyle, TAlignment AAlign,
-                              TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCell"));
+void TPeintreCellules::DrawStdCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                   int AIndent, TVerticalAlignment AVAlign,
+                                   TBrushStyle AStyleBrosse, TColor ACouleurTexte,
+                                   TFontStyles AStyle, TAlignment AAlign, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawStdCell"));
   if (AEtat.Contains(gdFixed)) {
     DrawFixedCell(ARect, AText, ARectTexte, AIndent, AVAlign, AStyleBrosse, ACouleurTexte, AStyle,
                   AAlign, AEtat);
     return;
   }
-  const int indent = AIndent == -1 ? GetMargeTexte() : MisALEchelle(AIndent);
-  if (ExporterTexte(ARect, ARectTexte, CouleurFondCellule(Sans(AEtat, gdSelected)),
-                    CouleurTexteCellule(AEtat, ACouleurTexte), AStyle, AText, indent))
+  const int indent = AIndent == -1 ? FGrille.GetMargeTexte() : FGrille.MisALEchelle(AIndent);
+  if (FGrille.ExporterTexte(ARect, ARectTexte, FGrille.CouleurFondCellule(Sans(AEtat, gdSelected)),
+                            FGrille.CouleurTexteCellule(AEtat, ACouleurTexte), AStyle, AText,
+                            indent))
     return;
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetBrush()->SetStyle(AStyleBrosse);
   if (AStyleBrosse != bsClear) {
-    canvas->GetBrush()->SetColor(CouleurFondCellule(AEtat));
+    canvas->GetBrush()->SetColor(FGrille.CouleurFondCellule(AEtat));
     canvas->FillRect(ARect);
   }
-  canvas->GetFont()->SetColor(CouleurTexteCellule(AEtat, ACouleurTexte));
+  canvas->GetFont()->SetColor(FGrille.CouleurTexteCellule(AEtat, ACouleurTexte));
   DessinerTexteCellule(ARect, AText, ARectTexte, AVAlign, AStyle, OptionTexteSansEllipse, AAlign,
                        indent, AEtat);
 }
 
-void TVelmoListe::DrawFixedCell(const TRect &ARect, const QString &AText, TRect &ARectTexte, int,
-                                TVerticalAlignment AVAlign, TBrushStyle AStyleBrosse,
-                                TColor ACouleurTexte, TFontStyles AStyle, TAlignment AAlign,
-                                TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawFixedCell"));
-  const int indent = GetMargeTexte();
-  const TColor texte = CouleurTexteCellule(AEtat, ACouleurTexte);
-  if (ExporterTexte(ARect, ARectTexte,
-                    CouleurFondCellule(Avec(Sans(AEtat, gdSelected), gdNotEditable)), texte, AStyle,
-                    AText, indent))
+void TPeintreCellules::DrawFixedCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                     int, TVerticalAlignment AVAlign, TBrushStyle AStyleBrosse,
+                                     TColor ACouleurTexte, TFontStyles AStyle, TAlignment AAlign,
+                                     TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawFixedCell"));
+  const int indent = FGrille.GetMargeTexte();
+  const TColor texte = FGrille.CouleurTexteCellule(AEtat, ACouleurTexte);
+  if (FGrille.ExporterTexte(
+          ARect, ARectTexte,
+          FGrille.CouleurFondCellule(Avec(Sans(AEtat, gdSelected), gdNotEditable)), texte, AStyle,
+          AText, indent))
     return;
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetFont()->SetColor(texte);
   canvas->GetBrush()->SetStyle(AStyleBrosse);
   if (AStyleBrosse != bsClear) {
-    canvas->GetBrush()->SetColor(CouleurFondCellule(Avec(AEtat, gdNotEditable)));
+    canvas->GetBrush()->SetColor(FGrille.CouleurFondCellule(Avec(AEtat, gdNotEditable)));
     canvas->FillRect(ARect);
   }
   if (AEtat.Contains(gdNotEditable) || AStyleBrosse == bsClear)
@@ -96,38 +98,40 @@ void TVelmoListe::DrawFixedCell(const TRect &ARect, const QString &AText, TRect 
                          canvas->GetBrush()->GetColor(), AEtat);
 }
 
-void TVelmoListe::DrawShadeCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
-                                int AIndent, TFontStyles AStyle, TAlignment AAlign,
-                                TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawShadeCell"));
-  const int indent = AIndent == -1 ? GetMargeTexte() : MisALEchelle(AIndent);
-  TCanvas *canvas = GetCanvasDessin();
-  if (ExporterTexte(ARect, ARectTexte, canvas->GetBrush()->GetColor(),
-                    canvas->GetFont()->GetColor(), AStyle, AText, indent))
+void TPeintreCellules::DrawShadeCell(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                     int AIndent, TFontStyles AStyle, TAlignment AAlign,
+                                     TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawShadeCell"));
+  const int indent = AIndent == -1 ? FGrille.GetMargeTexte() : FGrille.MisALEchelle(AIndent);
+  TCanvas *canvas = FGrille.GetCanvasDessin();
+  if (FGrille.ExporterTexte(ARect, ARectTexte, canvas->GetBrush()->GetColor(),
+                            canvas->GetFont()->GetColor(), AStyle, AText, indent))
     return;
-  if (d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected)) {
+  if (FGrille.d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected)) {
     FillStdCell(ARect, AEtat);
   } else {
     canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(d_->FCouleurs.FondOmbre);
+    canvas->GetBrush()->SetColor(FGrille.d_->FCouleurs.FondOmbre);
     canvas->FillRect(ARect);
-    canvas->GetFont()->SetColor(d_->FCouleurs.TexteOmbre);
+    canvas->GetFont()->SetColor(FGrille.d_->FCouleurs.TexteOmbre);
   }
   DessinerTexteCellule(ARect, AText, ARectTexte, taVerticalCenter, AStyle, OptionTexteSansEllipse,
                        AAlign, indent, AEtat);
 }
 
-void TVelmoListe::DessinerFondEditable(const TRect &ARect, const QString &AText, TRect &ARectTexte,
-                                       TFontStyles AStyle, TColor ACouleurTexte, TAlignment AAlign,
-                                       TColor ACouleurBande, TListEdTDrawState AEtat) {
-  const int marge = GetMargeTexte();
-  if (ExporterTexte(ARect, ARectTexte, CouleurFondSaisie(false),
-                    CouleurTexteCellule(AEtat, ACouleurTexte), AStyle, AText, marge))
+void TPeintreCellules::DessinerFondEditable(const TRect &ARect, const QString &AText,
+                                            TRect &ARectTexte, TFontStyles AStyle,
+                                            TColor ACouleurTexte, TAlignment AAlign,
+                                            TColor ACouleurBande, TListEdTDrawState AEtat) {
+  const int marge = FGrille.GetMargeTexte();
+  if (FGrille.ExporterTexte(ARect, ARectTexte, CouleurFondSaisie(false),
+                            FGrille.CouleurTexteCellule(AEtat, ACouleurTexte), AStyle, AText,
+                            marge))
     return;
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
   if (AEtat.Contains(gdSelected)) {
-    canvas->GetBrush()->SetColor(FCouleurSelection);
+    canvas->GetBrush()->SetColor(FGrille.FCouleurSelection);
     canvas->FillRect(ARect);
   } else {
     canvas->GetBrush()->SetColor(CouleurFondSaisie(false));
@@ -140,49 +144,49 @@ void TVelmoListe::DessinerFondEditable(const TRect &ARect, const QString &AText,
     ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
     return;
   }
-  canvas->GetFont()->SetColor(CouleurTexteCellule(AEtat, ACouleurTexte));
+  canvas->GetFont()->SetColor(FGrille.CouleurTexteCellule(AEtat, ACouleurTexte));
   canvas->GetBrush()->SetStyle(bsClear);
   DessinerTexteCellule(ARect, AText, ARectTexte, taVerticalCenter, AStyle, OptionTexteSansEllipse,
                        AAlign, marge, AEtat);
 }
 
-void TVelmoListe::DrawDeactivatedCell(const TRect &ARect) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawDeactivatedCell"));
-  if (EnExport()) return;
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::DrawDeactivatedCell(const TRect &ARect) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawDeactivatedCell"));
+  if (FGrille.EnExport()) return;
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(d_->FCouleurs.Etats[8]);
+  canvas->GetBrush()->SetColor(FGrille.d_->FCouleurs.Etats[8]);
   canvas->FillRect(ARect);
   // A dash of 8 pixels, 9 in an odd width, so that it sits in the middle either way.
   const int centreX = (ARect.Left + ARect.Right) / 2, centreY = (ARect.Top + ARect.Bottom) / 2;
   const int fin = centreX + (ARect.Width() % 2 == 0 ? 4 : 5);
-  canvas->GetBrush()->SetColor(FCouleurTraits);
+  canvas->GetBrush()->SetColor(FGrille.FCouleurTraits);
   canvas->FillRect(Rect(centreX - 4, centreY, fin, centreY + 1));
 }
 
-void TVelmoListe::DessinerCelluleErreur(const TRect &ARect) {
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::DessinerCelluleErreur(const TRect &ARect) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   const TColor rouge = CouleurRouge(false);
   const QString longue = TexteErreurLong();
   const bool tient = canvas->TextWidth(longue) <= ARect.Width();
   const QString texte = QStringLiteral(" %1 ").arg(tient ? longue : TexteErreurCourt());
-  if (EnExport()) {
+  if (FGrille.EnExport()) {
     TRect sortie;
-    ExporterTexte(ARect, sortie, FCouleurFond, rouge, {}, texte, 0);
+    FGrille.ExporterTexte(ARect, sortie, FGrille.FCouleurFond, rouge, {}, texte, 0);
     return;
   }
   canvas->GetPen()->SetColor(rouge);
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->GetBrush()->SetColor(FGrille.FCouleurFond);
   DessinerRectangleArrondiGdiPlus(*canvas, ARect, 150, 5);
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->GetFont()->SetColor(rouge);
   DessinerTexteCentreV(*canvas, ARect, texte, clNone, OptionTexteUneLigne, taCenter);
 }
 
-void TVelmoListe::DessinerSeparateur(int ALeft, int ATop, int ARight) {
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::DessinerSeparateur(int ALeft, int ATop, int ARight) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
   canvas->GetBrush()->SetColor(Gris6);
   canvas->FillRect(Rect(ALeft, ATop, ARight, ATop + MettreALEchelle(1)));

@@ -50,24 +50,24 @@ bool APartieDessinee(const THtmlDocument &ADocument) {
 }
 }  // namespace
 
-THtmlDocument *TVelmoListe::GetDocumentHtml() {
-  if (!d_->FDocumentHtml) d_->FDocumentHtml = std::make_unique<THtmlDocument>();
-  return d_->FDocumentHtml.get();
+THtmlDocument *TPeintreCellules::GetDocumentHtml() {
+  if (!FGrille.d_->FDocumentHtml) FGrille.d_->FDocumentHtml = std::make_unique<THtmlDocument>();
+  return FGrille.d_->FDocumentHtml.get();
 }
 
-void TVelmoListe::PreparerDocumentHtml(THtmlDocument &ADocument) {
-  PoliceNormale();
-  TFont *police = GetCanvasDessin()->GetFont();
+void TPeintreCellules::PreparerDocumentHtml(THtmlDocument &ADocument) {
+  FGrille.PoliceNormale();
+  TFont *police = FGrille.GetCanvasDessin()->GetFont();
   ADocument.SetDocMargin(0);
   ADocument.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
   ADocument.SetLineSpacing(lsTiny);
 }
 
-void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &ARectSortie,
-                              bool ATransparent, TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdHTML"));
+void TPeintreCellules::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &ARectSortie,
+                                   bool ATransparent, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawStdHTML"));
   if (AHtml.isEmpty()) {
-    if (!EnExport()) FillStdCell(ARect, AEtat);
+    if (!FGrille.EnExport()) FillStdCell(ARect, AEtat);
     ARectSortie = ARect;
     return;
   }
@@ -77,48 +77,48 @@ void TVelmoListe::DrawStdHTML(const TRect &ARect, const QString &AHtml, TRect &A
   DessinerHtml(ARect, document, ARectSortie, ATransparent, 0, nullptr, AEtat);
 }
 
-void TVelmoListe::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
-                                   bool ATransparent, THtmlContent *ASurligne,
-                                   TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdHTMLCache"));
+void TPeintreCellules::DrawStdHTMLCache(const TRect &ARect, THtmlDocument *ADocument,
+                                        TRect &ARectSortie, bool ATransparent,
+                                        THtmlContent *ASurligne, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawStdHTMLCache"));
   if (!ADocument || ADocument->HTMLString().isEmpty()) {
-    if (!EnExport()) FillStdCell(ARect, AEtat);
+    if (!FGrille.EnExport()) FillStdCell(ARect, AEtat);
     ARectSortie = ARect;
     return;
   }
   DessinerHtml(ARect, ADocument, ARectSortie, ATransparent, 1, ASurligne, AEtat);
-  if (ADocument != d_->FDocumentHtml.get() && !d_->FDocumentsHtml.Contient(ADocument) &&
-      APartieDessinee(*ADocument))
-    d_->FDocumentsHtml.Ajouter(ADocument);
+  if (ADocument != FGrille.d_->FDocumentHtml.get() &&
+      !FGrille.d_->FDocumentsHtml.Contient(ADocument) && APartieDessinee(*ADocument))
+    FGrille.d_->FDocumentsHtml.Ajouter(ADocument);
 }
 
-void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRect &ARectSortie,
-                               bool ATransparent, int AMode, THtmlContent *ASurligne,
-                               TListEdTDrawState AEtat) {
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument,
+                                    TRect &ARectSortie, bool ATransparent, int AMode,
+                                    THtmlContent *ASurligne, TListEdTDrawState AEtat) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   if (!ADocument || ADocument->HTMLString().isEmpty()) {
-    if (!EnExport()) FillStdCell(ARect, AEtat);
+    if (!FGrille.EnExport()) FillStdCell(ARect, AEtat);
     ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
     return;
   }
   THtmlDocument &d = *ADocument;
-  if (&d != d_->FDocumentHtml.get()) PreparerDocumentHtml(d);
+  if (&d != FGrille.d_->FDocumentHtml.get()) PreparerDocumentHtml(d);
   TListEdTDrawState sansChoix = AEtat;
   sansChoix.Exclude(gdSelected);
-  d.SetOverrideFontColor(CouleurTexteCellule(sansChoix, 0));
+  d.SetOverrideFontColor(FGrille.CouleurTexteCellule(sansChoix, 0));
   bool choisie = AEtat.Contains(gdSelected);
   // A selected cell shows its whole document selected, or only the part it highlights, on the
   // selected cell's background.
   TContextePeinture contexte;
-  if (FMotsRecherche.isEmpty()) {
+  if (FGrille.FMotsRecherche.isEmpty()) {
     if (d.WordsSelected() || !d.DocumentReady()) d.PrepareDocument();
     if (choisie && ASurligne) {
-      contexte.Selections.push_back({ASurligne, CouleurFondCellule(AEtat)});
+      contexte.Selections.push_back({ASurligne, FGrille.CouleurFondCellule(AEtat)});
     } else if (choisie) {
       for (const auto &e : d.ChildNodes()) contexte.Selections.push_back({e.get(), clNone});
     }
   } else {
-    d.SearchWords(FMotsRecherche, {});
+    d.SearchWords(FGrille.FMotsRecherche, {});
     choisie = false;
   }
   TFont *police = canvas->GetFont();
@@ -126,15 +126,15 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
     d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
     if (!ATransparent) d.SetColorBack(canvas->GetBrush()->GetColor());
   } else if (ASurligne && choisie) {
-    d.SetColorBack(CouleurFondCellule(sansChoix));
+    d.SetColorBack(FGrille.CouleurFondCellule(sansChoix));
   } else {
     d.SetDefaultFont(police->GetName(), police->GetSize(), police->GetStyle());
-    d.SetColorBack(ATransparent ? clNone : CouleurFondCellule(AEtat));
+    d.SetColorBack(ATransparent ? clNone : FGrille.CouleurFondCellule(AEtat));
   }
   TRect r = ARect;
   if (AMode != 2) {
-    const int marge = GetMargeTexte();
-    const int ligne = FTailleChiffre.cy;
+    const int marge = FGrille.GetMargeTexte();
+    const int ligne = FGrille.FTailleChiffre.cy;
     r.Left += marge;
     if (ARect.Height() < ligne + 2 * marge)
       r.Top = ARect.Top + (ARect.Height() - ligne) / 2;
@@ -142,15 +142,15 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
       r.Top += marge;
   }
   TypeDrawErrors erreurs;
-  if (EnExport()) {
-    TCanvas *mesure = d_->FBitmapHorsEcran->GetCanvas();
+  if (FGrille.EnExport()) {
+    TCanvas *mesure = FGrille.d_->FBitmapHorsEcran->GetCanvas();
     mesure->GetFont()->Assign(*police);
-    if (EnCalculTaille()) {
+    if (FGrille.EnCalculTaille()) {
       const TRect zone =
           d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs, contexte);
-      FCanevasExport->UpdateRect(zone);
-    } else if (EnCalculInfoCellule()) {
-      FCanevasExport->AjouterHtml(d.HTMLString());
+      FGrille.FCanevasExport->UpdateRect(zone);
+    } else if (FGrille.EnCalculInfoCellule()) {
+      FGrille.FCanevasExport->AjouterHtml(d.HTMLString());
     } else {
       d.Draw(*mesure, Rect(0, 0, 65535, 65535), {doCalcSize, doForceFontSize, doCompactMode},
              erreurs);
@@ -161,43 +161,43 @@ void TVelmoListe::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument, TRe
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (ATransparent) options.Include(doDoNotEraseBkg);
   ARectSortie = d.Draw(*canvas, r, options, erreurs, contexte);
-  if (d_->FEnPeinture) d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
+  if (FGrille.d_->FEnPeinture) FGrille.d_->FHtmlPeints.push_back({&d, ARectSortie, d.HTMLString()});
 }
 
-int TVelmoListe::AjouterMargesHauteur(int AHauteur) const {
-  const int marge = GetMargeTexte();
-  return AHauteur + (AHauteur < 2 * FTailleChiffre.cy ? marge : 2 * marge);
+int TPeintreCellules::AjouterMargesHauteur(int AHauteur) const {
+  const int marge = FGrille.GetMargeTexte();
+  return AHauteur + (AHauteur < 2 * FGrille.FTailleChiffre.cy ? marge : 2 * marge);
 }
 
-bool TVelmoListe::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {
+bool TPeintreCellules::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {
   THtmlDocument *document = GetDocumentHtml();
   document->SetHTMLString(AHtml);
   PreparerDocumentHtml(*document);
   TypeDrawErrors erreurs;
-  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
-  const TRect zone =
-      document->Draw(*canvas, Rect(0, 0, std::max(0, ALargeur - 2 * GetMargeTexte()), 65535),
-                     {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
-  AHauteur = std::max(AjouterMargesHauteur(zone.Height()), d_->FDefaultRowHeight);
+  TCanvas *canvas = FGrille.d_->FBitmapHorsEcran->GetCanvas();
+  const TRect zone = document->Draw(
+      *canvas, Rect(0, 0, std::max(0, ALargeur - 2 * FGrille.GetMargeTexte()), 65535),
+      {doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+  AHauteur = std::max(AjouterMargesHauteur(zone.Height()), FGrille.d_->FDefaultRowHeight);
   if (!erreurs.Empty()) return false;
   for (const THtmlContent *c : document->FlatChildNodes())
     if (!c->FullyVisible()) return false;
   return true;
 }
 
-int TVelmoListe::HauteurHtmlMesuree(int ALargeur, const QString &AHtml) {
-  MesurerChiffre();
+int TPeintreCellules::HauteurHtmlMesuree(int ALargeur, const QString &AHtml) {
+  FGrille.MesurerChiffre();
   int hauteur = 0;
   HauteurHtml(ALargeur, AHtml, hauteur);
   return hauteur;
 }
 
-int TVelmoListe::HauteurTexte(int ALargeur, const QString &ATexte) {
-  ReinitialiserZoom(false);
-  MesurerChiffre();
-  TCanvas *canvas = GetCanvasDessin();
+int TPeintreCellules::HauteurTexte(int ALargeur, const QString &ATexte) {
+  FGrille.ReinitialiserZoom(false);
+  FGrille.MesurerChiffre();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   TRect mesure;
   CalculerRectTexte(*canvas, 0, 0, mesure, OptionTexteSansEllipse, canvas->GetFont()->GetStyle(), 0,
-                    ATexte, std::max(1, ALargeur - 2 * GetMargeTexte()));
-  return std::max(AjouterMargesHauteur(mesure.Height()), d_->FDefaultRowHeight);
+                    ATexte, std::max(1, ALargeur - 2 * FGrille.GetMargeTexte()));
+  return std::max(AjouterMargesHauteur(mesure.Height()), FGrille.d_->FDefaultRowHeight);
 }

@@ -36,26 +36,26 @@ bool AFondPropre(const TypeInfoChar &AChar) {
 }
 }  // namespace
 
-int TVelmoListe::GetTaillePicto() const {
-  return MisALEchelle(std::min(22, d_->FDefaultRowHeight) - 2);
+int TPeintreCellules::GetTaillePicto() const {
+  return FGrille.MisALEchelle(std::min(22, FGrille.d_->FDefaultRowHeight) - 2);
 }
 
-TRect TVelmoListe::GetRectCaractere(const TRect &ARect, TypeGlyvonRatio ARatio) {
-  const int marge = MettreALEchelleDPI(RetraitGlyvonRatio(ARatio), GetCurrentPPI());
+TRect TPeintreCellules::GetRectCaractere(const TRect &ARect, TypeGlyvonRatio ARatio) {
+  const int marge = MettreALEchelleDPI(RetraitGlyvonRatio(ARatio), FGrille.GetCurrentPPI());
   const int cote = std::max(0, GetTaillePicto() - 2 * marge);
   return Rect(ARect.Left, ARect.Top + marge, ARect.Left + cote, ARect.Top + marge + cote);
 }
 
-int TVelmoListe::LargeurBadge(const TypeCharShape AForme, const QString &ATexte) {
-  const int cote = std::max(0, GetTaillePicto() - 2 * GetUnPixel());
+int TPeintreCellules::LargeurBadge(const TypeCharShape AForme, const QString &ATexte) {
+  const int cote = std::max(0, GetTaillePicto() - 2 * FGrille.GetUnPixel());
   if (!FormeRectangulaire(AForme) || ATexte.size() < 2) return cote;
   TypeZonesForme zones;
-  DessinerFormeCaractere(*GetCanvasDessin(), AForme, Rect(0, 0, 4 * cote + 1000, cote), zones, true,
-                         true, pLisere, sEncadree, ATexte, TCtrlColors{});
+  DessinerFormeCaractere(*FGrille.GetCanvasDessin(), AForme, Rect(0, 0, 4 * cote + 1000, cote),
+                         zones, true, true, pLisere, sEncadree, ATexte, TCtrlColors{});
   return std::max(cote, zones.RectForme.Width());
 }
 
-QString TVelmoListe::NomImageCoche(TypeCocheSelec ACoche, bool APetit) {
+QString TPeintreCellules::NomImageCoche(TypeCocheSelec ACoche, bool APetit) {
   static const char *const noms[] = {
       nullptr,
       "CocheVerteAvecCadre",
@@ -80,13 +80,11 @@ QString TVelmoListe::NomImageCoche(TypeCocheSelec ACoche, bool APetit) {
   return QString::fromLatin1(APetit ? petits[valeur] : noms[valeur]);
 }
 
-void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
-                                       TRectsImageTexte &ASortie, bool AMarges,
-                                       TBrushStyle AStyleBrosse, TColor ACouleurTexte,
-                                       TFontStyles AStyle, TAlignment ATextAlign,
-                                       const QString &AText, TListEdTDrawState AEtat,
-                                       TVerticalAlignment APicVAlign, TAlignment APicHAlign,
-                                       const TShapeInfos *AForme, const TypeInfoChar *ACaractere) {
+void TPeintreCellules::DessinerImageEtTexte(
+    const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie, bool AMarges,
+    TBrushStyle AStyleBrosse, TColor ACouleurTexte, TFontStyles AStyle, TAlignment ATextAlign,
+    const QString &AText, TListEdTDrawState AEtat, TVerticalAlignment APicVAlign,
+    TAlignment APicHAlign, const TShapeInfos *AForme, const TypeInfoChar *ACaractere) {
   ASortie = TRectsImageTexte{};
   const bool avecForme = AForme && AForme->Initialized();
   const bool avecCaractere = !avecForme && ACaractere && ACaractere->Initialized();
@@ -96,21 +94,21 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
                 AStyle, ATextAlign, AEtat);
     return;
   }
-  TCanvas *canvas = GetCanvasDessin();
-  const int pm = AMarges ? GetMargeTexte() : 0;
-  const int g = GetEcartImage();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
+  const int pm = AMarges ? FGrille.GetMargeTexte() : 0;
+  const int g = FGrille.GetEcartImage();
   const QString texte = AText.trimmed();
   const QString texteForme =
       avecForme ? (AForme->FText.isEmpty() ? AForme->FHint : AForme->FText) : QString();
   const int largeurForme = avecForme ? LargeurBadge(AForme->FShape, AForme->FText) : 0;
 
-  if (EnExport()) {
+  if (FGrille.EnExport()) {
     TRect r = ARect;
     const bool texteDAbord =
         !(APicHAlign == taLeftJustify || (APicHAlign == taCenter && ATextAlign == taRightJustify));
-    const TColor couleur = CouleurTexteCellule(AEtat, ACouleurTexte);
+    const TColor couleur = FGrille.CouleurTexteCellule(AEtat, ACouleurTexte);
     if (texteDAbord && !texte.isEmpty()) {
-      ExporterTexte(r, ASortie.Texte, clWhite, couleur, AStyle, texte, pm);
+      FGrille.ExporterTexte(r, ASortie.Texte, clWhite, couleur, AStyle, texte, pm);
       // The picture follows the text, never over it, or measuring would take the two for one.
       r.Left = ASortie.Texte.Right + g;
     }
@@ -121,25 +119,25 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
     } else {
       ASortie.Image = avecCaractere ? Rect(r.Left, r.Top, r.Left + r.Height() + g, r.Bottom)
                                     : Rect(r.Left, r.Top, r.Left + largeurForme + g, r.Bottom);
-      if (EnCalculInfoCellule())
-        FCanevasExport->UpdateRect(ASortie.Image);
-      else if (!EnCalculTaille()) {
+      if (FGrille.EnCalculInfoCellule())
+        FGrille.FCanevasExport->UpdateRect(ASortie.Image);
+      else if (!FGrille.EnCalculTaille()) {
         TRect ignore;
-        ExporterTexte(ASortie.Image, ignore, clWhite, couleur, AStyle,
-                      avecCaractere ? ACaractere->HintCommentaire : texteForme, 0);
+        FGrille.ExporterTexte(ASortie.Image, ignore, clWhite, couleur, AStyle,
+                              avecCaractere ? ACaractere->HintCommentaire : texteForme, 0);
       }
     }
     if (!texteDAbord && !texte.isEmpty()) {
       const TRect apres = Rect(ASortie.Image.Right + g, r.Top, r.Right, r.Bottom);
-      ExporterTexte(apres, ASortie.Texte, clWhite, couleur, AStyle, texte, 0);
+      FGrille.ExporterTexte(apres, ASortie.Texte, clWhite, couleur, AStyle, texte, 0);
     }
     return;
   }
 
-  TProcedurePeinture procedure(*this, QStringLiteral("DessinerImageEtTexte"));
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DessinerImageEtTexte"));
   if (AStyleBrosse != bsClear) FillStdCell(ARect, AEtat);
   canvas->GetFont()->SetStyle(AStyle);
-  canvas->GetFont()->SetColor(CouleurTexteCellule(AEtat, ACouleurTexte));
+  canvas->GetFont()->SetColor(FGrille.CouleurTexteCellule(AEtat, ACouleurTexte));
   canvas->GetBrush()->SetStyle(AStyleBrosse);
   int tw = texte.isEmpty() ? 0 : canvas->TextWidth(texte);
   TRect image = Rect(ARect.Left, ARect.Top + 1, ARect.Right, ARect.Bottom - 1);
@@ -149,7 +147,7 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
     if (AImage->GetHeight() > ARect.Height() && ARect.Height() > 0)
       pw = static_cast<int>(pw / (static_cast<double>(AImage->GetHeight()) / ARect.Height()));
   } else if (avecCaractere) {
-    pw = std::min(FTailleChiffre.cy + 2 * g, image.Height());
+    pw = std::min(FGrille.FTailleChiffre.cy + 2 * g, image.Height());
   } else {
     pw = largeurForme;
   }
@@ -210,7 +208,7 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
     DrawGlyvonType(image, *ACaractere, ASortie.Image, clNone, APicVAlign, alignementImage, AEtat);
   } else {
     TRect place;
-    const int hauteur = std::max(0, GetTaillePicto() - 2 * GetUnPixel());
+    const int hauteur = std::max(0, GetTaillePicto() - 2 * FGrille.GetUnPixel());
     PlacerRectDansRect(std::min(pw, image.Width()), std::min(hauteur, image.Height()), image, place,
                        CodeV(APicVAlign), CodeH(alignementImage));
     TypeZonesForme zones;
@@ -218,62 +216,64 @@ void TVelmoListe::DessinerImageEtTexte(const TRect &ARect, TGraphic *AImage,
                            AForme->FSurface, AForme->FText, AForme->FColors);
     ASortie.Image = place;
     if (!AForme->FHint.isEmpty())
-      FBullesDessinees.push_back(TypeDrawHint::CreateHint(AForme->FHint, ARect, true));
+      FGrille.FBullesDessinees.push_back(TypeDrawHint::CreateHint(AForme->FHint, ARect, true));
   }
 }
 
-void TVelmoListe::DrawPicCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
-                              TBrushStyle AStyleBrosse, TColor ACouleurTexte, TFontStyles AStyle,
-                              TAlignment ATextAlign, const QString &AText,
-                              TVerticalAlignment APicVAlign, TAlignment APicHAlign,
-                              TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawPicCell"));
+void TPeintreCellules::DrawPicCell(const TRect &ARect, TGraphic *AImage, TRectsImageTexte &ASortie,
+                                   TBrushStyle AStyleBrosse, TColor ACouleurTexte,
+                                   TFontStyles AStyle, TAlignment ATextAlign, const QString &AText,
+                                   TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                                   TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawPicCell"));
   DessinerImageEtTexte(ARect, AImage, ASortie, true, AStyleBrosse, ACouleurTexte, AStyle,
                        ATextAlign, AText, AEtat, APicVAlign, APicHAlign, nullptr, nullptr);
 }
 
-void TVelmoListe::DrawGlyvonCell(const TRect &ARect, const TypeInfoChar &AChar,
-                                 TRectsImageTexte &ASortie, TBrushStyle AStyleBrosse,
-                                 TColor ACouleurTexte, TFontStyles AStyle, TAlignment ATextAlign,
-                                 const QString &AText, TVerticalAlignment APicVAlign,
-                                 TAlignment APicHAlign, TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawGlyvonCell"));
+void TPeintreCellules::DrawGlyvonCell(const TRect &ARect, const TypeInfoChar &AChar,
+                                      TRectsImageTexte &ASortie, TBrushStyle AStyleBrosse,
+                                      TColor ACouleurTexte, TFontStyles AStyle,
+                                      TAlignment ATextAlign, const QString &AText,
+                                      TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                                      TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawGlyvonCell"));
   DessinerImageEtTexte(ARect, nullptr, ASortie, true, AStyleBrosse, ACouleurTexte, AStyle,
                        ATextAlign, AText, AEtat, APicVAlign, APicHAlign, nullptr, &AChar);
 }
 
-void TVelmoListe::DrawShapeCell(const TRect &ARect, const TShapeInfos &AForme,
-                                TRectsImageTexte &ASortie, TBrushStyle AStyleBrosse,
-                                TColor ACouleurTexte, TFontStyles AStyle, TAlignment ATextAlign,
-                                const QString &AText, TVerticalAlignment APicVAlign,
-                                TAlignment APicHAlign, TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawShapeCell"));
+void TPeintreCellules::DrawShapeCell(const TRect &ARect, const TShapeInfos &AForme,
+                                     TRectsImageTexte &ASortie, TBrushStyle AStyleBrosse,
+                                     TColor ACouleurTexte, TFontStyles AStyle,
+                                     TAlignment ATextAlign, const QString &AText,
+                                     TVerticalAlignment APicVAlign, TAlignment APicHAlign,
+                                     TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawShapeCell"));
   DessinerImageEtTexte(ARect, nullptr, ASortie, true, AStyleBrosse, ACouleurTexte, AStyle,
                        ATextAlign, AText, AEtat, APicVAlign, APicHAlign, &AForme, nullptr);
 }
 
-void TVelmoListe::DrawGlyvonType(const TRect &ARect, const TypeInfoChar &AChar, TRect &ARectSortie,
-                                 TColor AFond, TVerticalAlignment AVAlign, TAlignment AHAlign,
-                                 TListEdTDrawState AEtat) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawGlyvonType"));
+void TPeintreCellules::DrawGlyvonType(const TRect &ARect, const TypeInfoChar &AChar,
+                                      TRect &ARectSortie, TColor AFond, TVerticalAlignment AVAlign,
+                                      TAlignment AHAlign, TListEdTDrawState AEtat) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawGlyvonType"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
-  if (EnExport()) return;
+  if (FGrille.EnExport()) return;
   TypeInfoChar caractere = AChar;
   const bool choisie = AEtat.Contains(gdSelected);
   TListEdTDrawState sansChoix = AEtat;
   sansChoix.Exclude(gdSelected);
   if (!AFondPropre(caractere)) {
-    caractere.FontColor = CouleurTexteCellule(AEtat, caractere.FontColor);
+    caractere.FontColor = FGrille.CouleurTexteCellule(AEtat, caractere.FontColor);
     if (choisie)
       caractere.UpdateSuperposition(caractere.FSuperposition, fcBaseColor, caractere.FSupVAlign);
   } else {
-    caractere.FontColor = CouleurTexteCellule(sansChoix, caractere.FontColor);
+    caractere.FontColor = FGrille.CouleurTexteCellule(sansChoix, caractere.FontColor);
   }
-  const TColor fond = AFond == clNone ? CouleurFondCellule(AEtat) : AFond;
+  const TColor fond = AFond == clNone ? FGrille.CouleurFondCellule(AEtat) : AFond;
   const TRect carre = GetRectCaractere(ARect, caractere.FRatio);
   TRect place;
   PlacerRectDansRect(carre.Width(), carre.Height(), ARect, place, CodeV(AVAlign), CodeH(AHAlign));
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   DessinerCaractereGlyvon(*canvas, place, caractere, ARectSortie, fond, taVerticalCenter, taCenter);
   ARectSortie = place;
   if (AFondPropre(caractere) && choisie) {
@@ -285,60 +285,63 @@ void TVelmoListe::DrawGlyvonType(const TRect &ARect, const TypeInfoChar &AChar, 
     canvas->GetBrush()->SetStyle(brosse);
   }
   if (!caractere.HintCommentaire.isEmpty())
-    FBullesDessinees.push_back(
+    FGrille.FBullesDessinees.push_back(
         TypeDrawHint::CreateHint(caractere.HintCommentaire, ARectSortie, true));
 }
 
-TRect TVelmoListe::PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignment AVAlign,
-                               TAlignment AHAlign) {
-  const int hauteur = std::max(0, GetTaillePicto() - 2 * GetUnPixel());
+TRect TPeintreCellules::PlacerBadge(const TRect &ARect, int ALargeur, TVerticalAlignment AVAlign,
+                                    TAlignment AHAlign) {
+  const int hauteur = std::max(0, GetTaillePicto() - 2 * FGrille.GetUnPixel());
   TRect place;
   PlacerRectDansRect(ALargeur, hauteur, ARect, place, CodeV(AVAlign), CodeH(AHAlign));
-  const int decalage = GetMargeTexte() - GetUnPixel();
+  const int decalage = FGrille.GetMargeTexte() - FGrille.GetUnPixel();
   if (AHAlign == taLeftJustify) place.Offset(decalage, 0);
   if (AHAlign == taRightJustify) place.Offset(-decalage, 0);
   if (place.Left < ARect.Left) place.Offset(ARect.Left - place.Left, 0);
   return place;
 }
 
-void TVelmoListe::DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar, TRect &ARectSortie,
-                                  TVerticalAlignment AVAlign, TAlignment AHAlign,
-                                  const TCtrlColors &AColors, const TShapeInfos &AForme,
-                                  bool AOption) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawShapeGlyvon"));
+void TPeintreCellules::DrawShapeGlyvon(const TRect &ARect, const TypeInfoChar &AChar,
+                                       TRect &ARectSortie, TVerticalAlignment AVAlign,
+                                       TAlignment AHAlign, const TCtrlColors &AColors,
+                                       const TShapeInfos &AForme, bool AOption) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawShapeGlyvon"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  if (EnExport()) return;
-  const int cote = std::max(0, GetTaillePicto() - 2 * GetUnPixel());
+  if (FGrille.EnExport()) return;
+  const int cote = std::max(0, GetTaillePicto() - 2 * FGrille.GetUnPixel());
   ARectSortie = PlacerBadge(ARect, cote, AVAlign, AHAlign);
   TShapeInfos forme = AForme;
   forme.FColors = AColors;
   TypeZonesForme zones;
-  DessinerCaractereGlyvonForme(*GetCanvasDessin(), ARectSortie, AChar, zones, forme, true, AOption);
+  DessinerCaractereGlyvonForme(*FGrille.GetCanvasDessin(), ARectSortie, AChar, zones, forme, true,
+                               AOption);
   if (!AChar.HintCommentaire.isEmpty())
-    FBullesDessinees.push_back(TypeDrawHint::CreateHint(AChar.HintCommentaire, ARectSortie, true));
+    FGrille.FBullesDessinees.push_back(
+        TypeDrawHint::CreateHint(AChar.HintCommentaire, ARectSortie, true));
 }
 
-void TVelmoListe::DrawShapeText(const TRect &ARect, const QString &AText, TRect &ARectSortie,
-                                TVerticalAlignment AVAlign, TAlignment AHAlign,
-                                const TCtrlColors &AColors, const TShapeInfos &AForme,
-                                TypeCharShape AShape) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawShapeText"));
+void TPeintreCellules::DrawShapeText(const TRect &ARect, const QString &AText, TRect &ARectSortie,
+                                     TVerticalAlignment AVAlign, TAlignment AHAlign,
+                                     const TCtrlColors &AColors, const TShapeInfos &AForme,
+                                     TypeCharShape AShape) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawShapeText"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  if (EnExport()) return;
+  if (FGrille.EnExport()) return;
   ARectSortie = PlacerBadge(ARect, LargeurBadge(AShape, AText), AVAlign, AHAlign);
   TypeZonesForme zones;
-  DessinerFormeCaractere(*GetCanvasDessin(), AShape, ARectSortie, zones, true, false,
+  DessinerFormeCaractere(*FGrille.GetCanvasDessin(), AShape, ARectSortie, zones, true, false,
                          AForme.FPerimetre, AForme.FSurface, AText, AColors);
 }
 
-void TVelmoListe::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie,
-                               bool APetit) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCoche"));
+void TPeintreCellules::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie,
+                                    bool APetit) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawStdCoche"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  TCanvas *canvas = GetCanvasDessin();
-  if (Colonnes().GetAvecColonneNiveaux() && !EnExport() && ARect.Left < LargeurColonne(0)) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
+  if (FGrille.Colonnes().GetAvecColonneNiveaux() && !FGrille.EnExport() &&
+      ARect.Left < FGrille.LargeurColonne(0)) {
     canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(FCouleurFond);
+    canvas->GetBrush()->SetColor(FGrille.FCouleurFond);
     canvas->FillRect(ARect);
   }
   const QString nom = NomImageCoche(ACoche, APetit);
@@ -350,8 +353,9 @@ void TVelmoListe::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, TRect 
   ARectSortie = sortie.Image;
 }
 
-void TVelmoListe::DrawStdCocheTitle(const TRect &ARect, TypeCocheSelec ACoche, TRect &ARectSortie) {
-  TProcedurePeinture procedure(*this, QStringLiteral("DrawStdCocheTitle"));
+void TPeintreCellules::DrawStdCocheTitle(const TRect &ARect, TypeCocheSelec ACoche,
+                                         TRect &ARectSortie) {
+  TProcedurePeinture procedure(FGrille, QStringLiteral("DrawStdCocheTitle"));
   ARectSortie = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   const QString nom = NomImageCoche(ACoche, false);
   if (nom.isEmpty()) return;

@@ -10,7 +10,7 @@
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/Polices.h"
 
-TypeCodeChar TVelmoListe::CodeBoutonCumul(TypeBoutonCumul AKind) {
+TypeCodeChar TPeintreCellules::CodeBoutonCumul(TypeBoutonCumul AKind) {
   switch (AKind) {
     case bcPlus:
       return 0xF067;
@@ -18,46 +18,46 @@ TypeCodeChar TVelmoListe::CodeBoutonCumul(TypeBoutonCumul AKind) {
   return 0;
 }
 
-bool TVelmoListe::ColonneDessinee(const TInfosDessin &AInfos, int ACol) const {
-  if (ACol >= d_->FFixedCols && ACol < d_->FHautGauche.X) return false;
+bool TPeintreCellules::ColonneDessinee(const TInfosDessin &AInfos, int ACol) const {
+  if (ACol >= FGrille.d_->FFixedCols && ACol < FGrille.d_->FHautGauche.X) return false;
   return ACol <= AInfos.DerniereColVisible;
 }
 
-int TVelmoListe::TailleFleche(bool ADeploye) const {
-  const int taille = FTailleChiffre.cy * 2 / 3;
+int TPeintreCellules::TailleFleche(bool ADeploye) const {
+  const int taille = FGrille.FTailleChiffre.cy * 2 / 3;
   return ADeploye ? taille - 1 : taille;
 }
 
-int TVelmoListe::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
-  const TInfosDessin &infos = d_->infosPeinture_;
-  int x = AAvecMarge ? GetMargeTexte() : 0;
-  const int pasNiveau = FTailleChiffre.cx * 2;
+int TPeintreCellules::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
+  const TInfosDessin &infos = FGrille.d_->infosPeinture_;
+  int x = AAvecMarge ? FGrille.GetMargeTexte() : 0;
+  const int pasNiveau = FGrille.FTailleChiffre.cx * 2;
   if (AInfos.CustomColIndex >= 0) {
     if (AAvecMarge) x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
-    for (int c = 0; c < AInfos.CustomColIndex && c < d_->FColCount; ++c)
-      if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
+    for (int c = 0; c < AInfos.CustomColIndex && c < FGrille.d_->FColCount; ++c)
+      if (ColonneDessinee(infos, c)) x += FGrille.LargeurColonne(c) + infos.LargeurTraitH;
   } else if (AInfos.DessinCumul == dcCellule || AInfos.DessinCumul == dcCustom) {
-    for (int c = 0; c + 1 < AInfos.FLevel && c < d_->FColCount; ++c)
-      if (ColonneDessinee(infos, c)) x += LargeurColonne(c) + infos.LargeurTraitH;
+    for (int c = 0; c + 1 < AInfos.FLevel && c < FGrille.d_->FColCount; ++c)
+      if (ColonneDessinee(infos, c)) x += FGrille.LargeurColonne(c) + infos.LargeurTraitH;
   } else if (AAvecMarge) {
     x += pasNiveau * std::max(AInfos.FLevel - 1, 0);
   }
   return x;
 }
 
-int TVelmoListe::DroiteFleche(const TypeInfoCumul &AInfos) {
+int TPeintreCellules::DroiteFleche(const TypeInfoCumul &AInfos) {
   if (AInfos.DessinCumul == dcTitre) return GaucheFleche(AInfos, true);
-  return GaucheFleche(AInfos, true) + TailleFleche(false) + GetMargeTexte();
+  return GaucheFleche(AInfos, true) + TailleFleche(false) + FGrille.GetMargeTexte();
 }
 
-int TVelmoListe::LargeurBouton() {
+int TPeintreCellules::LargeurBouton() {
   const int picto = GetTaillePicto();
   return GetRectCaractere(Rect(0, 0, picto, picto), rGrand).Width();
 }
 
-int TVelmoListe::GaucheBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
+int TPeintreCellules::GaucheBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
   int x = DroiteFleche(AInfos);
-  const int pas = LargeurBouton() + GetEcartBouton();
+  const int pas = LargeurBouton() + FGrille.GetEcartBouton();
   for (TypeBoutonCumul bouton : AInfos.BoutonsCumul) {
     if (bouton == AKind) break;
     x += pas;
@@ -65,16 +65,16 @@ int TVelmoListe::GaucheBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind
   return x;
 }
 
-int TVelmoListe::DroiteBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
+int TPeintreCellules::DroiteBouton(const TypeInfoCumul &AInfos, TypeBoutonCumul AKind) {
   return GaucheBouton(AInfos, AKind) + LargeurBouton();
 }
 
-int TVelmoListe::FinBoutons(const TypeInfoCumul &AInfos) {
+int TPeintreCellules::FinBoutons(const TypeInfoCumul &AInfos) {
   if (AInfos.BoutonsCumul.empty()) return DroiteFleche(AInfos);
   return DroiteBouton(AInfos, AInfos.BoutonsCumul.back());
 }
 
-int TVelmoListe::BoutonEnX(const TypeInfoCumul &AInfos, int X, TypeBoutonCumul &AKind) {
+int TPeintreCellules::BoutonEnX(const TypeInfoCumul &AInfos, int X, TypeBoutonCumul &AKind) {
   const int largeur = LargeurBouton();
   for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
     const int gauche = GaucheBouton(AInfos, AInfos.BoutonsCumul[i]);
@@ -86,13 +86,13 @@ int TVelmoListe::BoutonEnX(const TypeInfoCumul &AInfos, int X, TypeBoutonCumul &
   return -1;
 }
 
-bool TVelmoListe::SurFleche(const TypeInfoCumul &AInfos, int X) {
+bool TPeintreCellules::SurFleche(const TypeInfoCumul &AInfos, int X) {
   return X >= GaucheFleche(AInfos, true) && X <= DroiteFleche(AInfos);
 }
 
-void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARect, bool AChaud,
-                                 TListEdTDrawState AEtat, const TypeInfoCumul &AInfos,
-                                 const TRect &ACellRect) {
+void TPeintreCellules::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARect, bool AChaud,
+                                      TListEdTDrawState AEtat, const TypeInfoCumul &AInfos,
+                                      const TRect &ACellRect) {
   ARect = ACellRect;
   const int gauche = GaucheFleche(AInfos, true);
   if (AInfos.DessinCumul == dcTitre) {
@@ -100,7 +100,7 @@ void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARec
     return;
   }
   bool visible = true, deploye = false, deployable = true;
-  if (AEnfants(ARecord)) {
+  if (FGrille.AEnfants(ARecord)) {
     deploye = AInfos.FEstDeploye;
     deployable = AInfos.EstDeployable();
   } else {
@@ -120,7 +120,7 @@ void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARec
   }
   ARect.Right = DroiteFleche(AInfos);
   if (!visible) return;
-  const auto &a = d_->FCouleurs.Fleches;  // A1 is a[0]
+  const auto &a = FGrille.d_->FCouleurs.Fleches;  // A1 is a[0]
   const bool choisie = AEtat.Contains(gdSelected);
   TColor fond, cadre;
   if (AChaud) {
@@ -139,39 +139,40 @@ void TVelmoListe::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect &ARec
   const uint8_t direction = deploye ? 4 : 1;
   const int d = TailleFleche(deploye);
   const int hauteurCellule = ACellRect.Height();
-  const int haut = ACellRect.Top + (hauteurCellule >= FTailleChiffre.cy + 2 * GetMargeTexte()
-                                        ? (GetTaillePicto() - d) / 2
-                                        : (hauteurCellule - d) / 2);
+  const int haut =
+      ACellRect.Top + (hauteurCellule >= FGrille.FTailleChiffre.cy + 2 * FGrille.GetMargeTexte()
+                           ? (GetTaillePicto() - d) / 2
+                           : (hauteurCellule - d) / 2);
   ACanvas.GetPen()->SetWidth(1);
   TRect triangle;
   DessinerTriangle(ACanvas, gauche, haut, triangle, fond, cadre, direction, d);
 }
 
-void TVelmoListe::DessinerBoutons(const TRect &ARect, const TypeInfoCumul &AInfos,
-                                  TRect &ARectBoutons, TListEdTDrawState AEtat) {
+void TPeintreCellules::DessinerBoutons(const TRect &ARect, const TypeInfoCumul &AInfos,
+                                       TRect &ARectBoutons, TListEdTDrawState AEtat) {
   ARectBoutons = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
   if (AInfos.BoutonsCumul.empty()) return;
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   const int largeur = LargeurBouton();
   int gauche = GaucheBouton(AInfos, AInfos.BoutonsCumul.front());
   for (TypeBoutonCumul bouton : AInfos.BoutonsCumul) {
     const TRect carre = Rect(gauche, ARect.Top, gauche + largeur, ARect.Bottom);
     DessinerGlyphe(*canvas, carre, false, CodeBoutonCumul(bouton), AEtat);
     ARectBoutons.Right = carre.Right;
-    gauche += largeur + GetEcartBouton();
+    gauche += largeur + FGrille.GetEcartBouton();
   }
 }
 
-void TVelmoListe::DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AActif,
-                                 TypeCodeChar ANum, TListEdTDrawState AEtat) {
-  if (EnExport()) return;
-  DebutProcedurePeinture(QStringLiteral("DessinerGlyphe %1").arg(ANum, 0, 16));
-  FinProcedurePeinture();
+void TPeintreCellules::DessinerGlyphe(TCanvas &ACanvas, const TRect &ARect, bool AActif,
+                                      TypeCodeChar ANum, TListEdTDrawState AEtat) {
+  if (FGrille.EnExport()) return;
+  FGrille.DebutProcedurePeinture(QStringLiteral("DessinerGlyphe %1").arg(ANum, 0, 16));
+  FGrille.FinProcedurePeinture();
   TFont *police = ACanvas.GetFont();
   const TColor couleur = police->GetColor();
   const int taille = police->GetSize();
   const TFontStyles style = police->GetStyle();
-  police->SetColor(AActif ? d_->FCouleurs.Fleches[6] : d_->FCouleurs.Fleches[2]);
+  police->SetColor(AActif ? FGrille.d_->FCouleurs.Fleches[6] : FGrille.d_->FCouleurs.Fleches[2]);
   police->SetName(QStringLiteral("Glyvon"));
   police->SetHeight(ARect.Width());
   police->SetStyle({});

@@ -43,7 +43,7 @@ TAlignment AlignementPlacement(int APlacement) {
 }
 }  // namespace
 
-void TVelmoListe::AppelColonne(const TRect &ARect, const std::function<void()> &AAppel) {
+void TPeintreCellules::AppelColonne(const TRect &ARect, const std::function<void()> &AAppel) {
   try {
     AAppel();
   } catch (const Exception &) {
@@ -52,61 +52,62 @@ void TVelmoListe::AppelColonne(const TRect &ARect, const std::function<void()> &
   }
 }
 
-void TVelmoListe::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfosCell &ACell,
-                                 TListEdTDrawState AEtat, TRect ARect, int ARow) {
+void TPeintreCellules::PeindreCellule(const TInfosDessin &AInfos, int ACol, TypeInfosCell &ACell,
+                                      TListEdTDrawState AEtat, TRect ARect, int ARow) {
   ACell = TypeInfosCell{};
   {
     // The painter's own fault: the cell shows where, and the paint stops.
     auto signaler = ALaSortie([&] {
-      if (EnExport()) return;
-      TCanvas *canvas = GetCanvasDessin();
+      if (FGrille.EnExport()) return;
+      TCanvas *canvas = FGrille.GetCanvasDessin();
       canvas->GetBrush()->SetStyle(bsSolid);
       canvas->GetBrush()->SetColor(clRed);
       canvas->FillRect(ARect);
     });
-    TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACol);
-    const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
+    TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(ACol);
+    const bool avecCreation =
+        FGrille.d_->FEdTOptions.Contains(AvecCreation) && FGrille.d_->FFixedRows > 0;
     if (!col) {
       // Nothing to paint; the owner still hears of the cell.
-    } else if (avecCreation && ARow == d_->FFixedRows - 1) {
-      PoliceNormale();
+    } else if (avecCreation && ARow == FGrille.d_->FFixedRows - 1) {
+      FGrille.PoliceNormale();
       AppelColonne(ARect, [&] { col->DessinerCelluleCreation(ACol, ARow, ARect, AEtat); });
-    } else if (ARow < d_->FFixedRows) {
+    } else if (ARow < FGrille.d_->FFixedRows) {
       DessinerTitreColonne(col, ACol, ARow, AEtat, ARect);
-      if (ACol == AInfos.DerniereColVisible && d_->FOptions.Contains(goColSizing) &&
-          (!d_->FListe ||
-           d_->FListe->RelaiAutoriserChangerTailleColonne(ACol, ACol >= d_->FFixedCols)) &&
-          !EnExport()) {
-        TCanvas *canvas = GetCanvasDessin();
+      if (ACol == AInfos.DerniereColVisible && FGrille.d_->FOptions.Contains(goColSizing) &&
+          (!FGrille.d_->FListe || FGrille.d_->FListe->RelaiAutoriserChangerTailleColonne(
+                                      ACol, ACol >= FGrille.d_->FFixedCols)) &&
+          !FGrille.EnExport()) {
+        TCanvas *canvas = FGrille.GetCanvasDessin();
         const int x = std::min(AInfos.LimiteGrilleX, ARect.Right) - 1;
         canvas->GetPen()->SetWidth(1);
-        canvas->GetPen()->SetColor(FCouleurTraits);
+        canvas->GetPen()->SetColor(FGrille.FCouleurTraits);
         canvas->MoveTo(x, ARect.Top);
         canvas->LineTo(x, ARect.Bottom);
       }
     } else {
-      PoliceNormale();
+      FGrille.PoliceNormale();
       PeindreCelluleDonnees(AInfos, col, ACol, ACell, AEtat, ARect, ARow);
     }
-    if (d_->FListe && d_->FListe->OnDrawCell)
-      d_->FListe->OnDrawCell(d_->FListe, ACol, AEtat, ARect, ARow);
+    if (FGrille.d_->FListe && FGrille.d_->FListe->OnDrawCell)
+      FGrille.d_->FListe->OnDrawCell(FGrille.d_->FListe, ACol, AEtat, ARect, ARow);
     signaler.release();
   }
 }
 
-void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInfoColonne *ACol,
-                                        int ACol_, TypeInfosCell &ACell, TListEdTDrawState AEtat,
-                                        TRect ARect, int ARow) {
+void TPeintreCellules::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInfoColonne *ACol,
+                                             int ACol_, TypeInfosCell &ACell,
+                                             TListEdTDrawState AEtat, TRect ARect, int ARow) {
   TypeInfoCumul cumul;
   uint32_t numero = 0;
-  RecordLigne(ARow, numero, false);
-  if (!InfosCumulCellule(ACol_, ARow, ACell, cumul)) {
-    if (!(d_->FEditeurOuvert && FCelluleEditee == TListCoord{ACol_, ARow}))
+  FGrille.RecordLigne(ARow, numero, false);
+  if (!FGrille.InfosCumulCellule(ACol_, ARow, ACell, cumul)) {
+    if (!(FGrille.d_->FEditeurOuvert && FGrille.FCelluleEditee == TListCoord{ACol_, ARow}))
       PeindreCelluleStandard(ACol, numero, ACol_, ACell, AEtat, ARect, ARow);
     return;
   }
   const bool groupe = cumul.FLevel < cumul.FLevelMax;
-  if (cumul.FLevel != cumul.FLevelMax) d_->FAlternance = 2;
+  if (cumul.FLevel != cumul.FLevelMax) FGrille.d_->FAlternance = 2;
   if (groupe) {
     if (cumul.OptionsCumul.Contains(ocEditable))
       AEtat.Exclude(gdNotEditable);
@@ -115,15 +116,15 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   } else if (ACell.NonEditable) {
     AEtat.Include(gdNotEditable);
   }
-  if (Colonnes().GetAvecColonneNiveaux() && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
+  if (FGrille.Colonnes().GetAvecColonneNiveaux() && ACol_ == 0 && ACell.FDrawCell == dwCoche) {
     PeindreTexteCumul(ARect, ACell, cumul, AEtat, ACell.FTxtHAlign);
     return;
   }
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   const TRect cellule = ARect;
   const int droiteCellules = AInfos.LimiteGrilleX;
   auto remplir = [&](const TRect &R, TListEdTDrawState AEtatFond) {
-    if (EnExport()) return;
+    if (FGrille.EnExport()) return;
     TRect ignore;
     if (cumul.AvecCouleurs)
       DrawStdCumul(R, QString(), ignore, 0, {}, taLeftJustify, cumul.FLevelMax, cumul.FLevel,
@@ -156,10 +157,10 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
       else if (ColonneDessinee(AInfos, cumul.FLevel - 1))
         colonneFleche = cumul.FLevel - 1;
       else
-        colonneFleche = cumul.FLevel + d_->FFixedCols - d_->FHautGauche.X + 1;
-      if (ACol_ == colonneFleche && !EnExport()) {
+        colonneFleche = cumul.FLevel + FGrille.d_->FFixedCols - FGrille.d_->FHautGauche.X + 1;
+      if (ACol_ == colonneFleche && !FGrille.EnExport()) {
         ARect.Left = flecheEtBoutons(ARect);
-        if (ACell.Initialized()) ARect.Left -= GetMargeTexte();
+        if (ACell.Initialized()) ARect.Left -= FGrille.GetMargeTexte();
       }
       PeindreTexteCumul(ARect, ACell, cumul, AEtat, ACell.FTxtHAlign);
       if (cumul.DessinCumul == dcCustom)
@@ -168,7 +169,7 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
       PrendreCelluleCumul(ACol_, ACell, cumul, groupe, AEtat, ARect);
       TRect sortie;
       if (ACell.Initialized()) {
-        if (d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected))
+        if (FGrille.d_->FOptions.Contains(goCellSelect) && AEtat.Contains(gdSelected))
           FillStdCell(ARect, AEtat);
         AEtat.Exclude(gdSelected);
         DessinerInfosCellule(ARect, ACell, true, AEtat);
@@ -182,9 +183,9 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
         personnaliser(Rect(FinBoutons(cumul), cellule.Top, droiteCellules, cellule.Bottom));
     } else {
       if (cumul.CustomLastLevelOrRepetitionIndent > 0) {
-        if (!EnExport()) FillStdCell(ARect, AEtat);
+        if (!FGrille.EnExport()) FillStdCell(ARect, AEtat);
         ARect.Left +=
-            cumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + GetMargeTexte();
+            cumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + FGrille.GetMargeTexte();
       }
       PeindreCelluleStandard(ACol, numero, ACol_, ACell, AEtat, ARect, ARow);
     }
@@ -198,18 +199,18 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
     return;
   }
   TRect ligne = Rect(FinColonneNiveau(), cellule.Top, droiteCellules, cellule.Bottom);
-  if (cumul.DessinCumul != dcLigneCustom && EnExport()) {
+  if (cumul.DessinCumul != dcLigneCustom && FGrille.EnExport()) {
     if (ACol_ == 0) {
       TRect sortie;
-      ExporterTexte(Rect(0, ligne.Top, ligne.Right, ligne.Bottom), sortie, clWhite, clBlack,
-                    canvas->GetFont()->GetStyle(), cumul.Texte, 0);
+      FGrille.ExporterTexte(Rect(0, ligne.Top, ligne.Right, ligne.Bottom), sortie, clWhite, clBlack,
+                            canvas->GetFont()->GetStyle(), cumul.Texte, 0);
     }
     return;
   }
   if (cumul.DessinCumul == dcLigneCustom) {
-    if (!(ACol_ == 0 && Colonnes().GetAvecColonneNiveaux())) remplir(ARect, AEtat);
+    if (!(ACol_ == 0 && FGrille.Colonnes().GetAvecColonneNiveaux())) remplir(ARect, AEtat);
     const int colonneFleche = cumul.CustomColIndex == -1 ? 0 : cumul.CustomColIndex;
-    if (ACol_ == colonneFleche && !EnExport())
+    if (ACol_ == colonneFleche && !FGrille.EnExport())
       ligne.Left = flecheEtBoutons(ARect);
     else
       ligne.Left = FinBoutons(cumul);
@@ -221,7 +222,8 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
   // dcLigne and dcTitre: the last column drawn paints the whole line once.
   if (ACol_ != AInfos.DerniereColVisible) return;
   TListEdTDrawState etat = AEtat;
-  if (d_->FListe && d_->FListe->ModeStatistiques && d_->FSelection.Cellules().ContainsY(ARow))
+  if (FGrille.d_->FListe && FGrille.d_->FListe->ModeStatistiques &&
+      FGrille.d_->FSelection.Cellules().ContainsY(ARow))
     etat.Include(gdSelected);
   remplir(ligne, etat);
   TRect texte = ligne;
@@ -231,14 +233,16 @@ void TVelmoListe::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstractInf
                     cumul.DessinCumul == dcTitre ? taCenter : ACell.FTxtHAlign);
 }
 
-int TVelmoListe::FinColonneNiveau() const {
-  if (!Colonnes().GetAvecColonneNiveaux() || Colonnes().GetColonnesAffichees()->Count() == 0)
+int TPeintreCellules::FinColonneNiveau() const {
+  if (!FGrille.Colonnes().GetAvecColonneNiveaux() ||
+      FGrille.Colonnes().GetColonnesAffichees()->Count() == 0)
     return 0;
-  return LargeurColonne(0) + d_->FListLineWidth;
+  return FGrille.LargeurColonne(0) + FGrille.d_->FListLineWidth;
 }
 
-void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const TypeInfoCumul &ACumul,
-                                      bool AGroupe, TListEdTDrawState AEtat, TRect &ARect) {
+void TPeintreCellules::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell,
+                                           const TypeInfoCumul &ACumul, bool AGroupe,
+                                           TListEdTDrawState AEtat, TRect &ARect) {
   if (AGroupe && !ACumul.OptionsCumul.Contains(ocEditable)) {
     TListEdTDrawState sansChoix = AEtat;
     sansChoix.Exclude(gdSelected);
@@ -246,22 +250,23 @@ void TVelmoListe::PrendreCelluleCumul(int ACol, TypeInfosCell &ACell, const Type
     DrawShadeCell(ARect, QString(), ignore, -1, {fsBold}, taLeftJustify, sansChoix);
   }
   if (ACell.Initialized()) {
-    if (ACell.FFontColor == 0) ACell.FFontColor = d_->FCouleurs.TexteOmbre;
+    if (ACell.FFontColor == 0) ACell.FFontColor = FGrille.d_->FCouleurs.TexteOmbre;
     const TypeInfoChar &caractere = ACell.FSingleElementInfo->FInfoChar;
     if (ACell.FDrawCell == dwGlyvon && caractere.Initialized() && caractere.FontColor == clNone)
-      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = d_->FCouleurs.TexteOmbre;
+      ACell.FSingleElementInfo.Modifier().FInfoChar.FontColor = FGrille.d_->FCouleurs.TexteOmbre;
   }
   const TypeInfoCumul niveau =
       TypeInfoCumul::CreateLevel(ACumul.FEstDeploye, ACol + 1, ACumul.FLevelMax, dcCellule);
   ARect.Left = DroiteFleche(niveau);
   if (ACumul.CustomLastLevelOrRepetitionIndent > 0)
-    ARect.Left += ACumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + GetMargeTexte();
-  if (ACell.Initialized()) ARect.Left -= GetMargeTexte();
+    ARect.Left +=
+        ACumul.CustomLastLevelOrRepetitionIndent * TailleFleche(true) + FGrille.GetMargeTexte();
+  if (ACell.Initialized()) ARect.Left -= FGrille.GetMargeTexte();
 }
 
-void TVelmoListe::PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell,
-                                    const TypeInfoCumul &ACumul, TListEdTDrawState AEtat,
-                                    TAlignment AAlign) {
+void TPeintreCellules::PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell,
+                                         const TypeInfoCumul &ACumul, TListEdTDrawState AEtat,
+                                         TAlignment AAlign) {
   TRect sortie;
   const bool decrite = ACell.Initialized();
   if (ACumul.OptionsCumul.Contains(ocEditable) && ACumul.AvecCouleurs &&
@@ -274,43 +279,44 @@ void TVelmoListe::PeindreTexteCumul(const TRect &ARect, TypeInfosCell &ACell,
     DessinerInfosCellule(ARect, ACell, true, AEtat);
     return;
   }
-  TCanvas *canvas = GetCanvasDessin();
-  if (EnExport()) {
-    ExporterTexte(ARect, sortie, clWhite, clBlack, canvas->GetFont()->GetStyle(), ACumul.Texte, 0);
+  TCanvas *canvas = FGrille.GetCanvasDessin();
+  if (FGrille.EnExport()) {
+    FGrille.ExporterTexte(ARect, sortie, clWhite, clBlack, canvas->GetFont()->GetStyle(),
+                          ACumul.Texte, 0);
     return;
   }
   canvas->GetFont()->SetColor(ACumul.AvecCouleurs
                                   ? CouleurTexteCumul(AEtat, ACumul.FLevel, ACumul.FLevelMax)
-                                  : CouleurTexteCellule(AEtat, clNone));
+                                  : FGrille.CouleurTexteCellule(AEtat, clNone));
   canvas->GetBrush()->SetStyle(bsClear);
   DessinerTexteCellule(ARect, ACumul.Texte, sortie, taVerticalCenter, canvas->GetFont()->GetStyle(),
                        OptionTexteUneLigne, AAlign, 0, AEtat);
 }
 
-void TVelmoListe::PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32_t ANumero, int ACol_,
-                                         TypeInfosCell &ACell, TListEdTDrawState AEtat, TRect ARect,
-                                         int ARow) {
+void TPeintreCellules::PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32_t ANumero,
+                                              int ACol_, TypeInfosCell &ACell,
+                                              TListEdTDrawState AEtat, TRect ARect, int ARow) {
   ACell.DefaultsProps(ARect, TPoint{ACol_, ARow});
   bool repond = true;
   if (!ACell.Initialized()) repond = ACol->GetInfosCell(ANumero, AEtat, ACell);
   if (repond && ACell.Initialized()) {
     DessinerInfosCellule(ARect, ACell, false, AEtat);
   } else if (repond) {
-    EtatDepuisCellule(ACell, AEtat);
-    if (!EnExport()) FillStdCell(ARect, AEtat);
+    FGrille.EtatDepuisCellule(ACell, AEtat);
+    if (!FGrille.EnExport()) FillStdCell(ARect, AEtat);
   } else {
     AppelColonne(ARect, [&] { ACol->DessinerCellule(ACol_, ARow, ARect, AEtat); });
   }
 }
 
-void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool AGarderFond,
-                                       TListEdTDrawState AEtat) {
-  TCanvas *canvas = GetCanvasDessin();
-  if (EnExport() && FCanevasExport && FCanevasExport->ModeExport() == meCSV &&
-      !ACell.CustomExportCSV->isEmpty()) {
+void TPeintreCellules::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool AGarderFond,
+                                            TListEdTDrawState AEtat) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
+  if (FGrille.EnExport() && FGrille.FCanevasExport &&
+      FGrille.FCanevasExport->ModeExport() == meCSV && !ACell.CustomExportCSV->isEmpty()) {
     TRect sortie;
-    ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle,
-                  *ACell.CustomExportCSV, 0);
+    FGrille.ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle,
+                          *ACell.CustomExportCSV, 0);
     return;
   }
   if (AEtat.Contains(gdDeactivate)) {
@@ -320,11 +326,11 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   const TRect cellule = ARect;
   TFontStyles style = ACell.FFontStyle;
   if (AGarderFond) style.Include(fsBold);
-  EtatDepuisCellule(ACell, AEtat);
+  FGrille.EtatDepuisCellule(ACell, AEtat);
   const TColor fond = AGarderFond                  ? canvas->GetBrush()->GetColor()
                       : ACell.FCustomBkgColor != 0 ? ACell.FCustomBkgColor
-                                                   : CouleurFondCellule(AEtat);
-  if (!AGarderFond && !EnExport()) {
+                                                   : FGrille.CouleurFondCellule(AEtat);
+  if (!AGarderFond && !FGrille.EnExport()) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(fond);
     canvas->FillRect(ARect);
@@ -334,7 +340,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   const size_t n = ACell.FLeftElementInfos->size() + ACell.FRightElementInfos->size() +
                    ACell.FCenterElementInfos->size();
   if (n > 0) {
-    const int ecart = GetEcartImage();
+    const int ecart = FGrille.GetEcartImage();
     const int limite =
         static_cast<int>((ARect.Width() - static_cast<int>(n + 1) * ecart) / static_cast<int>(n));
     TRect libre = ARect;
@@ -366,7 +372,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
     case dwCustom:
       break;
     case dwDrawCtrl:
-      DessinerControleCellule(seul.FDrawCtrl, ARect, ACell.FVAlign, ACell.FSinglePicHAlign);
+      FGrille.DessinerControleCellule(seul.FDrawCtrl, ARect, ACell.FVAlign, ACell.FSinglePicHAlign);
       break;
     case dwTotal: {
       // A total's text is left out of copies and statistics, but the cell shows its value.
@@ -383,7 +389,7 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
       DrawPicCell(ARect, image, rects, bsClear, ACell.FFontColor, style, ACell.FTxtHAlign,
                   ACell.FTexte, seul.FVAlign, ACell.FSinglePicHAlign, AEtat);
       if (!seul.FHint.isEmpty())
-        FBullesDessinees.push_back(TypeDrawHint::CreateHint(seul.FHint, rects.Image, true));
+        FGrille.FBullesDessinees.push_back(TypeDrawHint::CreateHint(seul.FHint, rects.Image, true));
       break;
     }
     case dwShapeTxt:
@@ -431,12 +437,12 @@ void TVelmoListe::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool A
   if (canvas->GetFont()->GetName() != QStringLiteral("Arial"))
     canvas->GetFont()->SetName(QStringLiteral("Arial"));
   if (!ACell.FHint.isEmpty())
-    FBullesDessinees.push_back(TypeDrawHint::CreateHint(ACell.FHint, cellule, false));
+    FGrille.FBullesDessinees.push_back(TypeDrawHint::CreateHint(ACell.FHint, cellule, false));
 }
 
-void TVelmoListe::DessinerElements(const TElementInfos &AElements, int APlacement,
-                                   TListEdTDrawState AEtat, TRect &ALibre, int ALimite) {
-  const int ecart = GetEcartImage();
+void TPeintreCellules::DessinerElements(const TElementInfos &AElements, int APlacement,
+                                        TListEdTDrawState AEtat, TRect &ALibre, int ALimite) {
+  const int ecart = FGrille.GetEcartImage();
   const TAlignment alignement = AlignementPlacement(APlacement);
   for (const TElementInfo &e : AElements) {
     const int largeurMax = std::max(0, ALimite);
@@ -467,7 +473,7 @@ void TVelmoListe::DessinerElements(const TElementInfos &AElements, int APlacemen
       }
       case pkDrawCtrl:
         if (e.FDrawCtrl) {
-          DessinerControleCellule(e.FDrawCtrl, place, e.FVAlign, alignement);
+          FGrille.DessinerControleCellule(e.FDrawCtrl, place, e.FVAlign, alignement);
           sortie = e.FDrawCtrl->GetRect();
         }
         break;
@@ -478,7 +484,7 @@ void TVelmoListe::DessinerElements(const TElementInfos &AElements, int APlacemen
     if (largeur == 0 && sortie.Width() > 0)
       largeur = APlacement == 1 ? place.Right - sortie.Left : sortie.Right - place.Left;
     if (e.FKind != pkEmpty && !e.FHint.isEmpty() && sortie.Width() > 0)
-      FBullesDessinees.push_back(TypeDrawHint::CreateHint(e.FHint, sortie, true));
+      FGrille.FBullesDessinees.push_back(TypeDrawHint::CreateHint(e.FHint, sortie, true));
     if (APlacement == 1)
       ALibre.Right -= largeur + ecart;
     else

@@ -199,12 +199,13 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
       colonnes = true;
       if (!col->DrawTitleLine) return;
       const TRect &r = col->GetDisplayRect();
-      DessinerSeparateur(r.Left - AInfos.LargeurTraitV, y, r.Right + AInfos.LargeurTraitV);
+      Peintre().DessinerSeparateur(r.Left - AInfos.LargeurTraitV, y,
+                                   r.Right + AInfos.LargeurTraitV);
     };
     for (int c = 0; c < d_->FFixedCols; ++c) separer(c);
     for (int c = d_->FHautGauche.X; c <= AInfos.DerniereColVisible && c < d_->FColCount; ++c)
       separer(c);
-    if (!colonnes) DessinerSeparateur(0, y, W);
+    if (!colonnes) Peintre().DessinerSeparateur(0, y, W);
     // Each sort criterion's arrow in the last title cell of its column, when that is painted.
     const int derniereLigneTitre = d_->FFixedRows - 1 - (avecCreation ? 1 : 0);
     for (int k = 1; d_->FListe && k <= d_->FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
@@ -213,7 +214,7 @@ void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
           Colonnes().GetColonnesAffichees()->GetByNumero(numero));
       if (c < 0 || c >= d_->FColCount) continue;
       if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
-      DessinerFlecheTri(
+      Peintre().DessinerFlecheTri(
           RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false, false), k);
     }
   }
@@ -409,7 +410,7 @@ void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AE
   if (!Colonnes().ColonneAffichee(ACol)) return;
   DebutTraceCellule();
   TypeInfosCell cellule;
-  PeindreCellule(d_->infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
+  Peintre().PeindreCellule(d_->infosPeinture_, ACol, cellule, AEtat, ARect, ARow);
   FinTraceCellule(TListCoord{ACol, ARow}, ARect);
 }
 

@@ -39,20 +39,20 @@ std::vector<std::pair<qsizetype, qsizetype>> Occurrences(const QString &ATexte,
 }
 }  // namespace
 
-void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText, TRect &ARectTexte,
-                                       TVerticalAlignment AVAlign, TFontStyles AStyle,
-                                       uint8_t AOptions, TAlignment AAlign, int AIndent,
-                                       TListEdTDrawState AEtat) {
-  TCanvas *canvas = GetCanvasDessin();
+void TPeintreCellules::DessinerTexteCellule(const TRect &ARect, const QString &AText,
+                                            TRect &ARectTexte, TVerticalAlignment AVAlign,
+                                            TFontStyles AStyle, uint8_t AOptions, TAlignment AAlign,
+                                            int AIndent, TListEdTDrawState AEtat) {
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetFont()->SetStyle(AStyle);
   const QString texte = RognerTexte(AText);
   if (texte.isEmpty()) {
     ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
     return;
   }
-  const bool surlignage = !FMotsRecherche.isEmpty() && !FCanevasPeinture;
+  const bool surlignage = !FGrille.FMotsRecherche.isEmpty() && !FGrille.FCanevasPeinture;
   const int ligne = canvas->TextHeight(QStringLiteral("0"));
-  const int marge = GetMargeTexte();
+  const int marge = FGrille.GetMargeTexte();
   TRect r = ARect;
   if (r.Height() >= ligne + 2 * marge) {
     r.Top += marge;
@@ -89,24 +89,24 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
                                                       : "";
     const QString style =
         alignement[0] ? QStringLiteral("text-align: %1;").arg(alignement) : QString();
-    if (!d_->FDocumentHtml) d_->FDocumentHtml = std::make_unique<THtmlDocument>();
-    d_->FDocumentHtml->SetHTMLString(
+    if (!FGrille.d_->FDocumentHtml) FGrille.d_->FDocumentHtml = std::make_unique<THtmlDocument>();
+    FGrille.d_->FDocumentHtml->SetHTMLString(
         QStringLiteral("<div style=\"%1\">%2</div>").arg(style, TexteVersHtmlMultiligneLF(texte)));
-    d_->FDocumentHtml->SetDefaultFont(canvas->GetFont()->GetName(), canvas->GetFont()->GetSize(),
-                                      AStyle);
-    d_->FDocumentHtml->SetLineSpacing(lsMemo);
-    d_->FDocumentHtml->SetOverrideFontColor(canvas->GetFont()->GetColor());
-    d_->FDocumentHtml->SearchWords(FMotsRecherche, {});
+    FGrille.d_->FDocumentHtml->SetDefaultFont(canvas->GetFont()->GetName(),
+                                              canvas->GetFont()->GetSize(), AStyle);
+    FGrille.d_->FDocumentHtml->SetLineSpacing(lsMemo);
+    FGrille.d_->FDocumentHtml->SetOverrideFontColor(canvas->GetFont()->GetColor());
+    FGrille.d_->FDocumentHtml->SearchWords(FGrille.FMotsRecherche, {});
     const TBrushStyle brosse = canvas->GetBrush()->GetStyle();
     canvas->GetBrush()->SetStyle(bsClear);
     TypeDrawErrors erreurs;
-    ARectTexte = d_->FDocumentHtml->Draw(*canvas, Rect(r.Left, haut, r.Right, haut + hauteur),
-                                         {doDoNotEraseBkg}, erreurs);
+    ARectTexte = FGrille.d_->FDocumentHtml->Draw(
+        *canvas, Rect(r.Left, haut, r.Right, haut + hauteur), {doDoNotEraseBkg}, erreurs);
     canvas->GetBrush()->SetStyle(brosse);
     return;
   }
   if (surlignage) options = OptionTexteUneLigne | OptionTexteSansEllipse;
-  const auto plages = surlignage ? Occurrences(texte, FMotsRecherche)
+  const auto plages = surlignage ? Occurrences(texte, FGrille.FMotsRecherche)
                                  : std::vector<std::pair<qsizetype, qsizetype>>();
   if (plages.empty()) {
     DessinerTexteBorne(*canvas, r.Left, haut, ARectTexte, clNone, options, AStyle, genre, texte,
@@ -119,7 +119,7 @@ void TVelmoListe::DessinerTexteCellule(const TRect &ARect, const QString &AText,
                                               : r.Left;
   const TColor couleurBrosse = canvas->GetBrush()->GetColor();
   const TColor fond =
-      canvas->GetBrush()->GetStyle() == bsClear ? CouleurFondCellule(AEtat) : couleurBrosse;
+      canvas->GetBrush()->GetStyle() == bsClear ? FGrille.CouleurFondCellule(AEtat) : couleurBrosse;
   canvas->GetBrush()->SetStyle(bsSolid);
   // The text is drawn whole, each letter at the advance of the text before it: a sum of letters
   // measured one by one drifts from it (each is rounded, and kerning goes), by a letter or more

@@ -17,8 +17,8 @@
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/DessinTexte.h"
 
-void TVelmoListe::DessinerTitreColonne(TAbstractInfoColonne *AColonne, int ACol, int ARow,
-                                       TListEdTDrawState AEtat, TRect ARect) {
+void TPeintreCellules::DessinerTitreColonne(TAbstractInfoColonne *AColonne, int ACol, int ARow,
+                                            TListEdTDrawState AEtat, TRect ARect) {
   if (!AColonne) return;
   try {
     AColonne->DessinerCelluleTitre(ACol, ARow, ARect, AEtat);
@@ -28,44 +28,46 @@ void TVelmoListe::DessinerTitreColonne(TAbstractInfoColonne *AColonne, int ACol,
   }
 }
 
-void TVelmoListe::DrawTitleExt(const TRect &ARect, const QString &AText, TRect &ARectTexte,
-                               TVerticalAlignment AVAlign, TAlignment AAlign,
-                               TColor ACouleurCadre) {
-  PoliceGrasse();
-  if (ExporterTexte(ARect, ARectTexte, d_->FCouleurs.FondTitre, d_->FCouleurs.TexteTitre, {fsBold},
-                    AText, GetMargeTexte()))
+void TPeintreCellules::DrawTitleExt(const TRect &ARect, const QString &AText, TRect &ARectTexte,
+                                    TVerticalAlignment AVAlign, TAlignment AAlign,
+                                    TColor ACouleurCadre) {
+  FGrille.PoliceGrasse();
+  if (FGrille.ExporterTexte(ARect, ARectTexte, FGrille.d_->FCouleurs.FondTitre,
+                            FGrille.d_->FCouleurs.TexteTitre, {fsBold}, AText,
+                            FGrille.GetMargeTexte()))
     return;
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   TRect zone = ARect;
   canvas->GetBrush()->SetStyle(bsSolid);
   if (ACouleurCadre != clNone) {
     canvas->GetBrush()->SetColor(ACouleurCadre);
     canvas->FrameRect(zone);
     zone.Inflate(-1, -1);
-    canvas->GetBrush()->SetColor(FCouleurTraitsFixes);
+    canvas->GetBrush()->SetColor(FGrille.FCouleurTraitsFixes);
     canvas->FillRect(zone);
     zone.Inflate(-1, -1);
   }
-  canvas->GetBrush()->SetColor(d_->FCouleurs.FondTitre);
+  canvas->GetBrush()->SetColor(FGrille.d_->FCouleurs.FondTitre);
   canvas->FillRect(zone);
   if (AText.isEmpty()) {
     ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
     return;
   }
-  canvas->GetFont()->SetColor(d_->FCouleurs.TexteTitre);
+  canvas->GetFont()->SetColor(FGrille.d_->FCouleurs.TexteTitre);
   DessinerTexteCellule(zone, AText, ARectTexte, AVAlign, {fsBold}, 0, AAlign, -1,
                        TListEdTDrawState{gdFixed});
 }
 
-void TVelmoListe::DrawTitle(const TRect &ARect, const QString &ATitreLong, TRect &ARectTexte,
-                            const QString &ATitreCourt) {
+void TPeintreCellules::DrawTitle(const TRect &ARect, const QString &ATitreLong, TRect &ARectTexte,
+                                 const QString &ATitreCourt) {
   QString texte = ATitreLong;
   if (!ATitreCourt.isEmpty()) {
-    PoliceGrasse();
-    const TSize taille = GetCanvasDessin()->TextExtent(ATitreLong);
+    FGrille.PoliceGrasse();
+    const TSize taille = FGrille.GetCanvasDessin()->TextExtent(ATitreLong);
     bool court = taille.cy > ARect.Height() || taille.cx > ARect.Width();
     // Measuring a column for its width: the short form, unless the user cannot size it anyway.
-    if (EnCalculTaille()) court = d_->FOptions.Contains(goColSizing) || ATitreLong.isEmpty();
+    if (FGrille.EnCalculTaille())
+      court = FGrille.d_->FOptions.Contains(goColSizing) || ATitreLong.isEmpty();
     if (court) texte = ATitreCourt;
   }
   DrawTitleExt(ARect, texte, ARectTexte, taVerticalCenter, taCenter, clNone);
@@ -83,19 +85,20 @@ TRect BoiteImage(const TRect &ARect, int ALargeur, int AHauteur, int APlacement)
 }
 }  // namespace
 
-void TVelmoListe::DessinerTitreImage(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
-                                     const QString &ATitreCourt, const QString &ATitreLong,
-                                     TPicTextPosition APosition, const TypeInfoChar &ACaractere) {
+void TPeintreCellules::DessinerTitreImage(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
+                                          const QString &ATitreCourt, const QString &ATitreLong,
+                                          TPicTextPosition APosition,
+                                          const TypeInfoChar &ACaractere) {
   ARects = TRectsTitre();
   TRect vide;
   DrawTitleExt(ARect, QString(), vide, taVerticalCenter, taCenter, clNone);
-  TCanvas *canvas = GetCanvasDessin();
+  TCanvas *canvas = FGrille.GetCanvasDessin();
   QString texte = ATitreLong.isEmpty() ? ATitreCourt : ATitreLong;
-  const int g = GetEcartBouton();
-  const bool exporte = EnExport();
+  const int g = FGrille.GetEcartBouton();
+  const bool exporte = FGrille.EnExport();
   int tw = 0, th = 0, pw = 0, ph = 0;
   auto mesurer = [&] {
-    PoliceGrasse();
+    FGrille.PoliceGrasse();
     const TSize t = canvas->TextExtent(texte);
     tw = t.cx;
     th = t.cy;
@@ -195,22 +198,22 @@ void TVelmoListe::DessinerTitreImage(const TRect &ARect, TBitmap *ABitmap, TRect
     }
   }
   if (!ABitmap && !ACaractere.HintCommentaire.isEmpty())
-    FBullesDessinees.push_back(
+    FGrille.FBullesDessinees.push_back(
         TypeDrawHint::CreateHint(ACaractere.HintCommentaire, ARects.RectImage, true));
 }
 
-void TVelmoListe::DrawPicTitle(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
-                               const QString &ATitreCourt, const QString &ATitreLong,
-                               TPicTextPosition APosition) {
+void TPeintreCellules::DrawPicTitle(const TRect &ARect, TBitmap *ABitmap, TRectsTitre &ARects,
+                                    const QString &ATitreCourt, const QString &ATitreLong,
+                                    TPicTextPosition APosition) {
   DessinerTitreImage(ARect, ABitmap, ARects, ATitreCourt, ATitreLong, APosition, TypeInfoChar());
 }
 
-void TVelmoListe::DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACaractere,
-                                  TRectsTitre &ARects, const QString &ATitreCourt,
-                                  const QString &ATitreLong, TPicTextPosition APosition) {
+void TPeintreCellules::DrawGlyvonTitle(const TRect &ARect, const TypeInfoChar &ACaractere,
+                                       TRectsTitre &ARects, const QString &ATitreCourt,
+                                       const QString &ATitreLong, TPicTextPosition APosition) {
   TypeInfoChar caractere = ACaractere;
   if (!EstCaractereSuperpose(caractere)) caractere.SuperposClr = fcBaseColor;
-  if (caractere.FontColor == clNone) caractere.FontColor = d_->FCouleurs.TexteTitre;
+  if (caractere.FontColor == clNone) caractere.FontColor = FGrille.d_->FCouleurs.TexteTitre;
   DessinerTitreImage(ARect, nullptr, ARects, ATitreCourt, ATitreLong, APosition, caractere);
 }
 
@@ -296,20 +299,20 @@ void TVelmoListe::CliquerTitre(const QString &ANom, int X, int Y) {
   }
 }
 
-int TVelmoListe::TailleFlecheTri(const TRect &ARect, int &ATop) const {
+int TPeintreCellules::TailleFlecheTri(const TRect &ARect, int &ATop) const {
   // Rounding a half up or to even gives the same size once it is made odd upwards.
-  const int taille = RendreImpair((FTailleChiffre.cy * 3 + 2) / 4, true);
+  const int taille = RendreImpair((FGrille.FTailleChiffre.cy * 3 + 2) / 4, true);
   ATop = ARect.Bottom - taille * 3 / 4 + 1;
   return taille;
 }
 
-void TVelmoListe::DessinerFlecheTri(const TRect &ARect, int ACritere) {
+void TPeintreCellules::DessinerFlecheTri(const TRect &ARect, int ACritere) {
   if (ACritere != 1 && ACritere != 2) return;
   TypeSensTri sens;
-  if (d_->FInterfaceurListe) {
-    sens = d_->FInterfaceurListe->GetSensTri();
-  } else if (d_->FListe) {
-    const std::vector<TCurseurTri> &criteres = d_->FListe->CriteresTri();
+  if (FGrille.d_->FInterfaceurListe) {
+    sens = FGrille.d_->FInterfaceurListe->GetSensTri();
+  } else if (FGrille.d_->FListe) {
+    const std::vector<TCurseurTri> &criteres = FGrille.d_->FListe->CriteresTri();
     if (!criteres.empty()) sens.Sens1 = static_cast<int8_t>(criteres[0].FSensTri);
     if (criteres.size() > 1) sens.Sens2 = static_cast<int8_t>(criteres[1].FSensTri);
   }
@@ -317,11 +320,11 @@ void TVelmoListe::DessinerFlecheTri(const TRect &ARect, int ACritere) {
   int haut = 0;
   const int a = TailleFlecheTri(ARect, haut);
   const int taille = ACritere == 2 ? a - 2 : a;
-  const TColor cadre = GetCouleurCadreEditeur();
+  const TColor cadre = FGrille.GetCouleurCadreEditeur();
   const TColor fond = ACritere == 2 ? clWhite : cadre;
   const TColor trait = ACritere == 2 ? cadre : clWhite;
   const int x = ARect.Left + (ARect.Width() - taille) / 2;
   TRect dessine;
-  DessinerTriangle(*GetCanvasDessin(), x, haut, dessine, fond, trait, direction == 1 ? 2 : 3,
-                   taille);
+  DessinerTriangle(*FGrille.GetCanvasDessin(), x, haut, dessine, fond, trait,
+                   direction == 1 ? 2 : 3, taille);
 }

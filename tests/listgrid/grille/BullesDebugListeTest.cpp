@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/controles/FenetreBulle.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -157,7 +158,7 @@ TEST_F(BullesDebugListe, UnLienHtmlMontreSaCibleEtLeConseilCtrlClic) {
   document->SetHTMLString(
       QStringLiteral("voir <a href=\"https://exemple.fr/?a=1&b=2\">le lien</a>"));
   document->PrepareDocument();
-  Grille()->DrawStdHTMLCache(r, document.get(), sortie, false, nullptr, {});
+  Grille()->Peintre().DrawStdHTMLCache(r, document.get(), sortie, false, nullptr, {});
   THtmlContent *lien = nullptr;
   for (THtmlContent *c : document->FlatChildNodes())
     if (THtmlDocument::GetNodeText(c) == QStringLiteral("le lien")) lien = c;
@@ -198,7 +199,7 @@ TEST_F(BullesDebugListe, LeBoutonDeLigneDeGroupePuisLeProprietaireDonnentLeHint)
   };
   TypeInfoCumul lue;
   ASSERT_TRUE(Grille()->InfosCumulLigne(1, lue));
-  const int x = (Grille()->GaucheBouton(lue, bcPlus) + Grille()->DroiteBouton(lue, bcPlus)) / 2;
+  const int x = (Grille()->Peintre().GaucheBouton(lue, bcPlus) + Grille()->Peintre().DroiteBouton(lue, bcPlus)) / 2;
   const int y = Centre(0, 1).Y;
   EXPECT_EQ(Hint(TPoint(x, y)), QStringLiteral("Ajouter")) << "the button's hint first";
   EXPECT_EQ(demandes, (std::vector<std::pair<uint32_t, int>>{{10, int(bcPlus)}}));

@@ -20,6 +20,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/BoutonsListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -127,7 +128,7 @@ class CellulesGrille : public TestGrille {
     Grille()->Repaint();
     Grille()->FCouleurSelection = selection_;
     const TRect r = Grille()->CellRect(0, 1);
-    Grille()->DessinerInfosCellule(r, ACell, false, AEtat);
+    Grille()->Peintre().DessinerInfosCellule(r, ACell, false, AEtat);
     return r;
   }
   // The export canvas of a mode over the cell's painter.
@@ -224,7 +225,7 @@ TEST_F(CellulesGrille, ChaqueGenrePeintSonEncreDansLaCelluleA96Et144DPI) {
         Canvas()->GetFont()->Assign(*Grille()->GetFont());
         Grille()->PoliceNormale();
         TypeInfosCell cellule = cas.cellule();
-        Grille()->DessinerInfosCellule(r, cellule, false, {});
+        Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {});
       }
       const TAlignment alignement = cas.cellule().FTxtHAlign;
       const TColor fond = Pixel(r.Left + 1, (r.Top + r.Bottom) / 2);
@@ -274,7 +275,7 @@ TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA96Et192DPI) {
       Grille()->FMotsRecherche.clear();
       if (r == avec) Grille()->FMotsRecherche = {QStringLiteral("mandataire")};
       TypeInfosCell cellule = TypeInfosCell::CreateStd(texte, taLeftJustify, {});
-      Grille()->DessinerInfosCellule(r, cellule, false, {});
+      Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {});
     }
     Grille()->FMotsRecherche.clear();
     // The ink's runs of columns, apart where more than two blanks part them.
@@ -345,22 +346,22 @@ TEST_F(CellulesGrille, LesCochesSontCentreesEnHautEtLeBitHautNeComptePas) {
   Grille()->Repaint();
   const TRect r = Grille()->CellRect(0, 1);
   const TColor fond = Grille()->CouleurFondCellule({});
-  const int picto = Grille()->GetTaillePicto();
+  const int picto = Grille()->Peintre().GetTaillePicto();
   for (int valeur = csPasDeCoche; valeur <= csCocheVideInactiveAvecCadre; ++valeur) {
     for (bool petit : {false, true}) {
       for (int hautBit : {0, 0x80}) {
         SCOPED_TRACE(valeur * 10 + petit + hautBit);
         TypeInfosCell cellule =
             TypeInfosCell::CreateCoche(static_cast<TypeCocheSelec>(valeur | hautBit), petit);
-        Grille()->DessinerInfosCellule(r, cellule, false, {});
+        Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {});
         const TRect encre = Encre(r, fond);
         if (valeur == csPasDeCoche) {
           EXPECT_TRUE(encre.IsEmpty()) << "only the background";
           continue;
         }
         const QString nom =
-            TVelmoListe::NomImageCoche(static_cast<TypeCocheSelec>(valeur | hautBit), petit);
-        EXPECT_EQ(nom, TVelmoListe::NomImageCoche(static_cast<TypeCocheSelec>(valeur), petit));
+            TPeintreCellules::NomImageCoche(static_cast<TypeCocheSelec>(valeur | hautBit), petit);
+        EXPECT_EQ(nom, TPeintreCellules::NomImageCoche(static_cast<TypeCocheSelec>(valeur), petit));
         TGraphic *image = ChercherImageCache(nom);
         ASSERT_TRUE(image && !image->GetEmpty()) << nom.toStdString();
         // The picture square less a pixel above and below, the picture shrunk to it.
@@ -390,14 +391,14 @@ TEST_F(CellulesGrille, LesTextesEtLeHtmlQueMontrentTelephoneEtMail) {
   for (const Cas &k : cas) {
     TCanvasExportCSV export_(Canvas(), 0, 0, meCalcInfoCell);
     TypeInfosCell cellule = k.cellule;
-    Exporter(export_, r, [&] { Grille()->DessinerInfosCellule(r, cellule, false, {}); });
+    Exporter(export_, r, [&] { Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {}); });
     EXPECT_TRUE(export_.GetTexte().contains(k.attendu)) << export_.GetTexte().toStdString();
   }
   // A malformed address is written in red, a sound one in the cell's colour.
   for (const auto &[adresse, rouge] : {std::pair{"pas une adresse", true}, {"a@b.fr", false}}) {
     TCanvasExportCSV export_(Canvas(), 0, 0, meCSV);
     TypeInfosCell cellule = TypeInfosCell::CreateMail(QString::fromLatin1(adresse));
-    Exporter(export_, r, [&] { Grille()->DessinerInfosCellule(r, cellule, false, {}); });
+    Exporter(export_, r, [&] { Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {}); });
     EXPECT_EQ(export_.GetFont()->GetColor() == CouleurRouge(false), rouge) << adresse;
     EXPECT_EQ(export_.GetTexte(), QString::fromLatin1(adresse));
   }
@@ -412,7 +413,7 @@ TEST_F(CellulesGrille, LeCanevasDeMesureDonneLaLargeurDeLEncre) {
                               Pixel(r.Left + 1, (r.Top + r.Bottom) / 2));
     TCanvasExportCSV mesure(Canvas(), 0, 0, meCalcSize);
     TypeInfosCell cellule = cas.cellule();
-    Exporter(mesure, r, [&] { Grille()->DessinerInfosCellule(r, cellule, false, {}); });
+    Exporter(mesure, r, [&] { Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {}); });
     EXPECT_NEAR(mesure.GetWidth(), encre.Right - r.Left, 1);
   }
 }
@@ -421,9 +422,9 @@ TEST_F(CellulesGrille, UnLienHtmlSeTrouveParLeTestDuPoint) {
   Grille()->Repaint();
   const TRect r = Grille()->CellRect(0, 1);
   TRect sortie;
-  Grille()->DrawStdHTML(r, QStringLiteral("voir <a href=\"https://exemple.fr\">le lien</a>"),
+  Grille()->Peintre().DrawStdHTML(r, QStringLiteral("voir <a href=\"https://exemple.fr\">le lien</a>"),
                         sortie, false, {});
-  THtmlDocument *d = Grille()->GetDocumentHtml();
+  THtmlDocument *d = Grille()->Peintre().GetDocumentHtml();
   THtmlContent *lien = nullptr;
   for (THtmlContent *c : d->FlatChildNodes())
     if (THtmlDocument::GetNodeText(c) == QStringLiteral("le lien")) lien = c;
@@ -458,18 +459,18 @@ TEST_F(CellulesGrille, UnePartieSurligneeSeuleReçoitLeFondDeSelection) {
         second = c;
     ASSERT_NE(second, nullptr);
     TRect sortie;
-    if (peinteAvant) Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {});
-    Grille()->DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
+    if (peinteAvant) Grille()->Peintre().DrawStdHTMLCache(r, d, sortie, false, second, {});
+    Grille()->Peintre().DrawStdHTMLCache(r, d, sortie, false, second, {gdSelected});
     const TRect zone = second->ZoneRect();
     ASSERT_FALSE(zone.IsEmpty());
     EXPECT_TRUE(Contient(zone, 0x00AA5500)) << "the highlighted part";
     EXPECT_FALSE(Contient(Rect(sortie.Left, zone.Top, zone.Left - 4, zone.Bottom), 0x00AA5500))
         << "the rest of the cell";
     // Painted and listed; freed, it leaves the list at once.
-    ASSERT_EQ(Grille()->GetDocumentsHtmlPeints().size(), 1u);
-    EXPECT_EQ(Grille()->GetDocumentsHtmlPeints().front(), d);
+    ASSERT_EQ(Grille()->Peintre().GetDocumentsHtmlPeints().size(), 1u);
+    EXPECT_EQ(Grille()->Peintre().GetDocumentsHtmlPeints().front(), d);
     delete d;
-    EXPECT_TRUE(Grille()->GetDocumentsHtmlPeints().empty());
+    EXPECT_TRUE(Grille()->Peintre().GetDocumentsHtmlPeints().empty());
   }
 }
 
@@ -541,7 +542,7 @@ TEST_F(CellulesGrille, UnHtmlVidePeintSonFondEtRendToutLaCellule) {
   const TRect r = Grille()->CellRect(0, 1);
   Grille()->FCouleurSelection = 0x00AA5500;
   TRect sortie;
-  Grille()->DrawStdHTML(r, QString(), sortie, false, {gdSelected});
+  Grille()->Peintre().DrawStdHTML(r, QString(), sortie, false, {gdSelected});
   EXPECT_EQ(sortie, r);
   EXPECT_TRUE(Encre(r, 0x00AA5500).IsEmpty());
 }
@@ -549,8 +550,8 @@ TEST_F(CellulesGrille, UnHtmlVidePeintSonFondEtRendToutLaCellule) {
 TEST_F(CellulesGrille, UneImageEtroiteNePrendQueLesDeuxTiers) {
   Grille()->Repaint();
   const TRect r = Rect(10, Grille()->CellRect(0, 1).Top, 40, Grille()->CellRect(0, 1).Bottom);
-  TVelmoListe::TRectsImageTexte sortie;
-  Grille()->DrawPicCell(r, ChercherImageCache(QStringLiteral("CocheVerte")), sortie, bsSolid,
+  TPeintreCellules::TRectsImageTexte sortie;
+  Grille()->Peintre().DrawPicCell(r, ChercherImageCache(QStringLiteral("CocheVerte")), sortie, bsSolid,
                         clNone, {}, taLeftJustify, QStringLiteral("un texte bien trop long"),
                         taVerticalCenter, taLeftJustify, {});
   EXPECT_TRUE(sortie.Etroite);
@@ -565,7 +566,7 @@ TEST_F(CellulesGrille, LesNomsDesCellulesSuiventLesLettresDUnTableur) {
   };
   for (const Cas &k : {Cas{0, 1, "A1"}, Cas{1, 1, "B1"}, Cas{25, 3, "Z3"}, Cas{26, 1, "AA1"},
                        Cas{27, 2, "AB2"}, Cas{52, 1, "BA1"}})
-    EXPECT_EQ(Grille()->NomCellule(TListCoord{k.colonne, k.ligne}), QString::fromLatin1(k.nom));
+    EXPECT_EQ(Grille()->Peintre().NomCellule(TListCoord{k.colonne, k.ligne}), QString::fromLatin1(k.nom));
 }
 
 TEST_F(CellulesGrille, LEvenementDuProprietaireSuitChaqueCellule) {

@@ -14,6 +14,7 @@
 #include "listgrid/grille/liste/ControlesCellule.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/classes/Clipbrd.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -37,7 +38,7 @@ class TColonneControles : public TInfoColonne {
         it == controles.end()
             ? TypeInfosCell::CreateStd(QString(), taLeftJustify, QString())
             : TypeInfosCell::CreateDrawControl(it->second, taCenter, taVerticalCenter);
-    KaldaStringList->DessinerInfosCellule(ARect, cellule, false, AState);
+    KaldaStringList->Peintre().DessinerInfosCellule(ARect, cellule, false, AState);
   }
   std::map<int, TDrawControl *> controles;
 };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "drawing/PoliceGlyvon.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -90,12 +91,12 @@ TEST_F(GroupesGrille, LaFlecheAvanceDeDeuxChiffresParNiveau) {
   for (int niveau = 1; niveau <= 3; ++niveau) {
     SCOPED_TRACE(niveau);
     const TypeInfoCumul g = Groupe(niveau);
-    const int gauche = Grille()->GaucheFleche(g, true);
+    const int gauche = Grille()->Peintre().GaucheFleche(g, true);
     EXPECT_EQ(gauche, Grille()->GetMargeTexte() + 2 * chiffre * (niveau - 1));
-    const TRect encre = Encre(niveau, Grille()->DroiteFleche(g));
+    const TRect encre = Encre(niveau, Grille()->Peintre().DroiteFleche(g));
     ASSERT_FALSE(encre.IsEmpty()) << "an arrow";
     EXPECT_EQ(encre.Left, gauche);
-    EXPECT_LE(encre.Width(), Grille()->TailleFleche(false) + 1);
+    EXPECT_LE(encre.Width(), Grille()->Peintre().TailleFleche(false) + 1);
     EXPECT_TRUE(Contient(niveau, encre.Right, Grille()->GetCouleurs().Fleches[1]))
         << "collapsed and deployable: fill A2";
     if (precedente >= 0) {
@@ -120,7 +121,7 @@ TEST_F(GroupesGrille, SansEnfantsLaFlecheSuitSaGestion) {
     adaptateur_->groupes[20] = g;
     adaptateur_->avecEnfants[20] = false;
     Grille()->Repaint();
-    const TRect encre = Encre(2, Grille()->DroiteFleche(g));
+    const TRect encre = Encre(2, Grille()->Peintre().DroiteFleche(g));
     EXPECT_EQ(!encre.IsEmpty(), k.visible);
     if (k.visible) {
       EXPECT_TRUE(Contient(2, encre.Right, k.fond));
@@ -133,27 +134,27 @@ TEST_F(GroupesGrille, LesTestsDeLaFlecheEtDuBoutonSuiventLesPixels) {
   g.BoutonsCumul = {bcPlus};
   adaptateur_->groupes[10] = g;
   Grille()->Repaint();
-  const int droiteFleche = Grille()->DroiteFleche(g);
+  const int droiteFleche = Grille()->Peintre().DroiteFleche(g);
   const TRect fleche = Encre(1, droiteFleche);
   ASSERT_FALSE(fleche.IsEmpty());
-  EXPECT_TRUE(Grille()->SurFleche(g, fleche.Left));
-  EXPECT_TRUE(Grille()->SurFleche(g, droiteFleche)) << "the right edge is on the arrow";
-  EXPECT_FALSE(Grille()->SurFleche(g, droiteFleche + 1));
-  EXPECT_FALSE(Grille()->SurFleche(g, fleche.Left - 1));
+  EXPECT_TRUE(Grille()->Peintre().SurFleche(g, fleche.Left));
+  EXPECT_TRUE(Grille()->Peintre().SurFleche(g, droiteFleche)) << "the right edge is on the arrow";
+  EXPECT_FALSE(Grille()->Peintre().SurFleche(g, droiteFleche + 1));
+  EXPECT_FALSE(Grille()->Peintre().SurFleche(g, fleche.Left - 1));
 
-  const int gaucheBouton = Grille()->GaucheBouton(g, bcPlus);
+  const int gaucheBouton = Grille()->Peintre().GaucheBouton(g, bcPlus);
   EXPECT_EQ(gaucheBouton, droiteFleche);
-  EXPECT_EQ(Grille()->DroiteBouton(g, bcPlus), gaucheBouton + Grille()->LargeurBouton());
-  EXPECT_EQ(Grille()->FinBoutons(g), Grille()->DroiteBouton(g, bcPlus));
+  EXPECT_EQ(Grille()->Peintre().DroiteBouton(g, bcPlus), gaucheBouton + Grille()->Peintre().LargeurBouton());
+  EXPECT_EQ(Grille()->Peintre().FinBoutons(g), Grille()->Peintre().DroiteBouton(g, bcPlus));
   // The glyph's ink lies in the button's span, and the span answers the hit test.
-  const TRect tout = Encre(1, Grille()->FinBoutons(g) + 1);
+  const TRect tout = Encre(1, Grille()->Peintre().FinBoutons(g) + 1);
   ASSERT_GT(tout.Right, droiteFleche) << "the button's glyph is drawn";
   TypeBoutonCumul genre = bcPlus;
-  EXPECT_EQ(Grille()->BoutonEnX(g, tout.Right - 1, genre), 0);
-  EXPECT_EQ(Grille()->BoutonEnX(g, gaucheBouton - 1, genre), -1);
-  EXPECT_EQ(Grille()->BoutonEnX(g, Grille()->DroiteBouton(g, bcPlus) + 1, genre), -1);
+  EXPECT_EQ(Grille()->Peintre().BoutonEnX(g, tout.Right - 1, genre), 0);
+  EXPECT_EQ(Grille()->Peintre().BoutonEnX(g, gaucheBouton - 1, genre), -1);
+  EXPECT_EQ(Grille()->Peintre().BoutonEnX(g, Grille()->Peintre().DroiteBouton(g, bcPlus) + 1, genre), -1);
   // The span includes its right bound, as the hit test does.
-  EXPECT_LE(tout.Right - 1, Grille()->DroiteBouton(g, bcPlus));
+  EXPECT_LE(tout.Right - 1, Grille()->Peintre().DroiteBouton(g, bcPlus));
 }
 
 TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
@@ -165,9 +166,9 @@ TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
   const TRect ligne = g->CellRect(0, 1);
   const int milieu = (ligne.Top + ligne.Bottom) / 2;
   const TRect fleche =
-      Rect(g->GaucheFleche(groupe, true), ligne.Top, g->DroiteFleche(groupe), ligne.Bottom);
-  const TRect bouton = Rect(g->GaucheBouton(groupe, bcPlus), ligne.Top,
-                            g->DroiteBouton(groupe, bcPlus), ligne.Bottom);
+      Rect(g->Peintre().GaucheFleche(groupe, true), ligne.Top, g->Peintre().DroiteFleche(groupe), ligne.Bottom);
+  const TRect bouton = Rect(g->Peintre().GaucheBouton(groupe, bcPlus), ligne.Top,
+                            g->Peintre().DroiteBouton(groupe, bcPlus), ligne.Bottom);
   auto allume = [&](const TRect &AZone) {
     const QImage fenetre = g->CopieSurface();
     const QImage bitmap = g->GetBitmapHorsEcran()->Image().convertToFormat(fenetre.format());
@@ -196,7 +197,7 @@ TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
   g->SuivreSouris(TShiftState{}, g->CellRect(2, 1).Left + 5, milieu);
   EXPECT_TRUE(g->FZoneCumulChaude.IsEmpty());
   EXPECT_EQ(g->GetCursor(), g->NormalCursor);
-  EXPECT_FALSE(allume(Rect(0, ligne.Top, g->FinBoutons(groupe) + 1, ligne.Bottom)));
+  EXPECT_FALSE(allume(Rect(0, ligne.Top, g->Peintre().FinBoutons(groupe) + 1, ligne.Bottom)));
 }
 
 TEST_F(GroupesGrille, UnTitreNAPasDeFlecheEtSesBoutonsCommencentALaMarge) {
@@ -205,10 +206,10 @@ TEST_F(GroupesGrille, UnTitreNAPasDeFlecheEtSesBoutonsCommencentALaMarge) {
   g.BoutonsCumul = {bcPlus};
   adaptateur_->groupes[10] = g;
   Grille()->Repaint();
-  EXPECT_EQ(Grille()->DroiteFleche(g), Grille()->GaucheFleche(g, true));
-  EXPECT_EQ(Grille()->GaucheBouton(g, bcPlus), Grille()->GetMargeTexte());
+  EXPECT_EQ(Grille()->Peintre().DroiteFleche(g), Grille()->Peintre().GaucheFleche(g, true));
+  EXPECT_EQ(Grille()->Peintre().GaucheBouton(g, bcPlus), Grille()->GetMargeTexte());
   TRect zone;
-  Grille()->DessinerFleche(*Grille()->GetBitmapHorsEcran()->GetCanvas(), 10, zone, false, {}, g,
+  Grille()->Peintre().DessinerFleche(*Grille()->GetBitmapHorsEcran()->GetCanvas(), 10, zone, false, {}, g,
                            Grille()->CellRect(0, 1));
   EXPECT_TRUE(zone.IsEmpty());
   EXPECT_EQ(zone.Left, Grille()->GetMargeTexte());

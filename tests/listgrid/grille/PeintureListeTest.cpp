@@ -11,6 +11,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -31,7 +32,7 @@ class TColonneTexte : public TInfoColonne {
   void DessinerCellule(int, int ARow, TRect &ARect, TListEdTDrawState AState) override {
     if (lever) throw Exception(QStringLiteral("column fault"));
     TRect sortie;
-    KaldaStringList->DrawStdCell(ARect, texte(ARow), sortie, -1, taVerticalCenter, bsClear, clNone,
+    KaldaStringList->Peintre().DrawStdCell(ARect, texte(ARow), sortie, -1, taVerticalCenter, bsClear, clNone,
                                  {}, taLeftJustify, AState);
   }
   bool lever = false;
@@ -326,7 +327,7 @@ TEST_F(CellulesBase, LeTiretDUneCelluleDesactiveeSuitLaParite) {
   };
   for (const TCas &c : {TCas{9, 9}, TCas{10, 8}}) {
     SCOPED_TRACE(c.Largeur);
-    g->DrawDeactivatedCell(Rect(0, 0, c.Largeur, 10));
+    g->Peintre().DrawDeactivatedCell(Rect(0, 0, c.Largeur, 10));
     int n = 0;
     for (int x = 0; x < c.Largeur; ++x) n += bitmap_.GetCanvas()->GetPixel(x, 5) == 0x0000C0;
     EXPECT_EQ(n, c.Tiret);
@@ -337,7 +338,7 @@ TEST_F(CellulesBase, LeTiretDUneCelluleDesactiveeSuitLaParite) {
 TEST_F(CellulesBase, UnTexteDEspacesPeintLeFondSansTexte) {
   TVelmoListe *g = Grille();
   TRect sortie = Rect(1, 1, 2, 2);
-  g->DrawStdCell(Rect(0, 0, 40, 30), QStringLiteral("   \t "), sortie, -1, taAlignTop, bsSolid,
+  g->Peintre().DrawStdCell(Rect(0, 0, 40, 30), QStringLiteral("   \t "), sortie, -1, taAlignTop, bsSolid,
                  clNone, {}, taLeftJustify, {gdAlternate1});
   EXPECT_TRUE(sortie.IsEmpty());
   for (int y = 0; y < 30; y += 3)
@@ -382,9 +383,9 @@ TEST_F(CellulesBase, EnExportLeTexteEstEnregistreEtRienNEstPeint) {
   TCanvasExportCSV export_(bitmap_.GetCanvas(), 0, 0, meCSV);
   g->FCanevasExport = &export_;
   TRect sortie;
-  g->DrawStdCell(Rect(0, 0, 40, 30), QStringLiteral("  abc "), sortie, -1, taAlignTop, bsSolid,
+  g->Peintre().DrawStdCell(Rect(0, 0, 40, 30), QStringLiteral("  abc "), sortie, -1, taAlignTop, bsSolid,
                  clNone, {}, taLeftJustify, {});
-  g->DessinerCelluleErreur(Rect(0, 0, 40, 30));
+  g->Peintre().DessinerCelluleErreur(Rect(0, 0, 40, 30));
   g->FCanevasExport = nullptr;
   EXPECT_TRUE(export_.GetTexte().contains(QStringLiteral("abc")));
   EXPECT_EQ(bitmap_.GetCanvas()->GetPixel(20, 15), 0x010203) << "nothing drawn";

@@ -5,6 +5,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/systeme/OuvreurBureau.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -194,11 +195,11 @@ TEST_F(SourisListe, UneLigneDeGroupeSOuvreParDoubleClicOuParSaFleche) {
   TypeInfoCumul lu;
   ASSERT_TRUE(g->InfosCumulLigne(3, lu));
   const TRect r = g->CellRect(0, 3, false);
-  const int fleche = (g->GaucheFleche(lu, true) + g->DroiteFleche(lu)) / 2;
+  const int fleche = (g->Peintre().GaucheFleche(lu, true) + g->Peintre().DroiteFleche(lu)) / 2;
   const TPoint surFleche = Point(fleche, (r.Top + r.Bottom) / 2);
   const TPoint ailleurs = Point(r.Right - 5, (r.Top + r.Bottom) / 2);
-  ASSERT_TRUE(g->SurFleche(lu, surFleche.X));
-  ASSERT_FALSE(g->SurFleche(lu, ailleurs.X));
+  ASSERT_TRUE(g->Peintre().SurFleche(lu, surFleche.X));
+  ASSERT_FALSE(g->Peintre().SurFleche(lu, ailleurs.X));
   struct Cas {
     const char *nom;
     TPoint point;

@@ -8,6 +8,7 @@
 #include "listgrid/grille/liste/BoutonsListe.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/graphique/Graphique.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
@@ -181,7 +182,7 @@ TEST_F(StatistiquesListe, LaLargeurDesElementsCompteEcartsEtMarge) {
   deux.FRightElementInfos.Modifier().push_back(
       TElementInfo::CreateShapeGlyvon(forme, TypeInfoChar{}));
   EXPECT_EQ(g->LargeurElements(deux),
-            2 * g->GetEcartImage() + 2 * g->GetTaillePicto() + g->GetMargeTexte());
+            2 * g->GetEcartImage() + 2 * g->Peintre().GetTaillePicto() + g->GetMargeTexte());
 }
 
 }  // namespace statistiques_liste_test

@@ -11,6 +11,7 @@
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/fiches/Menus.h"
@@ -80,7 +81,7 @@ TEST_F(SurvolControles, UnLienHtmlSousLaSourisEstVoileAvecLeCurseurDeClic) {
   auto document = std::make_unique<THtmlDocument>();
   document->SetHTMLString(QStringLiteral("voir <a href=\"https://exemple.fr/\">le lien</a>"));
   document->PrepareDocument();
-  g->DrawStdHTMLCache(r, document.get(), sortie, false, nullptr, {});
+  g->Peintre().DrawStdHTMLCache(r, document.get(), sortie, false, nullptr, {});
   THtmlContent *lien = nullptr;
   for (THtmlContent *c : document->FlatChildNodes())
     if (THtmlDocument::GetNodeText(c) == QStringLiteral("le lien")) lien = c;

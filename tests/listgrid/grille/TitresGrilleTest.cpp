@@ -9,6 +9,7 @@
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -132,7 +133,7 @@ TEST_F(TitresGrille, UnGroupeJamaisDisposeResteNonPeint) {
   TGroupeColonne lu;
   ASSERT_TRUE(g->Colonnes().ChercherGroupeParId(1, lu, 0));
   EXPECT_FALSE(lu.PeintureOk) << "laid out, not painted yet";
-  g->DessinerTitreColonne((*g->GetColonnesAffichees())[0], 0, 0, {gdFixed}, lu.Rect);
+  g->Peintre().DessinerTitreColonne((*g->GetColonnesAffichees())[0], 0, 0, {gdFixed}, lu.Rect);
   struct Cas {
     int id;
     bool peint;
@@ -166,7 +167,7 @@ TEST_F(TitresGrille, LeTitreCourtRemplaceLeLongQuiNeTientPas) {
   for (const Cas &c : cas) {
     const QString texte = TexteCopie([&] {
       TRect sortie;
-      g->DrawTitle(Rect(0, 0, c.largeur, 30), longTitre, sortie, QString::fromLatin1(c.court));
+      g->Peintre().DrawTitle(Rect(0, 0, c.largeur, 30), longTitre, sortie, QString::fromLatin1(c.court));
     });
     EXPECT_EQ(texte, c.attendu) << c.largeur;
   }
@@ -176,14 +177,14 @@ TEST_F(TitresGrille, UneImageTropEtroitePourSonTexteLeLaisseEtSeCentre) {
   TVelmoListe *g = Grille();
   TBitmap image;
   image.SetSize(16, 16);
-  TVelmoListe::TRectsTitre rects;
+  TPeintreCellules::TRectsTitre rects;
   const TRect etroit = Rect(0, 0, 30, 30);
-  g->DrawPicTitle(etroit, &image, rects, QString(), QStringLiteral("Titre"), ptpLeftPicCenterTxt);
+  g->Peintre().DrawPicTitle(etroit, &image, rects, QString(), QStringLiteral("Titre"), ptpLeftPicCenterTxt);
   EXPECT_TRUE(rects.RectTexte.IsEmpty()) << "no text";
   EXPECT_TRUE(rects.Coupe);
   EXPECT_EQ(rects.RectImage.Left + rects.RectImage.Right, etroit.Left + etroit.Right) << "centred";
   // Wide enough, the text stays beside the picture.
-  g->DrawPicTitle(Rect(0, 0, 200, 30), &image, rects, QStringLiteral("T"), QStringLiteral("Titre"),
+  g->Peintre().DrawPicTitle(Rect(0, 0, 200, 30), &image, rects, QStringLiteral("T"), QStringLiteral("Titre"),
                   ptpLeftPicCenterTxt);
   EXPECT_FALSE(rects.Coupe);
   EXPECT_GE(rects.RectTexte.Left, rects.RectImage.Right);
@@ -200,7 +201,7 @@ TEST_F(TitresGrille, LaTailleDeLaFlecheEstTroisQuartsDUnChiffreRenduImpair) {
   for (const Cas c : {Cas{12, 9}, Cas{13, 11}, Cas{14, 11}, Cas{15, 11}, Cas{16, 13}}) {
     g->FTailleChiffre.cy = c.chiffre;
     int haut = 0;
-    EXPECT_EQ(g->TailleFlecheTri(Rect(0, 10, 50, 40), haut), c.taille) << c.chiffre;
+    EXPECT_EQ(g->Peintre().TailleFlecheTri(Rect(0, 10, 50, 40), haut), c.taille) << c.chiffre;
     EXPECT_EQ(haut, 40 - c.taille * 3 / 4 + 1) << c.chiffre;
   }
 }
@@ -229,9 +230,9 @@ TEST_F(TitresGrille, LaFlecheDeTriSuitLeCritereEtLeSens) {
     adaptateur->sens = c.critere == 1 ? TypeSensTri{static_cast<int8_t>(c.sens), 1}
                                       : TypeSensTri{1, static_cast<int8_t>(c.sens)};
     const TRect titre = Rect(0, 0, 60, 50);
-    g->DessinerFlecheTri(titre, c.critere);
+    g->Peintre().DessinerFlecheTri(titre, c.critere);
     int haut = 0;
-    const int a = g->TailleFlecheTri(titre, haut);
+    const int a = g->Peintre().TailleFlecheTri(titre, haut);
     // The filled width of each row of the arrow: it grows downwards for an arrow that points up.
     std::vector<int> largeurs;
     int gauche = 60, droite = -1;
@@ -357,7 +358,7 @@ TEST_F(TitresGrille, UnTitreQuiEchoueMontreLaCelluleDErreur) {
   TCanvas *canvas = g->GetBitmapHorsEcran()->GetCanvas();
   canvas->GetBrush()->SetColor(clWhite);
   canvas->FillRect(Rect(0, 0, 120, 40));
-  EXPECT_NO_THROW(g->DessinerTitreColonne(&colonne, 0, 0, {gdFixed}, Rect(0, 0, 120, 40)));
+  EXPECT_NO_THROW(g->Peintre().DessinerTitreColonne(&colonne, 0, 0, {gdFixed}, Rect(0, 0, 120, 40)));
   // The error cell's red, anti-aliased: strong red, little green or blue.
   bool rouge = false;
   for (int y = 0; y < 40 && !rouge; ++y)

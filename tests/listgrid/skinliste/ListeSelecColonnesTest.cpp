@@ -18,6 +18,7 @@
 #include "listgrid/fiches/EnregistrementsListes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/VelmoListe.h"
+#include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/listeselec/QvListeSelec.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -381,7 +382,7 @@ TEST_F(ListeSelecColonnes, LesRangsCouvertsParUneFusionNePrennentPasDeHauteurAut
     const int h2 = Grille()->HauteurLigne(cadre_->GetLigneGrille(2));
     const int h3 = Grille()->HauteurLigne(cadre_->GetLigneGrille(3));
     const int texte =
-        Grille()->HauteurTexte(Grille()->LargeurColonne(cadre_->GetColonneGrille(0)), longTexte);
+        Grille()->Peintre().HauteurTexte(Grille()->LargeurColonne(cadre_->GetColonneGrille(0)), longTexte);
     ASSERT_GT(texte, 2 * defaut) << "the text needs more than the two rows";
     EXPECT_EQ(h3 > defaut, k.TroisGrandit);
     if (k.Fusion)
