@@ -136,24 +136,34 @@ TEST_P(EmpreinteTexte, LesMotsRedessinesDonnentLesPixelsDeDrawTextDeQt) {
 INSTANTIATE_TEST_SUITE_P(DrawText, EmpreinteTexte, ::testing::ValuesIn(Cas),
                          [](const auto &AInfo) { return "Cas" + std::to_string(AInfo.index); });
 
+// A canvas over a white picture, in Arial over a clear brush, as a control's paint hands one.
+struct TToileBlanche {
+  TToileBlanche() {
+    image.fill(Qt::white);
+    c.SetHandle(&dc);
+    c.GetFont()->SetName(QStringLiteral("Arial"));
+    c.GetBrush()->SetStyle(bsClear);
+  }
+  void Effacer() { p.fillRect(image.rect(), Qt::white); }
+
+  QImage image{400, 80, QImage::Format_ARGB32};
+  QPainter p{&image};
+  TContexteGdi dc{&p, 96, &image};
+  TCanvas c;
+};
+
 TEST(EmpreinteTexte, LaMemoireDesPixelsGardesResteBornee) {
   // Large words, each on a clean background so that each is kept, many more than the bound
   // holds.
-  QImage image(400, 80, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  TContexteGdi dc(&p, 96, &image);
-  TCanvas c;
-  c.SetHandle(&dc);
-  c.GetFont()->SetName(QStringLiteral("Arial"));
+  TToileBlanche t;
+  TCanvas &c = t.c;
   c.GetFont()->SetSize(30);
-  c.GetBrush()->SetStyle(bsClear);
   constexpr size_t Borne = size_t(4) << 20;
   size_t plus = 0;
   for (int i = 0; i < 900; ++i) {
     // A word is kept the second time it is drawn.
     for (int fois = 0; fois < 2; ++fois) {
-      p.fillRect(image.rect(), Qt::white);
+      t.Effacer();
       TRect r = Bounds(10, 10, 380, 60);
       DrawText(c, QStringLiteral("mot%1").arg(i), r, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
     }
@@ -166,24 +176,18 @@ TEST(EmpreinteTexte, LaMemoireDesPixelsGardesResteBornee) {
 }
 
 TEST(EmpreinteTexte, TextOutGardeLesMotsRedessinesEtRienDesMotsDessinesUneFois) {
-  QImage image(400, 80, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  TContexteGdi dc(&p, 96, &image);
-  TCanvas c;
-  c.SetHandle(&dc);
-  c.GetFont()->SetName(QStringLiteral("Arial"));
-  c.GetBrush()->SetStyle(bsClear);
+  TToileBlanche t;
+  TCanvas &c = t.c;
   // Texts drawn once each, as a changing number is: nothing is kept for them.
   for (int i = 0; i < 20; ++i) {
-    p.fillRect(image.rect(), Qt::white);
+    t.Effacer();
     c.TextOut(10, 10, QStringLiteral("nombre %1").arg(i));
   }
   EXPECT_EQ(c.OctetsEmpreintes(), 0u);
   // The same caption painted again and again is shaped from its second time and its pixels kept
   // from its third, then copied.
   for (int fois = 0; fois < 4; ++fois) {
-    p.fillRect(image.rect(), Qt::white);
+    t.Effacer();
     c.TextOut(10, 10, QStringLiteral("Enregistrer sous..."));
   }
   EXPECT_GT(c.OctetsEmpreintes(), 0u);
