@@ -17,6 +17,7 @@
 #include "platform/base/AnalyseThreads.h"
 
 #include "tests/support/pki/TestPki.h"
+#include "tools/serveur/ControleSimulateur.h"
 #include "tools/serveur/ServeurSimulateur.h"
 #include "tools/serveur/SimulateurImpl.h"
 
@@ -120,17 +121,14 @@ class TEtat {
     simserveur::LancerBoucles(Serveurs(), threads_);
   }
 
-  ~TEtat() {
-    for (httplib::Server *s : Serveurs()) s->stop();
-    for (std::thread &t : threads_) t.join();
-  }
+  ~TEtat() { simserveur::ArreterBoucles(Serveurs(), threads_); }
 
   QString UrlAssistance() const {
-    return u"https://127.0.0.1:%1"_s.arg(portService_) + QString::fromStdString(CheminBase);
+    return simserveur::AdresseLocale(true, portService_) + QString::fromStdString(CheminBase);
   }
-  QString UrlControle() const { return u"http://127.0.0.1:%1"_s.arg(portControle_); }
+  QString UrlControle() const { return simserveur::AdresseLocale(false, portControle_); }
   QString UrlRapportErreur() const {
-    return u"https://127.0.0.1:%1"_s.arg(portService_) +
+    return simserveur::AdresseLocale(true, portService_) +
            QString::fromStdString(CheminRapportErreur);
   }
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
@@ -166,27 +164,13 @@ class TEtat {
   }
 
   void InstallerControle() {
-    srvControle_->Get("/journal", [this](const httplib::Request &, httplib::Response &r) {
-      r.set_content(Journal().toStdString(), "application/json");
-    });
+    simserveur::InstallerControleCommun(*srvControle_, *this, &LireScenario, &ScenarioParDefaut,
+                                        true);
     srvControle_->Get("/demandes", [this](const httplib::Request &, httplib::Response &r) {
       r.set_content(Demandes().toStdString(), "application/json");
     });
     srvControle_->Get("/rapports", [this](const httplib::Request &, httplib::Response &r) {
       r.set_content(Rapports().toStdString(), "application/json");
-    });
-    srvControle_->Put("/scenario", [this](const httplib::Request &q, httplib::Response &r) {
-      try {
-        RemplacerScenario(LireScenario(QByteArray::fromStdString(q.body)));
-        r.set_content("{}", "application/json");
-      } catch (const Exception &e) {
-        r.status = 400;
-        r.set_content(e.Message().toStdString(), "text/plain; charset=utf-8");
-      }
-    });
-    srvControle_->Post("/reinitialiser", [this](const httplib::Request &, httplib::Response &r) {
-      RemplacerScenario(ScenarioParDefaut());
-      r.set_content("{}", "application/json");
     });
   }
 

@@ -24,6 +24,7 @@
 #include "security/chiffrement/Type_LoginChiffre.h"
 #include "security/chiffrement/Type_MotDePasseChiffre.h"
 #include "tests/support/pki/TestPki.h"
+#include "tools/serveur/ControleSimulateur.h"
 #include "tools/serveur/ServeurSimulateur.h"
 #include "tools/serveur/SimulateurImpl.h"
 
@@ -224,19 +225,17 @@ class TEtat {
   }
 
   ~TEtat() {
-    srvInstallation_->stop();
-    srvConsole_->stop();
-    srvControle_->stop();
-    for (std::thread &t : threads_) t.join();
+    simserveur::ArreterBoucles({srvInstallation_.get(), srvConsole_.get(), srvControle_.get()},
+                               threads_);
   }
 
   QString UrlInstallation() const {
-    return u"https://127.0.0.1:%1"_s.arg(portInstallation_) + CheminInstallation;
+    return simserveur::AdresseLocale(true, portInstallation_) + CheminInstallation;
   }
   QString UrlConsole() const {
-    return u"https://127.0.0.1:%1"_s.arg(portConsole_) + CheminUrlConsole;
+    return simserveur::AdresseLocale(true, portConsole_) + CheminUrlConsole;
   }
-  QString UrlControle() const { return u"http://127.0.0.1:%1"_s.arg(portControle_); }
+  QString UrlControle() const { return simserveur::AdresseLocale(false, portControle_); }
   QString FichierAutorite() const { return options_.DossierEtat + u"/ca.crt"_s; }
 
   void RemplacerScenario(const TScenario &AScenario) {
@@ -278,6 +277,8 @@ class TEtat {
   };
 
   void InstallerControle() {
+    simserveur::InstallerControleCommun(*srvControle_, *this, &LireScenario, &ScenarioParDefaut,
+                                        false);
     srvControle_->Get("/etat", [this](const httplib::Request &, httplib::Response &r) {
       QJsonObject o;
       o.insert(u"Installation"_s, UrlInstallation());
@@ -286,24 +287,8 @@ class TEtat {
       o.insert(u"Autorite"_s, FichierAutorite());
       r.set_content(QJsonDocument(o).toJson().toStdString(), "application/json");
     });
-    srvControle_->Get("/journal", [this](const httplib::Request &, httplib::Response &r) {
-      r.set_content(Journal().toStdString(), "application/json");
-    });
     srvControle_->Get("/courrier", [this](const httplib::Request &, httplib::Response &r) {
       r.set_content(Courrier().toStdString(), "application/json");
-    });
-    srvControle_->Put("/scenario", [this](const httplib::Request &q, httplib::Response &r) {
-      try {
-        RemplacerScenario(LireScenario(QByteArray::fromStdString(q.body)));
-        r.set_content("ok", "text/plain");
-      } catch (const EScenarioInvalide &e) {
-        r.status = 400;
-        r.set_content(e.Message().toStdString(), "text/plain; charset=utf-8");
-      }
-    });
-    srvControle_->Post("/reinitialiser", [this](const httplib::Request &, httplib::Response &r) {
-      RemplacerScenario(ScenarioParDefaut());
-      r.set_content("ok", "text/plain");
     });
   }
 
@@ -639,7 +624,7 @@ class TEtat {
   QString NouvelleUrlConsole(const QString &ANumero) VELMO_REQUIRES(verrou_) {
     const QString jeton = Hexa(16);
     jetons_[jeton] = {ANumero, false};
-    return u"https://127.0.0.1:%1/console?jeton="_s.arg(portConsole_) + jeton;
+    return simserveur::AdresseLocale(true, portConsole_) + u"/console?jeton="_s + jeton;
   }
 
   void PageConsole(const httplib::Request &AReq, httplib::Response &ARep) {

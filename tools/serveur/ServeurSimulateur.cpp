@@ -57,4 +57,15 @@ void LancerBoucles(const std::vector<httplib::Server *> &AServeurs,
     while (!s->is_running()) std::this_thread::yield();
 }
 
+void ArreterBoucles(const std::vector<httplib::Server *> &AServeurs,
+                    std::vector<std::thread> &AThreads) {
+  for (httplib::Server *s : AServeurs) s->stop();
+  for (std::thread &t : AThreads) t.join();
+  AThreads.clear();
+}
+
+QString AdresseLocale(bool AHttps, int APort) {
+  return (AHttps ? u"https://127.0.0.1:%1"_s : u"http://127.0.0.1:%1"_s).arg(APort);
+}
+
 }  // namespace simserveur

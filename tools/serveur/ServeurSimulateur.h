@@ -35,4 +35,13 @@ void ReglerServeur(httplib::Server &AServeur, std::size_t ATailleMax);
 void LancerBoucles(const std::vector<httplib::Server *> &AServeurs,
                    std::vector<std::thread> &AThreads);
 
+// Stops every server of AServeurs and joins AThreads, their loops: a simulator's state calls it
+// first in its destructor, before any of what the servers' handlers reach goes.
+void ArreterBoucles(const std::vector<httplib::Server *> &AServeurs,
+                    std::vector<std::thread> &AThreads);
+
+// "https://127.0.0.1:<port>" or "http://127.0.0.1:<port>", the address a client of a server bound
+// by EcouterLocal uses.
+QString AdresseLocale(bool AHttps, int APort);
+
 }  // namespace simserveur
