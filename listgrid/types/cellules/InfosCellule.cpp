@@ -1,6 +1,7 @@
 #include "listgrid/types/cellules/InfosCellule.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -312,21 +313,22 @@ constexpr int LongueurNombreDecimal = 18;
 int EcrireNombreDecimal(char16_t *ASortie, double AValue, int ADecimales, char16_t ASeparateur) {
   static constexpr double Puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  static constexpr uint64_t Seuils[] = {10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL};
+  static constexpr uint64_t Dizaines[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL};
   if (ADecimales > 15) return -1;
   const double echelle = std::fabs(AValue) * Puissances[ADecimales];
   // Also false for a value that is not finite.
@@ -340,10 +342,10 @@ int EcrireNombreDecimal(char16_t *ASortie, double AValue, int ADecimales, char16
     if (!(std::fabs(fraction - 0.5) > echelle * 1e-14)) return -1;
     if (fraction > 0.5) ++entier;
   }
-  // N's digits, at least one before the decimals.
-  int chiffres = 1;
-  while (chiffres < 15 && entier >= Seuils[chiffres - 1]) ++chiffres;
-  chiffres = std::max(chiffres, ADecimales + 1);
+  // N's digits, at least one before the decimals: from its bits (1233 / 4096 is just under
+  // log10(2)), one comparison deciding between the two counts they allow.
+  const int estimes = (std::bit_width(entier) * 1233) >> 12;
+  const int chiffres = std::max(estimes + (entier >= Dizaines[estimes] ? 1 : 0), ADecimales + 1);
   const bool signe = entier != 0 && std::signbit(AValue);
   const int longueur = (signe ? 1 : 0) + chiffres + (ADecimales > 0 ? 1 : 0);
   char16_t *p = ASortie + longueur;
