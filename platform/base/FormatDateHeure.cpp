@@ -279,7 +279,11 @@ void TFormatDateTimeLu::Ajouter(TTamponTexte &ASortie, TDateTime ADate) const {
     for (const TEtape &e : etapes_) {
       switch (e.partie) {
         case TPartie::Texte:
-          p = std::copy_n(litteraux_.data() + e.debut, e.longueur, p);
+          // Mostly the one separator, which a copy would call the library for.
+          if (e.longueur == 1)
+            *p++ = litteraux_[e.debut];
+          else
+            p = std::copy_n(litteraux_.data() + e.debut, e.longueur, p);
           break;
         case TPartie::Jour:
           p = DeuxChiffres(p, d.jour, e.largeur);
