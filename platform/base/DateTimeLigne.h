@@ -66,4 +66,7 @@ class TFormatDateTimeLu {
   std::vector<TEtape> etapes_;
   std::u16string litteraux_;
   bool avecHeure_ = false;  // some part needs the time of day
+  // A format of day, month and year numbers and texts between them (a list's short dates): the
+  // most characters it writes, for the whole of it written into one room; -1 for any other.
+  int longueurNumerique_ = -1;
 };

@@ -27,16 +27,20 @@ TDateDecodee Decoder(TDateTime date) {
   return d;
 }
 
+// A value from 0 to 99 in one digit or two (ALargeur 2: always two), written at p; the end.
+char16_t *DeuxChiffres(char16_t *p, int AValeur, int ALargeur) {
+  if (AValeur >= 10 || ALargeur == 2) *p++ = static_cast<char16_t>(u'0' + AValeur / 10);
+  *p++ = static_cast<char16_t>(u'0' + AValeur % 10);
+  return p;
+}
+
 // A part's value (not negative) in at least ALargeur digits, zeros in front, gathered with the
 // rest of the date's text: appending each part to the string cost more than its digits.
 void Chiffres(TTamponTexte &r, int AValeur, int ALargeur) {
   // Days, months, hours, minutes and seconds: two digits at most, nearly every date's parts.
   if (AValeur >= 0 && AValeur < 100 && ALargeur <= 2) {
     char16_t *p = r.Place(2);
-    int n = 0;
-    if (AValeur >= 10 || ALargeur == 2) p[n++] = static_cast<char16_t>(u'0' + AValeur / 10);
-    p[n++] = static_cast<char16_t>(u'0' + AValeur % 10);
-    r.Avancer(n);
+    r.Avancer(static_cast<int>(DeuxChiffres(p, AValeur, ALargeur) - p));
     return;
   }
   char16_t c[12];
@@ -233,6 +237,25 @@ TFormatDateTimeLu::TFormatDateTimeLu(const QString &AFormat, const TFormatSettin
     : settings_(&ASettings) {
   TSortieEtapes sortie{etapes_, litteraux_, avecHeure_};
   Parcourir(AFormat, ASettings, sortie, 0);
+  int longueur = 0;
+  for (const TEtape &e : etapes_) {
+    switch (e.partie) {
+      case TPartie::Texte:
+        longueur += static_cast<int>(e.longueur);
+        break;
+      case TPartie::Jour:
+      case TPartie::Mois:
+      case TPartie::Annee2:
+        longueur += 2;
+        break;
+      case TPartie::Annee4:
+        longueur += 4;
+        break;
+      default:
+        return;
+    }
+  }
+  if (longueur <= TTamponTexte::Taille) longueurNumerique_ = longueur;
 }
 
 void TFormatDateTimeLu::Ajouter(QString &ACible, TDateTime ADate) const {
@@ -245,8 +268,41 @@ void TFormatDateTimeLu::Ajouter(TTamponTexte &ASortie, TDateTime ADate) const {
   TDateDecodee d;
   // A whole day whose time of day nothing writes needs only its calendar date; any other value,
   // one out of range among them (which raises), is decoded whole.
-  if (!avecHeure_ && ADate > DateHeureMinimale && ADate < DateHeureMaximale &&
-      ADate == std::trunc(ADate))
+  const bool jourEntier =
+      ADate > DateHeureMinimale && ADate < DateHeureMaximale && ADate == std::trunc(ADate);
+  if (jourEntier && longueurNumerique_ >= 0) {
+    // Numbers and texts only, the year from 1 to 9999: written into one room, each part in
+    // place, as Chiffres and the texts would gather them one by one.
+    DecodeJour(static_cast<int64_t>(ADate), d.annee, d.mois, d.jour);
+    char16_t *const debut = ASortie.Place(longueurNumerique_);
+    char16_t *p = debut;
+    for (const TEtape &e : etapes_) {
+      switch (e.partie) {
+        case TPartie::Texte:
+          // Mostly the one separator, which a copy would call the library for.
+          if (e.longueur == 1)
+            *p++ = litteraux_[e.debut];
+          else
+            p = std::copy_n(litteraux_.data() + e.debut, e.longueur, p);
+          break;
+        case TPartie::Jour:
+          p = DeuxChiffres(p, d.jour, e.largeur);
+          break;
+        case TPartie::Mois:
+          p = DeuxChiffres(p, d.mois, e.largeur);
+          break;
+        case TPartie::Annee2:
+          p = DeuxChiffres(p, d.annee % 100, 2);
+          break;
+        default:  // the year in four digits, the only other part of such a format
+          p = DeuxChiffres(DeuxChiffres(p, d.annee / 100, 2), d.annee % 100, 2);
+          break;
+      }
+    }
+    ASortie.Avancer(static_cast<int>(p - debut));
+    return;
+  }
+  if (!avecHeure_ && jourEntier)
     DecodeJour(static_cast<int64_t>(ADate), d.annee, d.mois, d.jour);
   else
     d = Decoder(ADate);

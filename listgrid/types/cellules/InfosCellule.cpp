@@ -1,6 +1,7 @@
 #include "listgrid/types/cellules/InfosCellule.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -293,38 +294,58 @@ constexpr int LongueurNombreDecimal = 18;
 // What Format's "%.*f" gives (FloatToStrF, fixed) for the numbers most cells hold, written from
 // the right straight into ASortie (room for LongueurNombreDecimal characters): its length, or -1
 // for any other number, left to EcrireNombreGeneral. A column of a million numbers is written at
-// each copy or export. Most cells hold a decimal of at most 15 digits (an amount, a quantity):
-// scaled by its decimals it falls on a whole number N below 10^15. The value then lies within
-// half a unit of N's last digit of N / 10^decimals, far less than half a unit of its 15th
-// significant digit, so its 15 significant digits are N's and nothing is left to round: N's
-// digits are the text.
+// each copy or export.
+//
+// That text, in units of its last decimal, is Y rounded half up, Y being the value cut to its 15
+// significant digits and scaled by the decimals. S, the value scaled in a double, gives it for two
+// kinds of values:
+// - S whole and below 10^15 (a decimal of at most 15 digits, an amount, a quantity): the value
+//   lies within half a unit of S's last digit, far less than half a unit of its 15th significant
+//   digit, so Y is S and nothing is left to round;
+// - S whose fraction lies clearly off the half: the cut to 15 digits moves the value by at most
+//   half a unit of its 15th digit (below S x 0.5e-14) and the scaling by one rounding (below
+//   S x 1.2e-16), so a fraction farther than S x 1e-14 from the half is on the same side of it in
+//   Y, and S rounded half up is Y rounded half up. Only values within that hair of the half go to
+//   the general road: a decimal ending in 5 one place past the decimals, such as 1.005 to two,
+//   which the 15 digits make a true half.
+// Rounding the value itself to the decimals (a fixed conversion of its binary value) would write
+// 1.005 as "1.00" where the cells have always written "1.01".
 int EcrireNombreDecimal(char16_t *ASortie, double AValue, int ADecimales, char16_t ASeparateur) {
   static constexpr double Puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  static constexpr uint64_t Seuils[] = {10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL};
+  static constexpr uint64_t Dizaines[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL};
   if (ADecimales > 15) return -1;
-  const double echelle = AValue * Puissances[ADecimales];
+  const double echelle = std::fabs(AValue) * Puissances[ADecimales];
   // Also false for a value that is not finite.
-  if (!(std::fabs(echelle) < 1e15) || echelle != std::trunc(echelle)) return -1;
-  uint64_t entier = static_cast<uint64_t>(std::fabs(echelle));
-  // N's digits, at least one before the decimals.
-  int chiffres = 1;
-  while (chiffres < 15 && entier >= Seuils[chiffres - 1]) ++chiffres;
-  chiffres = std::max(chiffres, ADecimales + 1);
+  if (!(echelle < 1e15)) return -1;
+  const double entiere = std::trunc(echelle);
+  uint64_t entier = static_cast<uint64_t>(entiere);
+  if (echelle != entiere) {
+    // Exact: the fraction's bits are the scaled value's own. From 5 x 10^13 on the hair covers
+    // every fraction, so the carry never reaches 10^15.
+    const double fraction = echelle - entiere;
+    if (!(std::fabs(fraction - 0.5) > echelle * 1e-14)) return -1;
+    if (fraction > 0.5) ++entier;
+  }
+  // N's digits, at least one before the decimals: from its bits (1233 / 4096 is just under
+  // log10(2)), one comparison deciding between the two counts they allow.
+  const int estimes = (std::bit_width(entier) * 1233) >> 12;
+  const int chiffres = std::max(estimes + (entier >= Dizaines[estimes] ? 1 : 0), ADecimales + 1);
   const bool signe = entier != 0 && std::signbit(AValue);
   const int longueur = (signe ? 1 : 0) + chiffres + (ADecimales > 0 ? 1 : 0);
   char16_t *p = ASortie + longueur;

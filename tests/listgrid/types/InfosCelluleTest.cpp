@@ -344,6 +344,66 @@ TEST(Cellules, UnNombreSEcritCommeLeFormatEnVirguleFixe) {
   EXPECT_EQ(TexteNombreCellule(-HUGE_VAL, 2, fr), Format(fr, u"%.*f"_s, 2, -HUGE_VAL));
 }
 
+// Numbers whose decimals are not the value's own (a computed amount, a mean) are written from the
+// value scaled by its decimals, rounded half up, unless the value lies within a hair of the half:
+// there the value's 15 significant digits decide, as "%.*f" does, and not its binary value.
+TEST(Cellules, UnNombreArrondiALaMoitieSuitSesQuinzeChiffres) {
+  const TFormatSettings fr = TFormatSettings::French();
+  struct TCas {
+    double valeur;
+    int decimales;
+    const char16_t *francais;
+    const char16_t *invariant;
+  };
+  const TCas cas[] = {
+      {1.005, 2, u"1,01", u"1.01"},  // 1.00499999999999989...: its binary value rounds down
+      {1.45, 1, u"1,5", u"1.5"},
+      {2.675, 2, u"2,68", u"2.68"},
+      {-2.675, 2, u"-2,68", u"-2.68"},
+      {0.125, 2, u"0,13", u"0.13"},  // a true half, away from zero
+      {-7.5, 0, u"-8", u"-8"},
+      {7.4999, 0, u"7", u"7"},
+      {-0.004, 2, u"0,00", u"0.00"},  // rounded to zero: no sign
+      {-0.005, 2, u"-0,01", u"-0.01"},
+      {-0.0, 3, u"0,000", u"0.000"},
+      {999999.95, 1, u"1000000,0", u"1000000.0"},
+      {-999999.96, 1, u"-1000000,0", u"-1000000.0"},
+      {123456.7891, 3, u"123456,789", u"123456.789"},
+      {0.3333333333, 4, u"0,3333", u"0.3333"},
+      {5e-324, 4, u"0,0000", u"0.0000"},
+      {123456789.12345, 4, u"123456789,1235", u"123456789.1235"},
+  };
+  for (const TCas &c : cas) {
+    SCOPED_TRACE(testing::Message() << c.valeur << " " << c.decimales);
+    EXPECT_EQ(TexteNombreCellule(c.valeur, c.decimales, fr), QString::fromUtf16(c.francais));
+    EXPECT_EQ(TexteNombreCellule(c.valeur, c.decimales, TFormatSettings::Invariant()),
+              QString::fromUtf16(c.invariant));
+    QString ligne = u"x"_s;
+    AjouterNombreCellule(ligne, c.valeur, c.decimales, fr);
+    EXPECT_EQ(ligne, u"x"_s + QString::fromUtf16(c.francais));
+  }
+  // Halves of every size and decimals, and values a few to a thousand units in the last place
+  // either side: those the 15 digits bring back onto the half round up, the others as they lie.
+  std::mt19937_64 alea(11);
+  std::uniform_int_distribution<int64_t> entier(0, 99999999999);
+  std::uniform_int_distribution<int> chiffres(1, 11), decimales(0, 6);
+  for (int i = 0; i < 4000; ++i) {
+    const int64_t n = entier(alea) % static_cast<int64_t>(std::pow(10.0, chiffres(alea)));
+    const int d = decimales(alea);
+    const double moitie = (static_cast<double>(n) + 0.5) / std::pow(10.0, d);
+    for (double signe : {1.0, -1.0})
+      for (int ecart : {0, 1, 3, 10, 25, 40, 45, 50, 60, 100, 300, 1000})
+        for (double vers : {HUGE_VAL, -HUGE_VAL}) {
+          double v = signe * moitie;
+          for (int k = 0; k < ecart; ++k) v = std::nextafter(v, vers);
+          ASSERT_EQ(TexteNombreCellule(v, d, fr), Format(fr, u"%.*f"_s, d, v)) << v << " " << d;
+          ASSERT_EQ(TexteNombreCellule(v, d, TFormatSettings::Invariant()),
+                    Format(TFormatSettings::Invariant(), u"%.*f"_s, d, v))
+              << v << " " << d;
+        }
+  }
+}
+
 TEST_F(CellulesTest, UnControleDessineDonneSonEtatAuxStatistiques) {
   auto caseACocher =
       ComPtr<TDrawCheckbox>(Creer<TDrawCheckbox>(nullptr, 25, false, nullptr, nullptr));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <QDate>
 #include <QLocale>
@@ -159,6 +160,33 @@ TEST(FormatDateTime, UnFormatLuUneFoisEcritCeQueLeFormatEcrit) {
       EXPECT_EQ(ligne, u"a"_s);
     }
   }
+}
+
+// Formats of day, month and year numbers are written in one room: every day of the years 1 to 9999
+// (one in 401, and each day of a leap year) as the format writes it, under the settings'
+// separators and short date.
+TEST(FormatDateTime, UnFormatDeNombresEcritChaqueJourCommeLeFormat) {
+  TFormatSettings points = TFormatSettings::French();
+  points.DateSeparator = u'.';
+  points.ShortDateFormat = u"yyyy-MM-dd"_s;
+  const TFormatSettings reglages[] = {TFormatSettings::French(), points};
+  const QString formats[] = {u"dd/mm/yyyy"_s, u"d/m/yy"_s, u"yyyy/mm/dd"_s, u"ddddd"_s,
+                             u"m/d"_s,        u"dd/mm"_s,  u"'le' d-m-y"_s};
+  std::vector<int64_t> jours;
+  for (int64_t j = -693593; j <= 2958465; j += 401) jours.push_back(j);
+  for (int64_t j = 45292; j < 45292 + 366; ++j) jours.push_back(j);  // the year 2024
+  jours.push_back(2958465);
+  for (const TFormatSettings &fs : reglages)
+    for (const QString &format : formats) {
+      SCOPED_TRACE(format.toStdString());
+      const TFormatDateTimeLu lu(format, fs);
+      for (const int64_t j : jours) {
+        const auto v = static_cast<TDateTime>(j);
+        QString ligne = u"a\t"_s;
+        lu.Ajouter(ligne, v);
+        ASSERT_EQ(ligne, u"a\t"_s + FormatDateTime(format, v, fs)) << j;
+      }
+    }
 }
 
 // Every day of the years 1 to 9999 decodes to the calendar date QDate gives for it (leap days,
