@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
 #include "tests/listgrid/grille/AdaptateurVide.h"
@@ -100,10 +101,44 @@ class TColonneGenre : public TInfoColonne {
   int &descriptions_;
 };
 
+// A plain number column, its statistics read by the base from its description.
+class TColonneQuantite : public TInfoColonne {
+ public:
+  TColonneQuantite() : TInfoColonne(QStringLiteral("Quantite"), 60, QString()) {}
+  static double Quantite(uint32_t ANumero) { return ANumero % 9 + 0.5; }
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &A) override {
+    A.RemplirNombre(Quantite(ANumero), 1);
+    return true;
+  }
+};
+
+// A total whose reading asks the statistics' value of another column of its row inside its own
+// reading (its figure plus the other column's), with its own figure written into its record
+// before the other column is read or after.
+class TColonneTotal : public TInfoColonne {
+ public:
+  TColonneTotal(TAbstractInfoColonneBase &AAutre, bool AEcritAvant)
+      : TInfoColonne(QStringLiteral("Total"), 60, QString()),
+        autre_(AAutre),
+        ecritAvant_(AEcritAvant) {}
+  bool GetInfosCell(uint32_t ANumero, TListEdTDrawState &, TypeInfosCell &A) override {
+    if (ecritAvant_) A.RemplirNombre(Valeur(ANumero), 2);
+    TypeDrawCell genre = dwDefault;
+    double autre = 0;
+    if (!autre_.GetValeurStat(ANumero, genre, autre) || genre != dwNombre) return false;
+    if (!ecritAvant_) A.RemplirNombre(Valeur(ANumero), 2);
+    A.FValue += autre;
+    return true;
+  }
+
+ private:
+  TAbstractInfoColonneBase &autre_;
+  bool ecritAvant_;
+};
+
 class ValeursStatistiques : public TestGrille {
  protected:
   void Colonnes(bool AValeurs, bool AParBlocs = false) {
-    TVelmoListe *g = Grille();
     const TypeDrawCell genres[] = {dwNombre, dwDate, dwTime, dwTexte, dwDefault};
     colonnes_.clear();
     for (int k = 0; k < 5; ++k) {
@@ -111,13 +146,23 @@ class ValeursStatistiques : public TestGrille {
           new TColonneGenre(QStringLiteral("C%1").arg(k + 1), genres[k], AValeurs, descriptions_);
       c->parBlocs = AParBlocs;
       colonnes_.push_back(c);
-      c->KaldaStringList = g;
-      c->Numero = k + 1;
-      g->GetColonnesParCreation()->Add(c);
-      g->GetColonnesOrdonnees()->Add(c);
-      g->GetColonnesAffichees()->Add(c);
+      Inscrire(c);
     }
-    g->SetColCount(5);
+    Preparer();
+  }
+  // AColonne shown after the columns already there.
+  void Inscrire(TInfoColonne *AColonne) {
+    TVelmoListe *g = Grille();
+    AColonne->KaldaStringList = g;
+    AColonne->Numero = g->GetColonnesAffichees()->Count() + 1;
+    g->GetColonnesParCreation()->Add(AColonne);
+    g->GetColonnesOrdonnees()->Add(AColonne);
+    g->GetColonnesAffichees()->Add(AColonne);
+  }
+  // The columns inscribed shown on 40 data rows, their cells selectable and counted.
+  void Preparer() {
+    TVelmoListe *g = Grille();
+    g->SetColCount(g->GetColonnesAffichees()->Count());
     g->SetRowCount(41);
     g->SetFixedCols(0);
     g->SetOptions(TListOptions{goCellSelect});
@@ -345,6 +390,42 @@ TEST_F(ValeursStatistiques, SansAdaptateurChaqueLigneCompteSonObjet) {
       TypeInfosCell attendue;
       Cellule(dwDate, k.facteur * uint32_t(c.FCellPos.Y), attendue);
       EXPECT_EQ(c.FValue, attendue.FValue) << c.FCellPos.Y;
+    }
+    Recommencer();
+  }
+}
+
+// A reading inside a reading describes into a record of its own: the total's record is not the
+// one the other column's reading fills, whichever it writes first, by blocks or one by one.
+TEST_F(ValeursStatistiques, UneLectureDansUneLectureGardeSonEnregistrement) {
+  struct Cas {
+    const char *nom;
+    bool ecritAvant;  // the total writes its own figure before it reads the other column
+    bool adaptateur;  // data row r shows article 10 r: the rows are read one by one
+  };
+  for (const Cas &k :
+       {Cas{"written first, blocks", true, false}, Cas{"written first, one by one", true, true},
+        Cas{"read first, blocks", false, false}, Cas{"read first, one by one", false, true}}) {
+    SCOPED_TRACE(k.nom);
+    auto *quantite = new TColonneQuantite;
+    Inscrire(quantite);
+    Inscrire(new TColonneTotal(*quantite, k.ecritAvant));
+    Preparer();
+    if (k.adaptateur) Lier({});
+    const uint32_t facteur = k.adaptateur ? 10 : 1;
+    double quantites = 0, totaux = 0;
+    for (uint32_t r = 1; r <= 40; ++r) {
+      quantites += TColonneQuantite::Quantite(facteur * r);
+      totaux += Valeur(facteur * r) + TColonneQuantite::Quantite(facteur * r);
+    }
+    for (const auto &[colonne, somme] : {std::pair{0, quantites}, std::pair{1, totaux}}) {
+      SCOPED_TRACE(colonne);
+      Grille()->SelectionnerSeuleColonne(colonne);
+      Grille()->RecalculerStatistiques();
+      TSyntheseStats s;
+      ASSERT_TRUE(stats_.ResumerGenre(dwNombre, s));
+      EXPECT_EQ(s[4].FValue, 40);
+      EXPECT_DOUBLE_EQ(s[2].FValue, somme);
     }
     Recommencer();
   }
