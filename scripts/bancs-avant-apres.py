@@ -9,7 +9,9 @@ Usage:
     COEURS        the cores both sides run on, as taskset takes them: 6,7
     --lignes      only the lines whose name matches (a Python regular expression)
     --garder      keeps each run's JSON and output there (else a temporary folder)
+    --programmes  prints the programs the lines run, for ninja, and ends
   Example:
+    ninja -C build-bench $(python3 scripts/bancs-avant-apres.py --programmes)
     python3 scripts/bancs-avant-apres.py /work/wt-avant-7fb/build-bench build-bench 6,7
 
 For each line of LIGNES, the before program and then the after program run on the same pinned
@@ -136,7 +138,7 @@ LIGNES = (
     Ligne("Option editor fill", "bench_editeur_options",
           ratios([("BM_Editeur_Remplir", "BM_QStandardItemModel_Remplir")], "≤ 1.5"),
           note="the work differs: 100 wrappers of 1,000 options before, of 100 after",
-          limite_avant=150),
+          limite_avant=120),
     Ligne("Number cells' text", "bench_cellules",
           ratios([("BM_ToStringCellulesNombre", "BM_QStringNumberSeparateurRegional")], "≤ 1.5")),
     Ligne("Skinned list search, keystrokes", "bench_recherche_liste",
@@ -344,6 +346,10 @@ def executer(build, ligne, cote, coeurs, repetitions, dossier_sortie):
         with open(fichier_json) as f:
             runs = json.load(f).get("benchmarks", [])
     except (OSError, ValueError) as e:
+        # A filter that selects none of the tree's benchmarks leaves the file empty.
+        with open(base + ".log", errors="replace") as journal:
+            if "Failed to match any benchmarks" in journal.read():
+                return Resultats([]), mur, processeur
         return Resultats(echec=f"no results ({e.__class__.__name__})"), mur, processeur
     return Resultats(runs), mur, processeur
 
@@ -372,9 +378,11 @@ def cellule(texte):
 
 def main(argv=None):
     parseur = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parseur.add_argument("avant", help="the before tree's build-bench folder")
-    parseur.add_argument("apres", help="the after tree's build-bench folder")
-    parseur.add_argument("coeurs", help="the cores both sides are pinned to (taskset -c)")
+    parseur.add_argument("avant", nargs="?", help="the before tree's build-bench folder")
+    parseur.add_argument("apres", nargs="?", help="the after tree's build-bench folder")
+    parseur.add_argument("coeurs", nargs="?", help="the cores both sides run on (taskset -c)")
+    parseur.add_argument("--programmes", action="store_true",
+                         help="prints the programs the lines run, to build them, and ends")
     parseur.add_argument("--lignes", default="", help="only the lines whose name matches")
     parseur.add_argument("--garder", default="", help="keeps each run's JSON and output there")
     parseur.add_argument("--repetitions", type=int, default=3)
@@ -382,6 +390,11 @@ def main(argv=None):
     lignes = [l for l in LIGNES if re.search(args.lignes, l.nom)]
     if not lignes:
         parseur.error("no line matches " + args.lignes)
+    if args.programmes:
+        print(" ".join(sorted({l.programme for l in lignes})))
+        return 0
+    if not args.coeurs:
+        parseur.error("AVANT, APRES and COEURS are needed")
     temporaire = None
     if args.garder:
         os.makedirs(args.garder, exist_ok=True)

@@ -2,8 +2,9 @@
 """scripts/bancs-avant-apres.py on stand-in programs that write Google Benchmark's JSON: each
 figure read as the after tree's targets read it (the median of the repetitions, wall or processor
 time, a counter, the benchmark's time unit, the option parts of its name left out), the filter
-selecting each benchmark whole, a benchmark a tree has not, a missing program, and a program that
-does not end stopped with its children at the line's limit.
+selecting each benchmark whole, a benchmark a tree has not (none of a line's: the file left
+empty), a missing program, and a program that does not end stopped with its children at the
+line's limit.
 
 Usage: BancsAvantApresTest.py <source root>
 """
@@ -27,18 +28,23 @@ BANCS = importlib.util.module_from_spec(SPEC)
 SPEC.loader.exec_module(BANCS)
 
 # A benchmark program: writes the runs its filter selects, as Google Benchmark does, to the file
-# of --benchmark_out; with a file "bloque" beside it, starts a child and never ends.
+# of --benchmark_out (leaving it empty when none is); with a file "<its name>.bloque" beside it,
+# starts a child and never ends.
 PROGRAMME = """#!{python}
 import json, os, re, subprocess, sys, time
-ici = os.path.dirname(os.path.abspath(__file__))
+moi = os.path.abspath(__file__)
 args = dict(a[2:].split("=", 1) for a in sys.argv[1:] if "=" in a)
-if os.path.exists(os.path.join(ici, "bloque")):
+if os.path.exists(moi + ".bloque"):
     enfant = subprocess.Popen(["sleep", "600"])
-    open(os.path.join(ici, "enfant"), "w").write(str(enfant.pid))
+    open(moi + ".enfant", "w").write(str(enfant.pid))
     time.sleep(600)
-runs = json.load(open(os.path.join(ici, "runs.json")))
+runs = json.load(open(moi + ".runs.json"))
 choisis = [r for r in runs if re.search(args["benchmark_filter"], r["name"].rsplit("_", 1)[0]
                                         if r["run_type"] == "aggregate" else r["name"])]
+if not choisis:
+    open(args["benchmark_out"], "w").close()
+    sys.exit(print("Failed to match any benchmarks against regex: " + args["benchmark_filter"],
+                   file=sys.stderr))
 json.dump({{"benchmarks": choisis}}, open(args["benchmark_out"], "w"))
 """
 
@@ -77,11 +83,11 @@ class BancsAvantApres(unittest.TestCase):
         with open(chemin, "w", encoding="utf-8") as f:
             f.write(PROGRAMME.format(python=sys.executable))
         os.chmod(chemin, 0o755)
-        with open(os.path.join(dossier, "runs.json"), "w", encoding="utf-8") as f:
+        with open(chemin + ".runs.json", "w", encoding="utf-8") as f:
             json.dump(runs, f)
         if bloque:
-            open(os.path.join(dossier, "bloque"), "w").close()
-        return dossier
+            open(chemin + ".bloque", "w").close()
+        return chemin
 
     def tableau(self, lignes):
         """The table's rows, by line, as (before, after)."""
@@ -146,18 +152,24 @@ class BancsAvantApres(unittest.TestCase):
                 self.assertEqual(bool(motif.search(nom)), pris)
 
     def test_un_programme_qui_ne_finit_pas_est_arrete_avec_ses_enfants(self):
-        dossier = self.programme("avant", "bench_b", [], bloque=True)
+        bloque = self.programme("avant", "bench_b", [], bloque=True)
         self.programme("apres", "bench_b", repetitions("BM_B", "ms", [2] * 3, [2] * 3)
+                       + repetitions("BM_R", "ms", [4] * 3, [4] * 3))
+        # A program whose before tree has none of the line's benchmarks.
+        self.programme("avant", "bench_d", repetitions("BM_Autre", "ms", [1] * 3, [1] * 3))
+        self.programme("apres", "bench_d", repetitions("BM_D", "ms", [3] * 3, [3] * 3)
                        + repetitions("BM_R", "ms", [4] * 3, [4] * 3))
         M, F = BANCS.Mesure, BANCS.Figure
         debut = time.monotonic()
         rangees = self.tableau([
             BANCS.Ligne("b", "bench_b", (F(M("BM_B"), M("BM_R"), "≤ 1"),), limite_avant=2),
-            BANCS.Ligne("c", "bench_absent", (F(M("BM_C"), M("BM_R"), "≤ 1"),))])
+            BANCS.Ligne("c", "bench_absent", (F(M("BM_C"), M("BM_R"), "≤ 1"),)),
+            BANCS.Ligne("d", "bench_d", (F(M("BM_D"), M("BM_R"), "≤ 1"),))])
         self.assertLess(time.monotonic() - debut, 30)
         self.assertEqual(rangees, {"bench_b BM_B / BM_R": ("did not end in 2 s", "0.5"),
-                                   "bench_absent BM_C / BM_R": ("no program", "no program")})
-        with open(os.path.join(dossier, "enfant"), encoding="utf-8") as f:
+                                   "bench_absent BM_C / BM_R": ("no program", "no program"),
+                                   "bench_d BM_D / BM_R": ("not in this tree", "0.75")})
+        with open(bloque + ".enfant", encoding="utf-8") as f:
             enfant = int(f.read())
         # Waits for the child's end (its parent gone, init reaps it): a zombie has ended.
         for _ in range(100):
