@@ -143,7 +143,7 @@ LIGNES = (
           ratios([("BM_ToStringCellulesNombre", "BM_QStringNumberSeparateurRegional")], "≤ 1.5")),
     Ligne("Skinned list search, keystrokes", "bench_recherche_liste",
           ratios([(f"BM_FrappeListe/{k}", f"BM_FrappeEdit/{k}") for k in range(5)], "≤ 1.5"),
-          note="same keystrokes; a sample is half a second of them before, 5 after"),
+          note="the same keystrokes; a sample is half a second of them before, 5 after"),
     Ligne("Store sort field", "bench_xi_index",
           ratios([("BM_ChampTri_OrdreInchange", "BM_StdIsSorted_MemeComparaison")], "≤ 1.2",
                  "processor", processeur=True)),
@@ -193,8 +193,9 @@ LIGNES = (
                    "≤ 0.333", "paint")),
     Ligne("XML load and save", "bench_xml",
           ratios([("BM_TXMLUtils_ChargerEtSauver", "Libxml2_ChargerEtSauver")], "≤ 1.2"),
-          note="the conditions differ: before, ours loaded in the benchmark's process, libxml2 "
-          "in children of a grown heap; after, both in fresh children",
+          note="the conditions differ: before, ours loaded in the benchmark's process and "
+          "libxml2 in a child per load that first grew a 256 MB heap; after, both in fresh "
+          "children",
           limite_avant=180),
     Ligne("Parameter file load and save", "bench_parametres",
           ratios([("BM_Persistance_ChargerEtSauver", "Libxml2_ChargerEtSauver")], "≤ 1.2"),
