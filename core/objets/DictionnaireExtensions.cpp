@@ -15,11 +15,11 @@ void TDictionnaireExtensions::SupprimerObjetExtension(const ComPtr<IInterface> &
   // registry, and the walk must never run over a changing dictionary.
   std::vector<TGUID> cles;
   for (auto it = FExtensions.cbegin(); it != FExtensions.cend(); ++it)
-    if (it.value().get() == AExtension.get()) cles.push_back(it.key());
+    if (it.value().Stockee.get() == AExtension.get()) cles.push_back(it.key());
   for (const TGUID &g : cles) {
     auto it = FExtensions.find(g);
     if (it == FExtensions.end()) continue;
-    ComPtr<IInterface> relache = std::move(it.value());
+    TEntree relache = std::move(it.value());
     FExtensions.erase(it);
   }
 }
@@ -29,7 +29,14 @@ void TDictionnaireExtensions::AjouterExtension(const TGUID &AGuid,
   if (!AExtension) return;
   if (FExtensions.contains(AGuid))
     throw EListError(LoadResString(DictionnaireExtensions_RS_DoublonsNonAutorises));
-  FExtensions.insert(AGuid, AExtension);
+  // An object's interfaces do not go away, so the one asked for now is the lookups' answer for
+  // as long as the entry lives: a lookup then costs the table's probe and one count, not a
+  // QueryInterface walking the object's interface table each time.
+  void *p = nullptr;
+  ComPtr<IInterface> typee;
+  if (AExtension->QueryInterface(AGuid, &p) == S_OK)
+    typee = ComPtr<IInterface>::Attach(static_cast<IInterface *>(p));
+  FExtensions.insert(AGuid, TEntree{AExtension, std::move(typee)});
 }
 
 void TDictionnaireExtensions::AjouterExtensions(const std::vector<TGUID> &AGuids,
@@ -41,7 +48,7 @@ void TDictionnaireExtensions::SupprimerExtension(const TGUID &AGuid) {
   auto it = FExtensions.constFind(AGuid);
   if (it == FExtensions.cend()) return;
   // A reference of our own: the entry that held it is about to go.
-  ComPtr<IInterface> ext = it.value();
+  ComPtr<IInterface> ext = it.value().Stockee;
   SupprimerObjetExtension(ext);
 }
 
@@ -55,8 +62,13 @@ void TDictionnaireExtensions::Vider() {
 IInterface *TDictionnaireExtensions::Chercher(const TGUID &AGuid) const {
   const auto it = FExtensions.constFind(AGuid);
   if (it == FExtensions.cend()) return nullptr;
+  if (IInterface *typee = it.value().Typee.get()) {
+    typee->_AddRef();
+    return typee;
+  }
+  // Not there at registration: an extensible object may have gained it since.
   void *p = nullptr;
-  if (it.value()->QueryInterface(AGuid, &p) != S_OK) return nullptr;
+  if (it.value().Stockee->QueryInterface(AGuid, &p) != S_OK) return nullptr;
   // Every interface starts with its IInterface part, so the pointer obtained for AGuid is also
   // a valid IInterface pointer to hand back untyped.
   return static_cast<IInterface *>(p);

@@ -79,10 +79,17 @@ class TDictionnaireExtensions {
   int Nombre() const { return static_cast<int>(FExtensions.size()); }
 
  private:
+  // A registered service: the reference as given, and its interface for the GUID it is
+  // registered under, asked once at registration (null when the object did not have it then).
+  struct TEntree {
+    ComPtr<IInterface> Stockee;
+    ComPtr<IInterface> Typee;
+  };
+
   // The stored object's interface AGuid, already counted for the caller; null when the GUID is
   // absent or the object does not implement it.
   IInterface *Chercher(const TGUID &AGuid) const;
   [[noreturn]] static void Introuvable(const TGUID &AGuid);
 
-  QHash<TGUID, ComPtr<IInterface>> FExtensions;
+  QHash<TGUID, TEntree> FExtensions;
 };

@@ -70,16 +70,57 @@ TEST(DictionnaireExtensions, UnObjetSousDeuxGuidsDisparaitSousLesDeux) {
   }
 }
 
+// The typed and the untyped lookups of B both answer B's own reference.
+void VerifierB(const TDictionnaireExtensions &d, int attendu) {
+  ComPtr<IServiceB> b = d.Obtenir<IServiceB>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->B(), attendu);
+  ComPtr<IInterface> nonType;
+  ASSERT_TRUE(d.TryGetNonType(IServiceB::IID, nonType));
+  EXPECT_EQ(static_cast<IServiceB *>(nonType.get())->B(), attendu);
+}
+
 TEST(DictionnaireExtensions, RechercheTypeeRendLInterfaceDemandee) {
   TDictionnaireExtensions d;
   // Stored as A but registered under B: the answer must be B's own reference, not the stored one.
   d.AjouterExtension(IServiceB::IID, Nouveau(4));
-  ComPtr<IServiceB> b = d.Obtenir<IServiceB>();
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->B(), 40);
-  ComPtr<IInterface> nonType;
-  ASSERT_TRUE(d.TryGetNonType(IServiceB::IID, nonType));
-  EXPECT_EQ(static_cast<IServiceB *>(nonType.get())->B(), 40);
+  VerifierB(d, 40);
+}
+
+// Counts the questions it is asked, and answers C only once it has been given it (as an
+// extensible object gains an interface after it was built).
+class TServiceQuestionne : public TService {
+ public:
+  using TService::TService;
+  HRESULT QueryInterface(const TGUID &iid, void **obj) override {
+    ++questions;
+    if (iid == IServiceC::IID) {
+      if (obj) *obj = nullptr;
+      if (!avecC) return E_NOINTERFACE;
+      *obj = static_cast<IServiceA *>(this);  // any IInterface part will do for the test
+      _AddRef();
+      return S_OK;
+    }
+    return TService::QueryInterface(iid, obj);
+  }
+  int questions = 0;
+  bool avecC = false;
+};
+
+TEST(DictionnaireExtensions, InterfaceDemandeeUneFoisALInscription) {
+  TDictionnaireExtensions d;
+  auto *s = Creer<TServiceQuestionne>(4);
+  d.AjouterExtension(IServiceB::IID, ComPtr<IServiceA>(s));
+  d.AjouterExtension(IServiceC::IID, ComPtr<IServiceA>(s));
+  const int questionsInscription = s->questions;
+  for (int i = 0; i < 3; ++i) VerifierB(d, 40);
+  EXPECT_EQ(s->questions, questionsInscription);
+  // An interface the object lacked at registration is asked for again at each lookup.
+  ComPtr<IInterface> c;
+  EXPECT_FALSE(d.TryGetNonType(IServiceC::IID, c));
+  s->avecC = true;
+  EXPECT_TRUE(d.TryGetNonType(IServiceC::IID, c));
+  EXPECT_EQ(static_cast<IServiceA *>(c.get())->A(), 4);
 }
 
 TEST(DictionnaireExtensions, GuidPresentMaisInterfaceAbsente) {
