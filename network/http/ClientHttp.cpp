@@ -440,8 +440,7 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
           WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
           break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-          if (n.Lus > 0) {
-            const qsizetype lus = std::min<qsizetype>(n.Lus, FTamponReadData.size());
+          if (const qsizetype lus = std::min<qsizetype>(n.Lus, FTamponReadData.size()); lus > 0) {
             if (FTailleMaxReponse > 0 && FReponse.size() + lus > FTailleMaxReponse)
               throw EExceptionWinhttp(ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW,
                                       QStringLiteral("WinHttpReadData"));

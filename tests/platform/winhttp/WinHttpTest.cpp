@@ -60,6 +60,17 @@ HINTERNET Requete(HINTERNET connexion, const QString &verbe, const QString &obje
                             https ? WINHTTP_FLAG_SECURE : 0);
 }
 
+// The request's client certificate: 0 leaves it unchosen, 1 chooses none, 2 the given context.
+void ChoisirCertificat(HINTERNET requete, int choix, const void *contexte) {
+  if (choix == 1) {
+    ASSERT_TRUE(WinHttpSetOption(requete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
+  }
+  if (choix == 2) {
+    ASSERT_TRUE(
+        WinHttpSetOption(requete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte, sizeof(void *)));
+  }
+}
+
 }  // namespace
 
 TEST(WinHttp, GetEtPostSurTlsNotifientDansLOrdreDeWinHttpEtReutilisentLaConnexion) {
@@ -213,13 +224,7 @@ TEST(WinHttp, CertificatClientExigeFacultatifOuRefuse) {
     THandleAuto connexion(
         WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
-    if (c.Choix == 1) {
-      ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
-    }
-    if (c.Choix == 2) {
-      ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(),
-                                   sizeof(void *)));
-    }
+    ChoisirCertificat(p.Requete(), c.Choix, contexte.get());
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_TRUE(r.Corps.contains(c.Corps)) << r.Corps.constData();
@@ -630,13 +635,7 @@ TEST(WinHttp, ChaqueEchangeDUneSessionNeVoitQueSesPropresReglages) {
         ASSERT_TRUE(
             WinHttpSetOption(p.Requete(), WINHTTP_OPTION_DISABLE_FEATURE, &sans, sizeof sans));
       }
-      if (c.Choix == 1) {
-        ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
-      }
-      if (c.Choix == 2) {
-        ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT,
-                                     contexte.get(), sizeof(void *)));
-      }
+      ChoisirCertificat(p.Requete(), c.Choix, contexte.get());
       const TResultat r = p.Executer();
       EXPECT_EQ(r.Erreur, c.Erreur);
       if (https) {
