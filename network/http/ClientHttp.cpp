@@ -40,7 +40,10 @@ DWORD DwordDeNotification(const TypeNotificationCallbackWinHttp &n) {
 // Handle created and closing, headers and data available, read, write and send complete, request
 // error, and the secure failure that tells why a certificate was refused.
 constexpr DWORD kNotificationsRequete = 0x007E0C00 | WINHTTP_CALLBACK_STATUS_SECURE_FAILURE;
-constexpr int kTailleTamponLecture = 8192;
+// A large body comes in reads of this size: each one is a notification, a wake-up of the waiting
+// thread and a turn of its loop. Below the allocator's threshold for a mapping of its own, as every
+// request, however small its answer, has one.
+constexpr int kTailleTamponLecture = 64 * 1024;
 
 QString NomApi(DWORD_PTR AApi) {
   switch (AApi) {
@@ -251,11 +254,15 @@ void TRequeteHttp::Rappel(HINTERNET, DWORD_PTR AContexte, DWORD AStatut, void *A
   TBoiteNotificationsHttp &boite = **part;
   AppelSansException(
       [&] {
+        // A read's bytes are in the request's own buffer, which the layer writes again only for
+        // the next read, asked once they are taken: their count is enough.
+        const bool lecture = AStatut == WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
         const QByteArray parametre =
-            AInfo ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
-                  : QByteArray();
+            AInfo && !lecture
+                ? QByteArray(static_cast<const char *>(AInfo), static_cast<qsizetype>(ALongueur))
+                : QByteArray();
         TVerrou verrou(boite.SectionCritique);
-        boite.Notifications.push_back({AStatut, parametre});
+        boite.Notifications.push_back({AStatut, parametre, lecture ? ALongueur : 0});
       },
       [&] { boite.NotificationPerdue.store(true); });
   boite.NotificationEnAttente.store(true);
@@ -433,11 +440,11 @@ void TRequeteHttp::EchangerAsynchrone(UInt64 total,
           WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
           break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-          if (!n.Parametre.isEmpty()) {
-            if (FTailleMaxReponse > 0 && FReponse.size() + n.Parametre.size() > FTailleMaxReponse)
+          if (const qsizetype lus = std::min<qsizetype>(n.Lus, FTamponReadData.size()); lus > 0) {
+            if (FTailleMaxReponse > 0 && FReponse.size() + lus > FTailleMaxReponse)
               throw EExceptionWinhttp(ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW,
                                       QStringLiteral("WinHttpReadData"));
-            FReponse.append(n.Parametre);
+            FReponse.append(FTamponReadData.constData(), lus);
             WinHttpReadDataVerifie(FRequete, FTamponReadData.data(), kTailleTamponLecture);
           } else if (LireEntete(WINHTTP_QUERY_STATUS_CODE) == QLatin1String("407")) {
             DWORD schemas = 0, premier = 0, cible = 0;

@@ -96,6 +96,8 @@ class TClientHttp {
 struct TypeNotificationCallbackWinHttp {
   Cardinal Genre = 0;
   QByteArray Parametre;
+  // A read's count of bytes (READ_COMPLETE), which are in the buffer the read was given.
+  DWORD Lus = 0;
 };
 
 enum TypeFonctionHttpDesactivable { fhdCookies, fhdRedirects, fhdAuthentication, fhdKeepAlive };

@@ -25,6 +25,7 @@ namespace {
   X(curl_global_init) \
   X(curl_easy_init) \
   X(curl_easy_cleanup) \
+  X(curl_easy_reset) \
   X(curl_easy_setopt) \
   X(curl_easy_getinfo) \
   X(curl_easy_perform) \
@@ -97,6 +98,10 @@ CURL *curl_easy_init(void) {
 
 void curl_easy_cleanup(CURL *curl) {
   if (const auto f = Curl().curl_easy_cleanup) f(curl);
+}
+
+void curl_easy_reset(CURL *curl) {
+  if (const auto f = Curl().curl_easy_reset) f(curl);
 }
 
 // The argument's type follows from the option's number, as libcurl itself reads it.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QList>
@@ -83,6 +84,15 @@ struct TSession : THandle {
   // The cookies of the session's requests; for a session joined to a group of TLS resumption
   // (WinHttpRejoindreGroupeTls), the group's, with the TLS sessions its connections keep. Under M.
   std::shared_ptr<TPartageCurl> Partage;
+  // Easy handles of the session's exchanges that ended normally, cleared of their settings and
+  // detached from their share, each with the share it was used with: the next attempts take them
+  // instead of setting up new ones (TMoteur's Configurer). At most EasyLibresMax; under M.
+  struct TEasyLibre {
+    std::shared_ptr<TPartageCurl> Partage;
+    PCurl Easy;
+  };
+  static constexpr size_t EasyLibresMax = 8;
+  std::vector<TEasyLibre> EasyLibres VELMO_GUARDED_BY(M);
   // The engine that drives every request of the session (its connections are the session's own,
   // as WinHTTP keeps them per session). Set at the opening, never changed.
   TMoteur *Moteur = nullptr;

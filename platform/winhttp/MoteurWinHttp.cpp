@@ -411,16 +411,55 @@ bool ReglerUrl(TRequete &r, TReglagesCurl &regler, bool https) VELMO_REQUIRES(r.
   return autreServeur;
 }
 
+// The easy handle of an attempt, with the session's share it will use: a handle that an exchange
+// of the session ended with the same share, else a new one. curl_easy_reset keeps what a handle
+// holds beyond its settings: its cookie engine stays on once it ran (libcurl has no call to turn
+// it off, and a share with cookies hands them to any handle whose engine runs), and its own cache
+// of TLS sessions stays, which a share of TLS sessions attached later would overwrite. So an
+// attempt without cookies never takes a used handle, and a handle goes only to attempts of the
+// share it had.
+void PrendreEasy(TRequete &r, TSession &s, bool cookies) VELMO_REQUIRES(r.M, r.Travailleur) {
+  r.Easy.reset();
+  {
+    TVerrou l(s.M);
+    r.Partage = s.Partage;
+    if (cookies) {
+      for (auto i = s.EasyLibres.rbegin(); i != s.EasyLibres.rend(); ++i) {
+        if (i->Partage != r.Partage) continue;
+        r.Easy = std::move(i->Easy);
+        s.EasyLibres.erase(std::next(i).base());
+        return;
+      }
+    }
+  }
+  r.Easy.reset(curl_easy_init());
+}
+
+// A handle whose exchange ended normally goes back to its session for the next attempts,
+// cleared now: its settings, and their copies (a client certificate's key), are freed, and its
+// share let go (the session may move to another one, which may end before the handle).
+void RendreEasy(TRequete &r) VELMO_REQUIRES(r.M, r.Travailleur) {
+  PCurl easy = std::move(r.Easy);
+  if (!easy || !r.Partage) return;
+  // The list of cookie files goes first: libcurl's reset loses it without freeing it. With the
+  // share's cookies attached, this lets them go without clearing them.
+  if (curl_easy_setopt(easy.get(), CURLOPT_COOKIEFILE, nullptr) != CURLE_OK) return;
+  curl_easy_reset(easy.get());
+  if (curl_easy_setopt(easy.get(), CURLOPT_SHARE, nullptr) != CURLE_OK) return;
+  TSession &s = *r.Connexion->Session;
+  TVerrou l(s.M);
+  if (s.EasyLibres.size() < TSession::EasyLibresMax)
+    s.EasyLibres.push_back({r.Partage, std::move(easy)});
+}
+
 // The session's share (its cookies, its TLS sessions), for a handle that uses one; 0 or the
 // WinHTTP error that stops the attempt.
 DWORD ReglerPartage(TRequete &r, TReglagesCurl &regler, DWORD desactivees)
     VELMO_REQUIRES(r.M, r.Travailleur) {
-  const TConnexion &c = *r.Connexion;
-  {
-    TVerrou l(c.Session->M);
-    r.Partage = c.Session->Partage;
-  }
   const bool cookies = !(desactivees & WINHTTP_DISABLE_COOKIES);
+  // Outside a group, no TLS session is resumed: a handle taken again keeps its own cache of them
+  // from its earlier exchanges, which a new handle had not.
+  if (!r.Partage || !r.Partage->SessionsTls()) regler(CURLOPT_SSL_SESSIONID_CACHE, 0L);
   if (!r.Partage || (!cookies && !r.Partage->SessionsTls())) return 0;
   DWORD refus = 0;
   CURLSH *partage = r.Partage->Get(refus);
@@ -515,16 +554,16 @@ DWORD ReglerTls(TRequete &r, TReglagesCurl &regler, const TSession &s)
 
 // Prepares the easy handle for one attempt; returns 0 or the WinHTTP error that stops it.
 DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M, r.Travailleur) {
-  // A fresh handle for each attempt (curl_easy_reset keeps some state of the previous one);
-  // connections live in the multi handle and are reused all the same.
-  r.Easy.reset(curl_easy_init());
+  const TConnexion &c = *r.Connexion;
+  TSession &s = *c.Session;
+  const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
+  // Connections live in the multi handle, whichever easy handle the attempt has.
+  PrendreEasy(r, s, !(desactivees & WINHTTP_DISABLE_COOKIES));
   if (!r.Easy) return ERROR_NOT_ENOUGH_MEMORY;
   r.Entetes.reset();
   r.Tls = std::make_shared<TEtatTls>(r.ModeCertificat);
   TReglagesCurl regler(r.Easy.get());
 
-  const TConnexion &c = *r.Connexion;
-  const TSession &s = *c.Session;
   r.Tls->VersionsSysteme = s.Protocoles == 0;
   // The kept-alive connection died under the first attempt: never that one again.
   if (r.Renvoyee) regler(CURLOPT_FRESH_CONNECT, 1L);
@@ -537,7 +576,6 @@ DWORD Configurer(TRequete &r, const QString &entetesAppelant) VELMO_REQUIRES(r.M
   regler(CURLOPT_HTTP_VERSION,
          static_cast<long>(r.Version == QLatin1String("HTTP/1.0") ? CURL_HTTP_VERSION_1_0
                                                                   : CURL_HTTP_VERSION_1_1));
-  const DWORD desactivees = r.FonctionsDesactivees | s.FonctionsDesactivees;
   if (!(desactivees & WINHTTP_DISABLE_REDIRECTS)) {
     regler(CURLOPT_FOLLOWLOCATION, 1L);
     regler(CURLOPT_MAXREDIRS, 10L);
@@ -739,6 +777,7 @@ void TMoteur::Terminer(const std::shared_ptr<TRequete> &r, CURLcode code) {
     // Both in one step: a caller that asks for the answer meanwhile must find the request
     // either running or finished, never neither.
     TVerrou l(r->M);
+    if (code == CURLE_OK && !r->ErreurInterne) RendreEasy(*r);
     r->Actif = false;
     r->Termine = true;
     if (r->ErreurInterne) {

@@ -178,6 +178,15 @@ void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
   const TEchange post = Executer(session, serveur->Port(), QStringLiteral("/echo"), true, envoi);
   EXPECT_EQ(post.Statut, QStringLiteral("200"));
   EXPECT_EQ(post.Corps, envoi);
+  // An answer of many reads, each one's bytes in their place.
+  const TEchange gros =
+      Executer(session, serveur->Port(), QStringLiteral("/gros?octets=3000000"), true);
+  ASSERT_EQ(gros.Corps.size(), 3000000);
+  for (qsizetype i = 0; i < gros.Corps.size(); ++i)
+    if (gros.Corps[i] != testhttp::OctetGros(i)) {
+      ADD_FAILURE() << "byte " << i;
+      break;
+    }
   // A header far longer than the 499 characters the original could read.
   const TEchange entete =
       Executer(session, serveur->Port(), QStringLiteral("/entete?taille=2000"), true);

@@ -1,4 +1,5 @@
 #include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -57,6 +58,17 @@ HINTERNET Ouvrir(DWORD acces = WINHTTP_ACCESS_TYPE_NO_PROXY, const QString &prox
 HINTERNET Requete(HINTERNET connexion, const QString &verbe, const QString &objet, bool https) {
   return WinHttpOpenRequest(connexion, verbe, objet, QStringLiteral("HTTP/1.1"), {}, nullptr,
                             https ? WINHTTP_FLAG_SECURE : 0);
+}
+
+// The request's client certificate: 0 leaves it unchosen, 1 chooses none, 2 the given context.
+void ChoisirCertificat(HINTERNET requete, int choix, const void *contexte) {
+  if (choix == 1) {
+    ASSERT_TRUE(WinHttpSetOption(requete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
+  }
+  if (choix == 2) {
+    ASSERT_TRUE(
+        WinHttpSetOption(requete, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte, sizeof(void *)));
+  }
 }
 
 }  // namespace
@@ -212,13 +224,7 @@ TEST(WinHttp, CertificatClientExigeFacultatifOuRefuse) {
     THandleAuto connexion(
         WinHttpConnect(session, QStringLiteral("127.0.0.1"), Word(serveur->Port())));
     TPilote p(Requete(connexion, QStringLiteral("GET"), QStringLiteral("/client"), true));
-    if (c.Choix == 1) {
-      ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0));
-    }
-    if (c.Choix == 2) {
-      ASSERT_TRUE(WinHttpSetOption(p.Requete(), WINHTTP_OPTION_CLIENT_CERT_CONTEXT, contexte.get(),
-                                   sizeof(void *)));
-    }
+    ChoisirCertificat(p.Requete(), c.Choix, contexte.get());
     const TResultat r = p.Executer();
     EXPECT_EQ(r.Erreur, c.Erreur);
     EXPECT_TRUE(r.Corps.contains(c.Corps)) << r.Corps.constData();
@@ -575,6 +581,70 @@ TEST(WinHttp, UnEnvoiArreteAvantLeReseauLaisseLaRequetePreteAEtreRenvoyee) {
   EXPECT_EQ(r2.Statut, 200);
   EXPECT_TRUE(r2.Corps.contains("Client 4242")) << r2.Corps.constData();
   EXPECT_TRUE(p.Fermer().empty());
+}
+
+// The exchanges of a session follow one another on the libcurl handles of the ones before: each
+// sees only what its own request gives, never the cookies of a session when its request refuses
+// them, nor the client certificate of an earlier exchange, nor its lack; in a session alone and in
+// one of a TLS group (whose share also keeps the TLS sessions).
+TEST(WinHttp, ChaqueEchangeDUneSessionNeVoitQueSesPropresReglages) {
+  auto contexte = certstore::TContexteCertificat::Creer(certstore::Natif(Pki().Client.Cert()),
+                                                        certstore::Natif(Pki().Client.Cle()));
+  TServeurTest clair;
+  clair.Http().Get("/pose", [](const httplib::Request &, httplib::Response &res) {
+    res.set_header("Set-Cookie", "jeton=abc; Path=/");
+    res.set_content("ok", "text/plain");
+  });
+  clair.Http().Get("/lit", [](const httplib::Request &req, httplib::Response &res) {
+    res.set_content("vu:" + req.get_header_value("Cookie"), "text/plain");
+  });
+  clair.Demarrer();
+  auto tls = ServeurTls(Pki().Serveur, TModeCertificatClient::Optionnel);
+  THandleAuto seule(Ouvrir());
+  THandleAuto groupe(Ouvrir());
+  THandleAuto membre(Ouvrir());
+  ASSERT_TRUE(WinHttpRejoindreGroupeTls(membre, groupe));
+  struct TCas {
+    const char *Nom;
+    const char *Chemin;
+    bool SansCookies;
+    int Choix;  // 0 not set, 1 explicitly none, 2 the client certificate
+    DWORD Erreur;
+    const char *Corps;
+  };
+  const TCas cas[] = {
+      {"a cookie set", "/pose", false, 0, 0, "ok"},
+      {"cookies refused next", "/lit", true, 0, 0, "vu:"},
+      {"cookies taken again", "/lit", false, 0, 0, "vu:jeton=abc"},
+      {"a client certificate given", "/client", false, 2, 0, "Client 4242"},
+      {"nothing chosen next", "/client", false, 0, ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED, ""},
+      {"explicitly none", "/client", false, 1, 0, "aucun"},
+      {"the certificate again", "/client", false, 2, 0, "Client 4242"},
+      {"explicitly none again", "/client", false, 1, 0, "aucun"},
+  };
+  for (HINTERNET session : {seule.H, membre.H}) {
+    SCOPED_TRACE(session == seule.H ? "alone" : "in a TLS group");
+    for (const TCas &c : cas) {
+      SCOPED_TRACE(c.Nom);
+      const bool https = c.Chemin == std::string_view("/client");
+      THandleAuto connexion(WinHttpConnect(session, QStringLiteral("127.0.0.1"),
+                                           Word(https ? tls->Port() : clair.Port())));
+      TPilote p(Requete(connexion, QStringLiteral("GET"), QLatin1String(c.Chemin), https));
+      if (c.SansCookies) {
+        const DWORD sans = WINHTTP_DISABLE_COOKIES;
+        ASSERT_TRUE(
+            WinHttpSetOption(p.Requete(), WINHTTP_OPTION_DISABLE_FEATURE, &sans, sizeof sans));
+      }
+      ChoisirCertificat(p.Requete(), c.Choix, contexte.get());
+      const TResultat r = p.Executer();
+      EXPECT_EQ(r.Erreur, c.Erreur);
+      if (https) {
+        EXPECT_TRUE(r.Corps.contains(c.Corps)) << r.Corps.constData();
+      } else {
+        EXPECT_EQ(r.Corps, QByteArray(c.Corps));
+      }
+    }
+  }
 }
 
 // The headers libcurl would add of its own accord (a "*/*" Accept, an Expect before a body, a
