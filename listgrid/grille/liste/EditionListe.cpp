@@ -216,7 +216,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
       CalculerInfosDessin(infos);
       if (m.Y < d_->FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);
     } else {
-      SelectionnerLigne(m);
+      Selection().SelectionnerLigne(m);
       MontrerSelection();
     }
   }
@@ -230,7 +230,7 @@ void TVelmoListe::SequenceCreation(int ACol) {
     return;
   }
   if (d_->FOrdreCreation.empty()) {
-    ViderPourCreation();
+    Selection().ViderPourCreation();
     d_->FModeEdition = 4;
     DeplacerCourante(c.X, c.Y, true);
     Click();
@@ -251,7 +251,7 @@ void TVelmoListe::SequenceCreation(int ACol) {
   });
   bool continuer = true;
   while (continuer) {
-    ViderPourCreation();
+    Selection().ViderPourCreation();
     size_t i = 0;
     bool trouve = false;
     while (continuer && i < d_->FOrdreCreation.size()) {

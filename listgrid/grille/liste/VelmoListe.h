@@ -72,12 +72,6 @@ class TPopupMenu;
 // The statistics' values of cells.
 struct TValeurStat;
 
-// Orders cells row by row, then by column.
-struct TSelectCellByRowComparer {
-  static int Compare(const TListCoord &A, const TListCoord &B);
-  bool operator()(const TListCoord &A, const TListCoord &B) const { return Compare(A, B) < 0; }
-};
-
 // A hint area laid out by a paint.
 struct TypeDrawHint {
   bool FPicto = false;
@@ -361,12 +355,22 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerMarqueDeplacement();
   void SetRectsClignotants(const std::vector<TRect> &ARects);
 
-  // Selection state (liste/SelectionGrille.h); the names below forward to it.
+  // The selection, its state and operations (liste/SelectionGrille.h); the names below, which
+  // many screens call, forward to it. The current cell and the scrolling stay the grid's.
   TSelectionGrille &Selection();
   const TSelectionGrille &Selection() const;
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const;
   TypeEnsemble<uint32_t> &LignesSelectionnees();
   TGridCellsSelection &CellulesSelectionnees();
+  bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
+  uint32_t LigneSelectionnee(int I) const;
+  int NbLignesSelectionnees() const;
+  std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
+  // Scrolls the first selected row into view when no selected row is completely visible.
+  void MontrerSelection();
+  // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
+  // ADeplacerAncre is false under goRangeSelect; outside cell mode its column is the last.
+  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre);
 
   // Row information from the list adapter (liste/LignesListe.cpp).
   // The article of a data row through the adapter's display index (with AArbre, a tree adapter
@@ -380,64 +384,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The group-row description of one cell: which part of the group the column shows, completed
   // by that column; false (both cleared) for no group row or a column that declines it.
   bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
-
-  // Selection model (liste/SelectionListe.cpp). Rows are selected by data-row number; in cell
-  // mode cells are listed, the first one anchoring a range. Every change that says it notifies
-  // runs the owner's SelectionChangee.
-  // Whether the cell may be selected: never with SansSelection, a hidden row, a row outside the
-  // data rows or (AVerifierColonneFixe) a fixed column unless AvecSelectionFixedCol; then a
-  // group row by its ocSelectionnable, another row by the owner's SurRequeteSelection. In
-  // statistics mode every shown row is.
-  bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
-  // The same rule without asking the owner: a row that is no group row is selectable.
-  bool EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe);
-  // Hidden rows left out; every column unmarked, the cells emptied; notifies even when nothing
-  // changed.
-  void RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble);
-  // The row alone; the current cell follows, the range anchor stays.
-  void SelectionnerLigne(TListCoord ACoord);
-  // The (main) cell alone; rows emptied and columns unmarked.
-  void SelectionnerCellule(TListCoord ACoord);
-  // The selectable rows between the range anchor (else the first selected row) and ACoord's
-  // row; nothing without a selected row. Raises the owner's SurRequeteSelectionBloc on change.
-  void EtendreLignes(TListCoord ACoord);
-  // The selectable cells of the rectangle, listed from the anchor outwards, column by column.
-  void SelectionnerPlage(TListCoord AAncre, TListCoord ACoord);
-  // The selection a click makes (Shift extends, Ctrl toggles); false on a fixed cell.
-  bool SelectionnerAuClic(TListCoord ACoord, TShiftState AShift);
-  // Marks or unmarks a displayed column with its data cells.
-  void SelectionnerColonne(int ACol, bool ASelected);
-  void SelectionnerSeuleColonne(int ACol);
-  // The columns between the two indexes, both included, in any order.
-  void SelectionnerColonnes(int ACol1, int ACol2);
-  // Without notification; the cells go when a column was marked.
-  void DemarquerColonnes();
-  // Needs AvecMultiSelec. Cells: those the owner's OnSelectKind gives as column or cell.
-  void ToutSelectionner();
-  // Whether every data row is selectable without asking each: no row hidden, no adapter that
-  // could make a group row, no owner handler that could refuse one.
-  bool AucuneLigneNeRefuse();
-  // Without notification.
-  void ViderLignes();
-  // The current cell goes to the creation row.
-  void ViderPourCreation();
-  // Numbers of 0 or less are skipped; repaints without notification.
-  void SelectionnerNumeros(const std::vector<int32_t> &ANumeros);
-  // Adds a selectable data row and puts the current cell on it; whether it was added.
-  bool AjouterLigne(uint32_t N);
-  bool RetirerLigne(uint32_t N);
-  bool EstLigneSelectionnee(uint32_t N) const;
-  // The I-th selected number from 1; 0 out of range.
-  uint32_t LigneSelectionnee(int I) const;
-  int NbLignesSelectionnees() const;
-  // Scrolls the first selected row into view when no selected row is completely visible.
-  void MontrerSelection();
-  // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
-  // ADeplacerAncre is false under goRangeSelect; outside cell mode its column is the last.
-  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre);
-  // The cells of the selection in the order a mode reads them: 1 and 2 the list's order; 0 and
-  // 3 the listed cells row by row, or, with selected rows, every cell of those rows.
-  std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
 
   // Geometry the owner reads.
   int FHauteurTitre = 30;
@@ -985,10 +931,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void InvaliderEnfants(TWinControl *AControle);
   void ViderSelectionLignes();
   void ViderSelectionCellules();
-  // The selection rule; the owner is asked only with ADemanderOwner.
-  bool RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe, bool ADemanderOwner);
-  // Every displayed column's mark taken off, the cells left as they are.
-  void EffacerMarquesColonnes();
   // The owner's selection-changed handling.
   void NotifierSelection();
   // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
@@ -1122,6 +1064,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The grid's parts, which read its state and call its helpers.
   friend class TColonnesGrille;
   friend class TPeintreCellules;
+  friend class TGrilleSelection;
   // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
   friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;

@@ -24,6 +24,34 @@
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 
+// What the grid gives its selection (liste/SelectionGrille.h): its own state and helpers, read
+// through the narrow interface the selection declares (liste/SelectionListe.cpp).
+class TGrilleSelection final : public IGrilleSelection {
+ public:
+  explicit TGrilleSelection(TVelmoListe &AGrille);
+  int GetColCount() const override;
+  int GetRowCount() const override;
+  int GetFixedCols() const override;
+  int GetFixedRows() const override;
+  TListOptions GetOptions() const override;
+  TEdTOptions GetEdTOptions() const override;
+  int HauteurLigne(int ARow) const override;
+  bool LignesUniformes() const override;
+  TQvCustomSkinListe *Proprietaire() const override;
+  IInterfaceurListe *Interfaceur() const override;
+  bool LigneDeCumul(TListCoord ACoord, bool &ASelectionnable) override;
+  TListCoord CelluleMaitre(TListCoord ACoord) override;
+  TListCoord GetCourante() const override;
+  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre) override;
+  TTableInfoColonneOrdonnee *ColonnesAffichees() const override;
+  void AnnulerModeEdition() override;
+  void SelectionChangee() override;
+  void Repeindre() override;
+
+ private:
+  TVelmoListe &FGrille;
+};
+
 struct TVelmoListePrive {
   // Made in the grid's constructor (liste/VelmoListe.cpp), where every type of its state is whole.
   explicit TVelmoListePrive(TVelmoListe &AGrille);
@@ -127,6 +155,7 @@ struct TVelmoListePrive {
   TListCoord FHautGauche;
   TListCoord FCourante;
   TListCoord FAncre;
+  TGrilleSelection FGrilleSelection;
   TSelectionGrille FSelection;
   TColonnesGrille FColonnes;
   TPeintreCellules FPeintre;

@@ -160,7 +160,7 @@ TEST_F(SurvolListe, LaRechercheEncadreSaColonneEtMarqueLaLigneTrouvee) {
   TMatchParse trouve = TRechercheClavier::ResultatVide;
   trouve.Methode = apValeur;
   recherche.SetResultat(trouve);
-  g->AjouterLigne(5);
+  g->Selection().AjouterLigne(5);
   g->RestaurerEcran();
   const TRect trouvee = g->CellRect(1, 5);
   EXPECT_GT(Differents(Rect(trouvee.Left, 0, trouvee.Left + 2, trouvee.Top)), 0)
@@ -255,9 +255,9 @@ TEST_F(SurvolListe, LeMenuContextuelNOuvreQueSurLaSelection) {
     SCOPED_TRACE(k.nom);
     ouvertures.clear();
     if (k.ligne3Choisie)
-      g->AjouterLigne(3);
+      g->Selection().AjouterLigne(3);
     else
-      g->RetirerLigne(3);
+      g->Selection().RetirerLigne(3);
     const TPoint ecran = k.client == clavier ? clavier : g->ClientToScreen(k.client);
     g->Perform(WM_CONTEXTMENU, 0, MakeLParam(ecran.X, ecran.Y));
     EXPECT_EQ(ouvertures, k.attendu);
