@@ -40,7 +40,7 @@ bool TVelmoListe::PeutCreer(TListCoord ACoord) {
 
 void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
   d_->FEditeurOuvert = true;
-  FCelluleEditee = ACoord;
+  d_->FCelluleEditee = ACoord;
   d_->FRectEditeurDemande = false;
   TInfosFusion fusion;
   d_->FRectEditeur =
@@ -58,7 +58,7 @@ void TVelmoListe::FermerZoneEditeur() {
   d_->FEditeurOuvert = false;
   d_->FRectEditeurDemande = false;
   d_->FEditionEnCours = false;
-  FCelluleEditee = TListCoord{-1, -1};
+  d_->FCelluleEditee = TListCoord{-1, -1};
   d_->FRectEditeur = TRect();
   d_->FRectEditeurEcran = TRect();
 }
@@ -112,8 +112,8 @@ void TVelmoListe::DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx
 }
 
 bool TVelmoListe::EstCelluleEditee(int ACol, int ARow) {
-  if (!d_->FEditeurOuvert || FCelluleEditee.Y != ARow) return false;
-  return CelluleMaitre(TListCoord{ACol, ARow}).X == FCelluleEditee.X;
+  if (!d_->FEditeurOuvert || d_->FCelluleEditee.Y != ARow) return false;
+  return CelluleMaitre(TListCoord{ACol, ARow}).X == d_->FCelluleEditee.X;
 }
 
 bool TVelmoListe::EstCelluleSousEditeur(int ACol, int ARow) {
@@ -286,4 +286,8 @@ void TVelmoListe::SequenceCreation(int ACol) {
     DeplacerCourante(c.X, c.Y, true);
     MontrerCellule(c);
   }
+}
+
+TListCoord TVelmoListe::GetCelluleEditee() const {
+  return d_->FCelluleEditee;
 }

@@ -57,6 +57,7 @@ class TRechercheClavier;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
 struct TVelmoListePrive;
+struct TCleCumulsLignes;
 struct THintInfo;
 struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
@@ -425,7 +426,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint8_t FEtatSouris = 0;
   uint8_t FGenreCurseur = 0;
   int FPosDimension = 0;
-  TListCoord FCelluleEditee{-1, -1};
   bool FSansSurMouseUp = false;
   TDragControlVelmo *FObjetGlisser = nullptr;
   TListCoord FCelluleSource{-1, -1};
@@ -556,7 +556,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool EstCelluleSousEditeur(int ACol, int ARow);
   uint8_t GetModeEdition() const;
   bool GetEditeurOuvert() const;
-  TListCoord GetCelluleEditee() const { return FCelluleEditee; }
+  TListCoord GetCelluleEditee() const;
   TRect GetRectEditeur() const;
   std::vector<int> &OrdreCreation();
 
@@ -649,8 +649,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // liste/BullesListe.cpp, liste/DebugListe.cpp).
   // The shown Ctrl frame goes; then the owner hears of the key.
   void KeyUp(Word &AKey, TShiftState AShift) override;
-  TListCoord GetCelluleChaude() const { return FCelluleChaude; }
-  uint8_t GetDrapeauxSurvol() const { return FSurcouche; }
+  TListCoord GetCelluleChaude() const;
+  // Overlay flags: bit 0 hosted controls, 1 column buttons, 2 row or cell frame, 3 Ctrl frame,
+  // 4 title hover, 5 hot group-row zone.
+  uint8_t GetDrapeauxSurvol() const;
   static constexpr uint8_t SurvolCadreCtrl = 8;
   // Hint zones recorded while painting: none while exporting, none without text.
   void AjouterZoneHint(const QString &ATexte, const TRect &ARect, bool APicto);
@@ -899,10 +901,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void ArreterRecherche();
   // The sizing zone under a client point: 1 row, 2 column, 0 none.
   uint8_t ZoneDimensionEn(int X, int Y);
-  // Overlay flags: bit 0 hosted controls, 1 column buttons, 2 row or cell frame, 3 Ctrl frame,
-  // 4 title hover, 5 hot group-row zone.
-  uint8_t FSurcouche = 0;
-  TListCoord FCelluleChaude{-1, -1};
   TRect FZoneCumulChaude;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;
@@ -1016,14 +1014,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const;
 
  private:
-  // What the data-row heights depend on: the sums are built again when any of it changed.
-  struct TCleCumulsLignes {
-    int Lignes = -1, Fixes = -1, Zoom = -1, ChiffreZoome = -1, ChiffreBase = -1, Defaut = -1;
-    uint64_t VersionHauteurs = 0, VersionMasquees = 0;
-    bool Recherche = false;
-    const void *Liste = nullptr;
-    bool operator==(const TCleCumulsLignes &) const = default;
-  };
+  // What the data-row heights depend on (liste/VelmoListePrive.h).
   TCleCumulsLignes CleCumulsLignes() const;
   // The sums, built again first when they no longer hold.
   const TCumulsHauteurs &CumulsLignes() const;
@@ -1033,26 +1024,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void SuivreHauteurLigne(int ALigne);
 
   // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
-  // Every value the layout reads, compared as it is; the width and height blocks and the
-  // displayed columns by their versions. Built and compared at every query.
-  struct TCleMiseEnPage {
-    uint64_t VersionEtendues = 0, VersionColonnes = 0, VersionMasquees = 0;
-    int32_t Largeur = 0, Hauteur = 0, TraitV = 0, TraitH = 0, Colonnes = 0, Lignes = 0;
-    int32_t ColonnesFixes = 0, LignesFixes = 0, LargeurDefaut = 0, HauteurDefaut = 0;
-    int32_t Gauche = 0, Haut = 0, Zoom = 0, ChiffreZoome = 0, ChiffreBase = 0;
-    int32_t HauteurTitre = 0, HauteurTitreGroupe = 0, Tris = 0, Dpi = 0;
-    // CleCreation, CleGroupes, CleTitresLibres, CleRecherche, and CleValide, which no key of
-    // a grid never laid out has.
-    uint32_t Drapeaux = 0;
-    bool operator==(const TCleMiseEnPage &) const = default;
-  };
-  enum : uint32_t {
-    CleCreation = 1,
-    CleGroupes = 2,
-    CleTitresLibres = 4,
-    CleRecherche = 8,
-    CleValide = 16,
-  };
   // Lays the grid out for a client area of W x H, placing the displayed columns.
   void MettreEnPage(TInfosDessin &AInfos, int W, int H);
   // A width or height block changed (values, count or order).
