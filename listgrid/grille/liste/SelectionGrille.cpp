@@ -79,32 +79,35 @@ uint32_t TSelectionGrille::AncreLignes() {
   return FAncreLignes;
 }
 
-bool TSelectionGrille::RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe,
-                                      bool ADemanderOwner) {
-  TQvCustomSkinListe *liste = FGrille->Proprietaire();
-  const int nbLignes = FGrille->GetRowCount();
-  const bool dansGrille = ACoord.Y >= 0 && ACoord.Y < nbLignes;
-  if (liste && liste->ModeStatistiques) return dansGrille && FGrille->HauteurLigne(ACoord.Y) > 0;
-  const TEdTOptions options = FGrille->GetEdTOptions();
-  if (options.Contains(SansSelection)) return false;
-  if (ACoord.Y < FGrille->GetFixedRows() || ACoord.Y >= nbLignes ||
+TSelectionGrille::TCadre TSelectionGrille::Cadre() const {
+  return TCadre{FGrille->GetRowCount(), FGrille->GetFixedCols(), FGrille->GetFixedRows(),
+                FGrille->GetEdTOptions(), FGrille->Proprietaire()};
+}
+
+bool TSelectionGrille::RegleSelection(const TCadre &ACadre, TListCoord ACoord,
+                                      bool AVerifierColonneFixe, bool ADemanderOwner) {
+  const bool dansGrille = ACoord.Y >= 0 && ACoord.Y < ACadre.Lignes;
+  if (ACadre.Liste && ACadre.Liste->ModeStatistiques)
+    return dansGrille && FGrille->HauteurLigne(ACoord.Y) > 0;
+  if (ACadre.EdTOptions.Contains(SansSelection)) return false;
+  if (ACoord.Y < ACadre.LignesFixes || ACoord.Y >= ACadre.Lignes ||
       FGrille->HauteurLigne(ACoord.Y) == 0)
     return false;
-  if (AVerifierColonneFixe && ACoord.X < FGrille->GetFixedCols() &&
-      !options.Contains(AvecSelectionFixedCol))
+  if (AVerifierColonneFixe && ACoord.X < ACadre.ColonnesFixes &&
+      !ACadre.EdTOptions.Contains(AvecSelectionFixedCol))
     return false;
   if (bool selectionnable = false; FGrille->LigneDeCumul(ACoord, selectionnable))
     return selectionnable;
-  if (!ADemanderOwner || !liste) return true;
-  return liste->RelaiRequeteSelection(ACoord);
+  if (!ADemanderOwner || !ACadre.Liste) return true;
+  return ACadre.Liste->RelaiRequeteSelection(ACoord);
 }
 
 bool TSelectionGrille::EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe) {
-  return RegleSelection(ACoord, AVerifierColonneFixe, true);
+  return RegleSelection(Cadre(), ACoord, AVerifierColonneFixe, true);
 }
 
 bool TSelectionGrille::EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe) {
-  return RegleSelection(ACoord, AVerifierColonneFixe, false);
+  return RegleSelection(Cadre(), ACoord, AVerifierColonneFixe, false);
 }
 
 void TSelectionGrille::EffacerMarquesColonnes() {
@@ -153,13 +156,14 @@ void TSelectionGrille::SelectionnerCellule(TListCoord ACoord) {
 void TSelectionGrille::EtendreLignes(TListCoord ACoord) {
   const uint32_t ancre = AncreLignes();
   if (ancre == 0) return;
-  const int fixes = FGrille->GetFixedRows();
+  const TCadre cadre = Cadre();
+  const int fixes = cadre.LignesFixes;
   const int64_t cible = int64_t(ACoord.Y) - fixes + 1;
   const int64_t debut = std::min<int64_t>(ancre, cible);
   const int64_t fin = std::max<int64_t>(ancre, cible);
   std::vector<uint32_t> plage;
   for (int64_t n = std::max<int64_t>(debut, 1); n <= fin; ++n)
-    if (EstSelectionnable(TListCoord{ACoord.X, static_cast<int>(n + fixes - 1)}, true))
+    if (RegleSelection(cadre, TListCoord{ACoord.X, static_cast<int>(n + fixes - 1)}, true, true))
       plage.push_back(static_cast<uint32_t>(n));
   if (FLignes.IsEqual(plage.data(), static_cast<int32_t>(plage.size()))) return;
   RemplacerLignesSelectionnees(EnsembleCroissant(plage));
@@ -172,13 +176,14 @@ void TSelectionGrille::SelectionnerPlage(TListCoord AAncre, TListCoord ACoord) {
   EffacerMarquesColonnes();
   // From the anchor towards the other corner, so that the anchor stays first.
   const int pasX = ACoord.X < AAncre.X ? -1 : 1, pasY = ACoord.Y < AAncre.Y ? -1 : 1;
+  const TCadre cadre = Cadre();
   TGridCellsSelection nouvelle;
   std::unordered_set<int64_t> listees;
   for (int x = AAncre.X;; x += pasX) {
     for (int y = AAncre.Y;; y += pasY) {
       const TListCoord c = FGrille->CelluleMaitre(TListCoord{x, y});
       const int64_t cle = (int64_t(c.Y) << 32) | uint32_t(c.X);
-      if (!listees.count(cle) && EstSelectionnable(c, true)) {
+      if (!listees.count(cle) && RegleSelection(cadre, c, true, true)) {
         listees.insert(cle);
         nouvelle.push_back(c);
       }
@@ -311,11 +316,11 @@ void TSelectionGrille::ToutSelectionner() {
   } else if (AucuneLigneNeRefuse()) {
     FLignes.ToutesJusqua(static_cast<uint32_t>(std::max(0, nbLignes - fixes)));
   } else {
-    const int colonnesFixes = FGrille->GetFixedCols();
+    const TCadre cadre = Cadre();
     std::vector<uint32_t> lignes;
     lignes.reserve(static_cast<size_t>(std::max(0, nbLignes - fixes)));
     for (int r = fixes; r < nbLignes; ++r)
-      if (EstSelectionnable(TListCoord{colonnesFixes, r}, true))
+      if (RegleSelection(cadre, TListCoord{cadre.ColonnesFixes, r}, true, true))
         lignes.push_back(static_cast<uint32_t>(r - fixes + 1));
     FLignes = EnsembleCroissant(lignes);
   }

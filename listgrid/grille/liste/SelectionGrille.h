@@ -134,8 +134,17 @@ class TSelectionGrille {
   std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
 
  private:
+  // The grid's dimensions, options and owner, asked once per operation: a range or select-all
+  // tests every row against them.
+  struct TCadre {
+    int Lignes, ColonnesFixes, LignesFixes;
+    TEdTOptions EdTOptions;
+    TQvCustomSkinListe *Liste;
+  };
+  TCadre Cadre() const;
   // The selection rule; the owner is asked only with ADemanderOwner.
-  bool RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe, bool ADemanderOwner);
+  bool RegleSelection(const TCadre &ACadre, TListCoord ACoord, bool AVerifierColonneFixe,
+                      bool ADemanderOwner);
   // Every displayed column's mark taken off, the cells left as they are.
   void EffacerMarquesColonnes();
 
