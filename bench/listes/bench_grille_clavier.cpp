@@ -15,11 +15,12 @@
 #include <QTableView>
 #include <vector>
 
-#include "listgrid/grille/liste/ColonnesGrille.h"
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/recherche/ClesRecherche.h"
@@ -146,7 +147,7 @@ void FrappePremiere(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     g->ReinitialiserRecherche();
-    g->SelectionnerLigne(TListCoord{0, 1});
+    g->Selection().SelectionnerLigne(TListCoord{0, 1});
     state.ResumeTiming();
     banc.Taper(QChar('m'));
     benchmark::DoNotOptimize(g->GetCourante().Y);
@@ -171,7 +172,7 @@ void BM_GrilleFrappeSuivante(benchmark::State &state) {
     state.PauseTiming();
     // Backspace: the sequence is back at "m", found where a first "m" would be.
     if (g->GetTexteRecherche().size() > 1) banc.Taper(QChar(char16_t(8)));
-    g->SelectionnerLigne(TListCoord{0, 1});
+    g->Selection().SelectionnerLigne(TListCoord{0, 1});
     state.ResumeTiming();
     banc.Taper(QChar('u'));
     benchmark::DoNotOptimize(g->GetCourante().Y);
@@ -209,7 +210,7 @@ void BM_GrillePageBas(benchmark::State &state) {
   Application();  // before any widget
   TGrilleBanc<> banc;
   TVelmoListe *g = banc.liste.GetGrille();
-  g->SelectionnerLigne(TListCoord{0, 1});
+  g->Selection().SelectionnerLigne(TListCoord{0, 1});
   for (auto _ : state) {
     Word cle = VK_NEXT;
     g->KeyDown(cle, {});

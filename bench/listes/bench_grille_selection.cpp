@@ -18,6 +18,7 @@
 
 #include "bench/ApplicationBanc.h"
 #include "bench/Cibles.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
@@ -66,7 +67,7 @@ void BM_GrilleToutSelectionner(benchmark::State &state) {
   TGrilleBanc banc;
   TVelmoListe *g = banc.liste.GetGrille();
   for (auto _ : state) {
-    g->ToutSelectionner();
+    g->Selection().ToutSelectionner();
     benchmark::DoNotOptimize(g->NbLignesSelectionnees());
   }
 }
@@ -78,9 +79,9 @@ void BM_GrillePlageShift(benchmark::State &state) {
   const int fin = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    g->SelectionnerNumeros({1});
+    g->Selection().SelectionnerNumeros({1});
     state.ResumeTiming();
-    g->SelectionnerAuClic(TListCoord{1, fin}, TShiftState{ssShift});
+    g->Selection().SelectionnerAuClic(TListCoord{1, fin}, TShiftState{ssShift});
     benchmark::DoNotOptimize(g->NbLignesSelectionnees());
   }
 }
@@ -164,7 +165,7 @@ void BM_GrilleRechargementIdentites(benchmark::State &state) {
   g->SetNbLignes(table->GetIndexAffichage()->GetNombre(), 1, 0);
   std::vector<int32_t> selection;
   for (int r = 1; r <= Lignes; r += Pas) selection.push_back(r);
-  g->SelectionnerNumeros(selection);
+  g->Selection().SelectionnerNumeros(selection);
   for (auto _ : state) {
     // The rows change under the grid, which finds the selected articles again.
     table->Inverser();

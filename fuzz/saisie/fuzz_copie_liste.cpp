@@ -14,6 +14,7 @@
 #include "fuzz/EnvironnementFuzz.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     if (modeCellule)
       g->CellulesSelectionnees().push_back(TListCoord{k, n});
     else
-      g->AjouterLigne(static_cast<uint32_t>(n));
+      g->Selection().AjouterLigne(static_cast<uint32_t>(n));
   }
 
   const QStringList lignes =
@@ -179,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
   }
   bool separateurDansUnTexte = false;
   for (int n = premiere; n <= derniere; ++n) {
-    if (parLignes && !g->EstLigneSelectionnee(static_cast<uint32_t>(n))) continue;
+    if (parLignes && !g->Selection().EstLigneSelectionnee(static_cast<uint32_t>(n))) continue;
     const auto groupe = groupes.find(n);
     if (niveau != -1 && (groupe == groupes.end() ? 0 : groupe->second.FLevel) != niveau) continue;
     QStringList champs;

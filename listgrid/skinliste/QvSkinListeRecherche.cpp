@@ -9,6 +9,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/ListeSmartSearch.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -146,7 +147,8 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
   TVelmoListe *g = GetGrille();
   // Emptying the selection may paint the grid: it must still see the hidden rows its layout and
   // scroll sums were made from, so the selection goes before the hidden rows change.
-  if (g->NbLignesSelectionnees() > 0) g->RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
+  if (g->NbLignesSelectionnees() > 0)
+    g->Selection().RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
   std::unordered_set<int> &masquees = LignesMasquees();
   TexteRecherche = ATexte;
   if (ATexte.isEmpty()) {
@@ -212,7 +214,7 @@ void TQvSkinListe::FermerRecherche(bool ARestaurer) {
       TypeEnsemble<uint32_t> e;
       for (uint32_t n : FSelectionRecherche)
         if (n >= 1 && int(n) <= g->GetRowCount() - g->GetFixedRows()) e.Add(n);
-      if (!e.IsEmpty()) g->RemplacerLignesSelectionnees(e);
+      if (!e.IsEmpty()) g->Selection().RemplacerLignesSelectionnees(e);
     } else {
       AllerALaSelection();
     }

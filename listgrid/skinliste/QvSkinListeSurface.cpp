@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
@@ -268,24 +269,24 @@ int TQvSkinListe::GetNbLignesSelectionnees() const {
 }
 
 bool TQvSkinListe::DeselectionnerLigne(uint32_t ALigne) {
-  return GetGrille()->RetirerLigne(ALigne);
+  return GetGrille()->Selection().RetirerLigne(ALigne);
 }
 
 bool TQvSkinListe::AjouterLigneSelection(uint32_t ALigne) {
-  const bool ajoutee = GetGrille()->AjouterLigne(ALigne);
+  const bool ajoutee = GetGrille()->Selection().AjouterLigne(ALigne);
   MettreAJourEtatBoutons();
   return ajoutee;
 }
 
 void TQvSkinListe::ViderSelection() {
-  GetGrille()->ViderLignes();
+  GetGrille()->Selection().Lignes().Clear();
   MettreAJourEtatBoutons();
 }
 
 void TQvSkinListe::SelectionnerTout() {
   const TEdTOptions o = GetGrille()->GetEdTOptions();
   if (o.Contains(SansSelection) || !o.Contains(AvecMultiSelec)) return;
-  GetGrille()->ToutSelectionner();
+  GetGrille()->Selection().ToutSelectionner();
   SelectionChangee();
 }
 

@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GenStatsObjectListe.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -197,7 +198,7 @@ void TQvSkinListe::PeindreEntetesTableur() {
     if (R.Top >= R.Bottom) break;
     boite(R, QString::number(r - g->GetFixedRows() + 1));
     if (lignesMarquees[static_cast<size_t>(r - premiereLigne)] ||
-        g->EstLigneSelectionnee(uint32_t(r - g->GetFixedRows() + 1)))
+        g->Selection().EstLigneSelectionnee(uint32_t(r - g->GetFixedRows() + 1)))
       bande(Rect(R.Right - 2, R.Top, R.Right, R.Bottom));
   }
   std::vector<int> colonnes;
@@ -254,18 +255,18 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
     // The grid's operations that select whole columns tell of the change themselves: told
     // twice, the list would repaint and count the selection twice.
     if (AShift.Contains(ssCtrl)) {
-      g->SelectionnerColonne(col, !selectionnee(col));
+      g->Selection().SelectionnerColonne(col, !selectionnee(col));
       SelectionChangee();
     } else if (AShift.Contains(ssShift)) {
       int premiere = -1;
       for (int k = 0; k < g->GetColCount() && premiere < 0; ++k)
         if (selectionnee(k)) premiere = k;
       if (premiere >= 0)
-        g->SelectionnerColonnes(premiere, col);
+        g->Selection().SelectionnerColonnes(premiere, col);
       else
-        g->SelectionnerSeuleColonne(col);
+        g->Selection().SelectionnerSeuleColonne(col);
     } else {
-      g->SelectionnerSeuleColonne(col);
+      g->Selection().SelectionnerSeuleColonne(col);
     }
   } else {
     const TListCoord cible = g->MouseCoord(1, Y - grille.Top);
@@ -283,9 +284,9 @@ bool TQvSkinListe::EnteteTableurMouseDown(TMouseButton AButton, TShiftState AShi
       SelectionChangee();
     } else if (AShift.Contains(ssShift) && !cellules.empty()) {
       // The range tells of a change itself.
-      g->SelectionnerPlage(TListCoord{debut.X, cellules.front().Y}, fin);
+      g->Selection().SelectionnerPlage(TListCoord{debut.X, cellules.front().Y}, fin);
     } else {
-      g->SelectionnerPlage(debut, fin);
+      g->Selection().SelectionnerPlage(debut, fin);
     }
   }
   g->RecalculerStatistiques();
@@ -314,10 +315,10 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
     g->EffacerSurcouche();
     RafraichirStatistiques();
     if (FEntetePresse.Y == 0 && FEntetePresse.X >= 0 && cellule.X >= 0)
-      g->SelectionnerColonnes(FEntetePresse.X, cellule.X);
+      g->Selection().SelectionnerColonnes(FEntetePresse.X, cellule.X);
     else if (FEntetePresse.X == 0 && FEntetePresse.Y > 0 && cellule.Y >= g->GetFixedRows())
-      g->SelectionnerPlage(TListCoord{g->GetFixedCols(), FEntetePresse.Y},
-                           TListCoord{g->GetColCount() - 1, cellule.Y});
+      g->Selection().SelectionnerPlage(TListCoord{g->GetFixedCols(), FEntetePresse.Y},
+                                       TListCoord{g->GetColCount() - 1, cellule.Y});
   }
   FEnteteSurvole = cellule;
   if (!AShift.Contains(ssLeft)) {

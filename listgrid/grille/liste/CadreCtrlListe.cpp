@@ -8,8 +8,8 @@
 
 void TVelmoListe::KeyUp(Word &AKey, TShiftState AShift) {
   TCustomControl::KeyUp(AKey, AShift);
-  if (FSurcouche & SurvolCadreCtrl) {
-    FSurcouche &= uint8_t(~SurvolCadreCtrl);
+  if (d_->FSurcouche & SurvolCadreCtrl) {
+    d_->FSurcouche &= uint8_t(~SurvolCadreCtrl);
     RestaurerEcran();
   }
   if (d_->FListe && d_->FListe->ModeStatistiques) {

@@ -326,14 +326,14 @@ void TVelmoListe::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendr
   const bool multi = d_->FEdTOptions.Contains(AvecMultiSelec);
   if (AModeCellule) {
     if (multi && AEtendre && !d_->FSelection.Cellules().empty())
-      SelectionnerPlage(d_->FSelection.Cellules().front(), n);
+      Selection().SelectionnerPlage(d_->FSelection.Cellules().front(), n);
     else
-      SelectionnerCellule(n);
+      Selection().SelectionnerCellule(n);
   } else {
     if (multi && AEtendre && !d_->FSelection.Lignes().IsEmpty())
-      EtendreLignes(n);
+      Selection().EtendreLignes(n);
     else
-      SelectionnerLigne(n);
+      Selection().SelectionnerLigne(n);
   }
   if (n.Y < t.Y || n.Y > t.Y + AVisibles.Y - 1) t.Y = n.Y;
   if (n.X < t.X || n.X > t.X + AVisibles.X) t.X = n.X;
@@ -421,9 +421,9 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     if (!(trouvee == depart.Y && selection)) {
       depart.Y = trouvee;
       if (modeCellule)
-        SelectionnerCellule(depart);
+        Selection().SelectionnerCellule(depart);
       else
-        SelectionnerLigne(depart);
+        Selection().SelectionnerLigne(depart);
       MontrerCellule(depart);
       DeplacerCourante(depart.X, depart.Y, true);
       Click();

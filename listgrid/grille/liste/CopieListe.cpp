@@ -423,7 +423,8 @@ void TCopieListe::ReserverSuite(int r) {
 
 bool TCopieListe::LigneRetenue(int r, uint32_t ANumeroLigne) {
   // The bounding box of the cells keeps its rows without a selected cell, emptied.
-  if (selection_ && !parCellules_ && !g_.EstLigneSelectionnee(ANumeroLigne)) return false;
+  if (selection_ && !parCellules_ && !g_.Selection().EstLigneSelectionnee(ANumeroLigne))
+    return false;
   if (p_.Niveau == -1) return true;
   const int niveau = g_.InfosCumulLigne(r, cumul_) ? cumul_.FLevel : 0;
   return niveau == p_.Niveau;

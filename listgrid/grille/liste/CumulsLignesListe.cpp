@@ -8,7 +8,7 @@
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
-TVelmoListe::TCleCumulsLignes TVelmoListe::CleCumulsLignes() const {
+TCleCumulsLignes TVelmoListe::CleCumulsLignes() const {
   TCleCumulsLignes cle;
   cle.Lignes = d_->FRowCount;
   cle.Fixes = d_->FFixedRows;

@@ -239,7 +239,7 @@ void TVelmoListe::ClampInViewPireCellule() {
   const TListCoord pire = d_->FTraceCelluleMax;
   if (pire.X < 0 || pire.Y < d_->FFixedRows || pire.Y >= d_->FRowCount) return;
   MontrerCellule(pire);
-  SelectionnerLigne(pire);
+  Selection().SelectionnerLigne(pire);
 }
 
 QString TVelmoListe::TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes,

@@ -60,14 +60,14 @@ void TVelmoListe::RectEditeurDansRect(const TRect &ARect, TRect &ARectSortie) {
 }
 
 void TVelmoListe::DessinerCadreEditeur() {
-  if (!d_->FEditeurOuvert || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
+  if (!d_->FEditeurOuvert || d_->FCelluleEditee.X < 0 || d_->FCelluleEditee.Y < 0) return;
   const int n = MisALEchelle(2);
   TRect r = d_->FRectEditeur;
   r.Left -= n;
   r.Right += n;
   r.Bottom += n;
   // Over the first data row or the creation row, the frame never covers the titles.
-  if (d_->FModeEdition != 4 && FCelluleEditee.Y > d_->FFixedRows) r.Top -= n;
+  if (d_->FModeEdition != 4 && d_->FCelluleEditee.Y > d_->FFixedRows) r.Top -= n;
   r.Left = std::max(0, r.Left);
   r.Right = std::min(GetClientWidth(), r.Right);
   if (d_->FRectEditeurDemande) Peintre().FillStdCell(r, TListEdTDrawState{});

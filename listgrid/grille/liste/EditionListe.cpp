@@ -40,7 +40,7 @@ bool TVelmoListe::PeutCreer(TListCoord ACoord) {
 
 void TVelmoListe::OuvrirZoneEditeur(TListCoord ACoord) {
   d_->FEditeurOuvert = true;
-  FCelluleEditee = ACoord;
+  d_->FCelluleEditee = ACoord;
   d_->FRectEditeurDemande = false;
   TInfosFusion fusion;
   d_->FRectEditeur =
@@ -58,7 +58,7 @@ void TVelmoListe::FermerZoneEditeur() {
   d_->FEditeurOuvert = false;
   d_->FRectEditeurDemande = false;
   d_->FEditionEnCours = false;
-  FCelluleEditee = TListCoord{-1, -1};
+  d_->FCelluleEditee = TListCoord{-1, -1};
   d_->FRectEditeur = TRect();
   d_->FRectEditeurEcran = TRect();
 }
@@ -112,8 +112,8 @@ void TVelmoListe::DeplacementApresEdition(TypeToucheDeValidation ACode, int &ADx
 }
 
 bool TVelmoListe::EstCelluleEditee(int ACol, int ARow) {
-  if (!d_->FEditeurOuvert || FCelluleEditee.Y != ARow) return false;
-  return CelluleMaitre(TListCoord{ACol, ARow}).X == FCelluleEditee.X;
+  if (!d_->FEditeurOuvert || d_->FCelluleEditee.Y != ARow) return false;
+  return CelluleMaitre(TListCoord{ACol, ARow}).X == d_->FCelluleEditee.X;
 }
 
 bool TVelmoListe::EstCelluleSousEditeur(int ACol, int ARow) {
@@ -216,7 +216,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
       CalculerInfosDessin(infos);
       if (m.Y < d_->FHautGauche.Y || m.Y > infos.DerniereLigneComplete) MontrerCellule(m);
     } else {
-      SelectionnerLigne(m);
+      Selection().SelectionnerLigne(m);
       MontrerSelection();
     }
   }
@@ -230,7 +230,7 @@ void TVelmoListe::SequenceCreation(int ACol) {
     return;
   }
   if (d_->FOrdreCreation.empty()) {
-    ViderPourCreation();
+    Selection().ViderPourCreation();
     d_->FModeEdition = 4;
     DeplacerCourante(c.X, c.Y, true);
     Click();
@@ -251,7 +251,7 @@ void TVelmoListe::SequenceCreation(int ACol) {
   });
   bool continuer = true;
   while (continuer) {
-    ViderPourCreation();
+    Selection().ViderPourCreation();
     size_t i = 0;
     bool trouve = false;
     while (continuer && i < d_->FOrdreCreation.size()) {
@@ -286,4 +286,8 @@ void TVelmoListe::SequenceCreation(int ACol) {
     DeplacerCourante(c.X, c.Y, true);
     MontrerCellule(c);
   }
+}
+
+TListCoord TVelmoListe::GetCelluleEditee() const {
+  return d_->FCelluleEditee;
 }

@@ -3,6 +3,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -44,7 +45,7 @@ void TGenStatsObjectListe::SurlignerColonne(int32_t AColonne, int32_t AElementSt
   for (TAbstractInfoColonne *c : FListe->GetColonnesAffichees()->Items()) c->Highlighted = false;
   FElementStatMontre = AElementStat;
   TAbstractInfoColonne *col = FListe->Colonnes().GetColonneAfficheeParRang(AColonne);
-  if (col && !col->Selected) FListe->SelectionnerSeuleColonne(AColonne);
+  if (col && !col->Selected) FListe->Selection().SelectionnerSeuleColonne(AColonne);
   FListe->Repaint();
 }
 

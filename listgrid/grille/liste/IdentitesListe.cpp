@@ -141,7 +141,7 @@ void TVelmoListe::RestaurerIdentites() {
     nouvelles.erase(std::unique(nouvelles.begin(), nouvelles.end()), nouvelles.end());
     d_->FSelection.Lignes().Clear();
     d_->FSelection.Lignes().Grow(static_cast<int32_t>(nouvelles.size()));
-    for (int32_t n : nouvelles) AjouterLigne(static_cast<uint32_t>(n));
+    for (int32_t n : nouvelles) Selection().AjouterLigne(static_cast<uint32_t>(n));
     d_->FIdentitesMasquees = std::move(masquees);
     d_->FClesMasquees = std::move(clesMasquees);
   } else if (!d_->FIdentitesLignes.empty()) {

@@ -67,7 +67,7 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
     if (IInterfaceurListe *a = Interfaceur()) {
       TNumerosXi lignes;
       a->LignesDeCles(ACles, lignes);
-      FGrille->SelectionnerNumeros(lignes);
+      FGrille->Selection().SelectionnerNumeros(lignes);
     }
   }
   void SelectionnerCleComposee(const TCleComposee &ACle) override {
@@ -77,7 +77,7 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
     if (IInterfaceurListe *a = Interfaceur()) {
       TNumerosXi lignes;
       a->LignesDeClesComposees(ACles, lignes);
-      FGrille->SelectionnerNumeros(lignes);
+      FGrille->Selection().SelectionnerNumeros(lignes);
     }
   }
   uint32_t CleSelection() override {
@@ -111,7 +111,7 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
     return FGrille ? FGrille->GetInterfaceurListe() : nullptr;
   }
   void SelectionnerSeule(int32_t ALigne) {
-    if (ALigne >= 1) FGrille->SelectionnerNumeros({ALigne});
+    if (ALigne >= 1) FGrille->Selection().SelectionnerNumeros({ALigne});
   }
   TNumerosXi Lignes() const {
     const TypeEnsemble<uint32_t> &e = FGrille->GetLignesSelectionnees();
@@ -295,7 +295,7 @@ void TVelmoListe::AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
   ModifierTaille(d_->FColCount, nombre + d_->FFixedRows, false);
   if (d_->FListe) d_->FListe->MettreAJourBarres();
   if (ANumerosDonnes) {
-    SelectionnerNumeros(ANumeros);
+    Selection().SelectionnerNumeros(ANumeros);
   } else if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) {
     RestaurerIdentites();
   } else {

@@ -52,7 +52,7 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
         cible.X >= 0 && cible.Y >= d_->FFixedRows &&
         (modeCellule ? std::find(d_->FSelection.Cellules().begin(), d_->FSelection.Cellules().end(),
                                  cible) != d_->FSelection.Cellules().end()
-                     : EstLigneSelectionnee(uint32_t(cible.Y - d_->FFixedRows + 1)));
+                     : Selection().EstLigneSelectionnee(uint32_t(cible.Y - d_->FFixedRows + 1)));
     if (!choisie) return true;
   }
   // The menu's commands may change the rows: with keys, the selection is read now so that it

@@ -225,13 +225,13 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
         ActionEditionClic(c, AShift)) {
       if (d_->FOptions.Contains(goCellSelect))
-        SelectionnerCellule(c);
-      else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
-        SelectionnerLigne(c);
+        Selection().SelectionnerCellule(c);
+      else if (!Selection().EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
+        Selection().SelectionnerLigne(c);
       SequenceEdition(c);
       return fin();
     }
-    if (!SelectionnerAuClic(c, AShift)) {
+    if (!Selection().SelectionnerAuClic(c, AShift)) {
       if (c.Y == ligneCreation && ligneCreation >= 0 && Editable) {
         if (c.X >= FColonneLibelleCreation) SequenceCreation(c.X);
       } else if (c.X < d_->FFixedCols && ligneDonnees && d_->FOptions.Contains(goRowMoving)) {
@@ -261,10 +261,11 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     if (c.X >= 0 && c.Y >= d_->FFixedRows) {
       if (d_->FOptions.Contains(goCellSelect)) {
         if (!d_->FSelection.Cellules().Contains(CelluleMaitre(c)) && EstSelectionnable(c, true))
-          SelectionnerCellule(c);
-      } else if (!EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)) &&
+          Selection().SelectionnerCellule(c);
+      } else if (!Selection().EstLigneSelectionnee(
+                     static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)) &&
                  EstSelectionnable(c, false)) {
-        SelectionnerLigne(c);
+        Selection().SelectionnerLigne(c);
       }
     }
   }
@@ -290,7 +291,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
       if (d_->FOptions.Contains(goCellSelect)) {
         if (c != d_->FDerniereCelluleBalayee) {
           if (d_->FDerniereCelluleBalayee.X != -1 && !d_->FSelection.Cellules().empty()) {
-            SelectionnerPlage(d_->FSelection.Cellules().front(), c);
+            Selection().SelectionnerPlage(d_->FSelection.Cellules().front(), c);
             FEtatSouris = 5;
           }
           d_->FDerniereCelluleBalayee = c;
@@ -299,7 +300,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
                  !d_->FEdTOptions.Contains(AvecSuppression) &&
                  c.Y != d_->FDerniereCelluleBalayee.Y) {
         d_->FDerniereCelluleBalayee = c;
-        if (NbLignesSelectionnees() > 0) EtendreLignes(c);
+        if (NbLignesSelectionnees() > 0) Selection().EtendreLignes(c);
         FEtatSouris = 5;
       }
     }
@@ -439,11 +440,12 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
           const TListCoord c = MouseCoord(infos, X, Y);
           if (c.X >= 0 && c.Y >= d_->FFixedRows) {
             if (d_->FOptions.Contains(goCellSelect)) {
-              if (d_->FSelection.Cellules().size() > 1) SelectionnerCellule(c);
+              if (d_->FSelection.Cellules().size() > 1) Selection().SelectionnerCellule(c);
             } else if (NbLignesSelectionnees() > 1 ||
                        (NbLignesSelectionnees() == 1 &&
-                        !EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))) {
-              if (EstSelectionnable(c, false)) SelectionnerLigne(c);
+                        !Selection().EstLigneSelectionnee(
+                            static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))) {
+              if (EstSelectionnable(c, false)) Selection().SelectionnerLigne(c);
             }
           }
         }

@@ -127,7 +127,7 @@ bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
     RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
     FMarqueDessinee = true;
   }
-  FCelluleChaude = TListCoord{-1, -1};
+  d_->FCelluleChaude = TListCoord{-1, -1};
   d_->FRectCelluleChaude = TRect{};
   SetCursor(CurseurClic);
   return true;

@@ -67,30 +67,30 @@ void TVelmoListe::EffacerSurcouche() {
 }
 
 void TVelmoListe::OublierSurvol() {
-  FSurcouche = 0;
+  d_->FSurcouche = 0;
   FZoneCumulChaude = TRect{};
-  FCelluleChaude = TListCoord{-1, -1};
+  d_->FCelluleChaude = TListCoord{-1, -1};
   d_->FRectCelluleChaude = TRect{};
   MasquerControlesSurvol();
   EffacerSurcouche();
 }
 
 void TVelmoListe::CadrerCelluleSurvolee() {
-  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < d_->FFixedRows) return;
+  if (d_->FCelluleChaude.X <= 0 || d_->FCelluleChaude.Y < d_->FFixedRows) return;
   EffacerSurcouche();
   EncadrerCellule(*GetCanvasControle(), d_->FRectCelluleChaude);
-  FSurcouche |= BitCadreCtrl;
+  d_->FSurcouche |= BitCadreCtrl;
   FMarqueDessinee = true;
 }
 
 bool TVelmoListe::AfficherCadreCtrl() {
-  if (FSurcouche & BitCadreCtrl) return false;
+  if (d_->FSurcouche & BitCadreCtrl) return false;
   const TPoint p = ScreenToClient(GetCursorPos());
   const TListCoord c = MouseCoord(p.X, p.Y);
   if (c.X < 0 || c.Y < 0) return false;
   TInfosFusion fusion;
   const bool fusionnee = InfosFusion(c, fusion, true);
-  FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
+  d_->FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
   d_->FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
   CadrerCelluleSurvolee();
   return true;
@@ -119,14 +119,14 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     RestaurerEcran();
     return;
   }
-  if (cellule == FCelluleChaude) {
-    if (FSurcouche & (BitControles | BitBoutonsColonne)) PlacerControlesSurvol(AShift, X, Y);
+  if (cellule == d_->FCelluleChaude) {
+    if (d_->FSurcouche & (BitControles | BitBoutonsColonne)) PlacerControlesSurvol(AShift, X, Y);
     return;
   }
 
   TInfosFusion fusion;
   const bool fusionnee = cellule.X >= 0 && InfosFusion(cellule, fusion, true);
-  FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, cellule.Y} : cellule;
+  d_->FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, cellule.Y} : cellule;
   d_->FRectCelluleChaude = fusionnee        ? fusion.Rect
                            : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
                                             : TRect{};
@@ -140,7 +140,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     return;
   }
   if (cellule.X < 0 || cellule.Y < 0) {
-    if (FSurcouche != 0) OublierSurvol();
+    if (d_->FSurcouche != 0) OublierSurvol();
     return;
   }
   // The creation row is the last fixed row but no title: it gets the hover of the data rows.
@@ -163,8 +163,8 @@ bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
   if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
   if (!sous) return false;
   if (sous != avant) {
-    FSurcouche = 0;
-    FCelluleChaude = TListCoord{-1, -1};
+    d_->FSurcouche = 0;
+    d_->FCelluleChaude = TListCoord{-1, -1};
     d_->FRectCelluleChaude = TRect{};
   }
   return true;
@@ -203,7 +203,7 @@ bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
       Peintre().DessinerGlyphe(*canvas, zone, true, Peintre().CodeBoutonCumul(bouton),
                                TListEdTDrawState{});
     FZoneCumulChaude = zone;
-    FSurcouche |= BitCumul;
+    d_->FSurcouche |= BitCumul;
     FMarqueDessinee = true;
     SetCursor(25);
   }
@@ -220,7 +220,7 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
     genre = k;
   }
   const bool cadre = EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
-  const uint8_t controles = MontrerControlesSurvol(FCelluleChaude, d_->FRectCelluleChaude);
+  const uint8_t controles = MontrerControlesSurvol(d_->FCelluleChaude, d_->FRectCelluleChaude);
   // With only the previous frame on the window, its zone alone is shown again and the new
   // frame's zone alone is shown: a move repaints two bands, not the whole window.
   TCanvas *canvas = GetCanvasControle();
@@ -243,7 +243,7 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
   if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
   if (controles) PlacerControlesSurvol(AShift, X, Y);
   FMarqueDessinee = !voile.IsEmpty() || controles != 0;
-  FSurcouche = bits | controles;
+  d_->FSurcouche = bits | controles;
   TRect zone;
   UnionRect(zone, voile, fixe);
   UnionRect(zone, zone, contour);
@@ -323,8 +323,8 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
   const bool deplacement = d_->FOptions.Contains(goColMoving) && d_->FListe &&
                            d_->FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
   if (!tri && !deplacement) {
-    FCelluleChaude = TListCoord{-1, -1};
-    if (FSurcouche != 0) OublierSurvol();
+    d_->FCelluleChaude = TListCoord{-1, -1};
+    if (d_->FSurcouche != 0) OublierSurvol();
     return;
   }
   EffacerSurcouche();
@@ -345,6 +345,14 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
     DessinerTriangle(*canvas, bande.Left + (bande.Width() - taille) / 2, bande.Bottom - taille,
                      sortie, CouleurFocus(), clWhite, descendant ? 3 : 2, taille);
   }
-  FSurcouche = BitTitre;
+  d_->FSurcouche = BitTitre;
   FMarqueDessinee = true;
+}
+
+TListCoord TVelmoListe::GetCelluleChaude() const {
+  return d_->FCelluleChaude;
+}
+
+uint8_t TVelmoListe::GetDrapeauxSurvol() const {
+  return d_->FSurcouche;
 }

@@ -22,12 +22,6 @@
 #include "controls/listes/QvListBox.h"
 #include "platform/base/ALaSortie.h"
 
-int TSelectCellByRowComparer::Compare(const TListCoord &A, const TListCoord &B) {
-  if (A.Y != B.Y) return A.Y < B.Y ? -1 : 1;
-  if (A.X != B.X) return A.X < B.X ? -1 : 1;
-  return 0;
-}
-
 TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect, bool APicto) {
   TypeDrawHint h;
   h.FTexte = ATexte;
@@ -36,7 +30,11 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
   return h;
 }
 
-TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille) : FColonnes(AGrille), FPeintre(AGrille) {}
+TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
+    : FGrilleSelection(AGrille),
+      FSelection(FGrilleSelection),
+      FColonnes(AGrille),
+      FPeintre(AGrille) {}
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
     : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {

@@ -57,6 +57,7 @@ class TRechercheClavier;
 class TTableInfoColonneOrdonnee;
 class TTableInfoColonneOrdreCreation;
 struct TVelmoListePrive;
+struct TCleCumulsLignes;
 struct THintInfo;
 struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
@@ -71,12 +72,6 @@ class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
 // The statistics' values of cells.
 struct TValeurStat;
-
-// Orders cells row by row, then by column.
-struct TSelectCellByRowComparer {
-  static int Compare(const TListCoord &A, const TListCoord &B);
-  bool operator()(const TListCoord &A, const TListCoord &B) const { return Compare(A, B) < 0; }
-};
 
 // A hint area laid out by a paint.
 struct TypeDrawHint {
@@ -361,12 +356,22 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DessinerMarqueDeplacement();
   void SetRectsClignotants(const std::vector<TRect> &ARects);
 
-  // Selection state (liste/SelectionGrille.h); the names below forward to it.
+  // The selection, its state and operations (liste/SelectionGrille.h); the names below, which
+  // many screens call, forward to it. The current cell and the scrolling stay the grid's.
   TSelectionGrille &Selection();
   const TSelectionGrille &Selection() const;
   const TypeEnsemble<uint32_t> &GetLignesSelectionnees() const;
   TypeEnsemble<uint32_t> &LignesSelectionnees();
   TGridCellsSelection &CellulesSelectionnees();
+  bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
+  uint32_t LigneSelectionnee(int I) const;
+  int NbLignesSelectionnees() const;
+  std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
+  // Scrolls the first selected row into view when no selected row is completely visible.
+  void MontrerSelection();
+  // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
+  // ADeplacerAncre is false under goRangeSelect; outside cell mode its column is the last.
+  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre);
 
   // Row information from the list adapter (liste/LignesListe.cpp).
   // The article of a data row through the adapter's display index (with AArbre, a tree adapter
@@ -380,64 +385,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The group-row description of one cell: which part of the group the column shows, completed
   // by that column; false (both cleared) for no group row or a column that declines it.
   bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
-
-  // Selection model (liste/SelectionListe.cpp). Rows are selected by data-row number; in cell
-  // mode cells are listed, the first one anchoring a range. Every change that says it notifies
-  // runs the owner's SelectionChangee.
-  // Whether the cell may be selected: never with SansSelection, a hidden row, a row outside the
-  // data rows or (AVerifierColonneFixe) a fixed column unless AvecSelectionFixedCol; then a
-  // group row by its ocSelectionnable, another row by the owner's SurRequeteSelection. In
-  // statistics mode every shown row is.
-  bool EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe);
-  // The same rule without asking the owner: a row that is no group row is selectable.
-  bool EstSelectionnableSansOwner(TListCoord ACoord, bool AVerifierColonneFixe);
-  // Hidden rows left out; every column unmarked, the cells emptied; notifies even when nothing
-  // changed.
-  void RemplacerLignesSelectionnees(const TypeEnsemble<uint32_t> &AEnsemble);
-  // The row alone; the current cell follows, the range anchor stays.
-  void SelectionnerLigne(TListCoord ACoord);
-  // The (main) cell alone; rows emptied and columns unmarked.
-  void SelectionnerCellule(TListCoord ACoord);
-  // The selectable rows between the range anchor (else the first selected row) and ACoord's
-  // row; nothing without a selected row. Raises the owner's SurRequeteSelectionBloc on change.
-  void EtendreLignes(TListCoord ACoord);
-  // The selectable cells of the rectangle, listed from the anchor outwards, column by column.
-  void SelectionnerPlage(TListCoord AAncre, TListCoord ACoord);
-  // The selection a click makes (Shift extends, Ctrl toggles); false on a fixed cell.
-  bool SelectionnerAuClic(TListCoord ACoord, TShiftState AShift);
-  // Marks or unmarks a displayed column with its data cells.
-  void SelectionnerColonne(int ACol, bool ASelected);
-  void SelectionnerSeuleColonne(int ACol);
-  // The columns between the two indexes, both included, in any order.
-  void SelectionnerColonnes(int ACol1, int ACol2);
-  // Without notification; the cells go when a column was marked.
-  void DemarquerColonnes();
-  // Needs AvecMultiSelec. Cells: those the owner's OnSelectKind gives as column or cell.
-  void ToutSelectionner();
-  // Whether every data row is selectable without asking each: no row hidden, no adapter that
-  // could make a group row, no owner handler that could refuse one.
-  bool AucuneLigneNeRefuse();
-  // Without notification.
-  void ViderLignes();
-  // The current cell goes to the creation row.
-  void ViderPourCreation();
-  // Numbers of 0 or less are skipped; repaints without notification.
-  void SelectionnerNumeros(const std::vector<int32_t> &ANumeros);
-  // Adds a selectable data row and puts the current cell on it; whether it was added.
-  bool AjouterLigne(uint32_t N);
-  bool RetirerLigne(uint32_t N);
-  bool EstLigneSelectionnee(uint32_t N) const;
-  // The I-th selected number from 1; 0 out of range.
-  uint32_t LigneSelectionnee(int I) const;
-  int NbLignesSelectionnees() const;
-  // Scrolls the first selected row into view when no selected row is completely visible.
-  void MontrerSelection();
-  // Nothing outside the grid or when SelectCell refuses. The anchor follows unless
-  // ADeplacerAncre is false under goRangeSelect; outside cell mode its column is the last.
-  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre);
-  // The cells of the selection in the order a mode reads them: 1 and 2 the list's order; 0 and
-  // 3 the listed cells row by row, or, with selected rows, every cell of those rows.
-  std::vector<TListCoord> CellulesSelectionnees(int AMode) const;
 
   // Geometry the owner reads.
   int FHauteurTitre = 30;
@@ -479,7 +426,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   uint8_t FEtatSouris = 0;
   uint8_t FGenreCurseur = 0;
   int FPosDimension = 0;
-  TListCoord FCelluleEditee{-1, -1};
   bool FSansSurMouseUp = false;
   TDragControlVelmo *FObjetGlisser = nullptr;
   TListCoord FCelluleSource{-1, -1};
@@ -610,7 +556,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool EstCelluleSousEditeur(int ACol, int ARow);
   uint8_t GetModeEdition() const;
   bool GetEditeurOuvert() const;
-  TListCoord GetCelluleEditee() const { return FCelluleEditee; }
+  TListCoord GetCelluleEditee() const;
   TRect GetRectEditeur() const;
   std::vector<int> &OrdreCreation();
 
@@ -703,8 +649,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // liste/BullesListe.cpp, liste/DebugListe.cpp).
   // The shown Ctrl frame goes; then the owner hears of the key.
   void KeyUp(Word &AKey, TShiftState AShift) override;
-  TListCoord GetCelluleChaude() const { return FCelluleChaude; }
-  uint8_t GetDrapeauxSurvol() const { return FSurcouche; }
+  TListCoord GetCelluleChaude() const;
+  // Overlay flags: bit 0 hosted controls, 1 column buttons, 2 row or cell frame, 3 Ctrl frame,
+  // 4 title hover, 5 hot group-row zone.
+  uint8_t GetDrapeauxSurvol() const;
   static constexpr uint8_t SurvolCadreCtrl = 8;
   // Hint zones recorded while painting: none while exporting, none without text.
   void AjouterZoneHint(const QString &ATexte, const TRect &ARect, bool APicto);
@@ -953,10 +901,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void ArreterRecherche();
   // The sizing zone under a client point: 1 row, 2 column, 0 none.
   uint8_t ZoneDimensionEn(int X, int Y);
-  // Overlay flags: bit 0 hosted controls, 1 column buttons, 2 row or cell frame, 3 Ctrl frame,
-  // 4 title hover, 5 hot group-row zone.
-  uint8_t FSurcouche = 0;
-  TListCoord FCelluleChaude{-1, -1};
   TRect FZoneCumulChaude;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;
@@ -985,10 +929,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void InvaliderEnfants(TWinControl *AControle);
   void ViderSelectionLignes();
   void ViderSelectionCellules();
-  // The selection rule; the owner is asked only with ADemanderOwner.
-  bool RegleSelection(TListCoord ACoord, bool AVerifierColonneFixe, bool ADemanderOwner);
-  // Every displayed column's mark taken off, the cells left as they are.
-  void EffacerMarquesColonnes();
   // The owner's selection-changed handling.
   void NotifierSelection();
   // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
@@ -1074,14 +1014,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const;
 
  private:
-  // What the data-row heights depend on: the sums are built again when any of it changed.
-  struct TCleCumulsLignes {
-    int Lignes = -1, Fixes = -1, Zoom = -1, ChiffreZoome = -1, ChiffreBase = -1, Defaut = -1;
-    uint64_t VersionHauteurs = 0, VersionMasquees = 0;
-    bool Recherche = false;
-    const void *Liste = nullptr;
-    bool operator==(const TCleCumulsLignes &) const = default;
-  };
+  // What the data-row heights depend on (liste/VelmoListePrive.h).
   TCleCumulsLignes CleCumulsLignes() const;
   // The sums, built again first when they no longer hold.
   const TCumulsHauteurs &CumulsLignes() const;
@@ -1091,26 +1024,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void SuivreHauteurLigne(int ALigne);
 
   // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
-  // Every value the layout reads, compared as it is; the width and height blocks and the
-  // displayed columns by their versions. Built and compared at every query.
-  struct TCleMiseEnPage {
-    uint64_t VersionEtendues = 0, VersionColonnes = 0, VersionMasquees = 0;
-    int32_t Largeur = 0, Hauteur = 0, TraitV = 0, TraitH = 0, Colonnes = 0, Lignes = 0;
-    int32_t ColonnesFixes = 0, LignesFixes = 0, LargeurDefaut = 0, HauteurDefaut = 0;
-    int32_t Gauche = 0, Haut = 0, Zoom = 0, ChiffreZoome = 0, ChiffreBase = 0;
-    int32_t HauteurTitre = 0, HauteurTitreGroupe = 0, Tris = 0, Dpi = 0;
-    // CleCreation, CleGroupes, CleTitresLibres, CleRecherche, and CleValide, which no key of
-    // a grid never laid out has.
-    uint32_t Drapeaux = 0;
-    bool operator==(const TCleMiseEnPage &) const = default;
-  };
-  enum : uint32_t {
-    CleCreation = 1,
-    CleGroupes = 2,
-    CleTitresLibres = 4,
-    CleRecherche = 8,
-    CleValide = 16,
-  };
   // Lays the grid out for a client area of W x H, placing the displayed columns.
   void MettreEnPage(TInfosDessin &AInfos, int W, int H);
   // A width or height block changed (values, count or order).
@@ -1122,6 +1035,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The grid's parts, which read its state and call its helpers.
   friend class TColonnesGrille;
   friend class TPeintreCellules;
+  friend class TGrilleSelection;
   // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
   friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;

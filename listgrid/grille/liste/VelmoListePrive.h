@@ -24,6 +24,66 @@
 #include "listgrid/grille/peinture/DocumentsHtmlPeints.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 
+// What the data-row heights depend on: the sums are built again when any of it changed.
+struct TCleCumulsLignes {
+  int Lignes = -1, Fixes = -1, Zoom = -1, ChiffreZoome = -1, ChiffreBase = -1, Defaut = -1;
+  uint64_t VersionHauteurs = 0, VersionMasquees = 0;
+  bool Recherche = false;
+  const void *Liste = nullptr;
+  bool operator==(const TCleCumulsLignes &) const = default;
+};
+
+// The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
+// Every value the layout reads, compared as it is; the width and height blocks and the
+// displayed columns by their versions. Built and compared at every query.
+struct TCleMiseEnPage {
+  uint64_t VersionEtendues = 0, VersionColonnes = 0, VersionMasquees = 0;
+  int32_t Largeur = 0, Hauteur = 0, TraitV = 0, TraitH = 0, Colonnes = 0, Lignes = 0;
+  int32_t ColonnesFixes = 0, LignesFixes = 0, LargeurDefaut = 0, HauteurDefaut = 0;
+  int32_t Gauche = 0, Haut = 0, Zoom = 0, ChiffreZoome = 0, ChiffreBase = 0;
+  int32_t HauteurTitre = 0, HauteurTitreGroupe = 0, Tris = 0, Dpi = 0;
+  // CleCreation, CleGroupes, CleTitresLibres, CleRecherche, and CleValide, which no key of
+  // a grid never laid out has.
+  uint32_t Drapeaux = 0;
+  bool operator==(const TCleMiseEnPage &) const = default;
+};
+// The flags of TCleMiseEnPage::Drapeaux.
+enum : uint32_t {
+  CleCreation = 1,
+  CleGroupes = 2,
+  CleTitresLibres = 4,
+  CleRecherche = 8,
+  CleValide = 16,
+};
+
+// What the grid gives its selection (liste/SelectionGrille.h): its own state and helpers, read
+// through the narrow interface the selection declares (liste/SelectionListe.cpp).
+class TGrilleSelection final : public IGrilleSelection {
+ public:
+  explicit TGrilleSelection(TVelmoListe &AGrille);
+  int GetColCount() const override;
+  int GetRowCount() const override;
+  int GetFixedCols() const override;
+  int GetFixedRows() const override;
+  TListOptions GetOptions() const override;
+  TEdTOptions GetEdTOptions() const override;
+  int HauteurLigne(int ARow) const override;
+  bool LignesUniformes() const override;
+  TQvCustomSkinListe *Proprietaire() const override;
+  IInterfaceurListe *Interfaceur() const override;
+  bool LigneDeCumul(TListCoord ACoord, bool &ASelectionnable) override;
+  TListCoord CelluleMaitre(TListCoord ACoord) override;
+  TListCoord GetCourante() const override;
+  void DeplacerCourante(int ACol, int ARow, bool ADeplacerAncre) override;
+  TTableInfoColonneOrdonnee *ColonnesAffichees() const override;
+  void AnnulerModeEdition() override;
+  void SelectionChangee() override;
+  void Repeindre() override;
+
+ private:
+  TVelmoListe &FGrille;
+};
+
 struct TVelmoListePrive {
   // Made in the grid's constructor (liste/VelmoListe.cpp), where every type of its state is whole.
   explicit TVelmoListePrive(TVelmoListe &AGrille);
@@ -97,6 +157,10 @@ struct TVelmoListePrive {
   // Where the source editor was last placed.
   TRect FRectEditeurSource;
   TRect FRectCelluleChaude;
+  TListCoord FCelluleChaude{-1, -1};
+  // GetDrapeauxSurvol's flags.
+  uint8_t FSurcouche = 0;
+  TListCoord FCelluleEditee{-1, -1};
   TPoint FPointHitTest{-1, -1};
   // A child window other than the drop-down list is hosted: the hover feedback stays off.
   bool FAvecFenetresEnfants = false;
@@ -127,6 +191,7 @@ struct TVelmoListePrive {
   TListCoord FHautGauche;
   TListCoord FCourante;
   TListCoord FAncre;
+  TGrilleSelection FGrilleSelection;
   TSelectionGrille FSelection;
   TColonnesGrille FColonnes;
   TPeintreCellules FPeintre;
@@ -160,9 +225,9 @@ struct TVelmoListePrive {
   const void *FNoeudLienSurvole = nullptr;
   TRect FZoneLienSurvole;
   uint64_t FVersionHauteurs = 0;
-  TVelmoListe::TCleCumulsLignes FCleCumuls;
+  TCleCumulsLignes FCleCumuls;
   TCumulsHauteurs FCumulsLignes;
   uint64_t versionEtendues_ = 0;
-  TVelmoListe::TCleMiseEnPage cleMiseEnPage_;
+  TCleMiseEnPage cleMiseEnPage_;
   TInfosDessin miseEnPage_;
 };

@@ -102,7 +102,7 @@ void TPeintreCellules::PeindreCelluleDonnees(const TInfosDessin &AInfos, TAbstra
   uint32_t numero = 0;
   FGrille.RecordLigne(ARow, numero, false);
   if (!FGrille.InfosCumulCellule(ACol_, ARow, ACell, cumul)) {
-    if (!(FGrille.d_->FEditeurOuvert && FGrille.FCelluleEditee == TListCoord{ACol_, ARow}))
+    if (!(FGrille.d_->FEditeurOuvert && FGrille.d_->FCelluleEditee == TListCoord{ACol_, ARow}))
       PeindreCelluleStandard(ACol, numero, ACol_, ACell, AEtat, ARect, ARow);
     return;
   }

@@ -78,7 +78,7 @@ void TVelmoListe::RestaurerEcran() {
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
   // The controls shown over the hot cell stay shown over the bitmap.
-  if (FSurcouche & 3) DessinerControlesSurvol();
+  if (d_->FSurcouche & 3) DessinerControlesSurvol();
 }
 
 void TVelmoListe::CorpsPeinture() {
@@ -366,7 +366,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
           peinte.Top < clip.Bottom) {
         TListEdTDrawState etat = AEtat;
         if (ligneDonnees && !sansSelection &&
-            !(d_->FEditeurOuvert && FCelluleEditee == TListCoord{c, r})) {
+            !(d_->FEditeurOuvert && d_->FCelluleEditee == TListCoord{c, r})) {
           const bool choisie =
               celluleSelect ? choisies.Contains(TListCoord{c, r})
                             : d_->FSelection.Lignes().Contains(uint32_t(r - d_->FFixedRows + 1));

@@ -118,7 +118,7 @@ TEST_F(ClavierListe, LesTouchesDeplacentLaLigneCouranteEtLaSelection) {
   for (const CasTouche &c : cas) {
     SCOPED_TRACE(c.nom);
     refusees.clear();
-    Grille()->SelectionnerLigne(TListCoord{1, c.depart});
+    Grille()->Selection().SelectionnerLigne(TListCoord{1, c.depart});
     refusees = c.refusees;
     Appuyer(c.cle, c.mods);
     EXPECT_EQ(Grille()->GetCourante().Y, c.courante);
@@ -144,7 +144,7 @@ TEST_F(ClavierListe, ShiftEtendLaPlageEtLeProprietaireLeSait) {
   Preparer(10);
   std::vector<int> etats;
   liste_->SurSelectionClavier = [&](TComponent *) { etats.push_back(1); };
-  Grille()->SelectionnerLigne(TListCoord{1, 3});
+  Grille()->Selection().SelectionnerLigne(TListCoord{1, 3});
   Appuyer(Qt::Key_Down, Qt::ShiftModifier);
   Appuyer(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(Grille()->NbLignesSelectionnees(), 3);
@@ -160,7 +160,7 @@ TEST_F(ClavierListe, ShiftEtendLaPlageEtLeProprietaireLeSait) {
 // cell unchanged, yet the view must still scroll.
 TEST_F(ClavierListe, CtrlBasFaitDefilerSansBougerLaLigneCourante) {
   Preparer(60);
-  Grille()->SelectionnerLigne(TListCoord{1, 2});
+  Grille()->Selection().SelectionnerLigne(TListCoord{1, 2});
   const int haut = Grille()->GetTopRow();
   Appuyer(Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(Grille()->GetTopRow(), haut + 1);
@@ -175,7 +175,7 @@ TEST_F(ClavierListe, SuppressionDemandeeSeulementQuandPermise) {
   liste_->SurSuppression = [&](TComponent *) { ++demandes; };
   bool permise = false;
   liste_->SurRequeteSuppression = [&](TComponent *, TListCoord) { return permise; };
-  Grille()->SelectionnerLigne(TListCoord{1, 2});
+  Grille()->Selection().SelectionnerLigne(TListCoord{1, 2});
   Appuyer(Qt::Key_Delete);
   EXPECT_EQ(demandes, 0) << "without AvecSuppression";
   TEdTOptions o = Grille()->GetEdTOptions();
@@ -190,7 +190,7 @@ TEST_F(ClavierListe, SuppressionDemandeeSeulementQuandPermise) {
 
 TEST_F(ClavierListe, LeProprietaireVoitLaToucheAvantLaGrille) {
   Preparer(10);
-  Grille()->SelectionnerLigne(TListCoord{1, 3});
+  Grille()->Selection().SelectionnerLigne(TListCoord{1, 3});
   std::vector<Word> vues;
   liste_->OnKeyDown = [&](TComponent *, Word &AKey, TShiftState) {
     vues.push_back(AKey);
@@ -272,7 +272,7 @@ TEST_F(ClavierListe, LesFlechesHorizontalesParcourentLArbre) {
     g.NumeroArticle = 10;
     arbre->groupes = {{10, g}};
     arbre->deploiements.clear();
-    Grille()->SelectionnerLigne(TListCoord{1, c.depart});
+    Grille()->Selection().SelectionnerLigne(TListCoord{1, c.depart});
     Appuyer(c.cle);
     EXPECT_EQ(Grille()->GetCourante().Y, c.courante);
     EXPECT_EQ(arbre->deploiements, c.deploiements);
@@ -416,7 +416,7 @@ TEST_F(RechercheClavier, UnGroupeEnDerniereLigneNeTrouveRienSousLui) {
   arbre->groupes = {{g.NumeroArticle, g}};
   arbre->parents = {{g.NumeroArticle + 1, g.NumeroArticle}};
   Grille()->SetInterfaceurListe(interface);
-  Grille()->SelectionnerLigne(TListCoord{0, derniere});
+  Grille()->Selection().SelectionnerLigne(TListCoord{0, derniere});
   ASSERT_EQ(int(Grille()->LigneSelectionnee(1)), derniere);
   Taper(QStringLiteral("d"));
   EXPECT_LT(Grille()->GetResultatRecherche().Index, 0);
@@ -468,7 +468,7 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
       col->declare = declare;
       col->lectures = 0;
       Grille()->ReinitialiserRecherche();
-      Grille()->SelectionnerLigne(TListCoord{0, 1});
+      Grille()->Selection().SelectionnerLigne(TListCoord{0, 1});
       for (int i = 0; i < c.Frappes.size(); ++i) {
         const QChar k = c.Frappes[i];
         if (k == u'\b')
@@ -504,7 +504,7 @@ TEST_F(ClavierListe, LesFlechesHorizontalesFranchissentLesCellulesFusionnees) {
       CreerInterface<IInterfaceurListe, outils_grille::TAdaptateurVide>());
   Grille()->SetOptions(TListOptions{goCellSelect});
   Grille()->SetFocus();
-  Grille()->SelectionnerCellule(TListCoord{3, 2});
+  Grille()->Selection().SelectionnerCellule(TListCoord{3, 2});
   Appuyer(Qt::Key_Right);
   EXPECT_EQ(Grille()->GetCourante().X, 6) << "over the three merged columns";
   Appuyer(Qt::Key_Left);
@@ -603,7 +603,7 @@ TEST_F(RechercheClavier, UneColonneQuiDonneSesClesRepondCommeSesCellulesSansLesD
     for (bool parCles : {false, true}) {
       col->parCles = parCles;
       Grille()->ReinitialiserRecherche();
-      Grille()->SelectionnerLigne(TListCoord{0, 1});
+      Grille()->Selection().SelectionnerLigne(TListCoord{0, 1});
       col->descriptions = 0;
       col->cles = 0;
       for (int i = 0; i < c.Frappes.size(); ++i) {

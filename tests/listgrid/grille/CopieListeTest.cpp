@@ -205,7 +205,7 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
                    QStringLiteral("\t\t\tD4")}},
       {"selected rows only, a hidden row skipped",
        [this] {
-         for (uint32_t n : {2u, 4u, 5u}) Grille()->AjouterLigne(n);
+         for (uint32_t n : {2u, 4u, 5u}) Grille()->Selection().AjouterLigne(n);
          Grille()->SetRowHeight(4, 0);
        },
        u'\t', true, -1, QStringList{TitresSimples, ligneDonnees(2), ligneDonnees(5)}},
@@ -325,7 +325,7 @@ TEST_F(CopieListe, LesCasDuTexteCopie) {
     Grille()->SetRowCount(7);
     Grille()->SetFixedRows(1);
     Grille()->Colonnes().GetGroupesColonnes().clear();
-    Grille()->ViderLignes();
+    Grille()->Selection().Lignes().Clear();
     Grille()->CellulesSelectionnees().clear();
     for (int r = 0; r < 7; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());
     for (TColonneTexte *col : colonnes_) col->particulieres.clear();
@@ -371,7 +371,7 @@ TEST_F(CopieListe, UneLongueListeDonneAuPressePapiersExactementSesLignes) {
       {"whole", [] {}, false, Lignes + 1},
       {"every other row selected",
        [this] {
-         for (uint32_t n = 2; n <= Lignes; n += 2) Grille()->AjouterLigne(n);
+         for (uint32_t n = 2; n <= Lignes; n += 2) Grille()->Selection().AjouterLigne(n);
        },
        true, Lignes / 2 + 1},
       {"hidden rows among the first",
@@ -382,7 +382,7 @@ TEST_F(CopieListe, UneLongueListeDonneAuPressePapiersExactementSesLignes) {
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
-    Grille()->ViderLignes();
+    Grille()->Selection().Lignes().Clear();
     for (int r = 0; r <= Lignes; ++r) Grille()->SetRowHeight(r, Grille()->GetDefaultRowHeight());
     c.preparer();
     const QStringList lignes = Copier(u'\t', c.selection);
@@ -574,7 +574,7 @@ TEST_F(CopieListe, LePressePapiersRecoitLesLignesEtLeMessageDisparaitAvecLeTimer
     if (c.cellules)
       Grille()->CellulesSelectionnees().assign({TListCoord{0, 1}});
     else
-      Grille()->AjouterLigne(1);
+      Grille()->Selection().AjouterLigne(1);
     const QStringList rendu = Grille()->CopierTexteListe(u'\t', liste_, true, c.selection, c.niveau,
                                                          nullptr, {}, nullptr);
     EXPECT_TRUE(rendu.isEmpty());
@@ -593,7 +593,7 @@ TEST_F(CopieListe, LePressePapiersRecoitLesLignesEtLeMessageDisparaitAvecLeTimer
     Grille()->Perform(WM_TIMER, TVelmoListe::TimerToast, 0);
     EXPECT_FALSE(fournisseur_.toast.visible);
     EXPECT_EQ(Grille()->GetDelaiToast(), 0u);
-    Grille()->ViderLignes();
+    Grille()->Selection().Lignes().Clear();
     Grille()->CellulesSelectionnees().clear();
   }
 }

@@ -189,7 +189,7 @@ TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
     g->SuivreSouris(TShiftState{}, k.x, milieu);
     EXPECT_EQ(g->FZoneCumulChaude, k.zone);
     EXPECT_EQ(g->GetCursor(), 25);
-    EXPECT_NE(g->FSurcouche & 32, 0);
+    EXPECT_NE(g->GetDrapeauxSurvol() & 32, 0);
     EXPECT_TRUE(allume(k.zone));
     EXPECT_FALSE(allume(k.zone == bouton ? fleche : bouton));
   }

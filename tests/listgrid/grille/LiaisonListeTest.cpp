@@ -86,7 +86,7 @@ class LiaisonListe : public TestGrille {
   void Selectionner(const std::vector<QString> &ANoms) {
     std::vector<int32_t> lignes;
     for (const QString &n : ANoms) lignes.push_back(LigneDe(n));
-    Grille()->SelectionnerNumeros(lignes);
+    Grille()->Selection().SelectionnerNumeros(lignes);
   }
   // The names of the selected articles, by row.
   std::vector<QString> Selectionnes() const {
@@ -250,9 +250,9 @@ TEST_F(LiaisonListe, LesCellulesSelectionneesSuiventLeursArticles) {
     g->SetOptions(g->GetOptions() + TListOptions{goCellSelect});
     g->SetEdTOptions({AvecMultiSelec});
     const auto ligneGrille = [&](const char *nom) { return LigneDe(nom) + g->GetFixedRows() - 1; };
-    g->SelectionnerPlage(TListCoord{1, ligneGrille("G0.0.1")},
-                         TListCoord{2, ligneGrille("G0.0.2")});
-    g->SelectionnerAuClic(TListCoord{1, ligneGrille("G6.6.6")}, TShiftState{ssCtrl});
+    g->Selection().SelectionnerPlage(TListCoord{1, ligneGrille("G0.0.1")},
+                                     TListCoord{2, ligneGrille("G0.0.2")});
+    g->Selection().SelectionnerAuClic(TListCoord{1, ligneGrille("G6.6.6")}, TShiftState{ssCtrl});
     ASSERT_EQ(g->CellulesSelectionnees().size(), 5u) << cles;
     // Re-sorted, then one selected article deleted: the cells move with their articles.
     table_->GetInterfaceur()->SetSensTri({-1, 1});
@@ -284,7 +284,7 @@ TEST_F(LiaisonListe, ReplierUnGroupeCacheSesEnfantsEtGardeLeurIdentite) {
 
     // A selection the user makes forgets what a collapse hid.
     ASSERT_TRUE(Deployer("G2.3", false));
-    Grille()->SelectionnerLigne(TListCoord{1, LigneDe("G5.0.0")});
+    Grille()->Selection().SelectionnerLigne(TListCoord{1, LigneDe("G5.0.0")});
     ASSERT_TRUE(Deployer("G2.3", true));
     EXPECT_EQ(Selectionnes(), (std::vector<QString>{"G5.0.0"})) << cles;
 

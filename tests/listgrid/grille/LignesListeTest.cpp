@@ -159,12 +159,12 @@ TEST_F(LignesListe, UnGroupeDitLuiMemeSIlPeutEtreSelectionne) {
   adaptateur_->groupes[30] = Groupe(1, 2, dcLigne, false);
   adaptateur_->groupes[50] = Groupe(1, 2, dcLigne, true);
   liste_->SurRequeteSelection = [](TComponent *, TListCoord c) { return c.Y != 5 && c.Y != 6; };
-  g->SelectionnerNumeros({1});
-  g->SelectionnerAuClic(TListCoord{1, 7}, TShiftState{ssShift});
+  g->Selection().SelectionnerNumeros({1});
+  g->Selection().SelectionnerAuClic(TListCoord{1, 7}, TShiftState{ssShift});
   EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{1, 2, 4, 5, 7}));
-  EXPECT_FALSE(g->EstSelectionnableSansOwner(TListCoord{1, 3}, true));
-  EXPECT_TRUE(g->EstSelectionnableSansOwner(TListCoord{1, 6}, true));
-  g->ToutSelectionner();
+  EXPECT_FALSE(g->Selection().EstSelectionnableSansOwner(TListCoord{1, 3}, true));
+  EXPECT_TRUE(g->Selection().EstSelectionnableSansOwner(TListCoord{1, 6}, true));
+  g->Selection().ToutSelectionner();
   EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{1, 2, 4, 5, 7, 8, 9, 10}));
   // The statistics take every row, group rows included.
   liste_->ModeStatistiques = true;
@@ -206,17 +206,17 @@ TEST_F(LignesListe, ToutSelectionnerRepondCommeLaRegleLigneParLigne) {
     g->SetDefaultRowHeight(g->GetDefaultRowHeight());  // no row of its own height
     if (c.masquee) g->SetRowHeight(c.masquee, 0);
     g->SetEdTOptions({AvecMultiSelec});
-    EXPECT_EQ(g->AucuneLigneNeRefuse(), c.sansParcours);
+    EXPECT_EQ(g->Selection().AucuneLigneNeRefuse(), c.sansParcours);
     std::vector<uint32_t> attendues;
     for (int r = 1; r < g->GetRowCount(); ++r)
       if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true))
         attendues.push_back(uint32_t(r));
-    g->ToutSelectionner();
+    g->Selection().ToutSelectionner();
     auto verifier = [&](const std::vector<uint32_t> &AAttendues) {
       EXPECT_EQ(g->NbLignesSelectionnees(), int(AAttendues.size()));
       EXPECT_EQ(liste_->LibelleSelection(), QString::number(AAttendues.size()));
       for (uint32_t n = 0; n <= 12; ++n)
-        EXPECT_EQ(g->EstLigneSelectionnee(n),
+        EXPECT_EQ(g->Selection().EstLigneSelectionnee(n),
                   std::find(AAttendues.begin(), AAttendues.end(), n) != AAttendues.end())
             << n;
       for (int i = 0; i <= int(AAttendues.size()) + 1; ++i)
@@ -227,13 +227,13 @@ TEST_F(LignesListe, ToutSelectionnerRepondCommeLaRegleLigneParLigne) {
     };
     verifier(attendues);
     // A row in the middle taken out, then the last one: the numbers left are the same.
-    g->ToutSelectionner();
-    g->SelectionnerAuClic(TListCoord{1, 4}, TShiftState{ssCtrl});
+    g->Selection().ToutSelectionner();
+    g->Selection().SelectionnerAuClic(TListCoord{1, 4}, TShiftState{ssCtrl});
     std::erase(attendues, 4u);
     verifier(attendues);
-    g->ToutSelectionner();
-    EXPECT_TRUE(g->RetirerLigne(10));
-    EXPECT_FALSE(g->RetirerLigne(11));
+    g->Selection().ToutSelectionner();
+    EXPECT_TRUE(g->Selection().RetirerLigne(10));
+    EXPECT_FALSE(g->Selection().RetirerLigne(11));
     attendues.clear();
     for (int r = 1; r < 10; ++r)
       if (g->EstSelectionnable(TListCoord{g->GetFixedCols(), r}, true))

@@ -8,6 +8,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"

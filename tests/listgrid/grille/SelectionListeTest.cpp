@@ -78,9 +78,9 @@ TEST_F(SelectionListe, UnClicSurUneLigneSelonLesTouchesEtLesOptions) {
     g->SetEdTOptions(c.options);
     g->SetRowHeight(6, 0);
     refusees_ = {7};
-    g->SelectionnerNumeros(c.avant);
+    g->Selection().SelectionnerNumeros(c.avant);
     g->Selection().SetAncreLignes(c.ancre);
-    EXPECT_TRUE(g->SelectionnerAuClic(TListCoord{2, c.ligne}, c.touches));
+    EXPECT_TRUE(g->Selection().SelectionnerAuClic(TListCoord{2, c.ligne}, c.touches));
     EXPECT_EQ(Lignes(g), c.apres);
     EXPECT_EQ(g->GetCourante(), (TListCoord{2, c.ligne})) << "the current cell follows the click";
   }
@@ -89,31 +89,31 @@ TEST_F(SelectionListe, UnClicSurUneLigneSelonLesTouchesEtLesOptions) {
 TEST_F(SelectionListe, LeClicGlisseGardeLaSelectionEtLeRelacherNeGardeQueSaLigne) {
   TVelmoListe *g = Grille();
   g->SetEdTOptions({AvecMultiSelec, AvecDragMulti});
-  g->SelectionnerNumeros({2, 3, 4});
-  g->SelectionnerAuClic(TListCoord{1, 3}, {});
+  g->Selection().SelectionnerNumeros({2, 3, 4});
+  g->Selection().SelectionnerAuClic(TListCoord{1, 3}, {});
   EXPECT_EQ(g->NbLignesSelectionnees(), 3);
   // Released without a drag: the pressed row alone.
-  g->SelectionnerLigne(TListCoord{1, 3});
+  g->Selection().SelectionnerLigne(TListCoord{1, 3});
   EXPECT_EQ(Lignes(g), std::vector<uint32_t>{3});
 }
 
 TEST_F(SelectionListe, UnClicSurUneCelluleOuLigneFixeNeSelectionneRien) {
   TVelmoListe *g = Grille();
-  g->SelectionnerNumeros({4});
+  g->Selection().SelectionnerNumeros({4});
   notifications_ = 0;
-  EXPECT_FALSE(g->SelectionnerAuClic(TListCoord{0, 5}, {}));
-  EXPECT_FALSE(g->SelectionnerAuClic(TListCoord{2, 0}, {}));
+  EXPECT_FALSE(g->Selection().SelectionnerAuClic(TListCoord{0, 5}, {}));
+  EXPECT_FALSE(g->Selection().SelectionnerAuClic(TListCoord{2, 0}, {}));
   EXPECT_EQ(Lignes(g), std::vector<uint32_t>{4});
   EXPECT_EQ(notifications_, 0);
   g->SetEdTOptions(g->GetEdTOptions() + TEdTOptions{AvecSelectionFixedCol});
-  EXPECT_TRUE(g->SelectionnerAuClic(TListCoord{0, 5}, {}));
+  EXPECT_TRUE(g->Selection().SelectionnerAuClic(TListCoord{0, 5}, {}));
   EXPECT_EQ(Lignes(g), std::vector<uint32_t>{5});
 }
 
 TEST_F(SelectionListe, UnePlageDeCellulesPartDeLAncreColonneParColonne) {
   ModeCellules();
   TVelmoListe *g = Grille();
-  g->SelectionnerPlage(TListCoord{3, 5}, TListCoord{1, 2});
+  g->Selection().SelectionnerPlage(TListCoord{3, 5}, TListCoord{1, 2});
   const std::vector<TListCoord> attendu{{3, 5}, {3, 4}, {3, 3}, {3, 2}, {2, 5}, {2, 4},
                                         {2, 3}, {2, 2}, {1, 5}, {1, 4}, {1, 3}, {1, 2}};
   EXPECT_EQ(g->CellulesSelectionnees(1), attendu);
@@ -121,15 +121,15 @@ TEST_F(SelectionListe, UnePlageDeCellulesPartDeLAncreColonneParColonne) {
   EXPECT_EQ(blocs_, 1);
   EXPECT_EQ(liste_->LibelleSelection(), QStringLiteral("4x3")) << "rows, then columns";
   // The same range again changes nothing and tells nobody.
-  g->SelectionnerPlage(TListCoord{3, 5}, TListCoord{1, 2});
+  g->Selection().SelectionnerPlage(TListCoord{3, 5}, TListCoord{1, 2});
   EXPECT_EQ(notifications_, 1);
   EXPECT_EQ(blocs_, 1);
   // A fixed column, a refused row and a hidden row are left out.
   refusees_ = {3};
   g->SetRowHeight(4, 0);
-  g->SelectionnerPlage(TListCoord{1, 2}, TListCoord{0, 5});
+  g->Selection().SelectionnerPlage(TListCoord{1, 2}, TListCoord{0, 5});
   EXPECT_EQ(g->CellulesSelectionnees(1), (std::vector<TListCoord>{{1, 2}, {1, 5}}));
-  g->SelectionnerPlage(TListCoord{-1, 2}, TListCoord{3, 3});
+  g->Selection().SelectionnerPlage(TListCoord{-1, 2}, TListCoord{3, 3});
   EXPECT_EQ(g->CellulesSelectionnees().size(), 2u) << "no range from no cell";
 }
 
@@ -167,7 +167,7 @@ TEST_F(SelectionListe, UnClicSurUneCelluleSelonLesTouchesEtLesOptions) {
     g->SetEdTOptions(c.options);
     refusees_ = {7};
     g->CellulesSelectionnees().assign(c.avant.begin(), c.avant.end());
-    EXPECT_TRUE(g->SelectionnerAuClic(c.clic, c.touches));
+    EXPECT_TRUE(g->Selection().SelectionnerAuClic(c.clic, c.touches));
     EXPECT_EQ(g->CellulesSelectionnees(1), c.apres);
     EXPECT_EQ(g->NbLignesSelectionnees(), 0);
   }
@@ -176,25 +176,25 @@ TEST_F(SelectionListe, UnClicSurUneCelluleSelonLesTouchesEtLesOptions) {
 TEST_F(SelectionListe, LesNumerosDonnesNeSelectionnentQueDesLignesExistantes) {
   TVelmoListe *g = Grille();
   g->SetRowHeight(5, 0);
-  g->SelectionnerNumeros({0, 4, 4, -2, 5, 11, 99});
+  g->Selection().SelectionnerNumeros({0, 4, 4, -2, 5, 11, 99});
   EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{4})) << "0, negatives, hidden and absent rows out";
   EXPECT_EQ(g->GetCourante().Y, 4);
-  EXPECT_FALSE(g->AjouterLigne(4)) << "already there";
-  EXPECT_TRUE(g->AjouterLigne(2));
+  EXPECT_FALSE(g->Selection().AjouterLigne(4)) << "already there";
+  EXPECT_TRUE(g->Selection().AjouterLigne(2));
   EXPECT_EQ(g->LigneSelectionnee(1), 2u);
   EXPECT_EQ(g->LigneSelectionnee(2), 4u);
   EXPECT_EQ(g->LigneSelectionnee(3), 0u);
   EXPECT_EQ(g->LigneSelectionnee(0), 0u);
-  EXPECT_TRUE(g->RetirerLigne(2));
-  EXPECT_FALSE(g->EstLigneSelectionnee(2));
-  EXPECT_TRUE(g->EstLigneSelectionnee(4));
+  EXPECT_TRUE(g->Selection().RetirerLigne(2));
+  EXPECT_FALSE(g->Selection().EstLigneSelectionnee(2));
+  EXPECT_TRUE(g->Selection().EstLigneSelectionnee(4));
   // Replacing keeps only rows that are shown and exist, and always tells the owner.
   notifications_ = 0;
-  g->RemplacerLignesSelectionnees({3, 5, 40});
+  g->Selection().RemplacerLignesSelectionnees({3, 5, 40});
   EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{3}));
-  g->RemplacerLignesSelectionnees({3});
+  g->Selection().RemplacerLignesSelectionnees({3});
   EXPECT_EQ(notifications_, 2);
-  g->ViderLignes();
+  g->Selection().Lignes().Clear();
   EXPECT_EQ(g->NbLignesSelectionnees(), 0);
   EXPECT_EQ(notifications_, 2);
 }
@@ -202,16 +202,16 @@ TEST_F(SelectionListe, LesNumerosDonnesNeSelectionnentQueDesLignesExistantes) {
 TEST_F(SelectionListe, ToutSelectionnerSelonLeModeEtLesOptions) {
   TVelmoListe *g = Grille();
   g->SetEdTOptions({SansSelection});
-  g->ToutSelectionner();
+  g->Selection().ToutSelectionner();
   EXPECT_EQ(g->NbLignesSelectionnees(), 0);
   g->SetEdTOptions({});
-  g->ToutSelectionner();
+  g->Selection().ToutSelectionner();
   EXPECT_EQ(g->NbLignesSelectionnees(), 0) << "one row at a time";
   EXPECT_EQ(notifications_, 0);
   g->SetEdTOptions({AvecMultiSelec});
   g->SetRowHeight(6, 0);
   refusees_ = {2};
-  g->ToutSelectionner();
+  g->Selection().ToutSelectionner();
   EXPECT_EQ(Lignes(g), (std::vector<uint32_t>{1, 3, 4, 5, 7, 8, 9, 10}));
   EXPECT_EQ(notifications_, 1);
   EXPECT_EQ(liste_->LibelleSelection(), QStringLiteral("8"));
@@ -222,7 +222,7 @@ TEST_F(SelectionListe, ToutSelectionnerSelonLeModeEtLesOptions) {
     if (ACol == 3 && ARow == 5) AKind = ctkNoSelection;
     if (ACol == 0) AKind = ctkCol;
   };
-  g->ToutSelectionner();
+  g->Selection().ToutSelectionner();
   EXPECT_EQ(g->CellulesSelectionnees().size(), 10u * 4 - 10 - 1);
   EXPECT_FALSE(g->CellulesSelectionnees().Contains(TListCoord{2, 3}));
   EXPECT_FALSE(g->CellulesSelectionnees().Contains(TListCoord{3, 5}));
@@ -233,34 +233,34 @@ TEST_F(SelectionListe, ToutSelectionnerSelonLeModeEtLesOptions) {
 TEST_F(SelectionListe, LesColonnesEntieresSeMarquentAvecLeursCellules) {
   ModeCellules();
   TVelmoListe *g = Grille();
-  g->SelectionnerCellule(TListCoord{1, 1});
-  g->SelectionnerSeuleColonne(2);
+  g->Selection().SelectionnerCellule(TListCoord{1, 1});
+  g->Selection().SelectionnerSeuleColonne(2);
   ASSERT_EQ(g->CellulesSelectionnees().size(), 10u);
   EXPECT_EQ(g->CellulesSelectionnees().front(), (TListCoord{2, 1}));
   EXPECT_TRUE((*g->GetColonnesAffichees())[2]->Selected);
   EXPECT_FALSE(g->CellulesSelectionnees().Contains(TListCoord{1, 1}));
   // Marking again adds nothing; a column listed in part gets only its missing cells.
-  g->SelectionnerColonne(2, true);
+  g->Selection().SelectionnerColonne(2, true);
   EXPECT_EQ(g->CellulesSelectionnees().size(), 10u);
   g->CellulesSelectionnees().push_back(TListCoord{3, 4});
-  g->SelectionnerColonnes(3, 1);
+  g->Selection().SelectionnerColonnes(3, 1);
   EXPECT_EQ(g->CellulesSelectionnees().size(), 30u);
   for (int i : {1, 2, 3}) EXPECT_TRUE((*g->GetColonnesAffichees())[i]->Selected);
   EXPECT_FALSE((*g->GetColonnesAffichees())[0]->Selected);
-  g->SelectionnerColonne(2, false);
+  g->Selection().SelectionnerColonne(2, false);
   EXPECT_EQ(g->CellulesSelectionnees().size(), 20u);
-  g->SelectionnerColonne(9, true);
+  g->Selection().SelectionnerColonne(9, true);
   EXPECT_EQ(g->CellulesSelectionnees().size(), 20u) << "no such column";
-  g->DemarquerColonnes();
+  g->Selection().DemarquerColonnes();
   EXPECT_TRUE(g->CellulesSelectionnees().empty());
   EXPECT_FALSE((*g->GetColonnesAffichees())[1]->Selected);
   // Nothing marked: the listed cells stay.
-  g->SelectionnerCellule(TListCoord{1, 1});
-  g->DemarquerColonnes();
+  g->Selection().SelectionnerCellule(TListCoord{1, 1});
+  g->Selection().DemarquerColonnes();
   EXPECT_EQ(g->CellulesSelectionnees().size(), 1u);
   // Selecting rows takes the marks off.
-  g->SelectionnerSeuleColonne(1);
-  g->RemplacerLignesSelectionnees({2});
+  g->Selection().SelectionnerSeuleColonne(1);
+  g->Selection().RemplacerLignesSelectionnees({2});
   EXPECT_FALSE((*g->GetColonnesAffichees())[1]->Selected);
   EXPECT_TRUE(g->CellulesSelectionnees().empty());
 }
@@ -275,7 +275,7 @@ TEST_F(SelectionListe, LesCellulesLuesSelonLeMode) {
   EXPECT_EQ(g->CellulesSelectionnees(0), parLigne);
   EXPECT_EQ(g->CellulesSelectionnees(3), parLigne);
   g->CellulesSelectionnees().clear();
-  g->SelectionnerNumeros({4, 2});
+  g->Selection().SelectionnerNumeros({4, 2});
   const std::vector<TListCoord> lignes{{0, 2}, {1, 2}, {2, 2}, {3, 2},
                                        {0, 4}, {1, 4}, {2, 4}, {3, 4}};
   EXPECT_EQ(g->CellulesSelectionnees(0), lignes);
@@ -301,8 +301,8 @@ TEST_F(SelectionListe, LaCelluleCouranteEtSonAncre) {
   // Back to the creation row, the selection emptied.
   g->SetEdTOptions({AvecMultiSelec, AvecCreation});
   g->SetOptions(g->GetOptions() - TListOptions{goCellSelect});
-  g->SelectionnerNumeros({3});
-  g->ViderPourCreation();
+  g->Selection().SelectionnerNumeros({3});
+  g->Selection().ViderPourCreation();
   EXPECT_EQ(g->NbLignesSelectionnees(), 0);
   EXPECT_EQ(g->GetCourante(), (TListCoord{2, 0}));
 }
@@ -311,7 +311,7 @@ TEST_F(SelectionListe, LaSelectionEstMontreeQuandAucuneLigneNestVisible) {
   TVelmoListe *g = Grille();
   g->SetRowCount(1001);
   liste_->MettreAJourBarres();
-  g->SelectionnerNumeros({500, 800});
+  g->Selection().SelectionnerNumeros({500, 800});
   g->SetTopRow(1);
   g->MontrerSelection();
   TInfosDessin infos;
@@ -320,7 +320,7 @@ TEST_F(SelectionListe, LaSelectionEstMontreeQuandAucuneLigneNestVisible) {
   EXPECT_GE(infos.DerniereLigneComplete, 500);
   // One selected row in view: nothing moves.
   const int haut = g->GetTopRow();
-  g->SelectionnerNumeros({2, infos.DerniereLigneComplete});
+  g->Selection().SelectionnerNumeros({2, infos.DerniereLigneComplete});
   g->MontrerSelection();
   EXPECT_EQ(g->GetTopRow(), haut);
 }
@@ -349,7 +349,7 @@ TEST_F(SelectionListe, LeLibelleCompteLignesEtColonnesDistinctes) {
   Grille()->SetOptions({});
   Grille()->SetRowCount(2001);
   Grille()->SetEdTOptions({AvecMultiSelec});
-  Grille()->ToutSelectionner();
+  Grille()->Selection().ToutSelectionner();
   EXPECT_EQ(liste_->LibelleSelection(), FormaterEntierMilliers(2000));
   EXPECT_EQ(liste_->LibelleExtraction(), FormaterEntierMilliers(2000));
 }
@@ -358,7 +358,7 @@ TEST_F(SelectionListe, LeProprietaireEntendChaqueChangementHorsStatistiques) {
   TVelmoListe *g = Grille();
   int infos = 0;
   liste_->SurAfficherInfos = [&infos](TComponent *) { ++infos; };
-  g->SelectionnerLigne(TListCoord{1, 4});
+  g->Selection().SelectionnerLigne(TListCoord{1, 4});
   EXPECT_EQ(notifications_, 1);
   EXPECT_GE(infos, 1);
   const int infosAvant = infos;
@@ -367,7 +367,7 @@ TEST_F(SelectionListe, LeProprietaireEntendChaqueChangementHorsStatistiques) {
   // may be selected, refused or not.
   liste_->ModeStatistiques = true;
   refusees_ = {5};
-  g->SelectionnerLigne(TListCoord{1, 5});
+  g->Selection().SelectionnerLigne(TListCoord{1, 5});
   EXPECT_EQ(notifications_, 1);
   EXPECT_GT(infos, infosAvant);
   EXPECT_EQ(Lignes(g), std::vector<uint32_t>{5});
@@ -376,9 +376,9 @@ TEST_F(SelectionListe, LeProprietaireEntendChaqueChangementHorsStatistiques) {
   EXPECT_FALSE(g->EstSelectionnable(TListCoord{1, 3}, true));
   liste_->ModeStatistiques = false;
   EXPECT_FALSE(g->EstSelectionnable(TListCoord{1, 5}, true));
-  EXPECT_TRUE(g->EstSelectionnableSansOwner(TListCoord{1, 5}, true));
-  EXPECT_FALSE(g->EstSelectionnableSansOwner(TListCoord{0, 5}, true));
-  EXPECT_TRUE(g->EstSelectionnableSansOwner(TListCoord{0, 5}, false));
+  EXPECT_TRUE(g->Selection().EstSelectionnableSansOwner(TListCoord{1, 5}, true));
+  EXPECT_FALSE(g->Selection().EstSelectionnableSansOwner(TListCoord{0, 5}, true));
+  EXPECT_TRUE(g->Selection().EstSelectionnableSansOwner(TListCoord{0, 5}, false));
 }
 
 }  // namespace selection_liste_test

@@ -171,7 +171,7 @@ TEST_F(SourisListe, UnAppuiSurUneDesLignesChoisiesNeGardeQuElleAuRelachementSans
   };
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
-    g->SelectionnerNumeros({2, 4, 6});
+    g->Selection().SelectionnerNumeros({2, 4, 6});
     const TPoint p = Centre(1, 4);
     Presser(p);
     EXPECT_EQ(g->NbLignesSelectionnees(), 3) << "the press keeps the selection for a drag";

@@ -81,7 +81,7 @@ TEST_F(StatistiquesListe, UneColonneChoisieDonneLesStatistiquesDeSesCellules) {
   liste_->SurRafraichirStatistiques = [&](TComponent *) { ++rafraichissements; };
   liste_->ModeStatistiques = true;
   g->SetOptions(TListOptions{goCellSelect});
-  g->SelectionnerSeuleColonne(2);
+  g->Selection().SelectionnerSeuleColonne(2);
   ASSERT_FALSE(g->CellulesSelectionnees().empty());
   rafraichissements = 0;
   g->RecalculerStatistiques();
@@ -122,7 +122,7 @@ TEST_F(StatistiquesListe, UneToucheRelacheeRecalculeLesStatistiquesSaufSelection
   int rafraichissements = 0;
   liste_->SurRafraichirStatistiques = [&](TComponent *) { ++rafraichissements; };
   g->SetOptions(TListOptions{goCellSelect});
-  g->SelectionnerSeuleColonne(2);
+  g->Selection().SelectionnerSeuleColonne(2);
   struct Cas {
     bool mode;
     uint8_t etat;

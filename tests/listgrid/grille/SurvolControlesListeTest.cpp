@@ -197,7 +197,7 @@ TEST_F(SurvolControles, LaSelectionEstLueParSesClesAvantLeMenu) {
   for (bool cles : {true, false}) {
     SCOPED_TRACE(cles);
     adaptateur->cles = cles;
-    g->AjouterLigne(3);
+    g->Selection().AjouterLigne(3);
     adaptateur->lues = 0;
     int luesALOuverture = -1;
     g->OnContextPopup = [&](TComponent *, TPoint, bool &ATraite) {

@@ -83,7 +83,7 @@ TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {
   const TRect chaude = g->CellRect(1, 4);
   const TRect autre = g->CellRect(1, 7);
   g->SuivreSouris(TShiftState{}, chaude.Left + 5, chaude.Top + 3);
-  EXPECT_EQ(g->FCelluleChaude, (TListCoord{1, 4}));
+  EXPECT_EQ(g->GetCelluleChaude(), (TListCoord{1, 4}));
   const TRect ligne = Rect(0, chaude.Top, g->CellRect(2, 4).Right, chaude.Bottom);
   EXPECT_EQ(Differents(ligne), ligne.Width() * ligne.Height()) << "the whole row veiled";
   EXPECT_EQ(Differents(autre), 0);
@@ -94,7 +94,7 @@ TEST_F(SurvolListe, LeCadreDeLaLigneChaudeSuitLaSourisEtPartAvecElle) {
   // Out of the cells: nothing left.
   g->SuivreSouris(TShiftState{}, 2, g->GetClientHeight() - 1 + 400);
   EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
-  EXPECT_EQ(g->FCelluleChaude, (TListCoord{-1, -1}));
+  EXPECT_EQ(g->GetCelluleChaude(), (TListCoord{-1, -1}));
 }
 
 // Moves sent to the widget, as the pointer goes: each one ends with the hover refreshed.
@@ -119,11 +119,11 @@ TEST_F(SurvolListe, LeCadreCtrlEncadreLaCelluleChaude) {
   TVelmoListe *g = Grille();
   const TRect r = g->CellRect(2, 3);
   g->SuivreSouris(TShiftState{ssCtrl}, r.Left + 5, r.Top + 3);
-  EXPECT_NE(g->FSurcouche & 8, 0);
+  EXPECT_NE(g->GetDrapeauxSurvol() & 8, 0);
   EXPECT_GT(Differents(Rect(r.Left, r.Top, r.Left + 2, r.Bottom)), 0) << "the frame's edge";
   EXPECT_EQ(Differents(g->CellRect(0, 8)), 0) << "nothing beside its row and column";
   g->OublierSurvol();
-  EXPECT_EQ(g->FSurcouche, 0);
+  EXPECT_EQ(g->GetDrapeauxSurvol(), 0);
   EXPECT_EQ(Differents(r), 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(SurvolListe, LaRechercheEncadreSaColonneEtMarqueLaLigneTrouvee) {
   TMatchParse trouve = TRechercheClavier::ResultatVide;
   trouve.Methode = apValeur;
   recherche.SetResultat(trouve);
-  g->AjouterLigne(5);
+  g->Selection().AjouterLigne(5);
   g->RestaurerEcran();
   const TRect trouvee = g->CellRect(1, 5);
   EXPECT_GT(Differents(Rect(trouvee.Left, 0, trouvee.Left + 2, trouvee.Top)), 0)
@@ -255,9 +255,9 @@ TEST_F(SurvolListe, LeMenuContextuelNOuvreQueSurLaSelection) {
     SCOPED_TRACE(k.nom);
     ouvertures.clear();
     if (k.ligne3Choisie)
-      g->AjouterLigne(3);
+      g->Selection().AjouterLigne(3);
     else
-      g->RetirerLigne(3);
+      g->Selection().RetirerLigne(3);
     const TPoint ecran = k.client == clavier ? clavier : g->ClientToScreen(k.client);
     g->Perform(WM_CONTEXTMENU, 0, MakeLParam(ecran.X, ecran.Y));
     EXPECT_EQ(ouvertures, k.attendu);
@@ -271,7 +271,7 @@ TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
   auto survole = [&] {
     g->OublierSurvol();
     g->SuivreSouris(TShiftState{}, r.Left + 5, r.Top + 3);
-    return g->FCelluleChaude == TListCoord{1, 4};
+    return g->GetCelluleChaude() == TListCoord{1, 4};
   };
   auto *premier = new TPanel(fiche_.get());
   premier->SetParent(g);
@@ -310,7 +310,7 @@ TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLe
     g->OublierSurvol();
     const TRect creation = g->CellRect(1, 1);
     g->SuivreSouris(TShiftState{}, creation.Left + 5, creation.Top + 3);
-    EXPECT_EQ(g->FCelluleChaude, (TListCoord{1, 1}));
+    EXPECT_EQ(g->GetCelluleChaude(), (TListCoord{1, 1}));
     EXPECT_GT(Differents(creation), 0) << "the row's hover";
     EXPECT_EQ(Fenetre(creation.Left + 5, creation.Top) == foncee, modification);
     EXPECT_EQ(Fenetre(0, creation.Top + 3) == foncee, modification);
@@ -373,7 +373,7 @@ TEST_F(SurvolListe, UnDeplacementNeMontreQueLAncienEtLeNouveauCadre) {
       g->SuivreSouris(TShiftState{}, cible.Left + 5, cible.Top + 3);
       QApplication::processEvents();
       vues.push_back(g->CopieSurface());
-      EXPECT_EQ(g->FCelluleChaude, c.Pas[i]);
+      EXPECT_EQ(g->GetCelluleChaude(), c.Pas[i]);
       if (i == 0) continue;
       SCOPED_TRACE(i);
       if (vues[i] == vues[i - 1]) {

@@ -258,18 +258,18 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
             false,
             [](TVelmoListe *g) {
               multiSelec(g);
-              g->SelectionnerAuClic(TListCoord{1, 9}, TShiftState{ssCtrl});
+              g->Selection().SelectionnerAuClic(TListCoord{1, 9}, TShiftState{ssCtrl});
               ASSERT_FALSE(g->CellulesSelectionnees().Contains(TListCoord{1, 9}));
             }},
         Cas{"blocks, a Shift-click extends from the anchor", true, false, 0, 0, true, false,
             [](TVelmoListe *g) {
               multiSelec(g);
-              g->SelectionnerAuClic(TListCoord{3, 30}, TShiftState{ssShift});
+              g->Selection().SelectionnerAuClic(TListCoord{3, 30}, TShiftState{ssShift});
               ASSERT_EQ(g->CellulesSelectionnees().size(), 4u * 30);
             }},
         Cas{"blocks, a range selected upwards", true, false, 0, 4, true, false,
             [](TVelmoListe *g) {
-              g->SelectionnerPlage(TListCoord{2, 35}, TListCoord{0, 4});
+              g->Selection().SelectionnerPlage(TListCoord{2, 35}, TListCoord{0, 4});
             }},
         Cas{"blocks, rows deleted under the selection", true, false, 0, 4, true, false,
             [](TVelmoListe *g) { g->SetRowCount(30); }},
@@ -281,7 +281,7 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
     if (k.adaptateur)
       Lier({{20, TypeInfoCumul::CreateLevel(true, 1, 2, dcCellule)},
             {50, TypeInfoCumul::CreateLevel(true, 2, 2, dcCellule)}});
-    g->SelectionnerColonnes(k.colonneDebut, k.colonneFin);
+    g->Selection().SelectionnerColonnes(k.colonneDebut, k.colonneFin);
     if (k.desordre) {
       TGridCellsSelection &cellules = g->CellulesSelectionnees();
       // Rows 7 and 20 of the first column out; row 3 of it listed again at the end, after a cell
@@ -345,7 +345,7 @@ TEST_F(ValeursStatistiques, LesValeursDonnentCeQueDonnentLesDescriptions) {
 
 TEST_F(ValeursStatistiques, LesChiffresNeDecriventQueLeursBornes) {
   Colonnes(true);
-  Grille()->SelectionnerSeuleColonne(0);
+  Grille()->Selection().SelectionnerSeuleColonne(0);
   descriptions_ = 0;
   Grille()->RecalculerStatistiques();
   TSyntheseStats s;
@@ -371,7 +371,7 @@ TEST_F(ValeursStatistiques, SansAdaptateurChaqueLigneCompteSonObjet) {
     Colonnes(k.valeurs);
     TVelmoListe *g = Grille();
     if (k.adaptateur) Lier({});
-    g->SelectionnerSeuleColonne(1);  // the dates: every cell bounds
+    g->Selection().SelectionnerSeuleColonne(1);  // the dates: every cell bounds
     g->RecalculerStatistiques();
     TSyntheseStats s;
     ASSERT_TRUE(stats_.ResumerGenre(dwDate, s));

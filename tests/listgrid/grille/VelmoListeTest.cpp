@@ -41,7 +41,7 @@ TEST_F(VelmoListe, UneGrilleNeuveACinqSurCinqCellulesEtSesValeursParDefaut) {
   EXPECT_TRUE(g->FZoomAutorise);
   EXPECT_EQ(g->HintCursor, 2);
   EXPECT_EQ(g->FCelluleSource, (TListCoord{-1, -1}));
-  EXPECT_EQ(g->FCelluleEditee, (TListCoord{-1, -1}));
+  EXPECT_EQ(g->GetCelluleEditee(), (TListCoord{-1, -1}));
   EXPECT_TRUE(g->GetTabStop());
   // The origin, the current cell and its anchor, which spans the row outside cell selection.
   EXPECT_EQ(g->GetLeftCol(), 1);

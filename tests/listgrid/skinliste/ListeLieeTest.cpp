@@ -14,6 +14,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/fiches/EnregistrementsListes.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
@@ -154,7 +155,7 @@ TEST_F(ListeLiee, AllerALaSelectionNeDefileQueSiAucuneLigneChoisieNEstVisible) {
     SCOPED_TRACE(c.nom);
     liste_->SetTopRow(c.hautAvant + fixes - 1);
     ASSERT_EQ(liste_->GetTopRow(), c.hautAvant + fixes - 1);
-    Grille()->SelectionnerNumeros(c.lignes);
+    Grille()->Selection().SelectionnerNumeros(c.lignes);
     liste_->AllerALaSelection();
     if (c.hautApres > 0) {
       EXPECT_EQ(liste_->GetTopRow(), c.hautApres + fixes - 1) << "nothing scrolls";

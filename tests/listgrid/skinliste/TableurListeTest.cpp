@@ -7,6 +7,7 @@
 #include "core/objets/ObjetInterfacable.h"
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/FicheStatistiquesListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -167,7 +168,7 @@ TEST_F(TableurListe, LesEntetesSelectionnentCommeUnTableur) {
   EXPECT_TRUE(ColonneSelectionnee(3));
   // Shift+click on a row header with nothing selected selects only that row.
   Grille()->CellulesSelectionnees().clear();
-  Grille()->DemarquerColonnes();
+  Grille()->Selection().DemarquerColonnes();
   Presser(EnteteLigne(f + 2), TShiftState{ssShift});
   const auto &cellules = Grille()->CellulesSelectionnees();
   EXPECT_EQ(int(cellules.size()), Grille()->GetColCount());
@@ -218,7 +219,7 @@ TEST_F(TableurListe, UneCelluleRetireeDUneColonneSelectionneeQuitteBandeEtChiffr
   auto *stats = dynamic_cast<TGenStatsObject *>(fabrique_->source);
   ASSERT_NE(stats, nullptr);
   ASSERT_EQ(stats->NombreCellules(), size_t(lignes));
-  ASSERT_TRUE(Grille()->SelectionnerAuClic(TListCoord{2, f + 2}, TShiftState{ssCtrl}));
+  ASSERT_TRUE(Grille()->Selection().SelectionnerAuClic(TListCoord{2, f + 2}, TShiftState{ssCtrl}));
   liste_->RafraichirStatistiques();
   EXPECT_FALSE(Grille()->CellulesSelectionnees().Contains(TListCoord{2, f + 2}));
   EXPECT_EQ(Grille()->CellulesSelectionnees().size(), size_t(lignes - 1));
