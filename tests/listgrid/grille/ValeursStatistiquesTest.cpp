@@ -420,7 +420,7 @@ TEST_F(ValeursStatistiques, UneLectureDansUneLectureGardeSonEnregistrement) {
     }
     for (const auto &[colonne, somme] : {std::pair{0, quantites}, std::pair{1, totaux}}) {
       SCOPED_TRACE(colonne);
-      Grille()->SelectionnerSeuleColonne(colonne);
+      Grille()->Selection().SelectionnerSeuleColonne(colonne);
       Grille()->RecalculerStatistiques();
       TSyntheseStats s;
       ASSERT_TRUE(stats_.ResumerGenre(dwNombre, s));
