@@ -6,6 +6,17 @@
 RESOURCESTRING(DictionnaireExtensions_RS_ExtensionIntrouvable_S, u"Extension non recensée %s");
 RESOURCESTRING(DictionnaireExtensions_RS_DoublonsNonAutorises, u"Doublons non autorisés");
 
+namespace {
+// AObjet's interface AGuid, counted; empty when it has none. Every interface starts with its
+// IInterface part, so the pointer obtained for AGuid is also a valid IInterface pointer to hold
+// and hand back untyped.
+ComPtr<IInterface> InterfaceDe(const ComPtr<IInterface> &AObjet, const TGUID &AGuid) {
+  void *p = nullptr;
+  if (AObjet->QueryInterface(AGuid, &p) != S_OK || !p) return {};
+  return ComPtr<IInterface>::Attach(static_cast<IInterface *>(p));
+}
+}  // namespace
+
 TDictionnaireExtensions::~TDictionnaireExtensions() {
   Vider();
 }
@@ -32,11 +43,7 @@ void TDictionnaireExtensions::AjouterExtension(const TGUID &AGuid,
   // An object's interfaces do not go away, so the one asked for now is the lookups' answer for
   // as long as the entry lives: a lookup then costs the table's probe and one count, not a
   // QueryInterface walking the object's interface table each time.
-  void *p = nullptr;
-  ComPtr<IInterface> typee;
-  if (AExtension->QueryInterface(AGuid, &p) == S_OK)
-    typee = ComPtr<IInterface>::Attach(static_cast<IInterface *>(p));
-  FExtensions.insert(AGuid, TEntree{AExtension, std::move(typee)});
+  FExtensions.insert(AGuid, TEntree{AExtension, InterfaceDe(AExtension, AGuid)});
 }
 
 void TDictionnaireExtensions::AjouterExtensions(const std::vector<TGUID> &AGuids,
@@ -67,11 +74,7 @@ IInterface *TDictionnaireExtensions::Chercher(const TGUID &AGuid) const {
     return typee;
   }
   // Not there at registration: an extensible object may have gained it since.
-  void *p = nullptr;
-  if (it.value().Stockee->QueryInterface(AGuid, &p) != S_OK) return nullptr;
-  // Every interface starts with its IInterface part, so the pointer obtained for AGuid is also
-  // a valid IInterface pointer to hand back untyped.
-  return static_cast<IInterface *>(p);
+  return InterfaceDe(it.value().Stockee, AGuid).Detach();
 }
 
 void TDictionnaireExtensions::Introuvable(const TGUID &AGuid) {

@@ -26,6 +26,8 @@ bool DecrireCelluleStat(const Decrire &ADecrire) {
     TypeInfosCell propre;
     return ADecrire(propre);
   }
+  // Not ALaSortie: the guard's std::uncaught_exceptions() at each cell is a measurable share of
+  // a reading that costs a few dozen instructions; the reset only frees what the cell owns.
   class TEmprunt {
    public:
     explicit TEmprunt(TCelluleStatPretee &APretee) : FPretee(APretee) { FPretee.Pretee = true; }
