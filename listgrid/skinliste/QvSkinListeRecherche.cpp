@@ -149,10 +149,14 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
   // scroll sums were made from, so the selection goes before the hidden rows change.
   if (g->NbLignesSelectionnees() > 0)
     g->Selection().RemplacerLignesSelectionnees(TypeEnsemble<uint32_t>());
+  // Still what the last results left: nothing wrote the hidden rows since (taking them to write
+  // changes their version).
+  const bool suite = VersionLignesMasquees() == FEditRecherche->VersionMasquees;
   std::unordered_set<int> &masquees = LignesMasquees();
   TexteRecherche = ATexte;
   if (ATexte.isEmpty()) {
     masquees.clear();
+    FEditRecherche->MontreesPrecedentes.clear();
   } else {
     // The rows the results show, their parents included; every other row is hidden.
     const int n = g->GetRowCount();
@@ -179,14 +183,28 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
     }
     // The set is brought to the new rows in place: a keystroke that narrows the search hides a
     // few more rows, and emptying and filling the set again cost a node freed and allocated for
-    // each of the hundred thousand rows a long list hides.
-    std::erase_if(masquees, [&](int ALigne) {
-      return ALigne < 0 || ALigne >= n || montrees[size_t(ALigne)] != 0;
-    });
-    masquees.reserve(montrees.size());
-    for (int i = 0; i < n; ++i)
-      if (!montrees[size_t(i)]) masquees.insert(i);
+    // each of the hundred thousand rows a long list hides. When the set is still what the last
+    // results left, only the rows whose state changed are touched: going through the whole set
+    // and looking up every hidden row cost more than the few rows a keystroke adds.
+    std::vector<uint8_t> &avant = FEditRecherche->MontreesPrecedentes;
+    const bool ecarts = suite && avant.size() == montrees.size();
+    if (!ecarts) {
+      std::erase_if(masquees, [&](int ALigne) {
+        return ALigne < 0 || ALigne >= n || montrees[size_t(ALigne)] != 0;
+      });
+      masquees.reserve(montrees.size());
+    }
+    for (int i = 0; i < n; ++i) {
+      const uint8_t montree = montrees[size_t(i)];
+      if (ecarts && montree == avant[size_t(i)]) continue;
+      if (!montree)
+        masquees.insert(i);
+      else if (ecarts)
+        masquees.erase(i);
+    }
+    avant = std::move(montrees);
   }
+  FEditRecherche->VersionMasquees = VersionLignesMasquees();
   g->RowHeightsChanged();
   g->Invalidate();
 }

@@ -45,20 +45,81 @@ struct TTexteMesure {
   std::optional<int> Largeur;
   TTexteForme Formes[4];
   Qt::LayoutDirection Sens = Qt::LeftToRight;
-  // TextOut drew it once already (TCanvas::TexteRedessine).
+  // TextOut drew it before (TCanvas::TexteRedessine; a first drawing is only noted in
+  // TTextesVus).
   bool DessineParTextOut = false;
+};
+
+// A text and its hash, computed once when first needed: a text TextOut draws for the first time
+// is looked up in its font's table and then noted by the same hash.
+class TTexteHache {
+ public:
+  explicit TTexteHache(const QString &ATexte) : Texte(ATexte) {}
+  const QString &Texte;
+  size_t Hache() const {
+    if (!hache_) hache_ = std::hash<QString>()(Texte);
+    return *hache_;
+  }
+
+ private:
+  mutable std::optional<size_t> hache_;
+};
+
+struct THacheTexte {
+  using is_transparent = void;
+  size_t operator()(const QString &A) const noexcept { return std::hash<QString>()(A); }
+  size_t operator()(const TTexteHache &A) const noexcept { return A.Hache(); }
 };
 
 // Texts compared as their UTF-16 units, which QString's own comparison, made for ordering,
 // does at several times the cost.
 struct TTextesEgaux {
+  using is_transparent = void;
   bool operator()(const QString &A, const QString &B) const noexcept {
     return A.size() == B.size() &&
            std::memcmp(A.constData(), B.constData(), size_t(A.size()) * sizeof(QChar)) == 0;
   }
+  bool operator()(const TTexteHache &A, const QString &B) const noexcept {
+    return (*this)(A.Texte, B);
+  }
+  bool operator()(const QString &A, const TTexteHache &B) const noexcept {
+    return (*this)(A, B.Texte);
+  }
 };
 // The texts measured and shaped in one font.
-using TTextesMesures = std::unordered_map<QString, TTexteMesure, std::hash<QString>, TTextesEgaux>;
+using TTextesMesures = std::unordered_map<QString, TTexteMesure, THacheTexte, TTextesEgaux>;
+
+// The texts TextOut drew in one font, as their hashes: what tells a text's second drawing (from
+// kept glyphs from then on) from its first. A text drawn once, such as a number that changes at
+// each paint, costs eight bytes here, where an entry with room for its shapings and pixels would
+// be made and freed again for each, its memory pushing the glyph caches out of the processor's.
+// Bounded (forgotten as a whole when half full). Two texts of one hash only send the second's
+// first drawing through the kept glyphs, which give the same pixels.
+class TTextesVus {
+ public:
+  // Whether the text of hash AHache was noted before; it is noted from now on.
+  bool Noter(size_t AHache) {
+    // 0 marks an empty slot.
+    if (AHache == 0) AHache = 1;
+    if (cases_.empty()) cases_.assign(Cases, 0);
+    size_t i = AHache & (Cases - 1);
+    for (; cases_[i] != 0; i = (i + 1) & (Cases - 1))
+      if (cases_[i] == AHache) return true;
+    if (nombre_ >= Cases / 2) {
+      std::fill(cases_.begin(), cases_.end(), 0);
+      nombre_ = 0;
+      i = AHache & (Cases - 1);
+    }
+    cases_[i] = AHache;
+    ++nombre_;
+    return false;
+  }
+
+ private:
+  static constexpr size_t Cases = 2048;
+  std::vector<size_t> cases_;
+  size_t nombre_ = 0;
+};
 
 // The texts of one face, height and weight (what an advance depends on).
 struct TLargeursPolice {
@@ -66,6 +127,7 @@ struct TLargeursPolice {
   int Hauteur = 0;
   bool Gras = false, Italique = false;
   TTextesMesures Textes;
+  TTextesVus DessinesParTextOut;
 };
 
 // What the canvases of the program's main thread measured and shaped, whatever the canvas: a
@@ -144,7 +206,8 @@ struct TCanvas::TTextes {
   std::vector<std::unique_ptr<TLargeursPolice>> Largeurs;
   TLargeursPolice *Courantes = nullptr;
   uint32_t Generation = 0;
-  // The text last measured, its table and its entry (none after a table was emptied).
+  // The text last looked up, its table and its entry: none when it was not there, or after a
+  // table was emptied (a table made since, even at the same address, has not got it either).
   QString TexteDernier;
   TLargeursPolice *TableDerniere = nullptr;
   TTexteMesure *Derniere = nullptr;
@@ -161,6 +224,13 @@ struct TCanvas::TTextes {
   TTexteMesure &Mesure(const TFont &APolice, const QString &Text);
   // A text of the font given, measured or not.
   TTexteMesure &Entree(const TFont &APolice, const QString &Text);
+  // The same when the table has it, nullptr otherwise: nothing is added.
+  TTexteMesure *Chercher(const TFont &APolice, const TTexteHache &Text);
+  // Whether Text is the text last looked up in the current table.
+  bool EstDernier(const QString &Text) const {
+    return TableDerniere == Courantes && Text.isSharedWith(TexteDernier) &&
+           Text.constData() == TexteDernier.constData() && Text.size() == TexteDernier.size();
+  }
   void OublierEmpreintes();
 };
 
@@ -240,14 +310,22 @@ TTexteMesure &TCanvas::TTextes::Entree(const TFont &APolice, const QString &Text
   auto &textes = TextesPolice(APolice);
   // A word is measured, then drawn, by the same string: found again without hashing it. The
   // string kept shares its data, which therefore cannot change or be freed meanwhile.
-  if (Derniere && TableDerniere == Courantes && Text.isSharedWith(TexteDernier) &&
-      Text.constData() == TexteDernier.constData() && Text.size() == TexteDernier.size())
-    return *Derniere;
+  if (Derniere && EstDernier(Text)) return *Derniere;
   TTexteMesure &mesure = textes.try_emplace(Text).first->second;
   Derniere = &mesure;
   TableDerniere = Courantes;
   TexteDernier = Text;
   return mesure;
+}
+
+TTexteMesure *TCanvas::TTextes::Chercher(const TFont &APolice, const TTexteHache &Text) {
+  auto &textes = TextesPolice(APolice);
+  if (EstDernier(Text.Texte)) return Derniere;
+  const auto it = textes.find(Text);
+  Derniere = it == textes.end() ? nullptr : &it->second;
+  TableDerniere = Courantes;
+  TexteDernier = Text.Texte;
+  return Derniere;
 }
 
 TTexteMesure &TCanvas::TTextes::Mesure(const TFont &APolice, const QString &Text) {
@@ -270,11 +348,19 @@ int TCanvas::LargeurTexte(const QString &Text) {
 }
 
 std::optional<int> TCanvas::LargeurConnue(const QString &Text) {
-  return Textes().Entree(FFont, Text).Largeur;
+  const TTexteMesure *mesure = Textes().Chercher(FFont, TTexteHache(Text));
+  return mesure ? mesure->Largeur : std::nullopt;
 }
 
 bool TCanvas::TexteRedessine(const QString &Text) {
-  return std::exchange(Textes().Entree(FFont, Text).DessineParTextOut, true);
+  TTextes &d = Textes();
+  const TTexteHache texte(Text);
+  TTexteMesure *mesure = d.Chercher(FFont, texte);
+  if (mesure && mesure->DessineParTextOut) return true;
+  // Drawn once before: from now on it has an entry, which its drawing from kept glyphs fills.
+  if (!d.Courantes->DessinesParTextOut.Noter(texte.Hache())) return false;
+  d.Entree(FFont, Text).DessineParTextOut = true;
+  return true;
 }
 
 namespace {

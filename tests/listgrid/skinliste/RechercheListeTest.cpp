@@ -201,4 +201,26 @@ TEST_F(RechercheListe, ApresLaRechercheLaBarreLateraleRevientEnPlace) {
   }
 }
 
+// Between two keystrokes something else writes the hidden rows (hides a row, shows them all): the
+// next results make them again, even when they show the same rows as the last.
+TEST_F(RechercheListe, LesLignesMasqueesEcritesAilleursSontRefaitesALaFrappeSuivante) {
+  ASSERT_TRUE(liste_->LancerRecherche());
+  const std::set<int32_t> carotte{40, 50};
+  Chercher(QStringLiteral("carotte"));
+  ASSERT_EQ(Visibles(), carotte);
+  liste_->LignesMasquees().insert(LigneDe(50));
+  Chercher(QStringLiteral("carot"));
+  EXPECT_EQ(Visibles(), carotte);
+  liste_->LignesMasquees().clear();
+  Chercher(QStringLiteral("carott"));
+  EXPECT_EQ(Visibles(), carotte);
+  // Narrowed, then widened again, from the rows the last results left.
+  Chercher(QStringLiteral("po"));
+  EXPECT_EQ(Visibles(), (std::set<int32_t>{10, 20, 30}));
+  Chercher(QStringLiteral("poi"));
+  EXPECT_EQ(Visibles(), (std::set<int32_t>{10, 30}));
+  Chercher(QStringLiteral("po"));
+  EXPECT_EQ(Visibles(), (std::set<int32_t>{10, 20, 30}));
+}
+
 }  // namespace recherche_liste_test

@@ -4,6 +4,8 @@
 // QPainter::drawText gives.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QPainter>
 
 #include "platform/vcl/graphique/Canvas.h"
@@ -191,6 +193,78 @@ TEST(EmpreinteTexte, TextOutGardeLesMotsRedessinesEtRienDesMotsDessinesUneFois) 
     c.TextOut(10, 10, QStringLiteral("Enregistrer sous..."));
   }
   EXPECT_GT(c.OctetsEmpreintes(), 0u);
+}
+
+// A number that changes at each paint is drawn once: TextOut keeps nothing of it, so that however
+// many such numbers a screen draws, the captions it draws again keep their shapings and pixels.
+TEST(EmpreinteTexte, LesNombresDessinesUneFoisNeChassentPasLesMotsGardes) {
+  TToileBlanche t;
+  TCanvas &c = t.c;
+  for (int fois = 0; fois < 4; ++fois) {
+    t.Effacer();
+    c.TextOut(10, 10, QStringLiteral("Enregistrer sous..."));
+  }
+  const size_t gardes = c.OctetsEmpreintes();
+  ASSERT_GT(gardes, 0u);
+  // More numbers than a font's table of texts holds.
+  for (int i = 0; i < 1100; ++i) c.TextOut(10, 40, QStringLiteral("nombre %1").arg(i));
+  EXPECT_EQ(c.OctetsEmpreintes(), gardes);
+}
+
+// Whatever the canvas remembers of a text (nothing, its first drawing, its shaping and pixels,
+// its width), and after it forgot all that among more texts than it keeps, TextOut draws the
+// pixels of QPainter::drawText.
+TEST(EmpreinteTexte, TextOutDonneLesPixelsDeDrawTextCeQueLeCanevasAitOublie) {
+  enum class EPas { Dessiner, Mesurer, Oublier };
+  using enum EPas;
+  const struct {
+    const char *Nom;
+    std::vector<EPas> Pas;
+  } cas[] = {
+      {"dessine quatre fois", {Dessiner, Dessiner, Dessiner, Dessiner}},
+      {"mesure puis dessine", {Mesurer, Dessiner, Dessiner, Dessiner}},
+      {"oublie apres le premier dessin", {Dessiner, Oublier, Dessiner, Dessiner, Dessiner}},
+      {"oublie apres le deuxieme", {Dessiner, Dessiner, Oublier, Dessiner, Dessiner}},
+      {"oublie apres le troisieme", {Dessiner, Dessiner, Dessiner, Oublier, Dessiner, Dessiner}},
+      {"mesure, dessine, oublie", {Mesurer, Dessiner, Oublier, Dessiner, Dessiner}},
+  };
+  const QString texte = QStringLiteral("Enregistrer sous...");
+  for (const auto &un : cas) {
+    SCOPED_TRACE(un.Nom);
+    TToileBlanche t;
+    TCanvas &c = t.c;
+    c.GetFont()->SetColor(clBlack);
+    QImage attendue(t.image.size(), t.image.format());
+    attendue.fill(Qt::white);
+    QPainter q(&attendue);
+    q.setFont(c.GetFont()->PoliceQt());
+    q.setPen(Qt::black);
+    const int ascent = c.GetFont()->Metriques().Ascent;
+    for (const EPas pas : un.Pas) {
+      switch (pas) {
+        case Dessiner:
+          // On the same clean background each time, where its pixels may be kept and copied.
+          t.Effacer();
+          q.fillRect(attendue.rect(), Qt::white);
+          c.TextOut(10, 10, texte);
+          q.drawText(QPointF(10, 10 + ascent), texte);
+          break;
+        case Mesurer:
+          c.TextExtent(texte);
+          break;
+        case Oublier:
+          // More texts drawn once, and more measured, than the canvas keeps.
+          for (int i = 0; i < 1100; ++i) {
+            const QString autre = QStringLiteral("n° %1").arg(i);
+            c.TextOut(10, 40, autre);
+            q.drawText(QPointF(10, 40 + ascent), autre);
+            c.TextExtent(QStringLiteral("mesure %1").arg(i));
+          }
+          break;
+      }
+      ASSERT_TRUE(t.image == attendue);
+    }
+  }
 }
 
 }  // namespace
