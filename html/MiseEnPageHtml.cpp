@@ -23,6 +23,8 @@ RESOURCESTRING(MiseEnPageHtml_RS_ContenuNul, u"Null content !");
 
 namespace {
 constexpr TColor CouleurCadreControle = 0x776E6B;
+// A block's content has reached nothing yet: below every coordinate a pass uses.
+constexpr int SansAtteinte = INT_MIN / 4;
 constexpr TColor CouleurPuceDefaut = 0x4B4B4B;
 
 bool EstCaractereCoupure(QChar c) {
@@ -1469,6 +1471,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   FEtat.Bas = d.Contenu.Bottom;
   FEtat.X = d.Contenu.Left;
   FEtat.Y = d.Contenu.Top;
+  // The content's own reach, below any reach until it places something.
+  FEtat.MaxX = SansAtteinte;
   FEtat.PremierDeLigne = true;
   FEtat.SansEspaces = true;
   FEtat.TexteVisible = false;
@@ -1490,10 +1494,15 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   const int basContenu = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
   if (FEtat.Calcul && ok)
     AHC.FCalcRects = {TRect(d.Contenu.Left, d.Contenu.Top, d.Contenu.Right, basContenu)};
-  const int maxX = FEtat.MaxX;
+  const int atteinte = FEtat.MaxX;
   const TEtat etatContenu = FEtat;
   FEtat = etatAvant;
-  FEtat.MaxX = std::max(FEtat.MaxX, maxX);
+  // A block that holds something reaches past it by its own room on the right (padding, border,
+  // margin): across that reach its content keeps the width it was laid out across. A cell's
+  // table adds the cell's room itself.
+  if (atteinte != SansAtteinte)
+    FEtat.MaxX = std::max(
+        FEtat.MaxX, atteinte + (&AHC == FCelluleTableau ? 0 : d.Exterieur.Right - d.Contenu.Right));
   FEtat.DernierBloc = &AHC;
   // The lines read or recorded inside go on counting outside.
   FEtat.IndexLigne = etatContenu.IndexLigne;
