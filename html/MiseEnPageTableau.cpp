@@ -159,15 +159,21 @@ int TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AConten
   AGrille.CalculerHauteurs(hauteursLignes, AEspace);
   AGrille.Table->FTableLayout = AGrille.Layout;
 
-  // Across a narrower room that still holds the natural widths, the table keeps them (no width
-  // asked, nothing to share out) and each cell, measured across the room less its padding, is
-  // laid out across a width that still holds all it reached: every line breaks where it broke,
-  // unless a placement took the room. A cell cut short took the table's height.
+  // Across a narrower room that still holds the natural widths and each cell's own (a cell
+  // spanning columns may take the spacings between them), the table keeps the natural widths
+  // (no width asked, nothing to share out) and each cell, measured across the room less its
+  // padding, is laid out across a width that still holds all it reached: every line breaks
+  // where it broke, unless a placement took the room. A cell cut short took the table's height.
   if (FPrisesSurLaPlace != prises || AGrille.Layout != tlFixed || demandee > 0) return 0;
-  for (const auto &ligne : AGrille.Cells)
-    for (const TTableManager::TypeCellSizes &s : ligne)
-      if (s.Block && !s.Block->FHidden && !s.Complete) return 0;
-  return AGrille.WidthFinal;
+  int naturelle = AGrille.WidthFinal - (AGrille.MaxCols + 1) * AEspace;
+  for (const auto &ligne : AGrille.Cells) {
+    for (const TTableManager::TypeCellSizes &s : ligne) {
+      if (!s.Block || s.Block->FHidden) continue;
+      if (!s.Complete) return 0;
+      naturelle = std::max(naturelle, s.OrigSize.cx);
+    }
+  }
+  return naturelle + (AGrille.MaxCols + 1) * AEspace;
 }
 
 bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu) {

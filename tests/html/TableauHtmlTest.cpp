@@ -365,6 +365,10 @@ TEST(TableauHtml, UnePeintureALaLargeurMesureeDonneLImageDUneMiseEnPageNeuve) {
       {"cellule alignée à droite",
        u"<table border=\"1\"><tr><td align=\"right\">ab<br>cdef ghij</td><td>k</td></tr></table>"_s,
        true},
+      {"cellule sur deux colonnes",
+       u"<table><tr><td>ab</td><td>cd</td></tr><tr><td colspan=\"2\">un texte un peu plus long "
+       u"que les autres un texte un peu plus long que les autres un texte</td></tr></table>"_s,
+       false},
       {"table en pourcentage",
        u"<table border=\"1\" style=\"width:60%\"><tr><td>ab</td><td>cd</td></tr></table>"_s, false},
       {"table en pixels", u"<table border=\"1\" width=\"120\"><tr><td>ab</td></tr></table>"_s,
