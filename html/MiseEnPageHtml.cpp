@@ -23,6 +23,8 @@ RESOURCESTRING(MiseEnPageHtml_RS_ContenuNul, u"Null content !");
 
 namespace {
 constexpr TColor CouleurCadreControle = 0x776E6B;
+// A block's content has reached nothing yet: below every coordinate a pass uses.
+constexpr int SansAtteinte = INT_MIN / 4;
 constexpr TColor CouleurPuceDefaut = 0x4B4B4B;
 
 bool EstCaractereCoupure(QChar c) {
@@ -558,6 +560,7 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
     }
     if (nowrap && ellipse && FEtat.X >= FEtat.Droite) {
       MarquerNonVisible(AHC);
+      PriseSurLaPlace();
       FEtat.X = FEtat.Droite;
       return true;
     }
@@ -596,6 +599,7 @@ bool TMiseEnPageHtml::DisposerTexte(THtmlInLine &AHC) {
     if (tropLong) ligneForcee = true;
     if (nowrap && ellipse && FEtat.X > FEtat.Droite) {
       MarquerNonVisible(AHC);
+      PriseSurLaPlace();
       FEtat.X = FEtat.Droite;
       return true;
     }
@@ -647,6 +651,7 @@ void TMiseEnPageHtml::AvancerApresMorceau(int ALargeur, bool ATropLong) {
   FEtat.SansEspaces = false;
   ++FEtat.MotsLigne;
   if (ATropLong) {
+    PriseSurLaPlace();
     FEtat.X = FEtat.Droite;
   } else {
     FEtat.X += ALargeur;
@@ -817,6 +822,8 @@ bool TMiseEnPageHtml::DisposerHr(THtmlInLine &AHC) {
     MarquerNonVisible(AHC);
     return false;
   }
+  // Across the room, or centred in it.
+  PriseSurLaPlace();
   int gauche = FEtat.Gauche, droite = FEtat.Droite;
   if (AHC.FWidth > 0) {
     const int l = std::min(RealSize(AHC.FWidth), droite - gauche);
@@ -1035,7 +1042,7 @@ bool TMiseEnPageHtml::OuvrirControle(THtmlInLine &AHC, int ALargeur, int AHauteu
 void TMiseEnPageHtml::FermerControle(THtmlInLine &AHC, const TRect &ABoite) {
   AHC.FRects.push_back(ABoite);
   FEtat.X += ABoite.Width() + RealSize(AHC.FMargins[bRight]) + FEspaceComposant;
-  FEtat.MaxX = std::max(FEtat.MaxX, std::min(FEtat.X, FEtat.Droite));
+  FEtat.MaxX = std::max(FEtat.MaxX, BorneADroite(FEtat.X));
   FEtat.PremierDeLigne = false;
   FEtat.SansEspaces = false;
 }
@@ -1070,7 +1077,10 @@ bool TMiseEnPageHtml::DisposerSaisieOuBouton(THtmlInLine &AHC) {
   w += 2 * FEspaceComposant;
   if (AHC.FInputType == iaChips) w += h;
   w = std::max(w, texte ? FLargeurMinSaisie : FLargeurMinBouton);
-  w = std::min(w, FEtat.Droite - FEtat.Gauche);
+  if (w > FEtat.Droite - FEtat.Gauche) {
+    PriseSurLaPlace();
+    w = FEtat.Droite - FEtat.Gauche;
+  }
   TRect boite;
   if (!OuvrirControle(AHC, w, h, trait, boite)) return false;
   if (Peindre()) {
@@ -1145,7 +1155,11 @@ bool TMiseEnPageHtml::DisposerSelect(THtmlInLine &AHC) {
     if (!e->EstBloc()) w = std::max(w, c.TextWidth(static_cast<THtmlInLine &>(*e).ClearText()));
   const int bouton = FEspace.cy + 2 * trait;
   const int h = FEspace.cy + 2 * FPaddingSaisie;
-  w = std::min(w + 2 * FEspaceComposant + bouton, FEtat.Droite - FEtat.Gauche);
+  w += 2 * FEspaceComposant + bouton;
+  if (w > FEtat.Droite - FEtat.Gauche) {
+    PriseSurLaPlace();
+    w = FEtat.Droite - FEtat.Gauche;
+  }
   TRect boite;
   if (!OuvrirControle(AHC, w, h, trait, boite)) return false;
   if (Peindre()) {
@@ -1188,9 +1202,10 @@ bool TMiseEnPageHtml::DisposerTextArea(THtmlInLine &AHC) {
     MarquerNonVisible(AHC);
     return false;
   }
-  const int w = std::min<int64_t>(
-      AHC.Rares().FCols > 0 ? int64_t(AHC.Rares().FCols) * FLargeurM : 25 * FLargeurM,
-      FEtat.Droite - FEtat.Gauche);
+  const int64_t colonnes =
+      AHC.Rares().FCols > 0 ? int64_t(AHC.Rares().FCols) * FLargeurM : 25 * FLargeurM;
+  if (colonnes > FEtat.Droite - FEtat.Gauche) PriseSurLaPlace();
+  const int w = static_cast<int>(std::min<int64_t>(colonnes, FEtat.Droite - FEtat.Gauche));
   const int h = static_cast<int>(std::min<int64_t>(
       AHC.Rares().FRows > 0 ? int64_t(AHC.Rares().FRows + 2) * FHauteurDefaut : 2 * FHauteurDefaut,
       INT_MAX / 4));
@@ -1223,7 +1238,7 @@ bool TMiseEnPageHtml::DisposerTextArea(THtmlInLine &AHC) {
   AHC.FRects.push_back(boite);
   FEtat.HauteurLigne = std::max(FEtat.HauteurLigne, h);
   FEtat.X += w + FEspaceComposant;
-  FEtat.MaxX = std::max(FEtat.MaxX, std::min(FEtat.X, FEtat.Droite));
+  FEtat.MaxX = std::max(FEtat.MaxX, BorneADroite(FEtat.X));
   FEtat.PremierDeLigne = false;
   FEtat.SansEspaces = false;
   return true;
@@ -1378,6 +1393,8 @@ bool TMiseEnPageHtml::DisposerLegende(THtmlBlock &AFieldSet, THtmlBlock &ALegend
   NonRejouable();
   // The legend sits in the field set's box narrowed by a button space on each side, its middle
   // on the top border.
+  // Its room is narrower than the box by more than its reach tells.
+  PriseSurLaPlace();
   const TEtat sauve = FEtat;
   FEtat.Gauche = AContenu.Left + FHauteurDefaut;
   FEtat.Droite = std::max(FEtat.Gauche + 1, AContenu.Right - FHauteurDefaut);
@@ -1469,6 +1486,8 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   FEtat.Bas = d.Contenu.Bottom;
   FEtat.X = d.Contenu.Left;
   FEtat.Y = d.Contenu.Top;
+  // The content's own reach, below any reach until it places something.
+  FEtat.MaxX = SansAtteinte;
   FEtat.PremierDeLigne = true;
   FEtat.SansEspaces = true;
   FEtat.TexteVisible = false;
@@ -1490,10 +1509,15 @@ bool TMiseEnPageHtml::DisposerBloc(THtmlBlock &AHC) {
   const int basContenu = FEtat.Y + (FEtat.PremierDeLigne ? 0 : GetLineHeight());
   if (FEtat.Calcul && ok)
     AHC.FCalcRects = {TRect(d.Contenu.Left, d.Contenu.Top, d.Contenu.Right, basContenu)};
-  const int maxX = FEtat.MaxX;
+  const int atteinte = FEtat.MaxX;
   const TEtat etatContenu = FEtat;
   FEtat = etatAvant;
-  FEtat.MaxX = std::max(FEtat.MaxX, maxX);
+  // A block that holds something reaches past it by its own room on the right (padding, border,
+  // margin): across that reach its content keeps the width it was laid out across. A cell's
+  // table adds the cell's room itself.
+  if (atteinte != SansAtteinte)
+    FEtat.MaxX = std::max(
+        FEtat.MaxX, atteinte + (&AHC == FCelluleTableau ? 0 : d.Exterieur.Right - d.Contenu.Right));
   FEtat.DernierBloc = &AHC;
   // The lines read or recorded inside go on counting outside.
   FEtat.IndexLigne = etatContenu.IndexLigne;
@@ -1546,9 +1570,13 @@ void TMiseEnPageHtml::MesurerBoitesBloc(THtmlBlock &AHC, TDispositionBloc &AD) {
   if (AD.Cache)
     contenu.Bottom = std::min(FEtat.Bas, e.Top + AD.HauteurPropre - AD.Mb - AD.Bords[bBottom] -
                                              RealSize(AHC.FPaddings[bBottom]));
-  if (contenu.Right <= contenu.Left) contenu.Right = contenu.Left + 1;
+  if (contenu.Right <= contenu.Left) {
+    PriseSurLaPlace();
+    contenu.Right = contenu.Left + 1;
+  }
   if (AHC.FBlockType == hbBlockquote) {
     const int retrait = 3 * GetLineHeight();
+    if (contenu.Left + retrait > contenu.Right - 1) PriseSurLaPlace();
     contenu.Left = std::min(contenu.Left + retrait, contenu.Right - 1);
   }
 }

@@ -161,7 +161,9 @@ class TMiseEnPageHtml {
   // Tables (MiseEnPageTableau.cpp): the grid measured when needed, then the caption and the
   // rows placed from AContenu's top-left corner, cells painted unless measuring.
   bool DisposerTableau(THtmlBlock &ATable, const TRect &AContenu);
-  void MesurerTableau(TTableManager &AGrille, const TRect &AContenu, int AEspace);
+  // Answers the narrowest width of AContenu at which the measure holds as made (0 when it holds
+  // at AContenu's width alone).
+  int MesurerTableau(TTableManager &AGrille, const TRect &AContenu, int AEspace);
   // The room a cell keeps around its content inside its outer rectangle: the table's cell
   // padding and the cell's own borders.
   struct TMargesCellule {
@@ -187,6 +189,15 @@ class TMiseEnPageHtml {
   void OublierMesure(size_t ADebut);
 
   bool Peindre() const { return !FEtat.Calcul; }
+  // A placement that took the room (an extent cut or stretched to it, a box centred in it)
+  // rather than only a line break: what was measured across the room holds at that width alone.
+  void PriseSurLaPlace() { ++FPrisesSurLaPlace; }
+  // AX, or the right edge when it is past it.
+  int BorneADroite(int AX) {
+    if (AX <= FEtat.Droite) return AX;
+    PriseSurLaPlace();
+    return FEtat.Droite;
+  }
 
   // The replay of a paint (RejeuPeintureHtml.cpp). A pass keeps what it draws only while every
   // node it reaches is of the kinds whose painting is a text or a fill (words, line breaks,
@@ -318,6 +329,10 @@ class TMiseEnPageHtml {
   // measure, and an aligned block its lines, while their width and this epoch stay.
   uint64_t FPasse = 0;
   uint64_t FEpoque = 0;
+  // Counts the placements that took the room (PriseSurLaPlace): a measure during which it did
+  // not move lays out alike across any narrower width that still holds all it reached, every
+  // line breaking where it broke.
+  uint64_t FPrisesSurLaPlace = 0;
   QString FSignatureReglages;
   uint64_t FGenerationEpoque = 0;
   uint32_t FFacesEpoque = 0;

@@ -71,8 +71,9 @@ TMiseEnPageHtml::TContenuCellule TMiseEnPageHtml::DisposerCellule(THtmlBlock &AC
   return r;
 }
 
-void TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AContenu, int AEspace) {
+int TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AContenu, int AEspace) {
   const int place = AGrille.TableSize.cx;
+  const uint64_t prises = FPrisesSurLaPlace;
   AGrille.CalculerLargeursDemandees([this](int v) { return RealSize(v); });
   std::fill(AGrille.CellWPaddings.begin(), AGrille.CellWPaddings.end(), 0);
 
@@ -157,6 +158,22 @@ void TMiseEnPageHtml::MesurerTableau(TTableManager &AGrille, const TRect &AConte
   }
   AGrille.CalculerHauteurs(hauteursLignes, AEspace);
   AGrille.Table->FTableLayout = AGrille.Layout;
+
+  // Across a narrower room that still holds the natural widths and each cell's own (a cell
+  // spanning columns may take the spacings between them), the table keeps the natural widths
+  // (no width asked, nothing to share out) and each cell, measured across the room less its
+  // padding, is laid out across a width that still holds all it reached: every line breaks
+  // where it broke, unless a placement took the room. A cell cut short took the table's height.
+  if (FPrisesSurLaPlace != prises || AGrille.Layout != tlFixed || demandee > 0) return 0;
+  int naturelle = AGrille.WidthFinal - (AGrille.MaxCols + 1) * AEspace;
+  for (const auto &ligne : AGrille.Cells) {
+    for (const TTableManager::TypeCellSizes &s : ligne) {
+      if (!s.Block || s.Block->FHidden) continue;
+      if (!s.Complete) return 0;
+      naturelle = std::max(naturelle, s.OrigSize.cx);
+    }
+  }
+  return naturelle + (AGrille.MaxCols + 1) * AEspace;
 }
 
 bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu) {
@@ -172,6 +189,8 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
   const int place = AContenu.Width() - (g.MaxCols + 1) * espace;
   if (place <= 0) return true;
   if (Bas() - AContenu.Top < GetLineHeight()) return false;
+  // Inside a measure, a table's fitting takes the cell's room, or repeats one that may have.
+  if (FEtat.SousPasse) PriseSurLaPlace();
 
   // A measure without bottom repeats the one made at this width earlier in the pass.
   const bool memoire = FEtat.Calcul && Bas() >= SansBas;
@@ -186,8 +205,7 @@ bool TMiseEnPageHtml::DisposerTableau(THtmlBlock &ATable, const TRect &AContenu)
   }
   g.TableSize = TSize{place, std::max(0, Bas() - AContenu.Top - espace)};
   if ((FEtat.Calcul && !FEtat.SousPasse) || !g.MesureValide(AContenu, FEpoque)) {
-    MesurerTableau(g, AContenu, espace);
-    g.RetenirMesure(AContenu, FEpoque);
+    g.RetenirMesure(AContenu, FEpoque, MesurerTableau(g, AContenu, espace));
   }
   const int gauche = AContenu.Left;
   const int droite = gauche + g.WidthFinal;

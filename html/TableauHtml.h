@@ -49,13 +49,18 @@ class TTableManager {
   // The outer height of a cell starting at ARow, over the rows it spans.
   int HauteurCellule(int ARow, const TypeCellSizes &ACell, int ASpacing) const;
 
-  // Whether the caches hold a measure for this width and these pass settings.
+  // Whether the caches hold a measure for this width and these pass settings. A measure made
+  // at one width holds at a narrower one down to ALargeurMin (0: none) when RetenirMesure was
+  // told so: the layout gives it only to a measure none of whose placements took the room.
   bool MesureValide(const TRect &AArea, uint64_t AReglages) const {
-    return FMesure && FLastContextArea.Width() == AArea.Width() && FReglages == AReglages;
+    if (!FMesure || FReglages != AReglages) return false;
+    const int largeur = AArea.Width(), mesuree = FLastContextArea.Width();
+    return largeur == mesuree || (FLargeurMin > 0 && FLargeurMin <= largeur && largeur <= mesuree);
   }
-  void RetenirMesure(const TRect &AArea, uint64_t AReglages) {
+  void RetenirMesure(const TRect &AArea, uint64_t AReglages, int ALargeurMin) {
     FLastContextArea = AArea;
     FReglages = AReglages;
+    FLargeurMin = ALargeurMin;
     FMesure = true;
   }
 
@@ -99,6 +104,7 @@ class TTableManager {
  private:
   bool FMesure = false;
   uint64_t FReglages = 0;
+  int FLargeurMin = 0;
   uint64_t FPasseMemo = 0;
   std::vector<TMemo> FMemos;
 };

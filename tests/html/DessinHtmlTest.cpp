@@ -746,6 +746,30 @@ TEST(DessinHtml, UneMargeNegativeNeRendPasUneMesureRenversee) {
   EXPECT_GE(r.Right, r.Left);
 }
 
+// A viewer fitting its text lays it out at the width a measure reported: that width holds the
+// lines the measure found, the room a block keeps on its right included.
+TEST(DessinHtml, UneMesureALaLargeurQuElleARapporteeRendLaMemeTaille) {
+  const char *const sources[] = {
+      "<div style=\"padding-right:30px\">ab cd</div>",
+      "<div style=\"border-right:12px solid red\">ab cd</div>",
+      "<div style=\"margin-right:25px\"><div style=\"padding-right:5px\">ab cd ef</div></div>",
+      "<table border=\"1\"><tr><td><div style=\"padding-right:30px\">ab cd</div></td></tr></table>",
+      "<p>ab cd</p><div style=\"padding-right:40px\">ef</div>",
+  };
+  for (const char *source : sources) {
+    SCOPED_TRACE(source);
+    THtmlDocument doc;
+    doc.SetHTMLString(QString::fromUtf8(source));
+    TBitmap image(4, 4);
+    TypeDrawErrors erreurs;
+    const TRect r = doc.Draw(*image.GetCanvas(), Rect(0, 0, 300, 65535), {doCalcSize}, erreurs);
+    ASSERT_LT(r.Right, 300);
+    const TRect again =
+        doc.Draw(*image.GetCanvas(), Rect(0, 0, r.Right, 65535), {doCalcSize}, erreurs);
+    EXPECT_EQ(again, r);
+  }
+}
+
 TEST(DessinHtml, UnDocumentProfondDeCentMilleNiveauxSeDisposeEtSePeint) {
   const struct {
     const char *ouverture, *fermeture;

@@ -3,6 +3,8 @@
 // tests on cells and rows.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QStringList>
 
 #include "html/QvDrawHTML.h"
@@ -343,6 +345,98 @@ TEST(TableauHtml, DesTablesImbriqueesAuPlusProfondSeMesurentEnTempsLineaire) {
   EXPECT_FALSE(racine->ZoneRect().IsEmpty());
   EXPECT_TRUE(THtmlDocument::GetNodeText(racine).contains(u"fond"_s));
   EXPECT_EQ(doc.SearchWords({u"fond"_s}, {}).size(), 1u);
+}
+
+// What a viewer fitting its text does: a measure across the room, then the paint at the width
+// it measured. Whatever the paint keeps of the measure, it draws, pixel for pixel, what a fresh
+// document painted at that width draws; and a table none of whose placements took the room
+// keeps its cells' measure there.
+TEST(TableauHtml, UnePeintureALaLargeurMesureeDonneLImageDUneMiseEnPageNeuve) {
+  const int W = 320, H = 160;
+  const struct {
+    const char *nom;
+    QString source;
+    bool mesureGardee;
+  } cas[] = {
+      {"texte simple", u"<table><tr><td>ab cd</td><td>efgh ijkl mn</td></tr></table>"_s, true},
+      {"texte centré",
+       u"<table><tr><td><p style=\"text-align:center\">ab</p>cdefgh ijkl</td></tr></table>"_s,
+       true},
+      {"cellule alignée à droite",
+       u"<table border=\"1\"><tr><td align=\"right\">ab<br>cdef ghij</td><td>k</td></tr></table>"_s,
+       true},
+      {"cellule sur deux colonnes",
+       u"<table><tr><td>ab</td><td>cd</td></tr><tr><td colspan=\"2\">un texte un peu plus long "
+       u"que les autres un texte un peu plus long que les autres un texte</td></tr></table>"_s,
+       false},
+      {"table en pourcentage",
+       u"<table border=\"1\" style=\"width:60%\"><tr><td>ab</td><td>cd</td></tr></table>"_s, false},
+      {"table en pixels", u"<table border=\"1\" width=\"120\"><tr><td>ab</td></tr></table>"_s,
+       false},
+      {"filet", u"<table><tr><td>abc def<hr style=\"width:20px\">gh</td></tr></table>"_s, false},
+      {"mot long",
+       u"<table><tr><td style=\"width:30px\">anticonstitutionnellement</td><td>b</td></tr>"
+       u"</table>"_s,
+       false},
+      {"table dans une cellule",
+       u"<table><tr><td><table border=\"1\" style=\"width:100%\"><tr><td>a</td></tr></table>"
+       u"bcdef</td></tr></table>"_s,
+       false},
+      {"bloc à marge droite",
+       u"<table border=\"1\"><tr><td><div style=\"padding-right:30px\">ab cd</div></td></tr>"
+       u"</table>"_s,
+       false},
+      {"liste et citation",
+       u"<table><tr><td><ul><li>ab cd</li><li>ef</li></ul><blockquote>gh ij</blockquote></td>"
+       u"<td>k</td></tr></table>"_s,
+       true},
+      {"conteneur encadré",
+       u"<table><tr><td>ab <span style=\"border:2px solid red; padding:0 6px\">cd ef</span> gh"
+       u"</td></tr></table>"_s,
+       true},
+      {"cadre et légende",
+       u"<table><tr><td><fieldset><legend>titre long</legend>ab</fieldset></td></tr></table>"_s,
+       false},
+      {"liste de choix et case",
+       u"<table><tr><td>ab <select><option>un choix</option></select> <input "
+       u"type=\"checkbox\"> cd</td></tr></table>"_s,
+       true},
+      {"saisie", u"<table><tr><td>ab <input type=\"text\" size=\"4\"></td></tr></table>"_s, true},
+  };
+  for (const auto &c : cas) {
+    SCOPED_TRACE(c.nom);
+    THtmlDocument mesure;
+    mesure.SetHTMLString(c.source);
+    mesure.SetDefaultFont(u"Arial"_s, 8, {});
+    TBitmap image(W, H);
+    TypeDrawErrors erreurs;
+    const TRect r = mesure.Draw(*image.GetCanvas(), Rect(0, 0, W, H), {doCalcSize}, erreurs);
+    ASSERT_GT(r.Right, 0);
+    ASSERT_LE(r.Right, W);
+    const auto *table = static_cast<THtmlBlock *>(mesure.FlatChildNodes().at(0));
+    ASSERT_TRUE(THtmlDocument::TestBlockType(table, {hbTable}));
+    const int largeurMesuree = table->TableManager()->Cells[0][0].LargeurMesuree;
+    const auto peindre = [&](THtmlDocument &ADoc) {
+      TBitmap i(r.Right, H);
+      i.SetPixelFormat(pf32bit);
+      i.GetCanvas()->GetBrush()->SetColor(Fond);
+      i.GetCanvas()->FillRect(Rect(0, 0, r.Right, H));
+      TypeDrawErrors e;
+      ADoc.Draw(*i.GetCanvas(), Rect(0, 0, r.Right, H), {}, e);
+      return i.Image().copy();
+    };
+    const QImage apres = peindre(mesure);
+    QImage vide(apres.size(), apres.format());
+    vide.fill(QColor(255, 0, 255));
+    ASSERT_NE(apres, vide) << "something is painted";
+    THtmlDocument neuf;
+    neuf.SetHTMLString(c.source);
+    neuf.SetDefaultFont(u"Arial"_s, 8, {});
+    EXPECT_EQ(apres, peindre(neuf));
+    if (c.mesureGardee) {
+      EXPECT_EQ(table->TableManager()->Cells[0][0].LargeurMesuree, largeurMesuree);
+    }
+  }
 }
 
 }  // namespace tableau_html_test
