@@ -2,11 +2,13 @@
 // rules viewer redrawn with its marks, against the bare HTML document laying out and drawing the
 // same HTML into a bitmap of the viewer's size. The keystrokes alternate between a password that
 // breaks one rule and one that keeps them all, so every one changes the marks. Target: the
-// keystroke within 1.5 times the bare document. Measured: about 1.55 times on a busy core (it
+// keystroke within 1.5 times the bare document. Measured: 1.49-1.51 times on a busy core (it
 // was 2.5 while each keystroke showed the 24-bit buffer three times, each through Qt's slow
-// 32-bit conversion, and 1.8 while the 32-bit buffer was shown through Qt's conversion to RGB32,
-// which shares the work out to its thread pool). What remains is mostly the viewer's measuring
-// pass before the drawing and the one showing of the buffer (a read of its alpha, then the copy).
+// 32-bit conversion, 1.8 while the 32-bit buffer was shown through Qt's conversion to RGB32,
+// which shares the work out to its thread pool, and 1.55 while the drawing measured the rules
+// table again at the viewer's measured width). What remains is mostly the viewer's measuring
+// pass before the drawing (the table is measured there only) and the one showing of the buffer
+// (a read of its alpha, then the copy).
 #include <benchmark/benchmark.h>
 
 #include <memory>
