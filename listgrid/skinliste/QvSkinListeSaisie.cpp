@@ -107,7 +107,7 @@ void TQvSkinListe::MouseMove(TShiftState Shift, int X, int Y) {
     RedessinerZonesFixes();
     Invalidate();
   }
-  int curseur = GetGrille()->NormalCursor;
+  int curseur = GetGrille()->GetNormalCursor();
   TListCoord cellule;
   if (TAbstractInfoColonne *col = GetFixedBottomCellEnPoint(p, cellule)) {
     if (cellule != FCelluleSurvolee) {
@@ -300,7 +300,7 @@ void TQvSkinListe::ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) {
   // release carries no Ctrl any more.
   if (!AShift.Contains(ssCtrl)) return;
   TVelmoListe *g = GetGrille();
-  const bool zoomPermis = g->FZoomAutorise && !ZoomBloque;
+  const bool zoomPermis = g->GetZoomAutorise() && !ZoomBloque;
   const bool maj = AShift.Contains(ssShift);
   bool fait = false;
   switch (AKey) {

@@ -35,10 +35,10 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   // The program's colour set, the form's background, a white (black under the dark theme) grid.
   TVelmoListe *g = GetGrille();
   g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
-  g->FCouleurFond = CouleurFondFenetre();
+  g->SetCouleurFond(CouleurFondFenetre());
   // The creation row is a row of the list, its caption and circled plus telling it apart: on the
   // grid's own black default it was a solid black band.
-  g->SetCouleurLigneCreation(g->FCouleurFond);
+  g->SetCouleurLigneCreation(g->GetCouleurFond());
   ComPtr<IGestionSkin> skin;
   TJeuxCouleurs jeu = g->GetJeuxCouleurs();
   if (TQvSkinForm::TryObtenirGestionSkin(skin)) {
@@ -182,7 +182,7 @@ void TQvSkinListe::SetNombreNiveaux(int N) {
   if (N < 0 || N > 9 || N == FNombreNiveaux) return;
   FNombreNiveaux = N;
   // The grid collapses and expands by its own count of levels, and names them by it.
-  GetGrille()->NombreNiveaux = N;
+  GetGrille()->SetNombreNiveaux(N);
   NiveauCourant = std::min(1, N);
   // The level buttons are made again; the no-grouping button goes with them.
   CreerBoutonsNiveaux();
@@ -319,16 +319,16 @@ void TQvSkinListe::SetCursor(int A) {
   GetGrille()->SetCursor(A);
 }
 int TQvSkinListe::GetHintCursor() const {
-  return GetGrille()->HintCursor;
+  return GetGrille()->GetHintCursor();
 }
 void TQvSkinListe::SetHintCursor(int A) {
-  GetGrille()->HintCursor = A;
+  GetGrille()->SetHintCursor(A);
 }
 int TQvSkinListe::GetNormalCursor() const {
-  return GetGrille()->NormalCursor;
+  return GetGrille()->GetNormalCursor();
 }
 void TQvSkinListe::SetNormalCursor(int A) {
-  GetGrille()->NormalCursor = A;
+  GetGrille()->SetNormalCursor(A);
 }
 int TQvSkinListe::GetDragCursor() const {
   return GetGrille()->TControl::GetDragCursor();
@@ -344,10 +344,10 @@ void TQvSkinListe::SetDragMode(TDragMode A) {
   GetGrille()->SetDragMode(A);
 }
 bool TQvSkinListe::GetEditable() const {
-  return GetGrille()->Editable;
+  return GetGrille()->GetEditable();
 }
 void TQvSkinListe::SetEditable(bool A) {
-  GetGrille()->Editable = A;
+  GetGrille()->SetEditable(A);
 }
 
 bool TQvSkinListe::GetEnabled() const {
@@ -361,16 +361,16 @@ void TQvSkinListe::SetEnabled(bool A) {
 }
 
 QString TQvSkinListe::GetLibelleCreationCourt() const {
-  return GetGrille()->LibelleCreationCourt;
+  return GetGrille()->GetLibelleCreationCourt();
 }
 void TQvSkinListe::SetLibelleCreationCourt(const QString &A) {
-  GetGrille()->LibelleCreationCourt = A;
+  GetGrille()->SetLibelleCreationCourt(A);
 }
 QString TQvSkinListe::GetLibelleCreationLong() const {
-  return GetGrille()->LibelleCreationLong;
+  return GetGrille()->GetLibelleCreationLong();
 }
 void TQvSkinListe::SetLibelleCreationLong(const QString &A) {
-  GetGrille()->LibelleCreationLong = A;
+  GetGrille()->SetLibelleCreationLong(A);
 }
 
 void TQvSkinListe::SetJeuCouleurs(const TJeuxCouleurs &AJeu) {

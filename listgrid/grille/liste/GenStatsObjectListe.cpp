@@ -15,8 +15,8 @@ bool TGenStatsObjectListe::PreparerColonne(int32_t AColonne) {
   if (!col) return false;
   if (col->FStatInfosCell && !col->FStatInfosCell->empty()) return true;
   FListe->Colonnes().AnalyserTypesColonne(AColonne, 0);
-  if (col->FStatInfosCell) *col->FStatInfosCell = FListe->FCellulesRecherche;
-  col->FStatTypeCell = FListe->FTypeCelluleRecherche;
+  if (col->FStatInfosCell) *col->FStatInfosCell = FListe->GetCellulesRecherche();
+  col->FStatTypeCell = FListe->GetTypeCelluleRecherche();
   return true;
 }
 

@@ -47,7 +47,7 @@ void TVelmoListe::EnregistrerIdentites() {
   if (!d_->FInterfaceurListe) return;
   TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
   const bool cles = d_->FInterfaceurListe->AvecCles();
-  if (cles && FIdentitesGelees) return;
+  if (cles && d_->FIdentitesGelees) return;
   if (!cles && !index) return;
   d_->FIdentitesLignes.clear();
   d_->FClesSelection.clear();
@@ -81,19 +81,19 @@ void TVelmoListe::EnregistrerIdentites() {
 
 void TVelmoListe::GelerIdentites() {
   EnregistrerIdentites();
-  FIdentitesGelees = true;
+  d_->FIdentitesGelees = true;
 }
 
 void TVelmoListe::DegelerEtRestaurer() {
-  if (!FIdentitesGelees) return;
-  FIdentitesGelees = false;
+  if (!d_->FIdentitesGelees) return;
+  d_->FIdentitesGelees = false;
   RestaurerIdentites();
 }
 
 void TVelmoListe::RestaurerIdentites() {
   if (!d_->FInterfaceurListe) return;
   const bool cles = d_->FInterfaceurListe->AvecCles();
-  if (cles && FIdentitesGelees) return;
+  if (cles && d_->FIdentitesGelees) return;
   TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
   if (!cles && !index) return;
   const bool avecMasquees = !d_->FIdentitesMasquees.empty() || !d_->FClesMasquees.empty();
@@ -170,14 +170,14 @@ void TVelmoListe::RestaurerIdentites() {
 
 void TVelmoListe::AvantChangementTaille() {
   if (!d_->FInterfaceurListe) return;
-  if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees) return;
+  if (d_->FInterfaceurListe->AvecCles() && d_->FIdentitesGelees) return;
   EnregistrerIdentites();
 }
 
 void TVelmoListe::ApresChangementTaille(bool APreserverSelection) {
   if (!d_->FInterfaceurListe) return;
   if (APreserverSelection) {
-    if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees)
+    if (d_->FInterfaceurListe->AvecCles() && d_->FIdentitesGelees)
       DegelerEtRestaurer();
     else
       RestaurerIdentites();

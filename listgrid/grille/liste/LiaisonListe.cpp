@@ -143,7 +143,7 @@ void TVelmoListe::DetacherInterfaceur() {
   d_->FIdentitesMasquees.clear();
   d_->FClesMasquees.clear();
   d_->FNumerosAffiches.clear();
-  FIdentitesGelees = false;
+  d_->FIdentitesGelees = false;
   d_->FIdentitesEnregistrees = false;
   if (!d_->FInterfaceurListe) return;
   // Cleared before the calls so that a handler reached through them sees the grid unbound.
@@ -200,7 +200,7 @@ void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32
   }
   // During a reload (identities frozen) the rows wait for the reload's own size change, which
   // restores the frozen selection once.
-  if (AGenre != mxVidage && !FIdentitesGelees && !d_->FDeploiementEnCours &&
+  if (AGenre != mxVidage && !d_->FIdentitesGelees && !d_->FDeploiementEnCours &&
       d_->FInterfaceurListe) {
     if (TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage())
       SetNbLignes(index->GetNombre(), 1, 0);
@@ -216,7 +216,7 @@ bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const T
   TListEdTDrawState etat;
   bool decrite = false;
   {
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
     decrite = colonne->GetInfosCell(numero, etat, ACell);
   }
   if (!decrite) return false;
@@ -255,7 +255,7 @@ bool TVelmoListe::ToutDeployer(bool ADeployer) {
 }
 
 bool TVelmoListe::DeployerNiveau(int N) {
-  if (N == NombreNiveaux) {
+  if (N == d_->FNombreNiveaux) {
     ToutDeployer(true);
     return true;
   }
@@ -334,7 +334,7 @@ QStringList TVelmoListe::NomsNiveaux() {
   // (the side bar's show a glyph) leaves its level its numbered name rather than none.
   for (TControl *b : d_->FListe->BoutonsNiveaux) {
     if (!b || b->GetCaption().isEmpty()) continue;
-    const intptr_t i = NombreNiveaux - 1 - b->GetTag();
+    const intptr_t i = d_->FNombreNiveaux - 1 - b->GetTag();
     if (i >= 0 && i < noms.size()) noms[static_cast<int>(i)] = b->GetCaption();
   }
   return noms;

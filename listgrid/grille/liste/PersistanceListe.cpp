@@ -121,7 +121,7 @@ void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
     AEcrivain->EcrireInfosListe(infos);
   }
   if (AFlags & SauverNiveaux)
-    AEcrivain->EcrireNiveaux(NombreNiveaux, d_->FListe ? d_->FListe->NiveauCourant : 0);
+    AEcrivain->EcrireNiveaux(d_->FNombreNiveaux, d_->FListe ? d_->FListe->NiveauCourant : 0);
 }
 
 void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe) {

@@ -386,54 +386,55 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // by that column; false (both cleared) for no group row or a column that declines it.
   bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
 
-  // Geometry the owner reads.
-  int FHauteurTitre = 30;
-  int FHauteurTitreGroupe = 16;
-  int FEcartRupture = 5;
-  TSize FTailleChiffre;
-  bool FZoomAutorise = true;
-  int NombreNiveaux = 0;
-  bool FSelectionClicDroit = true;
+  // Geometry the owner sets at its DPI: the heights of a title row and of a group title row.
+  int GetHauteurTitre() const;
+  void SetHauteurTitre(int N);
+  int GetHauteurTitreGroupe() const;
+  void SetHauteurTitreGroupe(int N);
+  // Whether Ctrl and the wheel may zoom the grid (its owner may still block the zoom).
+  bool GetZoomAutorise() const;
+  // The owner's count of group levels, which NomsNiveaux and DeployerNiveau read.
+  int GetNombreNiveaux() const;
+  void SetNombreNiveaux(int N);
 
-  // Painting.
-  TColor FCouleurFond;
-  TColor FCouleurTraits = 0xD8D8D8;
-  TColor FCouleurTraitsFixes = 0xD8D8D8;
-  TColor FCouleurSelection = 0;
-  QString LibelleCreationCourt;
-  QString LibelleCreationLong;
-  int FColonneLibelleCreation = 0;
-  bool FMarqueDessinee = false;
-  bool FVoileDesactive = false;
-  int FPhaseClignotement = 0;
-  int FPasClignotement = 0;
+  // Painting: the background the owner sets, the grid lines' colour it draws its own parts in.
+  TColor GetCouleurFond() const;
+  void SetCouleurFond(TColor C);
+  TColor GetCouleurTraits() const;
+  // The creation row's captions, short and long.
+  const QString &GetLibelleCreationCourt() const;
+  void SetLibelleCreationCourt(const QString &A);
+  const QString &GetLibelleCreationLong() const;
+  void SetLibelleCreationLong(const QString &A);
+  // A mark is on the window over the shown bitmap: the next hover erases it.
+  void SetMarqueDessinee(bool A);
+  // The canvas a paint lends the cell painters, which also stops the search words' highlight;
+  // null outside a paint.
+  TCanvas *GetCanevasPeinture() const;
+  void SetCanevasPeinture(TCanvas *ACanvas);
   std::vector<TypeDrawHint> FBullesDessinees;
-  TCanvas *FCanevasPeinture = nullptr;
-  TCanvasExportCSV *FCanevasExport = nullptr;  // not owned: the export that runs holds it
-  int NormalCursor = 0;
-  int HintCursor = 2;
-  bool Editable = true;
+  // The cursor outside the sizing zones and the one over hints, as the owner sets them.
+  int GetNormalCursor() const;
+  void SetNormalCursor(int A);
+  int GetHintCursor() const;
+  void SetHintCursor(int A);
+  // Whether a click may edit, create or delete a row.
+  bool GetEditable() const;
+  void SetEditable(bool A);
 
   // The cells of a column gathered for the statistics and the width fit, their most frequent
   // kind; the type-ahead search's own state is TRechercheClavier's.
-  TypeDrawCell FTypeCelluleRecherche = dwDefault;
-  std::vector<TypeInfosCell> FCellulesRecherche;
-  QStringList FMotsRecherche;
+  const std::vector<TypeInfosCell> &GetCellulesRecherche() const;
+  TypeDrawCell GetTypeCelluleRecherche() const;
   // Empties the typed text and the state of the type-ahead search.
   void ReinitialiserRecherche();
 
-  // Mouse, drag and edit state.
-  uint8_t FEtatSouris = 0;
-  uint8_t FGenreCurseur = 0;
-  int FPosDimension = 0;
-  bool FSansSurMouseUp = false;
-  TDragControlVelmo *FObjetGlisser = nullptr;
-  TListCoord FCelluleSource{-1, -1};
-  TDrawControl *FControleSurvole = nullptr;
-
-  // Data binding.
-  bool FIdentitesGelees = false;
-  bool FLectureInfosCellule = false;
+  // What the mouse does: 0 nothing, 1 sizes a row, 2 a column, 3 moves rows, 4 a column,
+  // 5 selects a range (the skinned list's header drag sets it too).
+  uint8_t GetEtatSouris() const;
+  void SetEtatSouris(uint8_t AEtat);
+  // The drag the grid made, while it runs; null otherwise.
+  TDragControlVelmo *GetObjetGlisser() const;
 
   // Title layout and clicks (peinture/TitresListe.cpp); their painters are the cell painting's.
   // The title area of column ANom at displayed position APosition (from 1) on title row ARow:

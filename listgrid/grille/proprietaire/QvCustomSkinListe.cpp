@@ -99,8 +99,8 @@ void TQvCustomSkinListe::SetTaille(TTailleListe AValeur) {
   // At the list's own resolution: one made at 96 DPI is scaled where it shows, whatever the
   // main form's monitor.
   const int dpi = GetCurrentPPI();
-  FGrille->FHauteurTitre = MettreALEchelleDPI(30, dpi);
-  FGrille->FHauteurTitreGroupe = MettreALEchelleDPI(16, dpi);
+  FGrille->SetHauteurTitre(MettreALEchelleDPI(30, dpi));
+  FGrille->SetHauteurTitreGroupe(MettreALEchelleDPI(16, dpi));
   FGrille->SetDefaultRowHeight(MettreALEchelleDPI(HauteursLignes[AValeur], dpi));
 }
 

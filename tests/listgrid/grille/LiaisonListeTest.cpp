@@ -12,6 +12,7 @@
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -72,7 +73,7 @@ class LiaisonListe : public TestGrille {
   LiaisonListe() {
     AjouterColonnes(3);
     Grille()->SetColCount(3);
-    Grille()->NombreNiveaux = 3;
+    Grille()->SetNombreNiveaux(3);
   }
   void Lier(bool AAvecCles) {
     table_ = NouvelleTable(AAvecCles);
@@ -223,12 +224,12 @@ TEST_F(LiaisonListe, UnRechargementGardeLaSelectionParSesCles) {
   // Emptied: the keys are frozen; refilled in the other order: the reload's own size change
   // brings the selection back once, at the new rows.
   table_->Vider();
-  EXPECT_TRUE(Grille()->FIdentitesGelees);
+  EXPECT_TRUE(TCrochetsTestsListe::IdentitesGelees(*Grille()));
   table_->GetInterfaceur()->SetSensTri({-1, 1});
   Remplir(*table_);
   table_->SetArborescent(true);
   Grille()->SetNbLignes(table_->GetIndexAffichage()->GetNombre(), 2, 0);
-  EXPECT_FALSE(Grille()->FIdentitesGelees);
+  EXPECT_FALSE(TCrochetsTestsListe::IdentitesGelees(*Grille()));
   EXPECT_EQ(Lignes(), 1000);
   EXPECT_EQ(Selectionnes(), (std::vector<QString>{"G7", "G1.1.1"}));
 

@@ -300,7 +300,7 @@ TEST_F(PersistanceListe, LeTriLesInfosDeListeEtLesNiveauxVontAuRedacteur) {
   liste_->CriteresTri().push_back({2, -1});
   liste_->CriteresTri().push_back({4, 1});
   liste_->NiveauCourant = 2;
-  Grille()->NombreNiveaux = 3;
+  Grille()->SetNombreNiveaux(3);
   Grille()->SauverColonnes(32 + 64 + 128);
   const TEcrivainJson &e = *persistance_->Dernier;
   EXPECT_EQ(e.Tris.at("C2"), (TEtatTriColonne{1, true, false, true}));

@@ -210,7 +210,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
   liste_->SetAvecBoutonDeploiement(true);
   liste_->SetNombreNiveaux(3);
   liste_->SetAvecBoutonSansCumul(true);
-  EXPECT_EQ(g->NombreNiveaux, 3) << "the grid counts the list's levels";
+  EXPECT_EQ(g->GetNombreNiveaux(), 3) << "the grid counts the list's levels";
   EXPECT_TRUE(liste_->GetAvecBoutonSansCumul());
 
   using TRangs = std::vector<int32_t>;
@@ -255,7 +255,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
 
   // Fewer levels: the grid follows, and the no-grouping button is gone with the old buttons.
   liste_->SetNombreNiveaux(2);
-  EXPECT_EQ(g->NombreNiveaux, 2);
+  EXPECT_EQ(g->GetNombreNiveaux(), 2);
   EXPECT_FALSE(liste_->GetAvecBoutonSansCumul());
   EXPECT_EQ(g->NomsNiveaux()[1], QStringLiteral("Niveau 2"));
   g->SetInterfaceurListe(nullptr);
