@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -34,7 +35,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   BrancherAscenseurs();
   // The program's colour set, the form's background, a white (black under the dark theme) grid.
   TVelmoListe *g = GetGrille();
-  g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
+  g->Liaison().SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
   g->SetCouleurFond(CouleurFondFenetre());
   // The creation row is a row of the list, its caption and circled plus telling it apart: on the
   // grid's own black default it was a solid black band.
@@ -67,7 +68,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
 }
 
 IDrawControlManager *TQvSkinListe::GetGestionControles() const {
-  return GetGrille()->GetGestionControles();
+  return GetGrille()->Liaison().GetGestionControles();
 }
 
 int TQvSkinListe::GetFixedCols() const {
@@ -379,32 +380,32 @@ void TQvSkinListe::SetJeuCouleurs(const TJeuxCouleurs &AJeu) {
 }
 
 void TQvSkinListe::SelectionnerCle(uint32_t ACle) {
-  GetGrille()->GetGestionSelection()->SelectionnerCle(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCle(ACle);
 }
 void TQvSkinListe::SelectionnerCles(const std::vector<uint32_t> &ACles) {
-  GetGrille()->GetGestionSelection()->SelectionnerCles(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCles(ACles);
 }
 void TQvSkinListe::SelectionnerCleComposee(const TCleComposee &ACle) {
-  GetGrille()->GetGestionSelection()->SelectionnerCleComposee(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCleComposee(ACle);
 }
 void TQvSkinListe::SelectionnerClesComposees(const std::vector<TCleComposee> &ACles) {
-  GetGrille()->GetGestionSelection()->SelectionnerClesComposees(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerClesComposees(ACles);
 }
 uint32_t TQvSkinListe::CleSelection() {
-  return GetGrille()->GetGestionSelection()->CleSelection();
+  return GetGrille()->Liaison().GetGestionSelection()->CleSelection();
 }
 void TQvSkinListe::ClesSelection(std::vector<uint32_t> &ACles) {
-  GetGrille()->GetGestionSelection()->ClesSelection(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->ClesSelection(ACles);
 }
 void TQvSkinListe::CleComposeeSelection(TCleComposee &ACle) {
-  GetGrille()->GetGestionSelection()->CleComposeeSelection(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->CleComposeeSelection(ACle);
 }
 void TQvSkinListe::ClesComposeesSelection(std::vector<TCleComposee> &ACles) {
-  GetGrille()->GetGestionSelection()->ClesComposeesSelection(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->ClesComposeesSelection(ACles);
 }
 void TQvSkinListe::EnregistrerIdentites() {
-  GetGrille()->GetGestionSelection()->EnregistrerIdentites();
+  GetGrille()->Liaison().GetGestionSelection()->EnregistrerIdentites();
 }
 void TQvSkinListe::RestaurerIdentites() {
-  GetGrille()->GetGestionSelection()->RestaurerIdentites();
+  GetGrille()->Liaison().GetGestionSelection()->RestaurerIdentites();
 }

@@ -250,7 +250,7 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
   TIndexXi *index = xi->GetIndexAffichage();
   if (!ADroite) {
     if (groupe && cumul.FEstDeploye) {
-      DeployerLigne(cumul, false);
+      Liaison().DeployerLigne(cumul, false);
     } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0 && index) {
       const int32_t rang = index->RangDuNumero(parent);
       if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
@@ -258,7 +258,7 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
     return false;
   }
   if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
-    DeployerLigne(cumul, true);
+    Liaison().DeployerLigne(cumul, true);
     return true;
   }
   TNumerosXi enfants;

@@ -441,7 +441,7 @@ int TVelmoListe::GaucheLibelleCreation() {
 
 void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
   // The rows are found again by identity once an adapter is bound.
-  if (APreserverSelection) AvantChangementTaille();
+  if (APreserverSelection) Liaison().AvantChangementTaille();
   // The gathered cells and the keys made from them belong to the old rows.
   d_->FCellulesRecherche.clear();
   d_->FRechercheClavier.OublierCles();
@@ -481,7 +481,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     annuler.release();
   }
   if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
-  ApresChangementTaille(APreserverSelection);
+  Liaison().ApresChangementTaille(APreserverSelection);
   Redessiner();
 }
 

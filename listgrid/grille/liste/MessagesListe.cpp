@@ -57,7 +57,7 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
   }
   // The menu's commands may change the rows: with keys, the selection is read now so that it
   // comes back by its keys after them.
-  if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) EnregistrerIdentites();
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) Liaison().EnregistrerIdentites();
   bool traite = false;
   DoContextPopup(ScreenToClient(p), traite);
   if (!traite && menu->GetAutoPopup()) {

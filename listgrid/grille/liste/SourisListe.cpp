@@ -210,7 +210,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
       const bool surFleche = Peintre().SurFleche(cumul, X);
       const bool editable = cumul.OptionsCumul.Contains(ocEditable);
       if (AShift.Contains(ssDouble) && cumul.EstDeployable() && !editable && !surFleche) {
-        DeployerLigne(cumul, !cumul.FEstDeploye);
+        Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
         return fin();
       }
       if (ActionEditionClic(c, AShift) && !surFleche) {
@@ -500,7 +500,7 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
   if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
     TypeBoutonCumul genre = bcPlus;
     if (cumul.EstDeployable() && Peintre().SurFleche(cumul, X)) {
-      DeployerLigne(cumul, !cumul.FEstDeploye);
+      Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
     } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
                Peintre().BoutonEnX(cumul, X, genre) >= 0) {
       const TRect r = CellRect(c.X, c.Y, false);

@@ -31,7 +31,8 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
 }
 
 TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
-    : FGrilleSelection(AGrille),
+    : FLiaison(AGrille, *this),
+      FGrilleSelection(AGrille),
       FSelection(FGrilleSelection),
       FColonnes(AGrille),
       FPeintre(AGrille) {}
@@ -65,7 +66,7 @@ TVelmoListe::~TVelmoListe() {
   if (Dragging()) EndDrag(false);
   // The owner saved the columns while it was whole; here the adapter is only let go.
   d_->FPersistanceColonnes = nullptr;
-  LibererLiaison();
+  Liaison().LibererLiaison();
   d_->FControlesDessines.clear();
   FBullesDessinees.clear();
   for (TGroupeColonne &g : Colonnes().GetGroupesColonnes())
@@ -225,17 +226,17 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
-  if (d_->FInterfaceurListe) DetacherInterfaceur();
+  if (d_->FInterfaceurListe) Liaison().DetacherInterfaceur();
   d_->FInterfaceurListe = A;
   if (A) {
     A->SetSurModification(
         [this](const TNumerosXi &ANumeros, int32_t AHigh, TypeModificationXi AGenre) {
-          SurModificationInterfaceur(ANumeros, AHigh, AGenre);
+          Liaison().SurModificationInterfaceur(ANumeros, AHigh, AGenre);
         });
-    A->SetSurDestruction([this](TCustomXi *) { SurDestructionInterfaceur(); });
+    A->SetSurDestruction([this](TCustomXi *) { Liaison().SurDestructionInterfaceur(); });
     A->SetDrawControlManager(d_->FGestionControles);
-    A->SetSelectionManager(ComPtr<ISelectionManager>(GetGestionSelection()));
-    PhotographierLignes();
+    A->SetSelectionManager(ComPtr<ISelectionManager>(Liaison().GetGestionSelection()));
+    Liaison().PhotographierLignes();
   }
   if (d_->FListe) d_->FListe->InterfaceurChange(A != nullptr);
   Redessiner();
@@ -605,12 +606,8 @@ int TVelmoListe::NbLignesSelectionnees() const {
   return d_->FSelection.NbLignes();
 }
 
-IDrawControlManager *TVelmoListe::GetGestionControles() const {
-  return d_->FGestionControles.get();
-}
-
-IInstanciateurInfoColonne *TVelmoListe::GetInstanciateurColonnes() const {
-  return d_->FInstanciateurColonnes.get();
+TLiaisonGrille &TVelmoListe::Liaison() {
+  return d_->FLiaison;
 }
 
 TRechercheClavier &TVelmoListe::RechercheClavier() {

@@ -50,6 +50,7 @@ class TDrawButton;
 class TDragImageList;
 class TDrawControl;
 class TGraphic;
+class TLiaisonGrille;
 class THtmlContent;
 class THtmlDocument;
 class TQvCustomSkinListe;
@@ -59,13 +60,7 @@ class TTableInfoColonneOrdreCreation;
 struct TVelmoListePrive;
 struct TCleCumulsLignes;
 struct THintInfo;
-struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
-// Binding to the list adapter and column persistence.
-struct IDrawControlManager;
-struct IEcrivainColonnes;
-struct IPersistanceColonnes;
-struct ISelectionManager;
 class TSelectionGrille;
 // Hosted drawn controls.
 class TAutoCloseListBoxAbstractLinker;
@@ -446,70 +441,16 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // open the sort menu at the click.
   void CliquerTitre(const QString &ANom, int X, int Y);
 
-  // Binding to the list adapter, group rows, selection identities and column persistence
-  // (liste/LiaisonListe.cpp, liste/IdentitesListe.cpp, liste/PersistanceListe.cpp).
-  // The adapter's release handler: with a persistence the columns are saved, then the adapter
-  // is let go and the grid shows no data row (it never reads the freed store).
-  void SurDestructionInterfaceur();
-  // The adapter's change handler (AGenre: 0 added, 1 changed, 2 deleted, 3 about to be emptied).
-  // Outside a reload the rows follow the display index at once, the selected articles staying
-  // selected; kind 3 from an adapter with keys freezes the selection's keys until the next size
-  // change.
-  void SurModificationInterfaceur(const std::vector<int32_t> &ANumeros, int32_t AHigh,
-                                  int32_t AGenre);
-  // The adapter's four registrations cleared and its reference released.
-  void DetacherInterfaceur();
-  // The grid is going while its owner is still whole: with a persistence the columns are
-  // saved, then the adapter is let go.
-  void LibererLiaison();
-  // The cell description of a row's article from the column (FLectureInfosCellule meanwhile).
+  // The binding to the list adapter, its group rows, the selection's identities and the column
+  // persistence (liste/LiaisonGrille.h); the grid keeps the adapter's reference, the cell
+  // descriptions it reads and its row count (liste/LiaisonListe.cpp).
+  TLiaisonGrille &Liaison();
+  // The cell description of a row's article from the column (a column read runs meanwhile: the
+  // hosted controls hold).
   bool InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
-  // Refused while the search panel is shown, for a row already in that state or that cannot
-  // be expanded; the selection kept by identity.
-  bool DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer);
-  bool ToutDeployer(bool ADeployer);
-  // NombreNiveaux expands everything; below 2 everything is collapsed (and false).
-  bool DeployerNiveau(int N);
-  // After an expand or collapse: the rows follow the index, the selection becomes ANumeros
-  // (when given) or the identities come back; the owner is told of AArticle (0: every group).
-  void AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
-                                 const std::vector<int32_t> &ANumeros, bool ANumerosDonnes,
-                                 const std::vector<uint32_t> &AIdentites);
   // N data rows, the selection kept; ALigneHaut > 0 becomes the top row; AMode 2 shows the
   // selection.
   void SetNbLignes(int N, int AMode, int ALigneHaut);
-  // The selection's identities: compound keys with an adapter that has keys, else articles.
-  // A selected article hidden by a collapse stays recorded until it shows again or the user
-  // selects something else.
-  void EnregistrerIdentites();
-  void GelerIdentites();
-  void RestaurerIdentites();
-  void DegelerEtRestaurer();
-  // The service the grid lends its adapter while bound.
-  ISelectionManager *GetGestionSelection();
-  // Lent to the adapter with the selection service when set (the cell control factories).
-  void SetGestionControles(const ComPtr<IDrawControlManager> &A);
-  IDrawControlManager *GetGestionControles() const;
-  // "Niveau 1" to "Niveau 9", each replaced by the caption of the owner's level button whose
-  // tag is NombreNiveaux - 1 - its index.
-  QStringList NomsNiveaux();
-  IPersistanceColonnes *GetPersistanceColonnes() const;
-  void SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A);
-  void SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A);
-  IInstanciateurInfoColonne *GetInstanciateurColonnes() const;
-  // Flags: 1 order, 2 widths (with goColSizing), 4 visibility, 8 allowed, 16 editable, 32 sort,
-  // 64 list information, 128 levels.
-  void SauverColonnes(int AFlags);
-  void EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags);
-  // Names and visibilities in display order; an unknown name is made by the instantiator.
-  void ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe);
-  static constexpr int SauvegardeLiberation = 1 + 2 + 4 + 32 + 64 + 128;
-  // The article of a data row as the grid shows it (0 when none).
-  int32_t ArticleAffiche(uint32_t ANumeroLigne);
-  // Size-change hooks keeping the selection by identity.
-  void AvantChangementTaille();
-  void ApresChangementTaille(bool APreserverSelection);
-  void PhotographierLignes();
 
   // Keyboard and type-ahead search (liste/ClavierListe.cpp).
   // Moves the current cell and the selection; Ctrl+Up and Ctrl+Down scroll one selectable row

@@ -17,6 +17,7 @@
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -85,6 +86,9 @@ class TGrilleSelection final : public IGrilleSelection {
 };
 
 struct TVelmoListePrive {
+  // The binding to the adapter, made first: it only keeps the grid and this state.
+  TLiaisonGrille FLiaison;
+
   // Geometry: the title heights the owner sets, half the gap a list-breaker column leaves at its
   // right, the extent of "0" in the grid font, the zoom allowed, the owner's level count, a right
   // click selecting.

@@ -12,6 +12,7 @@
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -78,7 +79,7 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner, const TFabriqueListe 
 }
 
 TQvCustomSkinListe::~TQvCustomSkinListe() {
-  if (FGrille) FGrille->LibererLiaison();
+  if (FGrille) FGrille->Liaison().LibererLiaison();
 }
 
 void TQvCustomSkinListe::SetRechercheAffichee(bool AValeur) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
@@ -247,7 +248,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
 
   // The levels are named by the captions their buttons carry; a glyph alone names none.
   liste_->GetBoutonNiveau(1)->SetCaption(QStringLiteral("Sous-groupe"));
-  const QStringList noms = g->NomsNiveaux();
+  const QStringList noms = g->Liaison().NomsNiveaux();
   ASSERT_EQ(noms.size(), 9);
   EXPECT_EQ(noms[0], QStringLiteral("Niveau 1"));
   EXPECT_EQ(noms[1], QStringLiteral("Sous-groupe"));
@@ -257,7 +258,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
   liste_->SetNombreNiveaux(2);
   EXPECT_EQ(g->GetNombreNiveaux(), 2);
   EXPECT_FALSE(liste_->GetAvecBoutonSansCumul());
-  EXPECT_EQ(g->NomsNiveaux()[1], QStringLiteral("Niveau 2"));
+  EXPECT_EQ(g->Liaison().NomsNiveaux()[1], QStringLiteral("Niveau 2"));
   g->SetInterfaceurListe(nullptr);
 }
 
