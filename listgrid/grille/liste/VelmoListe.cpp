@@ -618,22 +618,6 @@ const TRechercheClavier &TVelmoListe::RechercheClavier() const {
   return d_->FRechercheClavier;
 }
 
-const QString &TVelmoListe::GetTexteRecherche() const {
-  return d_->FRechercheClavier.Texte();
-}
-
-uint8_t TVelmoListe::GetEtatRecherche() const {
-  return d_->FRechercheClavier.Etat();
-}
-
-const TMatchParse &TVelmoListe::GetResultatRecherche() const {
-  return d_->FRechercheClavier.Resultat();
-}
-
-uint32_t TVelmoListe::GetDelaiRecherche() const {
-  return d_->FRechercheClavier.Delai();
-}
-
 uint8_t TVelmoListe::GetModeEdition() const {
   return d_->FModeEdition;
 }

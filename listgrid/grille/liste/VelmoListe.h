@@ -28,6 +28,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/CellulesSelection.h"
+#include "listgrid/grille/liste/InfosDessin.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
@@ -42,7 +43,6 @@
 
 class TAbstractInfoColonne;
 class TBitmap;
-class TCanvasExportCSV;
 class TColonnesGrille;
 class TPeintreCellules;
 class TCumulsHauteurs;
@@ -51,7 +51,6 @@ class TDragImageList;
 class TDrawControl;
 class TGraphic;
 class TLiaisonGrille;
-class THtmlContent;
 class THtmlDocument;
 class TQvCustomSkinListe;
 class TRechercheClavier;
@@ -67,47 +66,6 @@ class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
 // The statistics' values of cells.
 struct TValeurStat;
-
-// A hint area laid out by a paint.
-struct TypeDrawHint {
-  bool FPicto = false;
-  QString FTexte;
-  TRect FRect;
-  static TypeDrawHint CreateHint(const QString &ATexte, const TRect &ARect, bool APicto);
-};
-
-// The drawing layout of the visible part for a client size, in client pixels.
-struct TInfosDessin {
-  int LargeurTraitV = 0;
-  int LargeurTraitH = 0;
-  int LimiteFixeX = 0;
-  int LimiteFixeY = 0;
-  int LimiteGrilleX = 0;
-  int LimiteGrilleY = 0;
-  int EtendueX = 0;
-  int DebutDonneesY = 0;
-  int HauteurClient = 0;
-  int LargeurClient = 0;
-  int DerniereColComplete = 0;
-  int DerniereLigneComplete = 0;
-  int DerniereColVisible = 0;
-  int BordColComplete = 0;
-  int BordLigneComplete = 0;
-};
-
-// A cell merged with its right neighbours.
-struct TInfosFusion {
-  int PremiereColonne = 0;
-  int DerniereColonne = 0;
-  TRect Rect;
-  int Etendue = 1;
-  bool Tronquee = false;  // cut at the last column or at the end of the fixed columns
-};
-
-// Pending work of an update batch.
-enum TMiseAJourDifferee : uint8_t { mddLargeurs, mddHauteurs, mddColonnes };
-DECLARER_BORNES_ENUM(TMiseAJourDifferee, mddLargeurs, mddColonnes);
-using TMisesAJourDifferees = TSet<TMiseAJourDifferee>;
 
 class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoDebug {
  public:
@@ -466,11 +424,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The type-ahead search (liste/RechercheClavier.h), made with the grid.
   TRechercheClavier &RechercheClavier();
   const TRechercheClavier &RechercheClavier() const;
-  const QString &GetTexteRecherche() const;
-  uint8_t GetEtatRecherche() const;
-  const TMatchParse &GetResultatRecherche() const;
-  // The delay of the running type-ahead sequence's timer, 0 once it ended.
-  uint32_t GetDelaiRecherche() const;
   static constexpr UINT_PTR TimerRecherche = 4;
 
   // In-place edit sequences and the creation row (liste/EditionListe.cpp).

@@ -5,6 +5,7 @@
 
 #include "listgrid/glisser/QvDragControlVelmo.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/graphique/Couleurs.h"
@@ -125,7 +126,7 @@ TEST_F(MinuteriesListe, LaFrappeDUnCaractereDure1300MsEtDeSixOuPlus2500Ms) {
     EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerRecherche), c.periode);
     Tic(TVelmoListe::TimerRecherche);
     EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerRecherche), 0u);
-    EXPECT_TRUE(g->GetTexteRecherche().isEmpty());
+    EXPECT_TRUE(g->RechercheClavier().Texte().isEmpty());
   }
 }
 
