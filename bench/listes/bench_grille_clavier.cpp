@@ -20,6 +20,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -171,7 +172,7 @@ void BM_GrilleFrappeSuivante(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Backspace: the sequence is back at "m", found where a first "m" would be.
-    if (g->GetTexteRecherche().size() > 1) banc.Taper(QChar(char16_t(8)));
+    if (g->RechercheClavier().Texte().size() > 1) banc.Taper(QChar(char16_t(8)));
     g->Selection().SelectionnerLigne(TListCoord{0, 1});
     state.ResumeTiming();
     banc.Taper(QChar('u'));

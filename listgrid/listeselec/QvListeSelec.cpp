@@ -325,8 +325,8 @@ void TListeSelec::AppliquerOptions() {
   ListeChoix->SetNbLignes(0, 2, 0);
   const int titres = int(FHauteursTitres.size());
   if (FOptions.Contains(olsAvecCreation)) {
-    FGrille->LibelleCreationCourt = FLibelleCreationCourt;
-    FGrille->LibelleCreationLong = FLibelleCreationLong;
+    FGrille->SetLibelleCreationCourt(FLibelleCreationCourt);
+    FGrille->SetLibelleCreationLong(FLibelleCreationLong);
     ListeChoix->SetFixedRows(titres + 1);
   } else {
     ListeChoix->SetFixedRows(titres);

@@ -749,7 +749,7 @@ void TInfoColonneListeSelec::DessinerFixedBottomRowTitre(int ACol, int ARow,
     canvas->GetBrush()->SetColor(FListeSelec->GetColor());
     canvas->FillRect(r);
     const TRect cellule = g->CellRect(ACol, ARow, false);
-    canvas->GetPen()->SetColor(g->FCouleurTraits);
+    canvas->GetPen()->SetColor(g->GetCouleurTraits());
     canvas->MoveTo(cellule.Right + 1, r.Top);
     canvas->LineTo(cellule.Right + 1, r.Bottom);
     canvas->GetBrush()->SetColor(brosse);

@@ -178,7 +178,7 @@ void TListeSelec::ListeChoixColumnMoved(int AFromIndex, int AToIndex) {
 void TListeSelec::ListeChoixColWidthsChanged() {
   // Only the user's drag of a column border: the widths the frame spreads itself come back here
   // too.
-  if (FGrille->FEtatSouris != 2 || FColonnesAffichees.empty()) return;
+  if (FGrille->GetEtatSouris() != 2 || FColonnesAffichees.empty()) return;
   TNotifyEvent garde = std::move(ListeChoix->OnColWidthsChanged);
   ListeChoix->OnColWidthsChanged = nullptr;
   struct TRetour {

@@ -374,7 +374,7 @@ TQvAscenseurHListe::TQvAscenseurHListe(TQvSkinListe *AListe, TQvScrollBar *ABarr
 }
 
 bool TQvAscenseurHListe::ZoomPermis() const {
-  return Grille()->FZoomAutorise && !Liste()->ZoomBloque;
+  return Grille()->GetZoomAutorise() && !Liste()->ZoomBloque;
 }
 
 void TQvAscenseurHListe::DisposerControles() {

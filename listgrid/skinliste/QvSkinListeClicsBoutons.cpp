@@ -1,6 +1,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 
@@ -42,7 +43,7 @@ void TQvSkinListe::CliquerBoutonInterne(TypeBoutonInterne AGenre) {
     case bDeploiement:
       // Down: everything collapsed; up: everything expanded.
       if (TQvFlatBoutonImage *b = FAscenseurV->BoutonInterne(bDeploiement); g && b)
-        g->ToutDeployer(!b->EstEnfonce());
+        g->Liaison().ToutDeployer(!b->EstEnfonce());
       lever(OnBoutonDeploiementClick);
       return;
     case bStat:

@@ -261,8 +261,8 @@ void TQvSkinListe::SetDensiteLignes(int ADensite) {
   TVelmoListe *g = GetGrille();
   const int hauteur = ADensite == 0 ? 18 : ADensite == 1 ? 22 : 26;
   const int dpi = GetCurrentPPI();
-  g->FHauteurTitre = MettreALEchelleDPI(30, dpi);
-  g->FHauteurTitreGroupe = MettreALEchelleDPI(16, dpi);
+  g->SetHauteurTitre(MettreALEchelleDPI(30, dpi));
+  g->SetHauteurTitreGroupe(MettreALEchelleDPI(16, dpi));
   TFont defaut;
   InitialiserPoliceDefaut(&defaut);
   const int base = MesurerTexte(&defaut, QStringLiteral("0"), dpi).cy;

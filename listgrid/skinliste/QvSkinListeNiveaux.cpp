@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
@@ -74,7 +75,7 @@ void TQvSkinListe::BoutonNiveauClick(TComponent *Sender) {
     OnBoutonNiveauClick(this);
     return;
   }
-  if (TVelmoListe *g = GetGrille()) g->DeployerNiveau(NiveauCourant);
+  if (TVelmoListe *g = GetGrille()) g->Liaison().DeployerNiveau(NiveauCourant);
   MettreAJourEtatBoutons();
 }
 

@@ -17,7 +17,7 @@ void TQvSkinListe::Paint() {
   PeindreEntetesTableur();
   TCanvas *c = GetCanvas();
   const TRect grille = g->GetBoundsRect();
-  const TColor traits = g->FCouleurTraits;
+  const TColor traits = g->GetCouleurTraits();
   if (FZonesFixesSales) RedessinerZonesFixes();
   const int sousZonesFixes = AfficherZonesFixes();
   if (FHauteurZoneLibre > 0) {
@@ -54,7 +54,7 @@ void TQvSkinListe::Paint() {
   c->GetPen()->SetColor(traits);
   c->Rectangle(gauche, 0, droite, bas);
   // A list breaker's column opens the top line above its right edge.
-  c->GetPen()->SetColor(g->FCouleurFond);
+  c->GetPen()->SetColor(g->GetCouleurFond());
   const int marge = 2 * g->GetMargeTexte();
   for (int col = 0; col < g->GetColCount(); ++col) {
     const TAbstractInfoColonne *info = g->Colonnes().GetColonneAfficheeParRang(col);

@@ -8,6 +8,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/fiches/Fiches.h"
@@ -46,7 +47,8 @@ void TQvSkinListe::SauverColonnes(IStockageDispositionColonnes &AStockage, uint8
       AStockage.EcrireLargeur(c->Nom, c->Largeur);
       AStockage.EcrireLargeurMM(c->Nom, static_cast<int>(std::lround(c->Largeur * 25.4 / dpi)));
     }
-    if ((AFlags & pdcOrdre) && !g->GetInstanciateurColonnes()) AStockage.EcrireRang(c->Nom, i + 1);
+    if ((AFlags & pdcOrdre) && !g->Liaison().GetInstanciateurColonnes())
+      AStockage.EcrireRang(c->Nom, i + 1);
     if (AFlags & pdcVisibilite)
       AStockage.EcrireVisible(c->Nom, g->GetColonnesAffichees()->IndexOf(c) >= 0);
     if (AFlags & pdcAutorisee) AStockage.EcrireAutorisee(c->Nom, c->Autorisee);
@@ -173,7 +175,7 @@ bool TQvSkinListe::ChargerColonnes(IStockageDispositionColonnes &AStockage, uint
     for (const TypeRangVisibilite &e : entrees)
       if (const TAbstractInfoColonne *c = g->Colonnes().GetColonneParNumero(e.FNumero))
         liste.emplace_back(c->Nom, e.FVisibilite);
-    g->ChargerColonnes(liste);
+    g->Liaison().ChargerColonnes(liste);
   } else {
     // Without the order, the shown state read (or forced by a sort) still applies.
     for (const TypeRangVisibilite &e : entrees) {
@@ -244,7 +246,7 @@ bool TQvSkinListe::PersonnaliserColonnes(const QStringList &AFixes, const QStrin
   if (AAvecReinitialisation) p.Reinitialiser = [this] { ReinitialiserLargeursColonnes(); };
   TResultatPersonnalisation r;
   if (!dialogue->Executer(p, r)) return false;
-  g->ChargerColonnes(r.Colonnes);
+  g->Liaison().ChargerColonnes(r.Colonnes);
   APosition = r.Position;
   if (OnActionPersoColonne) OnActionPersoColonne(this, pcApresModale);
   return true;

@@ -9,6 +9,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "drawing/QvDPI.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/ListeSmartSearch.h"
@@ -84,7 +85,7 @@ bool TQvSkinListe::PreparerRecherche() {
   if (g->GetRowCount() == 0 || g->GetRowCount() <= g->GetFixedRows()) return false;
   // Rows inside a collapsed group are not grid rows: they could not be found otherwise.
   if (IInterfaceurListe *a = g->GetInterfaceurListe(); a && a->GetArborescent())
-    g->ToutDeployer(true);
+    g->Liaison().ToutDeployer(true);
   // Rows hidden by a previous filter would be left out of the snapshot.
   LignesMasquees().clear();
   const QStringList lignes =
@@ -171,7 +172,7 @@ void TQvSkinListe::AppliquerResultatsRecherche(const QString &ATexte,
       const int ligne = int(reinterpret_cast<intptr_t>(AResultats[r].FObject));
       montrer(ligne);
       if (!a || !index || ligne < fixes) continue;
-      int32_t article = g->ArticleAffiche(uint32_t(ligne - fixes + 1));
+      int32_t article = g->Liaison().ArticleAffiche(uint32_t(ligne - fixes + 1));
       // A parent the display index does not hold (or a loop in the tree) ends the climb.
       for (int garde = 0; article > 0 && garde < n; ++garde) {
         article = a->GetParent(article);

@@ -11,6 +11,7 @@
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/ResourceString.h"
@@ -107,7 +108,7 @@ void TQvSkinListe::MouseMove(TShiftState Shift, int X, int Y) {
     RedessinerZonesFixes();
     Invalidate();
   }
-  int curseur = GetGrille()->NormalCursor;
+  int curseur = GetGrille()->GetNormalCursor();
   TListCoord cellule;
   if (TAbstractInfoColonne *col = GetFixedBottomCellEnPoint(p, cellule)) {
     if (cellule != FCelluleSurvolee) {
@@ -138,7 +139,8 @@ void TQvSkinListe::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
           TAbstractInfoColonne *col = GetFixedRightCellEnPoint(p, cellule);
           uint32_t numero = 0;
           if (col && cellule.Y >= g->GetFixedRows() && cellule.Y < g->GetRowCount())
-            numero = uint32_t(g->ArticleAffiche(uint32_t(cellule.Y - g->GetFixedRows() + 1)));
+            numero =
+                uint32_t(g->Liaison().ArticleAffiche(uint32_t(cellule.Y - g->GetFixedRows() + 1)));
           if (!col) col = GetFixedBottomCellEnPoint(p, cellule);
           OnDrawControlClick(this, controle, numero, int(g->SurfaceDeControle(controle)), col);
         }
@@ -300,7 +302,7 @@ void TQvSkinListe::ToucheGrilleEnfoncee(Word &AKey, TShiftState AShift) {
   // release carries no Ctrl any more.
   if (!AShift.Contains(ssCtrl)) return;
   TVelmoListe *g = GetGrille();
-  const bool zoomPermis = g->FZoomAutorise && !ZoomBloque;
+  const bool zoomPermis = g->GetZoomAutorise() && !ZoomBloque;
   const bool maj = AShift.Contains(ssShift);
   bool fait = false;
   switch (AKey) {

@@ -10,6 +10,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -34,11 +35,11 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
   BrancherAscenseurs();
   // The program's colour set, the form's background, a white (black under the dark theme) grid.
   TVelmoListe *g = GetGrille();
-  g->SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
-  g->FCouleurFond = CouleurFondFenetre();
+  g->Liaison().SetGestionControles(ComPtr<IDrawControlManager>(Creer<TGestionControlesListe>(g)));
+  g->SetCouleurFond(CouleurFondFenetre());
   // The creation row is a row of the list, its caption and circled plus telling it apart: on the
   // grid's own black default it was a solid black band.
-  g->SetCouleurLigneCreation(g->FCouleurFond);
+  g->SetCouleurLigneCreation(g->GetCouleurFond());
   ComPtr<IGestionSkin> skin;
   TJeuxCouleurs jeu = g->GetJeuxCouleurs();
   if (TQvSkinForm::TryObtenirGestionSkin(skin)) {
@@ -67,7 +68,7 @@ TQvSkinListe::TQvSkinListe(TComponent *AOwner, const TFabriqueListe &ACreerListe
 }
 
 IDrawControlManager *TQvSkinListe::GetGestionControles() const {
-  return GetGrille()->GetGestionControles();
+  return GetGrille()->Liaison().GetGestionControles();
 }
 
 int TQvSkinListe::GetFixedCols() const {
@@ -182,7 +183,7 @@ void TQvSkinListe::SetNombreNiveaux(int N) {
   if (N < 0 || N > 9 || N == FNombreNiveaux) return;
   FNombreNiveaux = N;
   // The grid collapses and expands by its own count of levels, and names them by it.
-  GetGrille()->NombreNiveaux = N;
+  GetGrille()->SetNombreNiveaux(N);
   NiveauCourant = std::min(1, N);
   // The level buttons are made again; the no-grouping button goes with them.
   CreerBoutonsNiveaux();
@@ -319,16 +320,16 @@ void TQvSkinListe::SetCursor(int A) {
   GetGrille()->SetCursor(A);
 }
 int TQvSkinListe::GetHintCursor() const {
-  return GetGrille()->HintCursor;
+  return GetGrille()->GetHintCursor();
 }
 void TQvSkinListe::SetHintCursor(int A) {
-  GetGrille()->HintCursor = A;
+  GetGrille()->SetHintCursor(A);
 }
 int TQvSkinListe::GetNormalCursor() const {
-  return GetGrille()->NormalCursor;
+  return GetGrille()->GetNormalCursor();
 }
 void TQvSkinListe::SetNormalCursor(int A) {
-  GetGrille()->NormalCursor = A;
+  GetGrille()->SetNormalCursor(A);
 }
 int TQvSkinListe::GetDragCursor() const {
   return GetGrille()->TControl::GetDragCursor();
@@ -344,10 +345,10 @@ void TQvSkinListe::SetDragMode(TDragMode A) {
   GetGrille()->SetDragMode(A);
 }
 bool TQvSkinListe::GetEditable() const {
-  return GetGrille()->Editable;
+  return GetGrille()->GetEditable();
 }
 void TQvSkinListe::SetEditable(bool A) {
-  GetGrille()->Editable = A;
+  GetGrille()->SetEditable(A);
 }
 
 bool TQvSkinListe::GetEnabled() const {
@@ -361,16 +362,16 @@ void TQvSkinListe::SetEnabled(bool A) {
 }
 
 QString TQvSkinListe::GetLibelleCreationCourt() const {
-  return GetGrille()->LibelleCreationCourt;
+  return GetGrille()->GetLibelleCreationCourt();
 }
 void TQvSkinListe::SetLibelleCreationCourt(const QString &A) {
-  GetGrille()->LibelleCreationCourt = A;
+  GetGrille()->SetLibelleCreationCourt(A);
 }
 QString TQvSkinListe::GetLibelleCreationLong() const {
-  return GetGrille()->LibelleCreationLong;
+  return GetGrille()->GetLibelleCreationLong();
 }
 void TQvSkinListe::SetLibelleCreationLong(const QString &A) {
-  GetGrille()->LibelleCreationLong = A;
+  GetGrille()->SetLibelleCreationLong(A);
 }
 
 void TQvSkinListe::SetJeuCouleurs(const TJeuxCouleurs &AJeu) {
@@ -379,32 +380,32 @@ void TQvSkinListe::SetJeuCouleurs(const TJeuxCouleurs &AJeu) {
 }
 
 void TQvSkinListe::SelectionnerCle(uint32_t ACle) {
-  GetGrille()->GetGestionSelection()->SelectionnerCle(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCle(ACle);
 }
 void TQvSkinListe::SelectionnerCles(const std::vector<uint32_t> &ACles) {
-  GetGrille()->GetGestionSelection()->SelectionnerCles(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCles(ACles);
 }
 void TQvSkinListe::SelectionnerCleComposee(const TCleComposee &ACle) {
-  GetGrille()->GetGestionSelection()->SelectionnerCleComposee(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerCleComposee(ACle);
 }
 void TQvSkinListe::SelectionnerClesComposees(const std::vector<TCleComposee> &ACles) {
-  GetGrille()->GetGestionSelection()->SelectionnerClesComposees(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->SelectionnerClesComposees(ACles);
 }
 uint32_t TQvSkinListe::CleSelection() {
-  return GetGrille()->GetGestionSelection()->CleSelection();
+  return GetGrille()->Liaison().GetGestionSelection()->CleSelection();
 }
 void TQvSkinListe::ClesSelection(std::vector<uint32_t> &ACles) {
-  GetGrille()->GetGestionSelection()->ClesSelection(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->ClesSelection(ACles);
 }
 void TQvSkinListe::CleComposeeSelection(TCleComposee &ACle) {
-  GetGrille()->GetGestionSelection()->CleComposeeSelection(ACle);
+  GetGrille()->Liaison().GetGestionSelection()->CleComposeeSelection(ACle);
 }
 void TQvSkinListe::ClesComposeesSelection(std::vector<TCleComposee> &ACles) {
-  GetGrille()->GetGestionSelection()->ClesComposeesSelection(ACles);
+  GetGrille()->Liaison().GetGestionSelection()->ClesComposeesSelection(ACles);
 }
 void TQvSkinListe::EnregistrerIdentites() {
-  GetGrille()->GetGestionSelection()->EnregistrerIdentites();
+  GetGrille()->Liaison().GetGestionSelection()->EnregistrerIdentites();
 }
 void TQvSkinListe::RestaurerIdentites() {
-  GetGrille()->GetGestionSelection()->RestaurerIdentites();
+  GetGrille()->Liaison().GetGestionSelection()->RestaurerIdentites();
 }

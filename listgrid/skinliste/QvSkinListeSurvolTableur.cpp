@@ -22,7 +22,7 @@ void TQvSkinListe::VoilerEnteteSurvole(int X, int Y) {
   }
   if (voile.IsEmpty()) return;
   g->RemplirSurvol(*g->GetCanvasControle(), voile);
-  g->FMarqueDessinee = true;
+  g->SetMarqueDessinee(true);
 }
 
 void TQvSkinListe::OublierEntetesTableur() {

@@ -153,7 +153,7 @@ void TQvSkinListe::PeindreEntetesTableur() {
   if (grille.Left <= 1 && grille.Top <= 1) return;
   const TColor fond = g->CouleurFondCellule(TListEdTDrawState{gdFixed});
   const TColor marque = g->CouleurFondCellule(TListEdTDrawState{gdSelected});
-  const TColor cadre = g->FCouleurTraits;
+  const TColor cadre = g->GetCouleurTraits();
   c->GetFont()->SetColor(g->CouleurTexteCellule(TListEdTDrawState{gdFixed}, clWindowText));
   const auto boite = [&](const TRect &R, const QString &ATexte) {
     c->GetPen()->SetColor(cadre);
@@ -311,7 +311,7 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
   if (AShift.Contains(ssLeft) && cellule.X >= 0) {
     FGlissementEntete = true;
     // The grid's header-drag state: a key released meanwhile leaves the statistics alone.
-    g->FEtatSouris = EtatGlissementEntete;
+    g->SetEtatSouris(EtatGlissementEntete);
     g->EffacerSurcouche();
     RafraichirStatistiques();
     if (FEntetePresse.Y == 0 && FEntetePresse.X >= 0 && cellule.X >= 0)
@@ -322,7 +322,7 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
   }
   FEnteteSurvole = cellule;
   if (!AShift.Contains(ssLeft)) {
-    if (g->FEtatSouris == EtatGlissementEntete) g->FEtatSouris = 0;
+    if (g->GetEtatSouris() == EtatGlissementEntete) g->SetEtatSouris(0);
     VoilerEnteteSurvole(X, Y);
   }
   Invalidate();
@@ -332,7 +332,7 @@ bool TQvSkinListe::EnteteTableurMouseMove(TShiftState AShift, int X, int Y) {
 void TQvSkinListe::EnteteTableurMouseUp(TMouseButton AButton) {
   if (!ModeStatistiques || AButton != mbLeft) return;
   if (FGlissementEntete) RafraichirStatistiques();
-  if (FGlissementEntete && GetGrille()->FEtatSouris == EtatGlissementEntete)
-    GetGrille()->FEtatSouris = 0;
+  if (FGlissementEntete && GetGrille()->GetEtatSouris() == EtatGlissementEntete)
+    GetGrille()->SetEtatSouris(0);
   FGlissementEntete = false;
 }

@@ -7,6 +7,7 @@
 
 #include "controls/outils/QvPopupMenu.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -170,7 +171,7 @@ void TQvSkinListe::ApresTriLignes() {
     RelancerRecherche();
   }
   // The rows now show the objects in their new order: a selection recorded later reads them.
-  g->PhotographierLignes();
+  g->Liaison().PhotographierLignes();
   AllerALaSelection();
   g->Invalidate();
 }

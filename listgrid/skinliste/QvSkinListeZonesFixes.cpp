@@ -43,7 +43,7 @@ bool Dimensionner(TBitmap &ABitmap, int ALargeur, int AHauteur) {
 // A box framed in the grid's line colour and filled with the state's background.
 void Encadrer(TVelmoListe &AGrille, TCanvas &ACanvas, const TRect &ABoite,
               TListEdTDrawState AEtat) {
-  ACanvas.GetPen()->SetColor(AGrille.FCouleurTraits);
+  ACanvas.GetPen()->SetColor(AGrille.GetCouleurTraits());
   ACanvas.GetBrush()->SetStyle(bsSolid);
   ACanvas.GetBrush()->SetColor(AGrille.CouleurFondCellule(AEtat));
   ACanvas.Rectangle(ABoite);
@@ -63,10 +63,10 @@ void Deplacer(TRect &R, TPoint AOrigine) {
 class TCanevasPrete {
  public:
   TCanevasPrete(TVelmoListe &AGrille, TCanvas *ACanvas)
-      : grille_(AGrille), ancien_(AGrille.FCanevasPeinture) {
-    grille_.FCanevasPeinture = ACanvas;
+      : grille_(AGrille), ancien_(AGrille.GetCanevasPeinture()) {
+    grille_.SetCanevasPeinture(ACanvas);
   }
-  ~TCanevasPrete() { grille_.FCanevasPeinture = ancien_; }
+  ~TCanevasPrete() { grille_.SetCanevasPeinture(ancien_); }
   TCanevasPrete(const TCanevasPrete &) = delete;
   TCanevasPrete &operator=(const TCanevasPrete &) = delete;
 
@@ -326,7 +326,7 @@ void TQvSkinListe::DessinerFixedRightCols() {
       if (h <= 0) continue;
       const TRect boite = Rect(x, y, x + w + tv, y + h + 2 * th);
       if (avecCreation && r == g->GetFixedRows() - 1) {
-        Remplir(*canvas, boite, g->FCouleurFond);
+        Remplir(*canvas, boite, g->GetCouleurFond());
       } else {
         Encadrer(*g, *canvas, boite, fixe);
         TypeFixedCell &cellule = droite.Cells[size_t(r)];
@@ -352,8 +352,8 @@ void TQvSkinListe::DessinerFixedRightCols() {
         // The part past the grid's bottom belongs to the empty area under the rows.
         const int gauche = cellule.Rect.Left - (k > 0 ? tv : 0);
         Remplir(*canvas, Rect(gauche, basGrille + th, cellule.Rect.Right + tv, boite.Bottom),
-                g->FCouleurFond);
-        canvas->GetPen()->SetColor(g->FCouleurTraits);
+                g->GetCouleurFond());
+        canvas->GetPen()->SetColor(g->GetCouleurTraits());
         canvas->MoveTo(cellule.Rect.Left, basGrille + th);
         canvas->LineTo(cellule.Rect.Right, basGrille + th);
         cellule.Rect.Bottom = basGrille;

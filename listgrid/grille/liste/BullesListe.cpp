@@ -135,9 +135,9 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
         return;
       }
     }
-    const bool donne = hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+    const bool donne = hint.isEmpty() && (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) &&
                        d_->FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
-    if (!donne && hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+    if (!donne && hint.isEmpty() && (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) &&
         d_->FListe->SurAccederHint) {
       int largeur = 0;
       TAbstractInfoColonne *col = Colonnes().ColonneAffichee(cellule.X);

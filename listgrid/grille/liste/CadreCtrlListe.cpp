@@ -14,8 +14,8 @@ void TVelmoListe::KeyUp(Word &AKey, TShiftState AShift) {
   }
   if (d_->FListe && d_->FListe->ModeStatistiques) {
     // State 5 is a selection the mouse still makes: its release recomputes them.
-    if (FEtatSouris != 5) RecalculerStatistiques();
-    FEtatSouris = 0;
+    if (d_->FEtatSouris != 5) RecalculerStatistiques();
+    d_->FEtatSouris = 0;
   }
   if (d_->FListe && d_->FListe->OnKeyUp) d_->FListe->OnKeyUp(d_->FListe, AKey, AShift);
   if (d_->FListe && AKey != 0) d_->FListe->ToucheGrilleRelachee(AKey, AShift);

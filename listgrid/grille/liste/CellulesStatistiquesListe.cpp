@@ -8,5 +8,5 @@ void TVelmoListe::RemplirCellulesStatistiques(int ARang) {
   TAbstractInfoColonne *col = Colonnes().GetColonneAfficheeParRang(ARang);
   if (!col || !col->FStatInfosCell) return;
   // Only the cells: the kind of the search cells still drives a type-ahead in progress.
-  FCellulesRecherche = *col->FStatInfosCell;
+  d_->FCellulesRecherche = *col->FStatInfosCell;
 }

@@ -60,7 +60,7 @@ void TVelmoListe::ReinitialiserRecherche() {
     RestaurerEcran();
   }
   // The gathered cells serve one sequence: the rows may change before the next one.
-  FCellulesRecherche.clear();
+  d_->FCellulesRecherche.clear();
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
@@ -91,7 +91,7 @@ void TVelmoListe::WndProc(TMessage &Message) {
       if (TraiterTimer(Message.WParam)) return;
       break;
     case MessageGlisserForce:
-      if (TDragControlVelmo *objet = FObjetGlisser) {
+      if (TDragControlVelmo *objet = d_->FObjetGlisser) {
         d_->FGlisserForce = true;
         bool accepte = false;
         DragOver(objet->GetControl(), 0, 0, dsDragLeave, accepte);
@@ -130,7 +130,7 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   const bool shift = AShift.Contains(ssShift);
   const bool bloc = shift && EstToucheBloc(AKey);
   // The mouse state says "keyboard range" only while the key is handled.
-  const QScopedValueRollback etat(FEtatSouris, bloc ? uint8_t(5) : FEtatSouris);
+  const QScopedValueRollback etat(d_->FEtatSouris, bloc ? uint8_t(5) : d_->FEtatSouris);
   if (bloc && d_->FListe && d_->FListe->SurSelectionClavier)
     d_->FListe->SurSelectionClavier(d_->FListe);
   if (AShift.Contains(ssCtrl)) {
@@ -250,7 +250,7 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
   TIndexXi *index = xi->GetIndexAffichage();
   if (!ADroite) {
     if (groupe && cumul.FEstDeploye) {
-      DeployerLigne(cumul, false);
+      Liaison().DeployerLigne(cumul, false);
     } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0 && index) {
       const int32_t rang = index->RangDuNumero(parent);
       if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
@@ -258,7 +258,7 @@ bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
     return false;
   }
   if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
-    DeployerLigne(cumul, true);
+    Liaison().DeployerLigne(cumul, true);
     return true;
   }
   TNumerosXi enfants;
@@ -408,7 +408,7 @@ void TVelmoListe::KeyPress(QChar &AChar) {
       PreparerClesRecherche(colonne, descendant);
     if (portee)
       rechercheGrille = recherche.Chercher(
-          FTypeCelluleRecherche, d_->FRowCount,
+          d_->FTypeCelluleRecherche, d_->FRowCount,
           [this, colonne](int AJusque) { CompleterClesRecherche(colonne, AJusque); }, resultat);
   }
   int trouvee = resultat.Index;
@@ -471,7 +471,7 @@ void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
     auto cles = std::make_unique<TClesRecherche>();
     // Room for every row at once: the blocks then add keys without moving the ones made.
     cles->Reserver(size_t(std::max(0, d_->FRowCount)));
-    FTypeCelluleRecherche = declare;
+    d_->FTypeCelluleRecherche = declare;
     d_->FRechercheClavier.PrendreCles(std::move(cles), true);
   } else {
     Colonnes().RassemblerClesRecherche(AColonne);

@@ -64,13 +64,13 @@ bool EstDeClasse(TDrawControl *AControle, TClass AClasse) {
 
 int TVelmoListe::InscrireControle(TDrawControl *AControle) {
   AControle->OnPeutDessiner = [this](TDrawControl *c) {
-    if (FCanevasExport) return false;
+    if (d_->FCanevasExport) return false;
     if (c->GetListe() != this) return false;
     if (DeLaGrille(c)) return !d_->FDansRappelListe && !d_->FEnPeinture;
     return d_->FListe && !d_->FListe->ControlesSuspendus;
   };
   AControle->OnActif = [this](TDrawControl *c) {
-    return c->GetListe() == this && !FLectureInfosCellule;
+    return c->GetListe() == this && !d_->FLectureInfosCellule;
   };
   AControle->OnInvalider = [this](TDrawControl *c) {
     if (DeLaGrille(c)) {
@@ -180,7 +180,7 @@ void TVelmoListe::DessinerControleCellule(TDrawControl *AControle, const TRect &
   PlacerControleDessine(AControle, ARect, place, AAlignVertical, false, AAlignHorizontal);
   // While the grid paints, the control's own repaint is held back: it draws here, on the
   // canvas the paint fills, pressed when it is.
-  if (FCanevasExport) return;
+  if (d_->FCanevasExport) return;
   AControle->AppliquerCouleurFond();
   AControle->Dessiner(AControle->GetAppuye(), AControle->GetTailleRef());
 }
@@ -239,15 +239,15 @@ void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
   TDrawControl *c = ControleDessineEn(X, Y);
   // While a press is held only the pressed control is hot, and only over it.
   if (d_->FControleCapture && c != d_->FControleCapture) c = nullptr;
-  if (c != FControleSurvole) {
-    if (FControleSurvole) {
-      ComPtr<TDrawControl> ancien(FControleSurvole);
-      FControleSurvole = nullptr;
+  if (c != d_->FControleSurvole) {
+    if (d_->FControleSurvole) {
+      ComPtr<TDrawControl> ancien(d_->FControleSurvole);
+      d_->FControleSurvole = nullptr;
       ancien->MouseLeave();
       // Drawn again in its normal look.
       ancien->Redessiner();
     }
-    FControleSurvole = c;
+    d_->FControleSurvole = c;
     if (c) c->MouseEnter();
   }
   if (c) {

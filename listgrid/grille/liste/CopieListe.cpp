@@ -466,7 +466,7 @@ void TCopieListe::CopierLigne(int r, uint32_t ANumeroLigne, uint32_t ANumero) {
 
 // The columns from colDebut_ written straight as long as they accept; the first that declines.
 int TCopieListe::EcrireEnUnePasse(uint32_t ANumero, TLigneChamps &AChamps) {
-  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  const QScopedValueRollback lecture(g_.d_->FLectureInfosCellule, true);
   int c = colDebut_;
   while (c <= colFin_ && AChamps.Ecrire([&](QString &ALigne) {
     return ecrivains_[static_cast<size_t>(c)]->EcrireTexteCellule(ANumero, ALigne);
@@ -515,14 +515,14 @@ int TCopieListe::CopierCelluleCumul(const TLigneCopiee &L, int c) {
 bool TCopieListe::EcrireParColonne(int c, uint32_t ANumero, TLigneChamps &AChamps) {
   IEcritureTexteCellule *ecrivain = ecrivains_[static_cast<size_t>(c)];
   if (!ecrivain) return false;
-  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  const QScopedValueRollback lecture(g_.d_->FLectureInfosCellule, true);
   return AChamps.Ecrire(
       [&](QString &ALigne) { return ecrivain->EcrireTexteCellule(ANumero, ALigne); });
 }
 
 bool TCopieListe::AjouterTexteSeul(const TLigneCopiee &L, int c) {
   {
-    const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(g_.d_->FLectureInfosCellule, true);
     if (!colonnes_[static_cast<size_t>(c)]->GetTexteCellule(L.Numero, texteSeul_)) return false;
   }
   // Two calls, not one through a conditional, whose result would be one more copy of the text.
@@ -536,7 +536,7 @@ bool TCopieListe::AjouterTexteSeul(const TLigneCopiee &L, int c) {
 bool TCopieListe::LireDescription(int c, uint32_t ANumero) {
   TListEdTDrawState etat;
   ReinitialiserCellule(cellule_);
-  const QScopedValueRollback lecture(g_.FLectureInfosCellule, true);
+  const QScopedValueRollback lecture(g_.d_->FLectureInfosCellule, true);
   return colonnes_[static_cast<size_t>(c)]->GetInfosCell(ANumero, etat, cellule_);
 }
 

@@ -164,7 +164,7 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
       RecordLigne(c.Y, numero, false);
       TListEdTDrawState etat;
       cellule = TypeInfosCell{};
-      const QScopedValueRollback lecture(FLectureInfosCellule, true);
+      const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
       if (!col->GetInfosCell(numero, etat, cellule)) cellule = TypeInfosCell{};
       if (cellule.FDrawCell == dwDefault)
         t += LigneDebug(QStringLiteral("DessinerCellule"), QString());

@@ -154,7 +154,7 @@ bool TVelmoListe::DoMouseWheelUp(TShiftState AShift, TPoint) {
 
 void TVelmoListe::ChangerZoom(int ADelta) {
   const bool autorise =
-      FZoomAutorise &&
+      d_->FZoomAutorise &&
       (!d_->FListe || (!d_->FListe->ZoomBloque && d_->FListe->GetBarreVerticale()->GetVisible()));
   if (autorise) {
     if (d_->FZoom == ZoomListeMin) ReinitialiserZoom(false);
@@ -193,7 +193,7 @@ void TVelmoListe::ReinitialiserZoom(bool ARepeindre) {
   d_->FRatioZoomY = 1.0;
   d_->hauteurChiffreZoome_ = d_->hauteurChiffreBase_ = 1;
   MesurerChiffre();
-  d_->FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
+  d_->FLargeurBoutonNiveau = (GetMargeTexte() + d_->FTailleChiffre.cy) * 2;
   if (ARepeindre) Redessiner();
 }
 
@@ -211,5 +211,6 @@ void TVelmoListe::PoliceGrasse() {
 
 void TVelmoListe::MesurerChiffre() {
   PoliceNormale();
-  FTailleChiffre = MesurerTexte(GetCanvasDessin()->GetFont(), QStringLiteral("0"), GetCurrentPPI());
+  d_->FTailleChiffre =
+      MesurerTexte(GetCanvasDessin()->GetFont(), QStringLiteral("0"), GetCurrentPPI());
 }

@@ -87,7 +87,7 @@ void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QSt
   PreparerCelluleExport(zone);
   DrawCell(maitre.X, ACoord.Y, zone, TListEdTDrawState{});
   ATexte = GetTexteExport();
-  AType = FCanevasExport ? FCanevasExport->InfoCell().FDrawCell : dwDefault;
+  AType = d_->FCanevasExport ? d_->FCanevasExport->InfoCell().FDrawCell : dwDefault;
 }
 
 int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {

@@ -36,7 +36,7 @@ void TVelmoListe::RectEditeur(int ACol, int ARow, TRect &ARect, bool ARepeindre,
     RestaurerEcran();
   }
   if (AMarge > 0) {
-    const int ligne = FTailleChiffre.cy;
+    const int ligne = d_->FTailleChiffre.cy;
     if (ARect.Height() >= ligne + 2 * AMarge) {
       ARect.Top += AMarge;
       ARect.Bottom -= AMarge;
@@ -83,33 +83,33 @@ void TVelmoListe::OuvrirExport(TModeExport AMode) {
   PoliceNormale();
   d_->FExportPropre = std::make_unique<TCanvasExportCSV>(GetCanvasDessin(), GetMargeTexte(),
                                                          GetEcartImage(), AMode);
-  FCanevasExport = d_->FExportPropre.get();
+  d_->FCanevasExport = d_->FExportPropre.get();
   // A pass over many rows takes a while: the user sees the program is busy.
   Screen().SetCursor(crHourGlass);
 }
 
 void TVelmoListe::FermerExport() {
-  Screen().SetCursor(NormalCursor);
-  if (FCanevasExport == d_->FExportPropre.get()) FCanevasExport = nullptr;
+  Screen().SetCursor(d_->FNormalCursor);
+  if (d_->FCanevasExport == d_->FExportPropre.get()) d_->FCanevasExport = nullptr;
   d_->FExportPropre.reset();
 }
 
 void TVelmoListe::PreparerCelluleExport(const TRect &ARect) {
-  if (FCanevasExport) FCanevasExport->PrepareNextCellExportCSV(ARect);
+  if (d_->FCanevasExport) d_->FCanevasExport->PrepareNextCellExportCSV(ARect);
 }
 
 void TVelmoListe::MettreAJourRectExport(const TRect &ARect) {
-  if (FCanevasExport) FCanevasExport->UpdateRect(ARect);
+  if (d_->FCanevasExport) d_->FCanevasExport->UpdateRect(ARect);
 }
 
 int TVelmoListe::GetLargeurExport() const {
-  return FCanevasExport ? FCanevasExport->GetWidth() : 0;
+  return d_->FCanevasExport ? d_->FCanevasExport->GetWidth() : 0;
 }
 
 TGraphic *TVelmoListe::GetImageExport() const {
-  return FCanevasExport ? FCanevasExport->Graphic() : nullptr;
+  return d_->FCanevasExport ? d_->FCanevasExport->Graphic() : nullptr;
 }
 
 QString TVelmoListe::GetTexteExport() const {
-  return FCanevasExport ? FCanevasExport->GetTexte() : QString();
+  return d_->FCanevasExport ? d_->FCanevasExport->GetTexte() : QString();
 }

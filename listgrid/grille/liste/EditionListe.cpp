@@ -140,8 +140,8 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
   if (!PeutModifier(m)) return false;
   const bool cles = d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles();
   if (cles) {
-    EnregistrerIdentites();
-    GelerIdentites();
+    Liaison().EnregistrerIdentites();
+    Liaison().GelerIdentites();
   }
   if (CanFocus()) SetFocus();
   const int gauche = d_->FHautGauche.X;
@@ -160,7 +160,7 @@ bool TVelmoListe::SequenceEdition(TListCoord ACoord) {
     FermerZoneEditeur();
     if (d_->FListe && d_->FListe->SurTerminerEdition) d_->FListe->SurTerminerEdition(d_->FListe);
     if (d_->FHautGauche.X != gauche) DeplacerHautGauche(gauche, d_->FHautGauche.Y);
-    if (cles) DegelerEtRestaurer();
+    if (cles) Liaison().DegelerEtRestaurer();
     Invalidate();
     d_->FModeEdition = 0;
   });

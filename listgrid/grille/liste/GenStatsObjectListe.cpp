@@ -3,6 +3,7 @@
 
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
@@ -15,8 +16,8 @@ bool TGenStatsObjectListe::PreparerColonne(int32_t AColonne) {
   if (!col) return false;
   if (col->FStatInfosCell && !col->FStatInfosCell->empty()) return true;
   FListe->Colonnes().AnalyserTypesColonne(AColonne, 0);
-  if (col->FStatInfosCell) *col->FStatInfosCell = FListe->FCellulesRecherche;
-  col->FStatTypeCell = FListe->FTypeCelluleRecherche;
+  if (col->FStatInfosCell) *col->FStatInfosCell = FListe->GetCellulesRecherche();
+  col->FStatTypeCell = FListe->GetTypeCelluleRecherche();
   return true;
 }
 
@@ -30,7 +31,7 @@ void TGenStatsObjectListe::InformationsListe(QString &ACritere1, QString &ACrite
 }
 
 QStringList TGenStatsObjectListe::NomsNiveaux() {
-  return FListe->NomsNiveaux();
+  return FListe->Liaison().NomsNiveaux();
 }
 
 TAbstractInfoColonneBase *TGenStatsObjectListe::ColonneParIndex(int32_t AIndex) {

@@ -89,10 +89,11 @@ int TVelmoListe::HauteurLigne(int I) const {
   const int creation = d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
   const int titres = d_->FFixedRows - creation;
   if (I < titres && TitresUniformes()) {
-    if (titres == 1 && I == 0) return Zoome(FHauteurTitre);
+    if (titres == 1 && I == 0) return Zoome(d_->FHauteurTitre);
     if (titres == 2 && !Colonnes().GetGroupesColonnes().empty())
-      return Zoome(I == 0 ? FHauteurTitreGroupe : FHauteurTitre);
-    if (d_->FListe && d_->FListe->NombreTris() > 0 && I == titres - 1) return Zoome(FHauteurTitre);
+      return Zoome(I == 0 ? d_->FHauteurTitreGroupe : d_->FHauteurTitre);
+    if (d_->FListe && d_->FListe->NombreTris() > 0 && I == titres - 1)
+      return Zoome(d_->FHauteurTitre);
   }
   if (I >= d_->FFixedRows && d_->FListe && d_->FListe->EstLigneMasquee(I)) return 0;
   return Zoome(HauteurLigneBrute(I));
@@ -362,7 +363,7 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
   AInfos = TInfosFusion();
   AInfos.PremiereColonne = ACoord.X;
   AInfos.DerniereColonne = ACoord.X;
-  const bool calculTaille = FCanevasExport && FCanevasExport->ModeExport() == meCalcSize;
+  const bool calculTaille = d_->FCanevasExport && d_->FCanevasExport->ModeExport() == meCalcSize;
   if (calculTaille || !d_->FInterfaceurListe) return false;
   const bool fixe = ACoord.X < d_->FFixedCols;
   const int debut = ADepuisDebut ? (fixe ? 0 : d_->FFixedCols) : ACoord.X;
@@ -374,7 +375,7 @@ bool TVelmoListe::InfosFusion(TListCoord ACoord, TInfosFusion &AInfos, bool ADep
       TListEdTDrawState etat;
       bool decrite = false;
       {
-        const QScopedValueRollback lecture(FLectureInfosCellule, true);
+        const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
         decrite = col->GetInfosCell(numero, etat, infos);
       }
       if (decrite) n = infos.ColSpan;
@@ -430,19 +431,19 @@ int TVelmoListe::LargeurDessinee() {
 }
 
 int TVelmoListe::GaucheLibelleCreation() {
-  if (Colonnes().GetAvecColonneNiveaux() && FColonneLibelleCreation < 2)
+  if (Colonnes().GetAvecColonneNiveaux() && d_->FColonneLibelleCreation < 2)
     return LargeurColonne(0) + d_->FListLineWidth;
-  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > d_->FColCount - 1) return 0;
-  int col = FColonneLibelleCreation;
+  if (d_->FColonneLibelleCreation < 1 || d_->FColonneLibelleCreation > d_->FColCount - 1) return 0;
+  int col = d_->FColonneLibelleCreation;
   if (col >= d_->FFixedCols) col = std::max(col, d_->FHautGauche.X);
   return CellRect(col, std::max(0, d_->FFixedRows - 1)).Left - d_->FListLineWidth;
 }
 
 void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSelection) {
   // The rows are found again by identity once an adapter is bound.
-  if (APreserverSelection) AvantChangementTaille();
+  if (APreserverSelection) Liaison().AvantChangementTaille();
   // The gathered cells and the keys made from them belong to the old rows.
-  FCellulesRecherche.clear();
+  d_->FCellulesRecherche.clear();
   d_->FRechercheClavier.OublierCles();
   const int ancienCols = d_->FColCount, ancienLignes = d_->FRowCount;
   const int ancienFixedCols = d_->FFixedCols, ancienFixedRows = d_->FFixedRows;
@@ -480,7 +481,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
     annuler.release();
   }
   if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
-  ApresChangementTaille(APreserverSelection);
+  Liaison().ApresChangementTaille(APreserverSelection);
   Redessiner();
 }
 
@@ -565,15 +566,15 @@ void TVelmoListe::RemettreALEchelle(int M, int D) {
     ReinitialiserZoom(false);
     // At level 1 the zoom keeps its measures, but the digit and the level button follow the DPI.
     MesurerChiffre();
-    d_->FLargeurBoutonNiveau = (GetMargeTexte() + FTailleChiffre.cy) * 2;
+    d_->FLargeurBoutonNiveau = (GetMargeTexte() + d_->FTailleChiffre.cy) * 2;
     for (size_t i = 1; i < d_->FHauteursLignes.size(); ++i)
       d_->FHauteursLignes[i] = MulDiv(d_->FHauteursLignes[i], M, D);
     OublierCumulsLignes();
     OublierMiseEnPage();
     d_->FDefaultRowHeight = MulDiv(d_->FDefaultRowHeight, M, D);
-    FHauteurTitre = MulDiv(FHauteurTitre, M, D);
-    FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);
-    FEcartRupture = MulDiv(FEcartRupture, M, D);
+    d_->FHauteurTitre = MulDiv(d_->FHauteurTitre, M, D);
+    d_->FHauteurTitreGroupe = MulDiv(d_->FHauteurTitreGroupe, M, D);
+    d_->FEcartRupture = MulDiv(d_->FEcartRupture, M, D);
     d_->FMisesAJourDifferees.Include(mddHauteurs);
   }
   if (d_->FOptions.Contains(goColSizing)) {

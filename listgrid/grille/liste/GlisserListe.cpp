@@ -24,8 +24,8 @@ constexpr uint8_t OpaciteVoileDepot = 80;
 
 // The drag object of a drag whose source is AControle: a grid's own, else the running one.
 TDragControlVelmo *ObjetDe(TControl *AControle) {
-  if (auto *g = dynamic_cast<TVelmoListe *>(AControle); g && g->FObjetGlisser)
-    return g->FObjetGlisser;
+  if (auto *g = dynamic_cast<TVelmoListe *>(AControle); g && g->GetObjetGlisser())
+    return g->GetObjetGlisser();
   return dynamic_cast<TDragControlVelmo *>(DragObjetCourant());
 }
 }  // namespace
@@ -45,7 +45,7 @@ TDragImageList *TVelmoListe::GetDragImages() {
 
 void TVelmoListe::ReinitialiserCellulesGlisser() {
   d_->FCelluleCible = TListCoord{-1, -1};
-  FCelluleSource = TListCoord{-1, -1};
+  d_->FCelluleSource = TListCoord{-1, -1};
 }
 
 bool TVelmoListe::DemarrerGlisser() {
@@ -66,7 +66,7 @@ bool TVelmoListe::DemarrerGlisser() {
   if (!suppression && !simple) return false;
   d_->FGlisserDemarre = true;
   d_->FCelluleCible = TListCoord{-1, -1};
-  FCelluleSource = p;
+  d_->FCelluleSource = p;
   std::unique_ptr<TDragControlVelmo, TLibererGlisser> objet(
       new TDragControlVelmo(this, suppression ? dlaSuppression : dlaAucun));
 
@@ -97,13 +97,13 @@ bool TVelmoListe::DemarrerGlisser() {
 }
 
 void TVelmoListe::DoStartDrag(TDragObject *&ADragObject) {
-  if (FCelluleSource.X == -1 && FCelluleSource.Y == -1) {
+  if (d_->FCelluleSource.X == -1 && d_->FCelluleSource.Y == -1) {
     ADragObject = nullptr;
     return;
   }
   TCustomControl::DoStartDrag(ADragObject);
   ADragObject = d_->FObjetGlisserPossede.get();
-  FObjetGlisser = d_->FObjetGlisserPossede.get();
+  d_->FObjetGlisser = d_->FObjetGlisserPossede.get();
   DemarrerTimer(TimerDefilement, 250);
   d_->FGlisserDemarre = false;
   if (!GetClientRect().Contains(ScreenToClient(GetCursorPos())))
@@ -149,7 +149,7 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
   }
   d_->FCelluleCible = cible;
   const auto *origine = dynamic_cast<TVelmoListe *>(source);
-  const TListCoord celluleSource = origine ? origine->FCelluleSource : TListCoord{-1, -1};
+  const TListCoord celluleSource = origine ? origine->d_->FCelluleSource : TListCoord{-1, -1};
   const bool surOrigine = source == this && cible.Y == celluleSource.Y &&
                           (!d_->FOptions.Contains(goCellSelect) || cible.X == celluleSource.X);
   objet->SetLookDragAction(surOrigine ? dlaAucun : objet->GetDefaultAction());
@@ -196,7 +196,7 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
       DessinerTriangle(*canvas, zone.Left, haut, r, couleur, couleur, 1, taille);
       DessinerTriangle(*canvas, zone.Right - taille / 2 - 1, haut, r, couleur, couleur, 0, taille);
     }
-    FMarqueDessinee = true;
+    d_->FMarqueDessinee = true;
   }
   objet->RecreateImgDrag(this, AState);
 }
@@ -204,11 +204,12 @@ void TVelmoListe::DragOver(TControl *ASource, int X, int Y, TDragState AState, b
 void TVelmoListe::DoEndDrag(TControl *ATarget, int X, int Y) {
   TCustomControl::DoEndDrag(ATarget, X, Y);
   if (ATarget && ATarget != this) ATarget->Invalidate();
-  if (TDragControlVelmo *objet = FObjetGlisser) {
+  if (TDragControlVelmo *objet = d_->FObjetGlisser) {
     const TPoint p = ScreenToClient(objet->DragPos);
     if (objet->GetLookDragAction() == dlaSuppression) {
       // Released inside, a deletion drag does nothing.
-      if (!GetClientRect().Contains(p)) DemanderSuppression(FCelluleSource.X, FCelluleSource.Y);
+      if (!GetClientRect().Contains(p))
+        DemanderSuppression(d_->FCelluleSource.X, d_->FCelluleSource.Y);
     } else if (objet->GetAcceptDrag() && objet->Dropped) {
       const TDragAction action = objet->GetLookDragAction();
       if (ATarget == this) {
@@ -222,7 +223,7 @@ void TVelmoListe::DoEndDrag(TControl *ATarget, int X, int Y) {
   ArreterTimer(TimerDefilement);
   ReinitialiserCellulesGlisser();
   for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
-  FObjetGlisser = nullptr;
+  d_->FObjetGlisser = nullptr;
   d_->FModeEdition = 0;
   d_->FGlisserDemarre = false;
   RestaurerEcran();

@@ -4,6 +4,7 @@
 // last laid it out, so a change the store already made does not shift what a row meant.
 #include <algorithm>
 
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -28,35 +29,38 @@ const uint32_t *IdentiteDeLigne(const std::vector<std::pair<uint32_t, uint32_t>>
 
 }  // namespace
 
-void TVelmoListe::PhotographierLignes() {
-  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
+void TLiaisonGrille::PhotographierLignes() {
+  TIndexXi *index =
+      FEtat.FInterfaceurListe ? FEtat.FInterfaceurListe->GetIndexAffichage() : nullptr;
   if (index)
-    d_->FNumerosAffiches = index->GetNumeros();
+    FEtat.FNumerosAffiches = index->GetNumeros();
   else
-    d_->FNumerosAffiches.clear();
+    FEtat.FNumerosAffiches.clear();
 }
 
-int32_t TVelmoListe::ArticleAffiche(uint32_t ANumeroLigne) {
-  if (ANumeroLigne >= 1 && ANumeroLigne <= d_->FNumerosAffiches.size())
-    return d_->FNumerosAffiches[ANumeroLigne - 1];
-  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
+int32_t TLiaisonGrille::ArticleAffiche(uint32_t ANumeroLigne) {
+  if (ANumeroLigne >= 1 && ANumeroLigne <= FEtat.FNumerosAffiches.size())
+    return FEtat.FNumerosAffiches[ANumeroLigne - 1];
+  TIndexXi *index =
+      FEtat.FInterfaceurListe ? FEtat.FInterfaceurListe->GetIndexAffichage() : nullptr;
   return index ? std::max(0, index->NumeroDuRang(static_cast<int32_t>(ANumeroLigne))) : 0;
 }
 
-void TVelmoListe::EnregistrerIdentites() {
-  if (!d_->FInterfaceurListe) return;
-  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
-  const bool cles = d_->FInterfaceurListe->AvecCles();
-  if (cles && FIdentitesGelees) return;
+void TLiaisonGrille::EnregistrerIdentites() {
+  if (!FEtat.FInterfaceurListe) return;
+  TIndexXi *index = FEtat.FInterfaceurListe->GetIndexAffichage();
+  const bool cles = FEtat.FInterfaceurListe->AvecCles();
+  if (cles && FEtat.FIdentitesGelees) return;
   if (!cles && !index) return;
-  d_->FIdentitesLignes.clear();
-  d_->FClesSelection.clear();
+  FEtat.FIdentitesLignes.clear();
+  FEtat.FClesSelection.clear();
   // The rows of the selection then those of the cells, each once.
   std::vector<uint32_t> lignes;
-  for (int32_t i = 0; i < d_->FSelection.Lignes().Count(); ++i)
-    lignes.push_back(d_->FSelection.Lignes()[i]);
-  for (const TListCoord &c : d_->FSelection.Cellules())
-    if (c.Y >= d_->FFixedRows) lignes.push_back(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1));
+  for (int32_t i = 0; i < FEtat.FSelection.Lignes().Count(); ++i)
+    lignes.push_back(FEtat.FSelection.Lignes()[i]);
+  for (const TListCoord &c : FEtat.FSelection.Cellules())
+    if (c.Y >= FEtat.FFixedRows)
+      lignes.push_back(static_cast<uint32_t>(c.Y - FEtat.FFixedRows + 1));
   std::vector<std::pair<uint32_t, uint32_t>> dictionnaire;
   for (uint32_t ligne : lignes) {
     if (LigneDansDictionnaire(dictionnaire, ligne)) continue;
@@ -70,68 +74,68 @@ void TVelmoListe::EnregistrerIdentites() {
     const int32_t rang = index ? index->RangDuNumero(article) : static_cast<int32_t>(ligne);
     if (rang <= 0) continue;
     TCleComposee cle;
-    d_->FInterfaceurListe->CleComposeeDeLigne(rang, cle);
-    dictionnaire.emplace_back(ligne, static_cast<uint32_t>(d_->FClesSelection.size()));
-    d_->FClesSelection.push_back(std::move(cle));
+    FEtat.FInterfaceurListe->CleComposeeDeLigne(rang, cle);
+    dictionnaire.emplace_back(ligne, static_cast<uint32_t>(FEtat.FClesSelection.size()));
+    FEtat.FClesSelection.push_back(std::move(cle));
   }
   std::sort(dictionnaire.begin(), dictionnaire.end());
-  d_->FIdentitesLignes = std::move(dictionnaire);
-  d_->FIdentitesEnregistrees = true;
+  FEtat.FIdentitesLignes = std::move(dictionnaire);
+  FEtat.FIdentitesEnregistrees = true;
 }
 
-void TVelmoListe::GelerIdentites() {
+void TLiaisonGrille::GelerIdentites() {
   EnregistrerIdentites();
-  FIdentitesGelees = true;
+  FEtat.FIdentitesGelees = true;
 }
 
-void TVelmoListe::DegelerEtRestaurer() {
-  if (!FIdentitesGelees) return;
-  FIdentitesGelees = false;
+void TLiaisonGrille::DegelerEtRestaurer() {
+  if (!FEtat.FIdentitesGelees) return;
+  FEtat.FIdentitesGelees = false;
   RestaurerIdentites();
 }
 
-void TVelmoListe::RestaurerIdentites() {
-  if (!d_->FInterfaceurListe) return;
-  const bool cles = d_->FInterfaceurListe->AvecCles();
-  if (cles && FIdentitesGelees) return;
-  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
+void TLiaisonGrille::RestaurerIdentites() {
+  if (!FEtat.FInterfaceurListe) return;
+  const bool cles = FEtat.FInterfaceurListe->AvecCles();
+  if (cles && FEtat.FIdentitesGelees) return;
+  TIndexXi *index = FEtat.FInterfaceurListe->GetIndexAffichage();
   if (!cles && !index) return;
-  const bool avecMasquees = !d_->FIdentitesMasquees.empty() || !d_->FClesMasquees.empty();
+  const bool avecMasquees = !FEtat.FIdentitesMasquees.empty() || !FEtat.FClesMasquees.empty();
   // A restore that follows no recording (the size change already brought the rows back, or
   // nothing was recorded) would only empty the selection.
-  if (!d_->FIdentitesEnregistrees && !avecMasquees) return;
-  if (!cles && d_->FIdentitesLignes.empty() && !avecMasquees) return;
+  if (!FEtat.FIdentitesEnregistrees && !avecMasquees) return;
+  if (!cles && FEtat.FIdentitesLignes.empty() && !avecMasquees) return;
   // The new data-row number of an identity, 0 when it has none (hidden or deleted).
   auto nouvelleLigne = [&](uint32_t AIdentite) -> int32_t {
     if (cles)
-      return AIdentite < d_->FClesSelection.size()
-                 ? d_->FInterfaceurListe->LigneDeCleComposee(d_->FClesSelection[AIdentite])
+      return AIdentite < FEtat.FClesSelection.size()
+                 ? FEtat.FInterfaceurListe->LigneDeCleComposee(FEtat.FClesSelection[AIdentite])
                  : 0;
     return index->RangDuNumero(static_cast<int32_t>(AIdentite));
   };
-  if (d_->FSelection.Cellules().empty()) {
+  if (FEtat.FSelection.Cellules().empty()) {
     std::vector<int32_t> nouvelles;
     std::vector<uint32_t> masquees;
     std::vector<TCleComposee> clesMasquees;
-    for (const auto &[ligne, identite] : d_->FIdentitesLignes) {
+    for (const auto &[ligne, identite] : FEtat.FIdentitesLignes) {
       const int32_t n = nouvelleLigne(identite);
       if (n > 0)
         nouvelles.push_back(n);
-      else if (cles && identite < d_->FClesSelection.size())
-        clesMasquees.push_back(d_->FClesSelection[identite]);
-      else if (!cles && d_->FInterfaceurListe->NumeroValide(static_cast<int32_t>(identite)))
+      else if (cles && identite < FEtat.FClesSelection.size())
+        clesMasquees.push_back(FEtat.FClesSelection[identite]);
+      else if (!cles && FEtat.FInterfaceurListe->NumeroValide(static_cast<int32_t>(identite)))
         masquees.push_back(identite);
     }
     // Those a collapse hid before: selected again once they show.
-    for (uint32_t article : d_->FIdentitesMasquees) {
+    for (uint32_t article : FEtat.FIdentitesMasquees) {
       const int32_t n = index ? index->RangDuNumero(static_cast<int32_t>(article)) : 0;
       if (n > 0)
         nouvelles.push_back(n);
-      else if (d_->FInterfaceurListe->NumeroValide(static_cast<int32_t>(article)))
+      else if (FEtat.FInterfaceurListe->NumeroValide(static_cast<int32_t>(article)))
         masquees.push_back(article);
     }
-    for (const TCleComposee &cle : d_->FClesMasquees) {
-      const int32_t n = d_->FInterfaceurListe->LigneDeCleComposee(cle);
+    for (const TCleComposee &cle : FEtat.FClesMasquees) {
+      const int32_t n = FEtat.FInterfaceurListe->LigneDeCleComposee(cle);
       if (n > 0)
         nouvelles.push_back(n);
       else
@@ -139,45 +143,46 @@ void TVelmoListe::RestaurerIdentites() {
     }
     std::sort(nouvelles.begin(), nouvelles.end());
     nouvelles.erase(std::unique(nouvelles.begin(), nouvelles.end()), nouvelles.end());
-    d_->FSelection.Lignes().Clear();
-    d_->FSelection.Lignes().Grow(static_cast<int32_t>(nouvelles.size()));
-    for (int32_t n : nouvelles) Selection().AjouterLigne(static_cast<uint32_t>(n));
-    d_->FIdentitesMasquees = std::move(masquees);
-    d_->FClesMasquees = std::move(clesMasquees);
-  } else if (!d_->FIdentitesLignes.empty()) {
+    FEtat.FSelection.Lignes().Clear();
+    FEtat.FSelection.Lignes().Grow(static_cast<int32_t>(nouvelles.size()));
+    for (int32_t n : nouvelles) FGrille.Selection().AjouterLigne(static_cast<uint32_t>(n));
+    FEtat.FIdentitesMasquees = std::move(masquees);
+    FEtat.FClesMasquees = std::move(clesMasquees);
+  } else if (!FEtat.FIdentitesLignes.empty()) {
     // Last to first, so that a removal leaves the cells still to see where they were.
-    std::vector<TListCoord> cellules(d_->FSelection.Cellules().begin(),
-                                     d_->FSelection.Cellules().end());
+    std::vector<TListCoord> cellules(FEtat.FSelection.Cellules().begin(),
+                                     FEtat.FSelection.Cellules().end());
     for (size_t i = cellules.size(); i-- > 0;) {
       TListCoord &c = cellules[i];
       const uint32_t *identite =
-          c.Y >= d_->FFixedRows ? IdentiteDeLigne(d_->FIdentitesLignes,
-                                                  static_cast<uint32_t>(c.Y - d_->FFixedRows + 1))
-                                : nullptr;
+          c.Y >= FEtat.FFixedRows
+              ? IdentiteDeLigne(FEtat.FIdentitesLignes,
+                                static_cast<uint32_t>(c.Y - FEtat.FFixedRows + 1))
+              : nullptr;
       const int32_t n = identite ? nouvelleLigne(*identite) : 0;
-      const TListCoord deplacee{c.X, n + d_->FFixedRows - 1};
-      if (n > 0 && EstSelectionnable(deplacee, true))
+      const TListCoord deplacee{c.X, n + FEtat.FFixedRows - 1};
+      if (n > 0 && FGrille.EstSelectionnable(deplacee, true))
         c = deplacee;
       else
         cellules.erase(cellules.begin() + static_cast<ptrdiff_t>(i));
     }
-    d_->FSelection.Cellules().assign(cellules.begin(), cellules.end());
+    FEtat.FSelection.Cellules().assign(cellules.begin(), cellules.end());
   }
-  d_->FIdentitesLignes.clear();
-  d_->FClesSelection.clear();
-  d_->FIdentitesEnregistrees = false;
+  FEtat.FIdentitesLignes.clear();
+  FEtat.FClesSelection.clear();
+  FEtat.FIdentitesEnregistrees = false;
 }
 
-void TVelmoListe::AvantChangementTaille() {
-  if (!d_->FInterfaceurListe) return;
-  if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees) return;
+void TLiaisonGrille::AvantChangementTaille() {
+  if (!FEtat.FInterfaceurListe) return;
+  if (FEtat.FInterfaceurListe->AvecCles() && FEtat.FIdentitesGelees) return;
   EnregistrerIdentites();
 }
 
-void TVelmoListe::ApresChangementTaille(bool APreserverSelection) {
-  if (!d_->FInterfaceurListe) return;
+void TLiaisonGrille::ApresChangementTaille(bool APreserverSelection) {
+  if (!FEtat.FInterfaceurListe) return;
   if (APreserverSelection) {
-    if (d_->FInterfaceurListe->AvecCles() && FIdentitesGelees)
+    if (FEtat.FInterfaceurListe->AvecCles() && FEtat.FIdentitesGelees)
       DegelerEtRestaurer();
     else
       RestaurerIdentites();

@@ -101,7 +101,7 @@ TypeDrawCell GenreDominant(const std::array<int, 256> &AComptes) {
 }  // namespace
 
 int TColonnesGrille::BornerLargeurColonne(int ARang, int ALargeur) {
-  const int c0 = std::max(1, FGrille.FTailleChiffre.cx);
+  const int c0 = std::max(1, FGrille.d_->FTailleChiffre.cx);
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return std::clamp(ALargeur, 3 * c0, 100 * c0);
   const int m = FGrille.GetMargeTexte(), b = FGrille.GetEcartBouton();
@@ -119,7 +119,7 @@ int TColonnesGrille::BornerLargeurColonne(int ARang, int ALargeur) {
     if (!bouton) continue;
     // A button not laid out yet is the square a title line gives it.
     const int largeur = bouton->GetRect().Width();
-    extra += (largeur > 0 ? largeur : FGrille.FTailleChiffre.cy) + b;
+    extra += (largeur > 0 ? largeur : FGrille.d_->FTailleChiffre.cy) + b;
   }
   if (const TGraphic *image = col->GetImage())
     extra += image->GetWidth() + b;
@@ -148,7 +148,7 @@ int TColonnesGrille::AjusterLargeurColonne(int ARang, bool AAppliquer) {
   if (largeur <= 0 && col && !col->LargeurTexteType(largeur)) {
     TCanvasExportCSV mesure(FGrille.GetCanvasDessin(), FGrille.GetMargeTexte(),
                             FGrille.GetEcartImage(), meCalcSize);
-    TExportEnCours export_(FGrille.FCanevasExport, &mesure);
+    TExportEnCours export_(FGrille.d_->FCanevasExport, &mesure);
     TParcoursLignes parcours(FGrille.d_->FListe);
     for (int r = 0; r < FGrille.d_->FRowCount; ++r) {
       const bool donnees = r >= FGrille.d_->FFixedRows;
@@ -188,7 +188,7 @@ TypeDrawCell TColonnesGrille::ParcourirLignesColonne(
     int ARang, int ADebut, int AFin, const std::function<void(TypeInfosCell &)> &AVisiter) {
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
-  const TCanvasParcours parcoursCanvas(FGrille.FCanevasExport, FGrille.GetCanvasDessin(),
+  const TCanvasParcours parcoursCanvas(FGrille.d_->FCanevasExport, FGrille.GetCanvasDessin(),
                                        FGrille.GetMargeTexte(), FGrille.GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
   TParcoursLignes parcours(FGrille.d_->FListe);
@@ -219,7 +219,7 @@ TypeDrawCell TColonnesGrille::ParcourirClesColonne(int ARang, int ADebut, int AF
   TAbstractInfoColonne *col = ColonneAffichee(ARang);
   if (!col) return dwDefault;
   // A column describing its cells may still draw on the recording canvas, as in the cells' walk.
-  const TCanvasParcours parcoursCanvas(FGrille.FCanevasExport, FGrille.GetCanvasDessin(),
+  const TCanvasParcours parcoursCanvas(FGrille.d_->FCanevasExport, FGrille.GetCanvasDessin(),
                                        FGrille.GetMargeTexte(), FGrille.GetEcartImage());
   TCanvasExportCSV *canvas = parcoursCanvas.Canvas();
   const bool propre = parcoursCanvas.Propre();
@@ -257,10 +257,11 @@ TypeDrawCell TColonnesGrille::ParcourirClesColonne(int ARang, int ADebut, int AF
 }
 
 void TColonnesGrille::AnalyserTypesColonne(int ARang, int) {
-  FGrille.FCellulesRecherche.clear();
-  FGrille.FTypeCelluleRecherche = ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
-    FGrille.FCellulesRecherche.push_back(std::move(ACellule));
-  });
+  FGrille.d_->FCellulesRecherche.clear();
+  FGrille.d_->FTypeCelluleRecherche =
+      ParcourirCellulesColonne(ARang, [this](TypeInfosCell &ACellule) {
+        FGrille.d_->FCellulesRecherche.push_back(std::move(ACellule));
+      });
 }
 
 void TColonnesGrille::RassemblerClesRecherche(int ARang) {
@@ -268,6 +269,7 @@ void TColonnesGrille::RassemblerClesRecherche(int ARang) {
   // the search costs to read.
   auto cles = std::make_unique<TClesRecherche>();
   cles->Reserver(size_t(std::max(0, FGrille.d_->FRowCount)));
-  FGrille.FTypeCelluleRecherche = ParcourirClesColonne(ARang, 0, FGrille.d_->FRowCount - 1, *cles);
+  FGrille.d_->FTypeCelluleRecherche =
+      ParcourirClesColonne(ARang, 0, FGrille.d_->FRowCount - 1, *cles);
   FGrille.d_->FRechercheClavier.PrendreCles(std::move(cles), false);
 }

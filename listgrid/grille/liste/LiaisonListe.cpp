@@ -12,6 +12,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -27,24 +28,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLiaisonListe, "velmo.grille.liaison")
 
-// The grid or its adapter goes anyway: a persistence that fails keeps the layout it had, and
-// says so on the trace.
-void SauverALaLiberation(TVelmoListe &AGrille) {
-  try {
-    AGrille.SauverColonnes(TVelmoListe::SauvegardeLiberation);
-  } catch (const std::exception &E) {
-    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées :" << E.what();
-  } catch (...) {
-    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées";
-  }
-}
-
 // The selection's identities recorded (and given in AIdentites), then the adapter's expand or
 // collapse run while the grid leaves the store's notifications to the layout that follows it.
 template <class TAppel>
-bool DeployerParLAdaptateur(TVelmoListe &AGrille, TVelmoListePrive &AEtat,
+bool DeployerParLAdaptateur(TLiaisonGrille &ALiaison, TVelmoListePrive &AEtat,
                             std::vector<uint32_t> &AIdentites, TAppel AAppel) {
-  AGrille.EnregistrerIdentites();
+  ALiaison.EnregistrerIdentites();
   AIdentites.clear();
   for (const auto &[ligne, identite] : AEtat.FIdentitesLignes) AIdentites.push_back(identite);
   const QScopedValueRollback enCours(AEtat.FDeploiementEnCours, true);
@@ -100,10 +89,10 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
     if (IInterfaceurListe *a = Interfaceur()) a->ClesComposeesDeLignes(Lignes(), ACles);
   }
   void EnregistrerIdentites() override {
-    if (FGrille) FGrille->EnregistrerIdentites();
+    if (FGrille) FGrille->Liaison().EnregistrerIdentites();
   }
   void RestaurerIdentites() override {
-    if (FGrille) FGrille->RestaurerIdentites();
+    if (FGrille) FGrille->Liaison().RestaurerIdentites();
   }
 
  private:
@@ -126,86 +115,106 @@ class TGestionSelectionListe : public TInterfacedObject, public ISelectionManage
 
 }  // namespace
 
-ISelectionManager *TVelmoListe::GetGestionSelection() {
-  if (!d_->FGestionSelection)
-    d_->FGestionSelection = ComPtr<ISelectionManager>(Creer<TGestionSelectionListe>(this));
-  return d_->FGestionSelection.get();
+TLiaisonGrille::TLiaisonGrille(TVelmoListe &AGrille, TVelmoListePrive &AEtat)
+    : FGrille(AGrille), FEtat(AEtat) {}
+
+// The grid or its adapter goes anyway: a persistence that fails keeps the layout it had, and
+// says so on the trace.
+void TLiaisonGrille::SauverALaLiberation() {
+  try {
+    SauverColonnes(SauvegardeLiberation);
+  } catch (const std::exception &E) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées :" << E.what();
+  } catch (...) {
+    qCWarning(lcLiaisonListe).noquote() << "Colonnes non sauvées";
+  }
 }
 
-void TVelmoListe::SetGestionControles(const ComPtr<IDrawControlManager> &A) {
-  d_->FGestionControles = A;
-  if (d_->FInterfaceurListe) d_->FInterfaceurListe->SetDrawControlManager(A);
+ISelectionManager *TLiaisonGrille::GetGestionSelection() {
+  if (!FEtat.FGestionSelection)
+    FEtat.FGestionSelection = ComPtr<ISelectionManager>(Creer<TGestionSelectionListe>(&FGrille));
+  return FEtat.FGestionSelection.get();
 }
 
-void TVelmoListe::DetacherInterfaceur() {
-  d_->FIdentitesLignes.clear();
-  d_->FClesSelection.clear();
-  d_->FIdentitesMasquees.clear();
-  d_->FClesMasquees.clear();
-  d_->FNumerosAffiches.clear();
-  FIdentitesGelees = false;
-  d_->FIdentitesEnregistrees = false;
-  if (!d_->FInterfaceurListe) return;
+void TLiaisonGrille::SetGestionControles(const ComPtr<IDrawControlManager> &A) {
+  FEtat.FGestionControles = A;
+  if (FEtat.FInterfaceurListe) FEtat.FInterfaceurListe->SetDrawControlManager(A);
+}
+
+IDrawControlManager *TLiaisonGrille::GetGestionControles() const {
+  return FEtat.FGestionControles.get();
+}
+
+void TLiaisonGrille::DetacherInterfaceur() {
+  FEtat.FIdentitesLignes.clear();
+  FEtat.FClesSelection.clear();
+  FEtat.FIdentitesMasquees.clear();
+  FEtat.FClesMasquees.clear();
+  FEtat.FNumerosAffiches.clear();
+  FEtat.FIdentitesGelees = false;
+  FEtat.FIdentitesEnregistrees = false;
+  if (!FEtat.FInterfaceurListe) return;
   // Cleared before the calls so that a handler reached through them sees the grid unbound.
-  const ComPtr<IInterfaceurListe> a = std::move(d_->FInterfaceurListe);
-  d_->FInterfaceurListe = nullptr;
+  const ComPtr<IInterfaceurListe> a = std::move(FEtat.FInterfaceurListe);
+  FEtat.FInterfaceurListe = nullptr;
   a->SetSurModification(nullptr);
   a->SetSurDestruction(nullptr);
   a->SetDrawControlManager(nullptr);
   a->SetSelectionManager(nullptr);
 }
 
-void TVelmoListe::LibererLiaison() {
-  if (d_->FInterfaceurListe && d_->FPersistanceColonnes) SauverALaLiberation(*this);
+void TLiaisonGrille::LibererLiaison() {
+  if (FEtat.FInterfaceurListe && FEtat.FPersistanceColonnes) SauverALaLiberation();
   DetacherInterfaceur();
-  if (auto *g = static_cast<TGestionSelectionListe *>(d_->FGestionSelection.get())) g->Oublier();
+  if (auto *g = static_cast<TGestionSelectionListe *>(FEtat.FGestionSelection.get())) g->Oublier();
 }
 
-void TVelmoListe::SurDestructionInterfaceur() {
+void TLiaisonGrille::SurDestructionInterfaceur() {
   // Called from the store's destructor: nothing may leave here.
-  if (d_->FPersistanceColonnes) SauverALaLiberation(*this);
+  if (FEtat.FPersistanceColonnes) SauverALaLiberation();
   DetacherInterfaceur();
   // The rows named articles of the store that goes: none is left to show or to select.
-  d_->FSelection.Lignes().Clear();
-  d_->FSelection.Cellules().clear();
+  FEtat.FSelection.Lignes().Clear();
+  FEtat.FSelection.Cellules().clear();
   try {
-    ModifierTaille(d_->FColCount, d_->FFixedRows + (d_->FFixedRows == 0 ? 1 : 0), false);
-    if (d_->FListe) d_->FListe->InterfaceurChange(false);
+    FGrille.ModifierTaille(FEtat.FColCount, FEtat.FFixedRows + (FEtat.FFixedRows == 0 ? 1 : 0),
+                           false);
+    if (FEtat.FListe) FEtat.FListe->InterfaceurChange(false);
   } catch (const std::exception &E) {
     // Unbound already: the rows left read nothing of the store.
     qCWarning(lcLiaisonListe).noquote() << "Lignes non retirées :" << E.what();
   }
 }
 
-void TVelmoListe::SurModificationInterfaceur(const std::vector<int32_t> &, int32_t,
-                                             int32_t AGenre) {
-  if (d_->FListe && d_->FListe->RechercheAffichee()) {
+void TLiaisonGrille::SurModificationInterfaceur(const std::vector<int32_t> &, int32_t,
+                                                int32_t AGenre) {
+  if (FEtat.FListe && FEtat.FListe->RechercheAffichee()) {
     if (AGenre == mxModification)
-      d_->FListe->RafraichirRecherche();
+      FEtat.FListe->RafraichirRecherche();
     else
-      d_->FListe->FermerRechercheParGrille(false);
+      FEtat.FListe->FermerRechercheParGrille(false);
   }
-  if (AGenre == mxVidage && d_->FInterfaceurListe) {
-    if (d_->FInterfaceurListe->AvecCles()) {
+  if (AGenre == mxVidage && FEtat.FInterfaceurListe) {
+    if (FEtat.FInterfaceurListe->AvecCles()) {
       GelerIdentites();
     } else {
       // Without keys an identity is an article number, which the refilled store hands out
       // again to other articles: the selection cannot outlive the emptying.
-      d_->FSelection.Lignes().Clear();
-      d_->FSelection.Cellules().clear();
-      d_->FIdentitesLignes.clear();
-      d_->FIdentitesMasquees.clear();
-      d_->FNumerosAffiches.clear();
+      FEtat.FSelection.Lignes().Clear();
+      FEtat.FSelection.Cellules().clear();
+      FEtat.FIdentitesLignes.clear();
+      FEtat.FIdentitesMasquees.clear();
+      FEtat.FNumerosAffiches.clear();
     }
   }
   // During a reload (identities frozen) the rows wait for the reload's own size change, which
   // restores the frozen selection once.
-  if (AGenre != mxVidage && !FIdentitesGelees && !d_->FDeploiementEnCours &&
-      d_->FInterfaceurListe) {
-    if (TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage())
-      SetNbLignes(index->GetNombre(), 1, 0);
+  if (AGenre != mxVidage && !FEtat.FIdentitesGelees && !FEtat.FDeploiementEnCours &&
+      FEtat.FInterfaceurListe) {
+    if (TIndexXi *index = FEtat.FInterfaceurListe->GetIndexAffichage())
+      FGrille.SetNbLignes(index->GetNombre(), 1, 0);
   }
-  if (d_->FListe) d_->FListe->MettreAJourLibelles();
+  if (FEtat.FListe) FEtat.FListe->MettreAJourLibelles();
 }
 
 bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect) {
@@ -216,7 +225,7 @@ bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const T
   TListEdTDrawState etat;
   bool decrite = false;
   {
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
     decrite = colonne->GetInfosCell(numero, etat, ACell);
   }
   if (!decrite) return false;
@@ -225,52 +234,52 @@ bool TVelmoListe::InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const T
   return true;
 }
 
-bool TVelmoListe::DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer) {
-  if (!d_->FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
-      (d_->FListe && d_->FListe->RechercheAffichee()))
+bool TLiaisonGrille::DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer) {
+  if (!FEtat.FInterfaceurListe || AInfos.FEstDeploye == ADeployer || !AInfos.EstDeployable() ||
+      (FEtat.FListe && FEtat.FListe->RechercheAffichee()))
     return false;
   std::vector<uint32_t> identites;
   TNumerosXi numeros;
   // The adapter answers the rows to repaint; it cannot give the new selection through this
   // call, so the identities bring it back.
-  const bool fait = DeployerParLAdaptateur(*this, *d_, identites, [&] {
-    return d_->FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
-                                           numeros, 0);
+  const bool fait = DeployerParLAdaptateur(*this, FEtat, identites, [&] {
+    return FEtat.FInterfaceurListe->Deployer(static_cast<int32_t>(AInfos.NumeroArticle), ADeployer,
+                                             numeros, 0);
   });
   if (fait) AppliquerChangementLignes(ADeployer, AInfos.NumeroArticle, {}, false, identites);
   return fait;
 }
 
-bool TVelmoListe::ToutDeployer(bool ADeployer) {
-  if (!d_->FInterfaceurListe || !d_->FInterfaceurListe->GetIndexAffichage() ||
-      (d_->FListe && d_->FListe->RechercheAffichee()))
+bool TLiaisonGrille::ToutDeployer(bool ADeployer) {
+  if (!FEtat.FInterfaceurListe || !FEtat.FInterfaceurListe->GetIndexAffichage() ||
+      (FEtat.FListe && FEtat.FListe->RechercheAffichee()))
     return false;
   std::vector<uint32_t> identites;
   TNumerosXi numeros;
-  const bool fait = DeployerParLAdaptateur(*this, *d_, identites, [&] {
-    return d_->FInterfaceurListe->DeployerTout(ADeployer, 0, numeros);
+  const bool fait = DeployerParLAdaptateur(*this, FEtat, identites, [&] {
+    return FEtat.FInterfaceurListe->DeployerTout(ADeployer, 0, numeros);
   });
   if (fait) AppliquerChangementLignes(ADeployer, 0, {}, false, identites);
   return fait;
 }
 
-bool TVelmoListe::DeployerNiveau(int N) {
-  if (N == NombreNiveaux) {
+bool TLiaisonGrille::DeployerNiveau(int N) {
+  if (N == FEtat.FNombreNiveaux) {
     ToutDeployer(true);
     return true;
   }
   ToutDeployer(false);
-  if (N < 2 || !d_->FInterfaceurListe || (d_->FListe && d_->FListe->RechercheAffichee()))
+  if (N < 2 || !FEtat.FInterfaceurListe || (FEtat.FListe && FEtat.FListe->RechercheAffichee()))
     return false;
-  TIndexXi *index = d_->FInterfaceurListe->GetIndexAffichage();
+  TIndexXi *index = FEtat.FInterfaceurListe->GetIndexAffichage();
   if (!index) return false;
   TNumerosXi niveau, enfants;
-  d_->FInterfaceurListe->GetEnfants(0, true, niveau, false);
+  FEtat.FInterfaceurListe->GetEnfants(0, true, niveau, false);
   TNumerosXi rassembles = niveau;
   for (int profondeur = 2; profondeur < N && !niveau.empty(); ++profondeur) {
     TNumerosXi suivant;
     for (int32_t n : niveau) {
-      d_->FInterfaceurListe->GetEnfants(n, true, enfants, false);
+      FEtat.FInterfaceurListe->GetEnfants(n, true, enfants, false);
       suivant.insert(suivant.end(), enfants.begin(), enfants.end());
     }
     rassembles.insert(rassembles.end(), suivant.begin(), suivant.end());
@@ -279,40 +288,41 @@ bool TVelmoListe::DeployerNiveau(int N) {
   TNumerosXi modifies;
   bool fait = false;
   {
-    const QScopedValueRollback enCours(d_->FDeploiementEnCours, true);
-    fait = d_->FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
+    const QScopedValueRollback enCours(FEtat.FDeploiementEnCours, true);
+    fait = FEtat.FInterfaceurListe->DeployerNumeros(rassembles, true, modifies, 0);
   }
-  SetNbLignes(index->GetNombre(), 1, 0);
+  FGrille.SetNbLignes(index->GetNombre(), 1, 0);
   return fait;
 }
 
-void TVelmoListe::AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
-                                            const std::vector<int32_t> &ANumeros,
-                                            bool ANumerosDonnes,
-                                            const std::vector<uint32_t> &AIdentites) {
-  TIndexXi *index = d_->FInterfaceurListe ? d_->FInterfaceurListe->GetIndexAffichage() : nullptr;
+void TLiaisonGrille::AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
+                                               const std::vector<int32_t> &ANumeros,
+                                               bool ANumerosDonnes,
+                                               const std::vector<uint32_t> &AIdentites) {
+  TIndexXi *index =
+      FEtat.FInterfaceurListe ? FEtat.FInterfaceurListe->GetIndexAffichage() : nullptr;
   const int nombre = index ? index->GetNombre() : 0;
-  ModifierTaille(d_->FColCount, nombre + d_->FFixedRows, false);
-  if (d_->FListe) d_->FListe->MettreAJourBarres();
+  FGrille.ModifierTaille(FEtat.FColCount, nombre + FEtat.FFixedRows, false);
+  if (FEtat.FListe) FEtat.FListe->MettreAJourBarres();
   if (ANumerosDonnes) {
-    Selection().SelectionnerNumeros(ANumeros);
-  } else if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) {
+    FGrille.Selection().SelectionnerNumeros(ANumeros);
+  } else if (FEtat.FInterfaceurListe && FEtat.FInterfaceurListe->AvecCles()) {
     RestaurerIdentites();
   } else {
     // Only the identities recorded before the change come back.
     std::vector<std::pair<uint32_t, uint32_t>> gardees;
-    for (const auto &p : d_->FIdentitesLignes)
+    for (const auto &p : FEtat.FIdentitesLignes)
       if (std::find(AIdentites.begin(), AIdentites.end(), p.second) != AIdentites.end())
         gardees.push_back(p);
-    d_->FIdentitesLignes = std::move(gardees);
+    FEtat.FIdentitesLignes = std::move(gardees);
     RestaurerIdentites();
   }
   PhotographierLignes();
-  if (d_->FListe) {
-    d_->FListe->MettreAJourLibelles();
-    d_->FListe->DeploiementChange(AArticle, ADeployer);
+  if (FEtat.FListe) {
+    FEtat.FListe->MettreAJourLibelles();
+    FEtat.FListe->DeploiementChange(AArticle, ADeployer);
   }
-  Invalidate();
+  FGrille.Invalidate();
 }
 
 void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
@@ -325,16 +335,16 @@ void TVelmoListe::SetNbLignes(int N, int AMode, int ALigneHaut) {
   if (AMode == 2 && !GetComponentState().Contains(csLoading)) MontrerSelection();
 }
 
-QStringList TVelmoListe::NomsNiveaux() {
+QStringList TLiaisonGrille::NomsNiveaux() {
   QStringList noms;
   for (int i = 1; i <= 9; ++i) noms.append(Format(QvSkinListe_RS_Lvl, i));
-  if (!d_->FListe) return noms;
+  if (!FEtat.FListe) return noms;
   // The owner names its levels on its buttons: the button of tag t shows level
   // NombreNiveaux - t, and its caption is read, never overwritten. A button without a caption
   // (the side bar's show a glyph) leaves its level its numbered name rather than none.
-  for (TControl *b : d_->FListe->BoutonsNiveaux) {
+  for (TControl *b : FEtat.FListe->BoutonsNiveaux) {
     if (!b || b->GetCaption().isEmpty()) continue;
-    const intptr_t i = NombreNiveaux - 1 - b->GetTag();
+    const intptr_t i = FEtat.FNombreNiveaux - 1 - b->GetTag();
     if (i >= 0 && i < noms.size()) noms[static_cast<int>(i)] = b->GetCaption();
   }
   return noms;

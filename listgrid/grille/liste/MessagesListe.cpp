@@ -57,7 +57,7 @@ bool TVelmoListe::MenuContextuelGrille(TMessage &Message) {
   }
   // The menu's commands may change the rows: with keys, the selection is read now so that it
   // comes back by its keys after them.
-  if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) EnregistrerIdentites();
+  if (d_->FInterfaceurListe && d_->FInterfaceurListe->AvecCles()) Liaison().EnregistrerIdentites();
   bool traite = false;
   DoContextPopup(ScreenToClient(p), traite);
   if (!traite && menu->GetAutoPopup()) {
@@ -116,22 +116,22 @@ bool TVelmoListe::TraiterMessageGrille(TMessage &Message) {
     case WM_SETCURSOR: {
       if ((Message.LParam & 0xFFFF) != static_cast<LPARAM>(HTCLIENT)) return false;
       uint8_t genre = 0;
-      if (FEtatSouris == 1 || FEtatSouris == 2) {
-        genre = FEtatSouris;
+      if (d_->FEtatSouris == 1 || d_->FEtatSouris == 2) {
+        genre = d_->FEtatSouris;
       } else {
         const TPoint p =
             ScreenToClient(d_->FPointHitTest.X >= 0 ? d_->FPointHitTest : GetCursorPos());
         genre = ZoneDimensionEn(p.X, p.Y);
       }
-      FGenreCurseur = genre;
-      SetCursor(genre == 1 ? crVSplit : genre == 2 ? crHSplit : NormalCursor);
+      d_->FGenreCurseur = genre;
+      SetCursor(genre == 1 ? crVSplit : genre == 2 ? crHSplit : d_->FNormalCursor);
       TCustomControl::WndProc(Message);
       return true;
     }
     case WM_LBUTTONDBLCLK: {
       TCustomControl::WndProc(Message);
-      if (FEtatSouris == 2) {
-        FSansSurMouseUp = true;
+      if (d_->FEtatSouris == 2) {
+        d_->FSansSurMouseUp = true;
         // GetHandle, not a test of it: a grid told of a double click before its window was
         // made would otherwise drop the fit.
         PostMessage(GetHandle(), MessageAjusterColonne, 0,

@@ -47,12 +47,12 @@ uint32_t TVelmoListe::PeriodeTimer(UINT_PTR AId) const {
 }
 
 void TVelmoListe::DemarrerSuiviSortie() {
-  FMarqueDessinee = true;
+  d_->FMarqueDessinee = true;
   DemarrerTimer(TimerSortie, 150);
 }
 
 void TVelmoListe::DemarrerClignotement() {
-  FPasClignotement = std::max(1, static_cast<int>(FTailleChiffre.cy / 2));
+  d_->FPasClignotement = std::max(1, static_cast<int>(d_->FTailleChiffre.cy / 2));
   DemarrerTimer(TimerClignotement, 120);
 }
 
@@ -61,12 +61,12 @@ void TVelmoListe::ArreterClignotement() {
 }
 
 void TVelmoListe::DessinerClignotement() {
-  const int pas = FPasClignotement;
+  const int pas = d_->FPasClignotement;
   if (pas <= 0) return;
   TCanvas *canvas = GetCanvasControle();
   TBrush *brosse = canvas->GetBrush();
   brosse->SetStyle(bsSolid);
-  const int p = FPhaseClignotement;
+  const int p = d_->FPhaseClignotement;
   for (const TRect &r : d_->FRectsClignotants) {
     brosse->SetColor(clWhite);
     canvas->FillRect(Rect(r.Left - 1, r.Top - 1, r.Right + 1, r.Top + 1));
@@ -97,21 +97,21 @@ bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
       const TPoint pos = GetCursorPos();
       if (GetClientRect().Contains(ScreenToClient(pos))) return true;
       ArreterTimer(TimerSortie);
-      FControleSurvole = nullptr;
+      d_->FControleSurvole = nullptr;
       RestaurerEcran();
       if (d_->FListe) d_->FListe->NotifierSortieGrille(d_->FListe->ScreenToClient(pos));
       return true;
     }
     case TimerClignotement:
       if (d_->FEnPeinture || d_->FDansRappelListe || EnExport() ||
-          (FEtatSouris >= 1 && FEtatSouris <= 5))
+          (d_->FEtatSouris >= 1 && d_->FEtatSouris <= 5))
         return true;
-      if (FPasClignotement <= 0) return true;
-      FPhaseClignotement = (FPhaseClignotement + 1) % (2 * FPasClignotement);
+      if (d_->FPasClignotement <= 0) return true;
+      d_->FPhaseClignotement = (d_->FPhaseClignotement + 1) % (2 * d_->FPasClignotement);
       DessinerClignotement();
       return true;
     case TimerDefilement: {
-      const TDragControlVelmo *objet = FObjetGlisser;
+      const TDragControlVelmo *objet = d_->FObjetGlisser;
       if (!objet || objet->GetLookDragAction() == dlaSuppression ||
           objet->GetLookDragAction() == dlaAucun)
         return true;

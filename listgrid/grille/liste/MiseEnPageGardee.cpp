@@ -31,8 +31,8 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
       .Zoom = d_->FZoom,
       .ChiffreZoome = d_->hauteurChiffreZoome_,
       .ChiffreBase = d_->hauteurChiffreBase_,
-      .HauteurTitre = FHauteurTitre,
-      .HauteurTitreGroupe = FHauteurTitreGroupe,
+      .HauteurTitre = d_->FHauteurTitre,
+      .HauteurTitreGroupe = d_->FHauteurTitreGroupe,
       .Tris = d_->FListe ? d_->FListe->NombreTris() : 0,
       // The title rows are uniform against the default height at the screen's DPI, which is
       // read only once rows have heights of their own.

@@ -7,6 +7,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -49,154 +50,163 @@ int PixelsDe(int AMillimetres, int ADPI) {
 
 }  // namespace
 
-IPersistanceColonnes *TVelmoListe::GetPersistanceColonnes() const {
-  return d_->FPersistanceColonnes.get();
+IPersistanceColonnes *TLiaisonGrille::GetPersistanceColonnes() const {
+  return FEtat.FPersistanceColonnes.get();
 }
 
-void TVelmoListe::SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A) {
-  d_->FPersistanceColonnes = A;
+void TLiaisonGrille::SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A) {
+  FEtat.FPersistanceColonnes = A;
 }
 
-void TVelmoListe::SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A) {
-  d_->FInstanciateurColonnes = A;
+void TLiaisonGrille::SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A) {
+  FEtat.FInstanciateurColonnes = A;
 }
 
-void TVelmoListe::SauverColonnes(int AFlags) {
-  if (!d_->FPersistanceColonnes) return;
-  const ComPtr<IEcrivainColonnes> ecrivain = d_->FPersistanceColonnes->OuvrirEcrivain();
+IInstanciateurInfoColonne *TLiaisonGrille::GetInstanciateurColonnes() const {
+  return FEtat.FInstanciateurColonnes.get();
+}
+
+void TLiaisonGrille::SauverColonnes(int AFlags) {
+  if (!FEtat.FPersistanceColonnes) return;
+  const ComPtr<IEcrivainColonnes> ecrivain = FEtat.FPersistanceColonnes->OuvrirEcrivain();
   if (!ecrivain) return;
   if (AFlags & SauverOrdre) {
     QStringList courant;
-    for (int i = 0; i < Colonnes().GetColonnesOrdonnees()->Count(); ++i)
-      courant.append((*Colonnes().GetColonnesOrdonnees())[i]->Nom);
-    const QStringList ordre = FusionnerOrdres(d_->FPersistanceColonnes->OrdreSauve(), courant);
+    for (int i = 0; i < FGrille.Colonnes().GetColonnesOrdonnees()->Count(); ++i)
+      courant.append((*FGrille.Colonnes().GetColonnesOrdonnees())[i]->Nom);
+    const QStringList ordre = FusionnerOrdres(FEtat.FPersistanceColonnes->OrdreSauve(), courant);
     for (int i = 0; i < ordre.size(); ++i) ecrivain->EcrireOrdre(ordre[i], i + 1);
   }
   EcrireColonnes(ecrivain.get(), AFlags);
   ecrivain->Fermer();
 }
 
-void TVelmoListe::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
+void TLiaisonGrille::EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags) {
   if (!AEcrivain) return;
-  const int dpi = GetCurrentPPI();
+  const int dpi = FGrille.GetCurrentPPI();
   AEcrivain->EcrireDPI(dpi);
-  Colonnes().SynchroniserLargeurs();
+  FGrille.Colonnes().SynchroniserLargeurs();
   const TypeSensTri sens =
-      d_->FInterfaceurListe ? d_->FInterfaceurListe->GetSensTri() : TypeSensTri{};
-  for (int i = 0; i < Colonnes().GetColonnesOrdonnees()->Count(); ++i) {
-    TAbstractInfoColonne *c = (*Colonnes().GetColonnesOrdonnees())[i];
-    if ((AFlags & SauverLargeurs) && d_->FOptions.Contains(goColSizing)) {
+      FEtat.FInterfaceurListe ? FEtat.FInterfaceurListe->GetSensTri() : TypeSensTri{};
+  for (int i = 0; i < FGrille.Colonnes().GetColonnesOrdonnees()->Count(); ++i) {
+    TAbstractInfoColonne *c = (*FGrille.Colonnes().GetColonnesOrdonnees())[i];
+    if ((AFlags & SauverLargeurs) && FEtat.FOptions.Contains(goColSizing)) {
       c->LargeurMM = MillimetresDe(c->Largeur, dpi);
       AEcrivain->EcrireLargeur(c->Nom, c->Largeur);
       AEcrivain->EcrireLargeurMM(c->Nom, c->LargeurMM);
     }
-    if ((AFlags & SauverOrdre) && !d_->FPersistanceColonnes) AEcrivain->EcrireOrdre(c->Nom, i + 1);
+    if ((AFlags & SauverOrdre) && !FEtat.FPersistanceColonnes)
+      AEcrivain->EcrireOrdre(c->Nom, i + 1);
     if (AFlags & SauverVisibilite)
-      AEcrivain->EcrireVisibilite(c->Nom, Colonnes().GetColonnesAffichees()->IndexOf(c) >= 0);
+      AEcrivain->EcrireVisibilite(c->Nom,
+                                  FGrille.Colonnes().GetColonnesAffichees()->IndexOf(c) >= 0);
     if (AFlags & SauverAutorisee) AEcrivain->EcrireAutorisee(c->Nom, c->Autorisee);
     if (AFlags & SauverEditable) AEcrivain->EcrireEditable(c->Nom, c->Editable());
     if (AFlags & SauverTri) {
       TEtatTriColonne etat;
-      etat.SensDeLInterfaceur = d_->FInterfaceurListe != nullptr;
-      if (d_->FListe) etat.Rang = d_->FListe->CritereTriDeColonne(c->Numero);
+      etat.SensDeLInterfaceur = FEtat.FInterfaceurListe != nullptr;
+      if (FEtat.FListe) etat.Rang = FEtat.FListe->CritereTriDeColonne(c->Numero);
       etat.Triee = etat.Rang > 0;
-      if (etat.Triee && d_->FInterfaceurListe) {
+      if (etat.Triee && FEtat.FInterfaceurListe) {
         if (etat.Rang <= 2)
           etat.Croissant = (etat.Rang == 1 ? sens.Sens1 : sens.Sens2) > 0;
         else
           etat.Croissant =
-              d_->FListe->CriteresTri()[static_cast<size_t>(etat.Rang - 1)].FSensTri > 0;
+              FEtat.FListe->CriteresTri()[static_cast<size_t>(etat.Rang - 1)].FSensTri > 0;
       }
       AEcrivain->EcrireTri(c->Nom, etat);
     }
   }
   if (AFlags & SauverInfosListe) {
     TInfosListeColonnes infos;
-    if (d_->FListe) {
-      infos.ColonneTri1 = d_->FListe->GetNomColonneTri(1);
-      infos.ColonneTri2 = d_->FListe->GetNomColonneTri(2);
+    if (FEtat.FListe) {
+      infos.ColonneTri1 = FEtat.FListe->GetNomColonneTri(1);
+      infos.ColonneTri2 = FEtat.FListe->GetNomColonneTri(2);
     }
-    for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count(); ++i)
-      infos.ColonnesAffichees.append((*Colonnes().GetColonnesAffichees())[i]->Nom);
+    for (int i = 0; i < FGrille.Colonnes().GetColonnesAffichees()->Count(); ++i)
+      infos.ColonnesAffichees.append((*FGrille.Colonnes().GetColonnesAffichees())[i]->Nom);
     AEcrivain->EcrireInfosListe(infos);
   }
   if (AFlags & SauverNiveaux)
-    AEcrivain->EcrireNiveaux(NombreNiveaux, d_->FListe ? d_->FListe->NiveauCourant : 0);
+    AEcrivain->EcrireNiveaux(FEtat.FNombreNiveaux, FEtat.FListe ? FEtat.FListe->NiveauCourant : 0);
 }
 
-void TVelmoListe::ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe) {
+void TLiaisonGrille::ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe) {
   std::vector<std::pair<QString, bool>> liste = AListe;
   // The fixed columns need as many shown columns.
   int visibles = static_cast<int>(
       std::count_if(liste.begin(), liste.end(), [](const auto &e) { return e.second; }));
   for (auto &e : liste) {
-    if (visibles >= d_->FFixedCols) break;
+    if (visibles >= FEtat.FFixedCols) break;
     if (!e.second) {
       e.second = true;
       ++visibles;
     }
   }
-  Colonnes().SynchroniserLargeurs();
-  if (d_->FListe)
-    d_->FListe->DebutChargementColonnes();
+  FGrille.Colonnes().SynchroniserLargeurs();
+  if (FEtat.FListe)
+    FEtat.FListe->DebutChargementColonnes();
   else
-    DebutMiseAJour();
+    FGrille.DebutMiseAJour();
   bool change = false;
-  const int dpi = GetCurrentPPI();
+  const int dpi = FGrille.GetCurrentPPI();
   int cible = 0;  // the displayed index the next shown entry takes
   for (size_t p = 0; p < liste.size(); ++p) {
     const QString &nom = liste[p].first;
     const bool visible = liste[p].second;
-    TAbstractInfoColonne *c = Colonnes().GetColonnesParCreation()->GetByNom(nom);
+    TAbstractInfoColonne *c = FGrille.Colonnes().GetColonnesParCreation()->GetByNom(nom);
     if (!c) {
-      if (!d_->FInstanciateurColonnes) continue;
-      c = d_->FInstanciateurColonnes->InstancierColonne(nom, d_->FPersistanceColonnes.get(), this);
+      if (!FEtat.FInstanciateurColonnes) continue;
+      c = FEtat.FInstanciateurColonnes->InstancierColonne(nom, FEtat.FPersistanceColonnes.get(),
+                                                          &FGrille);
       if (!c) continue;
-      c->KaldaStringList = this;
-      if (d_->FPersistanceColonnes) {
-        c->SetEditable(c->Editable() && d_->FPersistanceColonnes->LireEditable(nom));
-        c->LargeurMM = d_->FPersistanceColonnes->LireLargeurMM(nom);
+      c->KaldaStringList = &FGrille;
+      if (FEtat.FPersistanceColonnes) {
+        c->SetEditable(c->Editable() && FEtat.FPersistanceColonnes->LireEditable(nom));
+        c->LargeurMM = FEtat.FPersistanceColonnes->LireLargeurMM(nom);
         if (c->LargeurMM > 0) c->Largeur = PixelsDe(c->LargeurMM, dpi);
       }
-      if (c->Numero == 0) c->Numero = Colonnes().GetColonnesParCreation()->Count() + 1;
-      Colonnes().GetColonnesParCreation()->Add(c);
+      if (c->Numero == 0) c->Numero = FGrille.Colonnes().GetColonnesParCreation()->Count() + 1;
+      FGrille.Colonnes().GetColonnesParCreation()->Add(c);
     }
-    if (Colonnes().GetColonnesOrdonnees()->IndexOf(c) < 0)
-      Colonnes().GetColonnesOrdonnees()->Add(c);
-    const int ordonnee = Colonnes().GetColonnesOrdonnees()->IndexOf(c);
+    if (FGrille.Colonnes().GetColonnesOrdonnees()->IndexOf(c) < 0)
+      FGrille.Colonnes().GetColonnesOrdonnees()->Add(c);
+    const int ordonnee = FGrille.Colonnes().GetColonnesOrdonnees()->IndexOf(c);
     const int position =
-        std::min(static_cast<int>(p), Colonnes().GetColonnesOrdonnees()->Count() - 1);
-    if (ordonnee != position) Colonnes().GetColonnesOrdonnees()->Move(ordonnee, position);
-    if (d_->FPersistanceColonnes) {
-      const int largeur = d_->FPersistanceColonnes->LireLargeur(nom, dpi);
+        std::min(static_cast<int>(p), FGrille.Colonnes().GetColonnesOrdonnees()->Count() - 1);
+    if (ordonnee != position) FGrille.Colonnes().GetColonnesOrdonnees()->Move(ordonnee, position);
+    if (FEtat.FPersistanceColonnes) {
+      const int largeur = FEtat.FPersistanceColonnes->LireLargeur(nom, dpi);
       if (largeur > 0) c->Largeur = largeur;
     }
-    const int affichee = Colonnes().GetColonnesAffichees()->IndexOf(c);
+    const int affichee = FGrille.Colonnes().GetColonnesAffichees()->IndexOf(c);
     if (visible != (affichee >= 0)) change = true;
     if (!visible) {
-      if (affichee >= 0 && !c->ToujoursVisible) Colonnes().GetColonnesAffichees()->Delete(affichee);
+      if (affichee >= 0 && !c->ToujoursVisible)
+        FGrille.Colonnes().GetColonnesAffichees()->Delete(affichee);
       if (affichee >= 0 && c->ToujoursVisible) ++cible;
       continue;
     }
-    const int limite = std::min(cible, Colonnes().GetColonnesAffichees()->Count());
+    const int limite = std::min(cible, FGrille.Colonnes().GetColonnesAffichees()->Count());
     if (affichee < 0) {
-      Colonnes().GetColonnesAffichees()->Insert(limite, c);
+      FGrille.Colonnes().GetColonnesAffichees()->Insert(limite, c);
     } else if (affichee != limite) {
-      Colonnes().GetColonnesAffichees()->Move(affichee, limite);
-      if (d_->FListe) d_->FListe->NotifierColonneDeplacee(affichee, limite);
+      FGrille.Colonnes().GetColonnesAffichees()->Move(affichee, limite);
+      if (FEtat.FListe) FEtat.FListe->NotifierColonneDeplacee(affichee, limite);
     }
     ++cible;
   }
-  const int nombre = Colonnes().GetColonnesAffichees()->Count();
-  if (nombre > 0) SetColCount(nombre);
-  for (int i = 0; i < std::min(nombre, d_->FColCount); ++i) {
-    TAbstractInfoColonne *c = (*Colonnes().GetColonnesAffichees())[i];
-    if (c->Largeur > 0) SetColWidth(i, c->Largeur);
+  const int nombre = FGrille.Colonnes().GetColonnesAffichees()->Count();
+  if (nombre > 0) FGrille.SetColCount(nombre);
+  for (int i = 0; i < std::min(nombre, FEtat.FColCount); ++i) {
+    TAbstractInfoColonne *c = (*FGrille.Colonnes().GetColonnesAffichees())[i];
+    if (c->Largeur > 0) FGrille.SetColWidth(i, c->Largeur);
   }
-  if (d_->FListe)
-    d_->FListe->FinChargementColonnes();
+  if (FEtat.FListe)
+    FEtat.FListe->FinChargementColonnes();
   else
-    FinMiseAJour();
-  if (change && d_->FInterfaceurListe)
-    if (const TActualisationXi actualiser = d_->FInterfaceurListe->GetActualisation()) actualiser();
+    FGrille.FinMiseAJour();
+  if (change && FEtat.FInterfaceurListe)
+    if (const TActualisationXi actualiser = FEtat.FInterfaceurListe->GetActualisation())
+      actualiser();
 }

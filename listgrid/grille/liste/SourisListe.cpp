@@ -136,7 +136,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   d_->FControleCapture = nullptr;
   MasquerToastGrille();
   const bool statistiques = d_->FListe && d_->FListe->ModeStatistiques;
-  if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
+  if (!(d_->FGenreCurseur >= 1 && d_->FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
     for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->SetPointSouris(origine);
     if (SourisEnfonceeControle(AButton, AShift, X, Y)) {
@@ -188,9 +188,9 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     uint8_t etat = 0;
     EtatDimension(X, Y, infos, decalage, pos, num, etat);
     if (etat != 0) {
-      FEtatSouris = etat;
+      d_->FEtatSouris = etat;
       d_->FNumDimension = num;
-      FPosDimension = pos;
+      d_->FPosDimension = pos;
       d_->FDecalageDimension = decalage;
       return;
     }
@@ -210,7 +210,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
       const bool surFleche = Peintre().SurFleche(cumul, X);
       const bool editable = cumul.OptionsCumul.Contains(ocEditable);
       if (AShift.Contains(ssDouble) && cumul.EstDeployable() && !editable && !surFleche) {
-        DeployerLigne(cumul, !cumul.FEstDeploye);
+        Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
         return fin();
       }
       if (ActionEditionClic(c, AShift) && !surFleche) {
@@ -222,8 +222,8 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     }
     const bool modificateur =
         AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || AShift.Contains(ssAlt);
-    if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
-        ActionEditionClic(c, AShift)) {
+    if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && d_->FEditable &&
+        !modificateur && ActionEditionClic(c, AShift)) {
       if (d_->FOptions.Contains(goCellSelect))
         Selection().SelectionnerCellule(c);
       else if (!Selection().EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
@@ -232,10 +232,10 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
       return fin();
     }
     if (!Selection().SelectionnerAuClic(c, AShift)) {
-      if (c.Y == ligneCreation && ligneCreation >= 0 && Editable) {
-        if (c.X >= FColonneLibelleCreation) SequenceCreation(c.X);
+      if (c.Y == ligneCreation && ligneCreation >= 0 && d_->FEditable) {
+        if (c.X >= d_->FColonneLibelleCreation) SequenceCreation(c.X);
       } else if (c.X < d_->FFixedCols && ligneDonnees && d_->FOptions.Contains(goRowMoving)) {
-        FEtatSouris = 3;
+        d_->FEtatSouris = 3;
         d_->FNumDeplacement = d_->FPosDeplacement = c.Y;
         Update();
         const TRect r = CellRect(c.X, c.Y, false);
@@ -243,7 +243,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
                                     r.Bottom + infos.LargeurTraitH);
       } else if (!ligneDonnees && c.X >= d_->FFixedCols && d_->FOptions.Contains(goColMoving) &&
                  (!d_->FListe || d_->FListe->RelaiAutoriserDeplacementColonne(c.X, c.X))) {
-        FEtatSouris = 4;
+        d_->FEtatSouris = 4;
         d_->FNumDeplacement = d_->FPosDeplacement = c.X;
         Update();
         const TRect r = CellRect(c.X, c.Y, false);
@@ -253,10 +253,10 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     } else if (!GetComponentState().Contains(csDesigning)) {
       if (d_->FEdTOptions.Contains(AvecDragDrop))
         d_->FModeEdition = 64;
-      else if (Editable && d_->FEdTOptions.Contains(AvecSuppression))
+      else if (d_->FEditable && d_->FEdTOptions.Contains(AvecSuppression))
         d_->FModeEdition = 8;
     }
-  } else if (AButton == mbRight && FSelectionClicDroit) {
+  } else if (AButton == mbRight && d_->FSelectionClicDroit) {
     const TListCoord c = MouseCoord(infos, X, Y);
     if (c.X >= 0 && c.Y >= d_->FFixedRows) {
       if (d_->FOptions.Contains(goCellSelect)) {
@@ -285,14 +285,14 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   const bool horsTolerance = !DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
   const bool plage = d_->FOptions.Contains(goRangeSelect) && !d_->FEditeurOuvert &&
                      d_->FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
-  if (gauche && plage && (FEtatSouris == 0 || FEtatSouris == 5)) {
+  if (gauche && plage && (d_->FEtatSouris == 0 || d_->FEtatSouris == 5)) {
     const TListCoord c = MouseCoord(infos, X, Y);
     if (c.X >= 0 && c.Y >= d_->FFixedRows) {
       if (d_->FOptions.Contains(goCellSelect)) {
         if (c != d_->FDerniereCelluleBalayee) {
           if (d_->FDerniereCelluleBalayee.X != -1 && !d_->FSelection.Cellules().empty()) {
             Selection().SelectionnerPlage(d_->FSelection.Cellules().front(), c);
-            FEtatSouris = 5;
+            d_->FEtatSouris = 5;
           }
           d_->FDerniereCelluleBalayee = c;
         }
@@ -301,25 +301,25 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
                  c.Y != d_->FDerniereCelluleBalayee.Y) {
         d_->FDerniereCelluleBalayee = c;
         if (NbLignesSelectionnees() > 0) Selection().EtendreLignes(c);
-        FEtatSouris = 5;
+        d_->FEtatSouris = 5;
       }
     }
-  } else if (FEtatSouris == 1 || FEtatSouris == 2) {
+  } else if (d_->FEtatSouris == 1 || d_->FEtatSouris == 2) {
     const int ppp = GetCurrentPPI();
     const bool franchi =
-        FEtatSouris == 1
+        d_->FEtatSouris == 1
             ? std::abs(Y - d_->FPointEnfoncement.Y) >= GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp)
             : std::abs(X - d_->FPointEnfoncement.X) >= GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp);
     if (franchi) d_->FSeuilDimensionFranchi = true;
     if (d_->FSeuilDimensionFranchi) {
-      FPosDimension = FEtatSouris == 1 ? Y : X;
+      d_->FPosDimension = d_->FEtatSouris == 1 ? Y : X;
       DessinerMarqueDimension();
     }
-  } else if (FEtatSouris == 3 || FEtatSouris == 4) {
+  } else if (d_->FEtatSouris == 3 || d_->FEtatSouris == 4) {
     const int px = std::clamp(X, 0, std::max(0, infos.LargeurClient - 1));
     const int py = std::clamp(Y, 0, std::max(0, infos.HauteurClient - 1));
     const TListCoord c = MouseCoord(infos, px, py);
-    const bool lignes = FEtatSouris == 3;
+    const bool lignes = d_->FEtatSouris == 3;
     const int cible = lignes ? c.Y : c.X;
     const bool fixe = lignes ? cible < d_->FFixedRows : cible < d_->FFixedCols;
     // Only a column move asks the owner about the columns.
@@ -350,7 +350,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   if (lienCellule)
     SetCursor(crHandPoint);
   else if (GetCursor() == crHandPoint && FLienSurvole.isEmpty())
-    SetCursor(NormalCursor);
+    SetCursor(d_->FNormalCursor);
   bool lienTrouve = false;
   for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
     std::vector<THtmlBlock *> blocs;
@@ -377,7 +377,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   }
   if (!lienTrouve && !FLienSurvole.isEmpty()) {
     FLienSurvole.clear();
-    SetCursor(NormalCursor);
+    SetCursor(d_->FNormalCursor);
   }
   if (d_->FListe) d_->FListe->RelaiMouseMove(AShift, X, Y);
   SuivreSouris(AShift, X, Y);
@@ -395,7 +395,7 @@ void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShif
 
 void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   const bool dansTolerance = DansToleranceClic(X, Y);
-  const uint8_t etat = FEtatSouris;
+  const uint8_t etat = d_->FEtatSouris;
   const bool franchi = d_->FSeuilDimensionFranchi || d_->FSeuilDeplacementFranchi;
   const bool gauche = AButton == mbLeft;
   TInfosDessin infos;
@@ -410,13 +410,13 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
     switch (etat) {
       case 2:
         if (d_->FSeuilDimensionFranchi) {
-          const int largeur = FPosDimension - PositionColonne(infos, d_->FNumDimension, false);
+          const int largeur = d_->FPosDimension - PositionColonne(infos, d_->FNumDimension, false);
           if (largeur > 1) SetColWidth(d_->FNumDimension, largeur);
         }
         break;
       case 1:
         if (d_->FSeuilDimensionFranchi) {
-          const int hauteur = FPosDimension - PositionLigne(infos, d_->FNumDimension, false);
+          const int hauteur = d_->FPosDimension - PositionLigne(infos, d_->FNumDimension, false);
           if (hauteur > 1) {
             SetRowHeight(d_->FNumDimension, hauteur);
             RowHeightsChanged();
@@ -452,11 +452,11 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         break;
     }
     if (etat == 0 && dansTolerance) RelacherClicCellule(AButton, AShift, X, Y, infos);
-    if (!FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
+    if (!d_->FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
   }
 
-  FSansSurMouseUp = false;
-  FEtatSouris = 0;
+  d_->FSansSurMouseUp = false;
+  d_->FEtatSouris = 0;
   ReinitialiserEnfoncement();
   for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
   d_->FControleCapture = nullptr;
@@ -500,11 +500,11 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
   if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
     TypeBoutonCumul genre = bcPlus;
     if (cumul.EstDeployable() && Peintre().SurFleche(cumul, X)) {
-      DeployerLigne(cumul, !cumul.FEstDeploye);
+      Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
     } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
                Peintre().BoutonEnX(cumul, X, genre) >= 0) {
       const TRect r = CellRect(c.X, c.Y, false);
-      const int cote = FTailleChiffre.cy;
+      const int cote = d_->FTailleChiffre.cy;
       const int gaucheBouton = Peintre().GaucheBouton(cumul, genre);
       const int haut = r.Top + (r.Height() - cote) / 2;
       d_->FListe->OnBoutonCumulClick(d_->FListe, cumul.NumeroArticle, genre,

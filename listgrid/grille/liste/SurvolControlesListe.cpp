@@ -41,19 +41,19 @@ void TVelmoListe::DessinerControlesSurvol() {
     if (!SurLaCellule(*c) || c->GetListe() != this || !c->GetVisible()) continue;
     TRect dedans;
     if (!IntersectRect(dedans, c->GetRect(), client)) continue;
-    c->Dessiner(c.get() == FControleSurvole || c->GetAppuye(), c->GetTailleRef());
+    c->Dessiner(c.get() == d_->FControleSurvole || c->GetAppuye(), c->GetTailleRef());
   }
 }
 
 void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
   TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCellsOverlay);
-  TDrawControl *avant = FControleSurvole;
+  TDrawControl *avant = d_->FControleSurvole;
   if (avant && !SurLaCellule(*avant)) avant = nullptr;
   if (sous != avant && avant) {
     ComPtr<TDrawControl> ancien(avant);
-    FControleSurvole = nullptr;
+    d_->FControleSurvole = nullptr;
     ancien->MouseLeave();
-    SetCursor(NormalCursor);
+    SetCursor(d_->FNormalCursor);
   }
   if (sous) {
     // Held: the control's handlers may drop it. It is the hovered one once they ran, since a
@@ -61,7 +61,7 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
     ComPtr<TDrawControl> garde(sous);
     if (sous != avant) sous->MouseEnter();
     sous->MouseMove(AShift, X, Y);
-    FControleSurvole = sous;
+    d_->FControleSurvole = sous;
     SetCursor(sous->GetCurseurPoint(X, Y));
   }
   DessinerControlesSurvol();
@@ -70,7 +70,7 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
 void TVelmoListe::MasquerControlesSurvol() {
   for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
     if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible()) {
-      if (c.get() == FControleSurvole) FControleSurvole = nullptr;
+      if (c.get() == d_->FControleSurvole) d_->FControleSurvole = nullptr;
       c->SetVisible(false);
     }
 }
@@ -101,7 +101,7 @@ void TVelmoListe::OublierLienSurvole() {
   d_->FNoeudLienSurvole = nullptr;
   d_->FZoneLienSurvole = TRect{};
   EffacerSurcouche();
-  SetCursor(NormalCursor);
+  SetCursor(d_->FNormalCursor);
 }
 
 bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
@@ -125,7 +125,7 @@ bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
   if (!zone.IsEmpty()) {
     const TColor couleur = CouleurFocus();
     RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
-    FMarqueDessinee = true;
+    d_->FMarqueDessinee = true;
   }
   d_->FCelluleChaude = TListCoord{-1, -1};
   d_->FRectCelluleChaude = TRect{};

@@ -55,14 +55,14 @@ void TVelmoListe::MarquerLignesSelection() {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(CouleurFocus());
     canvas->FillRect(Rect(r.Right - 2, r.Top, r.Right, r.Bottom));
-    FMarqueDessinee = true;
+    d_->FMarqueDessinee = true;
   }
 }
 
 void TVelmoListe::EffacerSurcouche() {
   if (!d_->FBitmapHorsEcran) return;
   GetCanvasControle()->Draw(0, 0, d_->FBitmapHorsEcran.get());
-  FMarqueDessinee = false;
+  d_->FMarqueDessinee = false;
   DessinerSurcoucheRecherche();
 }
 
@@ -80,7 +80,7 @@ void TVelmoListe::CadrerCelluleSurvolee() {
   EffacerSurcouche();
   EncadrerCellule(*GetCanvasControle(), d_->FRectCelluleChaude);
   d_->FSurcouche |= BitCadreCtrl;
-  FMarqueDessinee = true;
+  d_->FMarqueDessinee = true;
 }
 
 bool TVelmoListe::AfficherCadreCtrl() {
@@ -99,11 +99,11 @@ bool TVelmoListe::AfficherCadreCtrl() {
 void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   if (d_->FEditeurOuvert || d_->FAvecFenetresEnfants) return;
   if (AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle)) {
-    if (FEtatSouris < 1 || FEtatSouris > 4) EffacerSurcouche();
+    if (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) EffacerSurcouche();
     return;
   }
   const uint8_t zone = ZoneDimensionEn(X, Y);
-  if ((zone == 1 || zone == 2) && FEtatSouris != 1 && FEtatSouris != 2) {
+  if ((zone == 1 || zone == 2) && d_->FEtatSouris != 1 && d_->FEtatSouris != 2) {
     EffacerSurcouche();
     return;
   }
@@ -115,7 +115,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   if (SuivreBoutonCumul(cellule, X)) return;
   if (!FZoneCumulChaude.IsEmpty()) {
     OublierSurvol();
-    SetCursor(NormalCursor);
+    SetCursor(d_->FNormalCursor);
     RestaurerEcran();
     return;
   }
@@ -131,11 +131,11 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
                            : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
                                             : TRect{};
   if (AShift.Contains(ssCtrl)) {
-    if (FEtatSouris == 0 || FEtatSouris > 4) CadrerCelluleSurvolee();
+    if (d_->FEtatSouris == 0 || d_->FEtatSouris > 4) CadrerCelluleSurvolee();
     return;
   }
-  if (FEtatSouris == 1 || FEtatSouris == 2 ||
-      ((FEtatSouris == 3 || FEtatSouris == 4) && d_->FGlisserDemarre)) {
+  if (d_->FEtatSouris == 1 || d_->FEtatSouris == 2 ||
+      ((d_->FEtatSouris == 3 || d_->FEtatSouris == 4) && d_->FGlisserDemarre)) {
     OublierSurvol();
     return;
   }
@@ -155,9 +155,10 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
 // to it, and comes back once the pointer leaves it.
 bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
   // The controls shown over the hot cell are followed with the hot cell, by the caller.
-  TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
-                            ? FControleSurvole
-                            : nullptr;
+  TDrawControl *avant =
+      d_->FControleSurvole && d_->FControleSurvole->GetPlacement() == dckInnerCells
+          ? d_->FControleSurvole
+          : nullptr;
   TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
   if (sous != avant) EffacerSurcouche();
   if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
@@ -204,7 +205,7 @@ bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
                                TListEdTDrawState{});
     FZoneCumulChaude = zone;
     d_->FSurcouche |= BitCumul;
-    FMarqueDessinee = true;
+    d_->FMarqueDessinee = true;
     SetCursor(25);
   }
   return true;
@@ -242,7 +243,7 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
   }
   if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
   if (controles) PlacerControlesSurvol(AShift, X, Y);
-  FMarqueDessinee = !voile.IsEmpty() || controles != 0;
+  d_->FMarqueDessinee = !voile.IsEmpty() || controles != 0;
   d_->FSurcouche = bits | controles;
   TRect zone;
   UnionRect(zone, voile, fixe);
@@ -346,7 +347,7 @@ void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
                      sortie, CouleurFocus(), clWhite, descendant ? 3 : 2, taille);
   }
   d_->FSurcouche = BitTitre;
-  FMarqueDessinee = true;
+  d_->FMarqueDessinee = true;
 }
 
 TListCoord TVelmoListe::GetCelluleChaude() const {

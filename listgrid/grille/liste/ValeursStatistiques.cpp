@@ -33,7 +33,7 @@ bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &AC
     return InfosCellule(ACol, ARow, ACell, ARect);
   TListEdTDrawState etat;
   {
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
     if (!colonne->GetInfosCell(numero, etat, ACell)) return false;
   }
   ACell.DefaultsProps(ARect, TPoint{ACol, ARow});
@@ -56,7 +56,7 @@ TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoor
   uint32_t numero = 0;
   TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACoord.X);
   if (col && NumeroObjetStatistiques(ACoord.Y, numero)) {
-    const QScopedValueRollback lecture(FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
     if (col->GetValeurStat(numero, v.FGenre, v.FValeur) && v.FGenre != dwDefault) return v;
   }
   // Undescribed by its column: what its painting records.
@@ -99,7 +99,7 @@ void TVelmoListe::RecalculerStatistiques() {
         for (int64_t ligne = debutDonnees; ligne < finDonnees;) {
           const auto nombre = static_cast<int32_t>(std::min<int64_t>(Bloc, finDonnees - ligne));
           {
-            const QScopedValueRollback lecture(FLectureInfosCellule, true);
+            const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
             col->GetValeursStat(static_cast<uint32_t>(ligne - d_->FFixedRows + 1), nombre, genres,
                                 valeurs);
           }

@@ -31,7 +31,8 @@ TypeDrawHint TypeDrawHint::CreateHint(const QString &ATexte, const TRect &ARect,
 }
 
 TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
-    : FGrilleSelection(AGrille),
+    : FLiaison(AGrille, *this),
+      FGrilleSelection(AGrille),
       FSelection(FGrilleSelection),
       FColonnes(AGrille),
       FPeintre(AGrille) {}
@@ -42,17 +43,17 @@ TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
   d_->FBitmapHorsEcran = std::make_unique<TBitmap>();
   // Drawn controls may paint before the first paint sizes the bitmap.
   d_->FBitmapHorsEcran->SetSize(1, 1);
-  NormalCursor = GetCursor();
+  d_->FNormalCursor = GetCursor();
   const TColor fond = CouleurFondFiche();
   d_->FCouleurFixe = fond;
-  FCouleurFond = fond;
+  d_->FCouleurFond = fond;
   SetColor(fond);
   d_->FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking};
   // The owner's size setting gives the real row height once it made the grid.
   d_->FDefaultRowHeight = MettreALEchelleDPI(24, GetCurrentPPI());
   SetTabStop(true);
-  FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
-  d_->FCouleurs = RemplirCouleursListe(d_->FJeuCouleurs, ModeSombre(), FCouleurFond);
+  d_->FTailleChiffre = MesurerTexte(GetFont(), QStringLiteral("0"), GetCurrentPPI());
+  d_->FCouleurs = RemplirCouleursListe(d_->FJeuCouleurs, ModeSombre(), d_->FCouleurFond);
   if (AListe) SetParent(AListe);
   SetBounds(GetLeft(), GetTop(), d_->FColCount * d_->FDefaultColWidth,
             d_->FRowCount * d_->FDefaultRowHeight);
@@ -65,14 +66,14 @@ TVelmoListe::~TVelmoListe() {
   if (Dragging()) EndDrag(false);
   // The owner saved the columns while it was whole; here the adapter is only let go.
   d_->FPersistanceColonnes = nullptr;
-  LibererLiaison();
+  Liaison().LibererLiaison();
   d_->FControlesDessines.clear();
   FBullesDessinees.clear();
   for (TGroupeColonne &g : Colonnes().GetGroupesColonnes())
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
       if (b) SupprimerControleDessine(b);
   Colonnes().GetGroupesColonnes().clear();
-  FCellulesRecherche.clear();
+  d_->FCellulesRecherche.clear();
   // The descriptors hand their buttons back before the owning table frees them.
   Colonnes().LibererTables();
   d_->FInstanciateurColonnes = nullptr;
@@ -80,10 +81,10 @@ TVelmoListe::~TVelmoListe() {
 
 void TVelmoListe::TraiterDepot(TDragControlVelmo *AObjetGlisser, TDropTargetInfo AMode) {
   // The dragged cell is the source grid's, this one's or another grid's.
-  TListCoord source = FCelluleSource;
+  TListCoord source = d_->FCelluleSource;
   if (const auto *g =
           dynamic_cast<TVelmoListe *>(AObjetGlisser ? AObjetGlisser->GetControl() : nullptr))
-    source = g->FCelluleSource;
+    source = g->d_->FCelluleSource;
   if (d_->FListe) d_->FListe->RelaiDropInfos(AObjetGlisser, AMode, source, d_->FCelluleCible);
 }
 
@@ -225,17 +226,17 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
-  if (d_->FInterfaceurListe) DetacherInterfaceur();
+  if (d_->FInterfaceurListe) Liaison().DetacherInterfaceur();
   d_->FInterfaceurListe = A;
   if (A) {
     A->SetSurModification(
         [this](const TNumerosXi &ANumeros, int32_t AHigh, TypeModificationXi AGenre) {
-          SurModificationInterfaceur(ANumeros, AHigh, AGenre);
+          Liaison().SurModificationInterfaceur(ANumeros, AHigh, AGenre);
         });
-    A->SetSurDestruction([this](TCustomXi *) { SurDestructionInterfaceur(); });
+    A->SetSurDestruction([this](TCustomXi *) { Liaison().SurDestructionInterfaceur(); });
     A->SetDrawControlManager(d_->FGestionControles);
-    A->SetSelectionManager(ComPtr<ISelectionManager>(GetGestionSelection()));
-    PhotographierLignes();
+    A->SetSelectionManager(ComPtr<ISelectionManager>(Liaison().GetGestionSelection()));
+    Liaison().PhotographierLignes();
   }
   if (d_->FListe) d_->FListe->InterfaceurChange(A != nullptr);
   Redessiner();
@@ -246,8 +247,8 @@ IInterfaceurListe *TVelmoListe::GetInterfaceurListe() const {
 }
 
 TCanvas *TVelmoListe::GetCanvasDessin() {
-  if (FCanevasExport) return FCanevasExport;
-  if (FCanevasPeinture) return FCanevasPeinture;
+  if (d_->FCanevasExport) return d_->FCanevasExport;
+  if (d_->FCanevasPeinture) return d_->FCanevasPeinture;
   TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
   // A paint sets the zoomed font on the bitmap's canvas and keeps it for every cell; outside a
   // paint the canvas gets that same font, so that what is measured or drawn then has the paint's
@@ -310,7 +311,7 @@ void TVelmoListe::ViderSelectionCellules() {
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
-  if (FControleSurvole == AControle) FControleSurvole = nullptr;
+  if (d_->FControleSurvole == AControle) d_->FControleSurvole = nullptr;
   if (d_->FControleCapture == AControle) d_->FControleCapture = nullptr;
   std::erase_if(d_->FControlesDessines,
                 [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
@@ -387,6 +388,118 @@ bool TVelmoListe::GetMiseAJourBloquee() const {
 
 TMisesAJourDifferees TVelmoListe::GetMisesAJourDifferees() const {
   return d_->FMisesAJourDifferees;
+}
+
+int TVelmoListe::GetHauteurTitre() const {
+  return d_->FHauteurTitre;
+}
+
+void TVelmoListe::SetHauteurTitre(int N) {
+  d_->FHauteurTitre = N;
+}
+
+int TVelmoListe::GetHauteurTitreGroupe() const {
+  return d_->FHauteurTitreGroupe;
+}
+
+void TVelmoListe::SetHauteurTitreGroupe(int N) {
+  d_->FHauteurTitreGroupe = N;
+}
+
+bool TVelmoListe::GetZoomAutorise() const {
+  return d_->FZoomAutorise;
+}
+
+int TVelmoListe::GetNombreNiveaux() const {
+  return d_->FNombreNiveaux;
+}
+
+void TVelmoListe::SetNombreNiveaux(int N) {
+  d_->FNombreNiveaux = N;
+}
+
+TColor TVelmoListe::GetCouleurFond() const {
+  return d_->FCouleurFond;
+}
+
+void TVelmoListe::SetCouleurFond(TColor C) {
+  d_->FCouleurFond = C;
+}
+
+TColor TVelmoListe::GetCouleurTraits() const {
+  return d_->FCouleurTraits;
+}
+
+const QString &TVelmoListe::GetLibelleCreationCourt() const {
+  return d_->FLibelleCreationCourt;
+}
+
+void TVelmoListe::SetLibelleCreationCourt(const QString &A) {
+  d_->FLibelleCreationCourt = A;
+}
+
+const QString &TVelmoListe::GetLibelleCreationLong() const {
+  return d_->FLibelleCreationLong;
+}
+
+void TVelmoListe::SetLibelleCreationLong(const QString &A) {
+  d_->FLibelleCreationLong = A;
+}
+
+void TVelmoListe::SetMarqueDessinee(bool A) {
+  d_->FMarqueDessinee = A;
+}
+
+TCanvas *TVelmoListe::GetCanevasPeinture() const {
+  return d_->FCanevasPeinture;
+}
+
+void TVelmoListe::SetCanevasPeinture(TCanvas *ACanvas) {
+  d_->FCanevasPeinture = ACanvas;
+}
+
+int TVelmoListe::GetNormalCursor() const {
+  return d_->FNormalCursor;
+}
+
+void TVelmoListe::SetNormalCursor(int A) {
+  d_->FNormalCursor = A;
+}
+
+int TVelmoListe::GetHintCursor() const {
+  return d_->FHintCursor;
+}
+
+void TVelmoListe::SetHintCursor(int A) {
+  d_->FHintCursor = A;
+}
+
+bool TVelmoListe::GetEditable() const {
+  return d_->FEditable;
+}
+
+void TVelmoListe::SetEditable(bool A) {
+  d_->FEditable = A;
+}
+
+const std::vector<TypeInfosCell> &TVelmoListe::GetCellulesRecherche() const {
+  return d_->FCellulesRecherche;
+}
+
+TypeDrawCell TVelmoListe::GetTypeCelluleRecherche() const {
+  return d_->FTypeCelluleRecherche;
+}
+
+uint8_t TVelmoListe::GetEtatSouris() const {
+  return d_->FEtatSouris;
+}
+
+void TVelmoListe::SetEtatSouris(uint8_t AEtat) {
+  d_->FEtatSouris = AEtat;
+}
+
+TDragControlVelmo *TVelmoListe::GetObjetGlisser() const {
+  return d_->FObjetGlisser;
 }
 
 TColonnesGrille &TVelmoListe::Colonnes() {
@@ -493,12 +606,8 @@ int TVelmoListe::NbLignesSelectionnees() const {
   return d_->FSelection.NbLignes();
 }
 
-IDrawControlManager *TVelmoListe::GetGestionControles() const {
-  return d_->FGestionControles.get();
-}
-
-IInstanciateurInfoColonne *TVelmoListe::GetInstanciateurColonnes() const {
-  return d_->FInstanciateurColonnes.get();
+TLiaisonGrille &TVelmoListe::Liaison() {
+  return d_->FLiaison;
 }
 
 TRechercheClavier &TVelmoListe::RechercheClavier() {
@@ -507,22 +616,6 @@ TRechercheClavier &TVelmoListe::RechercheClavier() {
 
 const TRechercheClavier &TVelmoListe::RechercheClavier() const {
   return d_->FRechercheClavier;
-}
-
-const QString &TVelmoListe::GetTexteRecherche() const {
-  return d_->FRechercheClavier.Texte();
-}
-
-uint8_t TVelmoListe::GetEtatRecherche() const {
-  return d_->FRechercheClavier.Etat();
-}
-
-const TMatchParse &TVelmoListe::GetResultatRecherche() const {
-  return d_->FRechercheClavier.Resultat();
-}
-
-uint32_t TVelmoListe::GetDelaiRecherche() const {
-  return d_->FRechercheClavier.Delai();
 }
 
 uint8_t TVelmoListe::GetModeEdition() const {

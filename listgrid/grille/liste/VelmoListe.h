@@ -28,6 +28,7 @@
 #include "drawing/QvGlyvonCombinaisons.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/CellulesSelection.h"
+#include "listgrid/grille/liste/InfosDessin.h"
 #include "listgrid/grille/peinture/CouleursListe.h"
 #include "listgrid/recherche/ParseurListe.h"
 #include "listgrid/types/cellules/InfosCellule.h"
@@ -42,7 +43,6 @@
 
 class TAbstractInfoColonne;
 class TBitmap;
-class TCanvasExportCSV;
 class TColonnesGrille;
 class TPeintreCellules;
 class TCumulsHauteurs;
@@ -50,7 +50,7 @@ class TDrawButton;
 class TDragImageList;
 class TDrawControl;
 class TGraphic;
-class THtmlContent;
+class TLiaisonGrille;
 class THtmlDocument;
 class TQvCustomSkinListe;
 class TRechercheClavier;
@@ -59,60 +59,13 @@ class TTableInfoColonneOrdreCreation;
 struct TVelmoListePrive;
 struct TCleCumulsLignes;
 struct THintInfo;
-struct IInstanciateurInfoColonne;
 struct IInterfaceurListe;
-// Binding to the list adapter and column persistence.
-struct IDrawControlManager;
-struct IEcrivainColonnes;
-struct IPersistanceColonnes;
-struct ISelectionManager;
 class TSelectionGrille;
 // Hosted drawn controls.
 class TAutoCloseListBoxAbstractLinker;
 class TPopupMenu;
 // The statistics' values of cells.
 struct TValeurStat;
-
-// A hint area laid out by a paint.
-struct TypeDrawHint {
-  bool FPicto = false;
-  QString FTexte;
-  TRect FRect;
-  static TypeDrawHint CreateHint(const QString &ATexte, const TRect &ARect, bool APicto);
-};
-
-// The drawing layout of the visible part for a client size, in client pixels.
-struct TInfosDessin {
-  int LargeurTraitV = 0;
-  int LargeurTraitH = 0;
-  int LimiteFixeX = 0;
-  int LimiteFixeY = 0;
-  int LimiteGrilleX = 0;
-  int LimiteGrilleY = 0;
-  int EtendueX = 0;
-  int DebutDonneesY = 0;
-  int HauteurClient = 0;
-  int LargeurClient = 0;
-  int DerniereColComplete = 0;
-  int DerniereLigneComplete = 0;
-  int DerniereColVisible = 0;
-  int BordColComplete = 0;
-  int BordLigneComplete = 0;
-};
-
-// A cell merged with its right neighbours.
-struct TInfosFusion {
-  int PremiereColonne = 0;
-  int DerniereColonne = 0;
-  TRect Rect;
-  int Etendue = 1;
-  bool Tronquee = false;  // cut at the last column or at the end of the fixed columns
-};
-
-// Pending work of an update batch.
-enum TMiseAJourDifferee : uint8_t { mddLargeurs, mddHauteurs, mddColonnes };
-DECLARER_BORNES_ENUM(TMiseAJourDifferee, mddLargeurs, mddColonnes);
-using TMisesAJourDifferees = TSet<TMiseAJourDifferee>;
 
 class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoDebug {
  public:
@@ -386,54 +339,55 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // by that column; false (both cleared) for no group row or a column that declines it.
   bool InfosCumulCellule(int ACol, int ARow, TypeInfosCell &ACell, TypeInfoCumul &AInfos);
 
-  // Geometry the owner reads.
-  int FHauteurTitre = 30;
-  int FHauteurTitreGroupe = 16;
-  int FEcartRupture = 5;
-  TSize FTailleChiffre;
-  bool FZoomAutorise = true;
-  int NombreNiveaux = 0;
-  bool FSelectionClicDroit = true;
+  // Geometry the owner sets at its DPI: the heights of a title row and of a group title row.
+  int GetHauteurTitre() const;
+  void SetHauteurTitre(int N);
+  int GetHauteurTitreGroupe() const;
+  void SetHauteurTitreGroupe(int N);
+  // Whether Ctrl and the wheel may zoom the grid (its owner may still block the zoom).
+  bool GetZoomAutorise() const;
+  // The owner's count of group levels, which NomsNiveaux and DeployerNiveau read.
+  int GetNombreNiveaux() const;
+  void SetNombreNiveaux(int N);
 
-  // Painting.
-  TColor FCouleurFond;
-  TColor FCouleurTraits = 0xD8D8D8;
-  TColor FCouleurTraitsFixes = 0xD8D8D8;
-  TColor FCouleurSelection = 0;
-  QString LibelleCreationCourt;
-  QString LibelleCreationLong;
-  int FColonneLibelleCreation = 0;
-  bool FMarqueDessinee = false;
-  bool FVoileDesactive = false;
-  int FPhaseClignotement = 0;
-  int FPasClignotement = 0;
+  // Painting: the background the owner sets, the grid lines' colour it draws its own parts in.
+  TColor GetCouleurFond() const;
+  void SetCouleurFond(TColor C);
+  TColor GetCouleurTraits() const;
+  // The creation row's captions, short and long.
+  const QString &GetLibelleCreationCourt() const;
+  void SetLibelleCreationCourt(const QString &A);
+  const QString &GetLibelleCreationLong() const;
+  void SetLibelleCreationLong(const QString &A);
+  // A mark is on the window over the shown bitmap: the next hover erases it.
+  void SetMarqueDessinee(bool A);
+  // The canvas a paint lends the cell painters, which also stops the search words' highlight;
+  // null outside a paint.
+  TCanvas *GetCanevasPeinture() const;
+  void SetCanevasPeinture(TCanvas *ACanvas);
   std::vector<TypeDrawHint> FBullesDessinees;
-  TCanvas *FCanevasPeinture = nullptr;
-  TCanvasExportCSV *FCanevasExport = nullptr;  // not owned: the export that runs holds it
-  int NormalCursor = 0;
-  int HintCursor = 2;
-  bool Editable = true;
+  // The cursor outside the sizing zones and the one over hints, as the owner sets them.
+  int GetNormalCursor() const;
+  void SetNormalCursor(int A);
+  int GetHintCursor() const;
+  void SetHintCursor(int A);
+  // Whether a click may edit, create or delete a row.
+  bool GetEditable() const;
+  void SetEditable(bool A);
 
   // The cells of a column gathered for the statistics and the width fit, their most frequent
   // kind; the type-ahead search's own state is TRechercheClavier's.
-  TypeDrawCell FTypeCelluleRecherche = dwDefault;
-  std::vector<TypeInfosCell> FCellulesRecherche;
-  QStringList FMotsRecherche;
+  const std::vector<TypeInfosCell> &GetCellulesRecherche() const;
+  TypeDrawCell GetTypeCelluleRecherche() const;
   // Empties the typed text and the state of the type-ahead search.
   void ReinitialiserRecherche();
 
-  // Mouse, drag and edit state.
-  uint8_t FEtatSouris = 0;
-  uint8_t FGenreCurseur = 0;
-  int FPosDimension = 0;
-  bool FSansSurMouseUp = false;
-  TDragControlVelmo *FObjetGlisser = nullptr;
-  TListCoord FCelluleSource{-1, -1};
-  TDrawControl *FControleSurvole = nullptr;
-
-  // Data binding.
-  bool FIdentitesGelees = false;
-  bool FLectureInfosCellule = false;
+  // What the mouse does: 0 nothing, 1 sizes a row, 2 a column, 3 moves rows, 4 a column,
+  // 5 selects a range (the skinned list's header drag sets it too).
+  uint8_t GetEtatSouris() const;
+  void SetEtatSouris(uint8_t AEtat);
+  // The drag the grid made, while it runs; null otherwise.
+  TDragControlVelmo *GetObjetGlisser() const;
 
   // Title layout and clicks (peinture/TitresListe.cpp); their painters are the cell painting's.
   // The title area of column ANom at displayed position APosition (from 1) on title row ARow:
@@ -445,70 +399,16 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // open the sort menu at the click.
   void CliquerTitre(const QString &ANom, int X, int Y);
 
-  // Binding to the list adapter, group rows, selection identities and column persistence
-  // (liste/LiaisonListe.cpp, liste/IdentitesListe.cpp, liste/PersistanceListe.cpp).
-  // The adapter's release handler: with a persistence the columns are saved, then the adapter
-  // is let go and the grid shows no data row (it never reads the freed store).
-  void SurDestructionInterfaceur();
-  // The adapter's change handler (AGenre: 0 added, 1 changed, 2 deleted, 3 about to be emptied).
-  // Outside a reload the rows follow the display index at once, the selected articles staying
-  // selected; kind 3 from an adapter with keys freezes the selection's keys until the next size
-  // change.
-  void SurModificationInterfaceur(const std::vector<int32_t> &ANumeros, int32_t AHigh,
-                                  int32_t AGenre);
-  // The adapter's four registrations cleared and its reference released.
-  void DetacherInterfaceur();
-  // The grid is going while its owner is still whole: with a persistence the columns are
-  // saved, then the adapter is let go.
-  void LibererLiaison();
-  // The cell description of a row's article from the column (FLectureInfosCellule meanwhile).
+  // The binding to the list adapter, its group rows, the selection's identities and the column
+  // persistence (liste/LiaisonGrille.h); the grid keeps the adapter's reference, the cell
+  // descriptions it reads and its row count (liste/LiaisonListe.cpp).
+  TLiaisonGrille &Liaison();
+  // The cell description of a row's article from the column (a column read runs meanwhile: the
+  // hosted controls hold).
   bool InfosCellule(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
-  // Refused while the search panel is shown, for a row already in that state or that cannot
-  // be expanded; the selection kept by identity.
-  bool DeployerLigne(const TypeInfoCumul &AInfos, bool ADeployer);
-  bool ToutDeployer(bool ADeployer);
-  // NombreNiveaux expands everything; below 2 everything is collapsed (and false).
-  bool DeployerNiveau(int N);
-  // After an expand or collapse: the rows follow the index, the selection becomes ANumeros
-  // (when given) or the identities come back; the owner is told of AArticle (0: every group).
-  void AppliquerChangementLignes(bool ADeployer, uint32_t AArticle,
-                                 const std::vector<int32_t> &ANumeros, bool ANumerosDonnes,
-                                 const std::vector<uint32_t> &AIdentites);
   // N data rows, the selection kept; ALigneHaut > 0 becomes the top row; AMode 2 shows the
   // selection.
   void SetNbLignes(int N, int AMode, int ALigneHaut);
-  // The selection's identities: compound keys with an adapter that has keys, else articles.
-  // A selected article hidden by a collapse stays recorded until it shows again or the user
-  // selects something else.
-  void EnregistrerIdentites();
-  void GelerIdentites();
-  void RestaurerIdentites();
-  void DegelerEtRestaurer();
-  // The service the grid lends its adapter while bound.
-  ISelectionManager *GetGestionSelection();
-  // Lent to the adapter with the selection service when set (the cell control factories).
-  void SetGestionControles(const ComPtr<IDrawControlManager> &A);
-  IDrawControlManager *GetGestionControles() const;
-  // "Niveau 1" to "Niveau 9", each replaced by the caption of the owner's level button whose
-  // tag is NombreNiveaux - 1 - its index.
-  QStringList NomsNiveaux();
-  IPersistanceColonnes *GetPersistanceColonnes() const;
-  void SetPersistanceColonnes(const ComPtr<IPersistanceColonnes> &A);
-  void SetInstanciateurColonnes(const ComPtr<IInstanciateurInfoColonne> &A);
-  IInstanciateurInfoColonne *GetInstanciateurColonnes() const;
-  // Flags: 1 order, 2 widths (with goColSizing), 4 visibility, 8 allowed, 16 editable, 32 sort,
-  // 64 list information, 128 levels.
-  void SauverColonnes(int AFlags);
-  void EcrireColonnes(IEcrivainColonnes *AEcrivain, int AFlags);
-  // Names and visibilities in display order; an unknown name is made by the instantiator.
-  void ChargerColonnes(const std::vector<std::pair<QString, bool>> &AListe);
-  static constexpr int SauvegardeLiberation = 1 + 2 + 4 + 32 + 64 + 128;
-  // The article of a data row as the grid shows it (0 when none).
-  int32_t ArticleAffiche(uint32_t ANumeroLigne);
-  // Size-change hooks keeping the selection by identity.
-  void AvantChangementTaille();
-  void ApresChangementTaille(bool APreserverSelection);
-  void PhotographierLignes();
 
   // Keyboard and type-ahead search (liste/ClavierListe.cpp).
   // Moves the current cell and the selection; Ctrl+Up and Ctrl+Down scroll one selectable row
@@ -524,11 +424,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // The type-ahead search (liste/RechercheClavier.h), made with the grid.
   TRechercheClavier &RechercheClavier();
   const TRechercheClavier &RechercheClavier() const;
-  const QString &GetTexteRecherche() const;
-  uint8_t GetEtatRecherche() const;
-  const TMatchParse &GetResultatRecherche() const;
-  // The delay of the running type-ahead sequence's timer, 0 once it ended.
-  uint32_t GetDelaiRecherche() const;
   static constexpr UINT_PTR TimerRecherche = 4;
 
   // In-place edit sequences and the creation row (liste/EditionListe.cpp).

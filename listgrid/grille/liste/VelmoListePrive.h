@@ -17,6 +17,7 @@
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
@@ -85,6 +86,62 @@ class TGrilleSelection final : public IGrilleSelection {
 };
 
 struct TVelmoListePrive {
+  // The binding to the adapter, made first: it only keeps the grid and this state.
+  TLiaisonGrille FLiaison;
+
+  // Geometry: the title heights the owner sets, half the gap a list-breaker column leaves at its
+  // right, the extent of "0" in the grid font, the zoom allowed, the owner's level count, a right
+  // click selecting.
+  int FHauteurTitre = 30;
+  int FHauteurTitreGroupe = 16;
+  int FEcartRupture = 5;
+  TSize FTailleChiffre;
+  bool FZoomAutorise = true;
+  int FNombreNiveaux = 0;
+  bool FSelectionClicDroit = true;
+
+  // Painting: colours, the creation row's captions and the column its long caption starts in,
+  // the mark on the window, the veil over a disabled grid, the blinking frame's dashes, the
+  // canvases a paint and an export lend, the cursors, whether clicks edit.
+  TColor FCouleurFond;
+  TColor FCouleurTraits = 0xD8D8D8;
+  TColor FCouleurTraitsFixes = 0xD8D8D8;
+  TColor FCouleurSelection = 0;
+  QString FLibelleCreationCourt;
+  QString FLibelleCreationLong;
+  int FColonneLibelleCreation = 0;
+  bool FMarqueDessinee = false;
+  bool FVoileDesactive = false;
+  int FPhaseClignotement = 0;
+  int FPasClignotement = 0;
+  TCanvas *FCanevasPeinture = nullptr;
+  TCanvasExportCSV *FCanevasExport = nullptr;  // not owned: the export that runs holds it
+  int FNormalCursor = 0;
+  int FHintCursor = 2;
+  bool FEditable = true;
+
+  // The cells of a column gathered for the statistics and the width fit, their most frequent
+  // kind, and the words a search highlights in the cells.
+  TypeDrawCell FTypeCelluleRecherche = dwDefault;
+  std::vector<TypeInfosCell> FCellulesRecherche;
+  QStringList FMotsRecherche;
+
+  // Mouse, drag and hover state: what the mouse does (GetEtatSouris), the sizing cursor shown,
+  // the sizing mark's position, the owner's mouse-up skipped once, the running drag and the cell
+  // it started from, the hosted control under the pointer.
+  uint8_t FEtatSouris = 0;
+  uint8_t FGenreCurseur = 0;
+  int FPosDimension = 0;
+  bool FSansSurMouseUp = false;
+  TDragControlVelmo *FObjetGlisser = nullptr;
+  TListCoord FCelluleSource{-1, -1};
+  TDrawControl *FControleSurvole = nullptr;
+
+  // Data binding: the selection's keys frozen until the next size change; a column's cell
+  // description read (hosted controls hold meanwhile).
+  bool FIdentitesGelees = false;
+  bool FLectureInfosCellule = false;
+
   // Made in the grid's constructor (liste/VelmoListe.cpp), where every type of its state is whole.
   explicit TVelmoListePrive(TVelmoListe &AGrille);
 

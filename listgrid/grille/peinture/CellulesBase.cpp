@@ -131,7 +131,7 @@ void TPeintreCellules::DessinerFondEditable(const TRect &ARect, const QString &A
   TCanvas *canvas = FGrille.GetCanvasDessin();
   canvas->GetBrush()->SetStyle(bsSolid);
   if (AEtat.Contains(gdSelected)) {
-    canvas->GetBrush()->SetColor(FGrille.FCouleurSelection);
+    canvas->GetBrush()->SetColor(FGrille.d_->FCouleurSelection);
     canvas->FillRect(ARect);
   } else {
     canvas->GetBrush()->SetColor(CouleurFondSaisie(false));
@@ -160,7 +160,7 @@ void TPeintreCellules::DrawDeactivatedCell(const TRect &ARect) {
   // A dash of 8 pixels, 9 in an odd width, so that it sits in the middle either way.
   const int centreX = (ARect.Left + ARect.Right) / 2, centreY = (ARect.Top + ARect.Bottom) / 2;
   const int fin = centreX + (ARect.Width() % 2 == 0 ? 4 : 5);
-  canvas->GetBrush()->SetColor(FGrille.FCouleurTraits);
+  canvas->GetBrush()->SetColor(FGrille.d_->FCouleurTraits);
   canvas->FillRect(Rect(centreX - 4, centreY, fin, centreY + 1));
 }
 
@@ -172,13 +172,13 @@ void TPeintreCellules::DessinerCelluleErreur(const TRect &ARect) {
   const QString texte = QStringLiteral(" %1 ").arg(tient ? longue : TexteErreurCourt());
   if (FGrille.EnExport()) {
     TRect sortie;
-    FGrille.ExporterTexte(ARect, sortie, FGrille.FCouleurFond, rouge, {}, texte, 0);
+    FGrille.ExporterTexte(ARect, sortie, FGrille.d_->FCouleurFond, rouge, {}, texte, 0);
     return;
   }
   canvas->GetPen()->SetColor(rouge);
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FGrille.FCouleurFond);
+  canvas->GetBrush()->SetColor(FGrille.d_->FCouleurFond);
   DessinerRectangleArrondiGdiPlus(*canvas, ARect, 150, 5);
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->GetFont()->SetColor(rouge);

@@ -10,7 +10,7 @@
 void TPeintreCellules::CouleursTotal(TListEdTDrawState AEtat, TypeTotalStyle AStyle, TColor &AFond,
                                      TColor &ATexte) const {
   if (AEtat.Contains(gdSelected)) {
-    AFond = FGrille.FCouleurSelection;
+    AFond = FGrille.d_->FCouleurSelection;
     ATexte = CouleurTexteSelection();
     return;
   }
@@ -57,7 +57,7 @@ void TPeintreCellules::DrawEditableTotalCell(const TRect &ARect, const QString &
 
 TColor TPeintreCellules::CouleurFondCumul(TListEdTDrawState AEtat, int ALevel, int ALevelMax) {
   if (AEtat.Contains(gdSelected)) return FGrille.CouleurFocus();
-  if (ALevelMax == -1) ALevelMax = FGrille.NombreNiveaux;
+  if (ALevelMax == -1) ALevelMax = FGrille.d_->FNombreNiveaux;
   if (ALevelMax < 1 || ALevel < ALevelMax) {
     const int niveau = std::max(ALevel, 1);
     if (ALevelMax <= 2) return FGrille.d_->FCouleurs.FondGroupePeuProfond;

@@ -110,7 +110,7 @@ void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument
   // A selected cell shows its whole document selected, or only the part it highlights, on the
   // selected cell's background.
   TContextePeinture contexte;
-  if (FGrille.FMotsRecherche.isEmpty()) {
+  if (FGrille.d_->FMotsRecherche.isEmpty()) {
     if (d.WordsSelected() || !d.DocumentReady()) d.PrepareDocument();
     if (choisie && ASurligne) {
       contexte.Selections.push_back({ASurligne, FGrille.CouleurFondCellule(AEtat)});
@@ -118,7 +118,7 @@ void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument
       for (const auto &e : d.ChildNodes()) contexte.Selections.push_back({e.get(), clNone});
     }
   } else {
-    d.SearchWords(FGrille.FMotsRecherche, {});
+    d.SearchWords(FGrille.d_->FMotsRecherche, {});
     choisie = false;
   }
   TFont *police = canvas->GetFont();
@@ -134,7 +134,7 @@ void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument
   TRect r = ARect;
   if (AMode != 2) {
     const int marge = FGrille.GetMargeTexte();
-    const int ligne = FGrille.FTailleChiffre.cy;
+    const int ligne = FGrille.d_->FTailleChiffre.cy;
     r.Left += marge;
     if (ARect.Height() < ligne + 2 * marge)
       r.Top = ARect.Top + (ARect.Height() - ligne) / 2;
@@ -148,9 +148,9 @@ void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument
     if (FGrille.EnCalculTaille()) {
       const TRect zone =
           d.Draw(*mesure, r, {doCalcSize, doForceFontSize, doCompactMode}, erreurs, contexte);
-      FGrille.FCanevasExport->UpdateRect(zone);
+      FGrille.d_->FCanevasExport->UpdateRect(zone);
     } else if (FGrille.EnCalculInfoCellule()) {
-      FGrille.FCanevasExport->AjouterHtml(d.HTMLString());
+      FGrille.d_->FCanevasExport->AjouterHtml(d.HTMLString());
     } else {
       d.Draw(*mesure, Rect(0, 0, 65535, 65535), {doCalcSize, doForceFontSize, doCompactMode},
              erreurs);
@@ -166,7 +166,7 @@ void TPeintreCellules::DessinerHtml(const TRect &ARect, THtmlDocument *ADocument
 
 int TPeintreCellules::AjouterMargesHauteur(int AHauteur) const {
   const int marge = FGrille.GetMargeTexte();
-  return AHauteur + (AHauteur < 2 * FGrille.FTailleChiffre.cy ? marge : 2 * marge);
+  return AHauteur + (AHauteur < 2 * FGrille.d_->FTailleChiffre.cy ? marge : 2 * marge);
 }
 
 bool TPeintreCellules::HauteurHtml(int ALargeur, const QString &AHtml, int &AHauteur) {

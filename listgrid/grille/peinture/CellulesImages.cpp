@@ -120,7 +120,7 @@ void TPeintreCellules::DessinerImageEtTexte(
       ASortie.Image = avecCaractere ? Rect(r.Left, r.Top, r.Left + r.Height() + g, r.Bottom)
                                     : Rect(r.Left, r.Top, r.Left + largeurForme + g, r.Bottom);
       if (FGrille.EnCalculInfoCellule())
-        FGrille.FCanevasExport->UpdateRect(ASortie.Image);
+        FGrille.d_->FCanevasExport->UpdateRect(ASortie.Image);
       else if (!FGrille.EnCalculTaille()) {
         TRect ignore;
         FGrille.ExporterTexte(ASortie.Image, ignore, clWhite, couleur, AStyle,
@@ -147,7 +147,7 @@ void TPeintreCellules::DessinerImageEtTexte(
     if (AImage->GetHeight() > ARect.Height() && ARect.Height() > 0)
       pw = static_cast<int>(pw / (static_cast<double>(AImage->GetHeight()) / ARect.Height()));
   } else if (avecCaractere) {
-    pw = std::min(FGrille.FTailleChiffre.cy + 2 * g, image.Height());
+    pw = std::min(FGrille.d_->FTailleChiffre.cy + 2 * g, image.Height());
   } else {
     pw = largeurForme;
   }
@@ -341,7 +341,7 @@ void TPeintreCellules::DrawStdCoche(const TRect &ARect, TypeCocheSelec ACoche, T
   if (FGrille.Colonnes().GetAvecColonneNiveaux() && !FGrille.EnExport() &&
       ARect.Left < FGrille.LargeurColonne(0)) {
     canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(FGrille.FCouleurFond);
+    canvas->GetBrush()->SetColor(FGrille.d_->FCouleurFond);
     canvas->FillRect(ARect);
   }
   const QString nom = NomImageCoche(ACoche, APetit);

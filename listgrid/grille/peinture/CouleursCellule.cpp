@@ -16,12 +16,12 @@ uint8_t Octet(TListEdTDrawState AEtat) {
 
 void TVelmoListe::SetJeuxCouleurs(const TJeuxCouleurs &AJeu) {
   d_->FJeuCouleurs = AJeu;
-  d_->FCouleurs = RemplirCouleursListe(AJeu, ModeSombre(), FCouleurFond);
+  d_->FCouleurs = RemplirCouleursListe(AJeu, ModeSombre(), d_->FCouleurFond);
   Redessiner();
 }
 
 TColor TVelmoListe::CouleurFondCellule(TListEdTDrawState AEtat) const {
-  if (AEtat.Contains(gdSelected)) return FCouleurSelection;
+  if (AEtat.Contains(gdSelected)) return d_->FCouleurSelection;
   return CouleurSelonEtat(Octet(AEtat), d_->FCouleurs.Etats);
 }
 

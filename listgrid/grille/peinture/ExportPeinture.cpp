@@ -14,11 +14,11 @@ bool TVelmoListe::EnExport() {
 }
 
 bool TVelmoListe::EnCalculTaille() {
-  return EnExport() && FCanevasExport && FCanevasExport->ModeExport() == meCalcSize;
+  return EnExport() && d_->FCanevasExport && d_->FCanevasExport->ModeExport() == meCalcSize;
 }
 
 bool TVelmoListe::EnCalculInfoCellule() {
-  return EnExport() && FCanevasExport && FCanevasExport->ModeExport() == meCalcInfoCell;
+  return EnExport() && d_->FCanevasExport && d_->FCanevasExport->ModeExport() == meCalcInfoCell;
 }
 
 bool TVelmoListe::ExporterTexte(const TRect &ACellRect, TRect &ARectSortie, TColor AFond,
@@ -34,8 +34,8 @@ bool TVelmoListe::ExporterTexte(const TRect &ACellRect, TRect &ARectSortie, TCol
   canvas->GetBrush()->SetColor(AFond);
   const int x = ACellRect.Left + ADecalage, y = ACellRect.Top;
   TSize taille;
-  if (FCanevasExport)
-    taille = FCanevasExport->AjouterTexte(x, y, AText);
+  if (d_->FCanevasExport)
+    taille = d_->FCanevasExport->AjouterTexte(x, y, AText);
   else {
     canvas->TextOut(x, y, AText);
     taille = canvas->TextExtent(AText);

@@ -24,14 +24,14 @@ bool TPeintreCellules::ColonneDessinee(const TInfosDessin &AInfos, int ACol) con
 }
 
 int TPeintreCellules::TailleFleche(bool ADeploye) const {
-  const int taille = FGrille.FTailleChiffre.cy * 2 / 3;
+  const int taille = FGrille.d_->FTailleChiffre.cy * 2 / 3;
   return ADeploye ? taille - 1 : taille;
 }
 
 int TPeintreCellules::GaucheFleche(const TypeInfoCumul &AInfos, bool AAvecMarge) {
   const TInfosDessin &infos = FGrille.d_->infosPeinture_;
   int x = AAvecMarge ? FGrille.GetMargeTexte() : 0;
-  const int pasNiveau = FGrille.FTailleChiffre.cx * 2;
+  const int pasNiveau = FGrille.d_->FTailleChiffre.cx * 2;
   if (AInfos.CustomColIndex >= 0) {
     if (AAvecMarge) x += pasNiveau * std::max(AInfos.FLevel - AInfos.CustomIndentNegatif - 1, 0);
     for (int c = 0; c < AInfos.CustomColIndex && c < FGrille.d_->FColCount; ++c)
@@ -140,7 +140,7 @@ void TPeintreCellules::DessinerFleche(TCanvas &ACanvas, uint32_t ARecord, TRect 
   const int d = TailleFleche(deploye);
   const int hauteurCellule = ACellRect.Height();
   const int haut =
-      ACellRect.Top + (hauteurCellule >= FGrille.FTailleChiffre.cy + 2 * FGrille.GetMargeTexte()
+      ACellRect.Top + (hauteurCellule >= FGrille.d_->FTailleChiffre.cy + 2 * FGrille.GetMargeTexte()
                            ? (GetTaillePicto() - d) / 2
                            : (hauteurCellule - d) / 2);
   ACanvas.GetPen()->SetWidth(1);

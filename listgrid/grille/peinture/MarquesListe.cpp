@@ -40,7 +40,7 @@ void TVelmoListe::EncadrerCellule(TCanvas &ACanvas, const TRect &ARect) {
 }
 
 void TVelmoListe::EffacerMarque() {
-  if (FMarqueDessinee) RestaurerEcran();
+  if (d_->FMarqueDessinee) RestaurerEcran();
 }
 
 void TVelmoListe::DessinerMarqueDimension() {
@@ -49,36 +49,36 @@ void TVelmoListe::DessinerMarqueDimension() {
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TColor surbrillance = CouleurSelection();
-  if (FEtatSouris == 1) {
+  if (d_->FEtatSouris == 1) {
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(surbrillance);
     canvas->FillRect(
-        Rect(0, FPosDimension, infos.LimiteGrilleX, FPosDimension + MettreALEchelle(2)));
-    FMarqueDessinee = true;
-  } else if (FEtatSouris == 2) {
+        Rect(0, d_->FPosDimension, infos.LimiteGrilleX, d_->FPosDimension + MettreALEchelle(2)));
+    d_->FMarqueDessinee = true;
+  } else if (d_->FEtatSouris == 2) {
     const int gauche = CellRect(d_->FNumDimension, 0, false).Left;
-    const TRect bande = Rect(std::min(gauche, FPosDimension), 0, std::max(gauche, FPosDimension),
-                             infos.HauteurClient);
+    const TRect bande = Rect(std::min(gauche, d_->FPosDimension), 0,
+                             std::max(gauche, d_->FPosDimension), infos.HauteurClient);
     RemplirRectTransparent(*canvas, OpaciteMarque, bande, surbrillance, clNone);
-    const int taille = FTailleChiffre.cy;
+    const int taille = d_->FTailleChiffre.cy;
     const int haut = std::max(0, infos.LimiteFixeY - taille) / 2;
     TRect rect;
     DessinerTriangle(*canvas, bande.Right - taille, haut, rect, surbrillance, clWhite, 0, taille);
     DessinerTriangle(*canvas, bande.Right, haut, rect, surbrillance, clWhite, 1, taille);
     if (SurDessinerDimension) SurDessinerDimension(canvas, bande, d_->FNumDimension);
-    FMarqueDessinee = true;
+    d_->FMarqueDessinee = true;
   }
 }
 
 void TVelmoListe::DessinerMarqueDeplacement() {
   EffacerMarque();
-  if (FEtatSouris != 3 && FEtatSouris != 4) return;
+  if (d_->FEtatSouris != 3 && d_->FEtatSouris != 4) return;
   TCanvas *canvas = GetCanvasControle();
   TCanvas *bitmap = d_->FBitmapHorsEcran->GetCanvas();
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   TRect image;
-  if (FEtatSouris == 3) {
+  if (d_->FEtatSouris == 3) {
     const TRect cible = CellRect(0, d_->FPosDeplacement, false);
     int haut = cible.Top - infos.LargeurTraitH;
     // Moving down, the row lands under the target row.
@@ -113,14 +113,14 @@ void TVelmoListe::DessinerMarqueDeplacement() {
     }
   }
   RemplirRectTransparent(*canvas, OpaciteMarque, image, CouleurSelection(), clNone);
-  FMarqueDessinee = true;
+  d_->FMarqueDessinee = true;
 }
 
 void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
   ArreterClignotement();
   if (!d_->FRectsClignotants.empty()) {
-    FPhaseClignotement = 0;
-    FPasClignotement = 0;
+    d_->FPhaseClignotement = 0;
+    d_->FPasClignotement = 0;
     Redessiner();
     d_->FRectsClignotants.clear();
   }

@@ -81,7 +81,7 @@ void TPeintreCellules::PeindreCellule(const TInfosDessin &AInfos, int ACol, Type
         TCanvas *canvas = FGrille.GetCanvasDessin();
         const int x = std::min(AInfos.LimiteGrilleX, ARect.Right) - 1;
         canvas->GetPen()->SetWidth(1);
-        canvas->GetPen()->SetColor(FGrille.FCouleurTraits);
+        canvas->GetPen()->SetColor(FGrille.d_->FCouleurTraits);
         canvas->MoveTo(x, ARect.Top);
         canvas->LineTo(x, ARect.Bottom);
       }
@@ -312,8 +312,8 @@ void TPeintreCellules::PeindreCelluleStandard(TAbstractInfoColonne *ACol, uint32
 void TPeintreCellules::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, bool AGarderFond,
                                             TListEdTDrawState AEtat) {
   TCanvas *canvas = FGrille.GetCanvasDessin();
-  if (FGrille.EnExport() && FGrille.FCanevasExport &&
-      FGrille.FCanevasExport->ModeExport() == meCSV && !ACell.CustomExportCSV->isEmpty()) {
+  if (FGrille.EnExport() && FGrille.d_->FCanevasExport &&
+      FGrille.d_->FCanevasExport->ModeExport() == meCSV && !ACell.CustomExportCSV->isEmpty()) {
     TRect sortie;
     FGrille.ExporterTexte(ARect, sortie, clWhite, ACell.FFontColor, ACell.FFontStyle,
                           *ACell.CustomExportCSV, 0);

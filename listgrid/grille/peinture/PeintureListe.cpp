@@ -70,11 +70,11 @@ void TVelmoListe::Paint() {
 void TVelmoListe::RestaurerEcran() {
   EffacerSurcouche();
   // What the pointer hovered is drawn no more: the next move finds it again.
-  FControleSurvole = nullptr;
+  d_->FControleSurvole = nullptr;
   FLienSurvole.clear();
   d_->FNoeudLienSurvole = nullptr;
   d_->FZoneLienSurvole = TRect{};
-  SetCursor(NormalCursor);
+  SetCursor(d_->FNormalCursor);
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
   // The controls shown over the hot cell stay shown over the bitmap.
@@ -84,13 +84,13 @@ void TVelmoListe::RestaurerEcran() {
 void TVelmoListe::CorpsPeinture() {
   if (d_->FDansRappelListe) return;
   TPeintureEnCours enCours(d_->FEnPeinture, d_->FReentreesPeinture);
-  FCouleurSelection = CouleurFocus();
-  FMotsRecherche.clear();
+  d_->FCouleurSelection = CouleurFocus();
+  d_->FMotsRecherche.clear();
   if (d_->FListe && d_->FListe->RechercheAffichee()) {
     const QString mots = SupprimerAccents(d_->FListe->TexteRechercheNormalise());
-    FMotsRecherche = mots.split(QChar(' '), Qt::SkipEmptyParts);
+    d_->FMotsRecherche = mots.split(QChar(' '), Qt::SkipEmptyParts);
   }
-  FCanevasPeinture = nullptr;
+  d_->FCanevasPeinture = nullptr;
   FBullesDessinees.clear();
   d_->FHtmlPeints.clear();
   if (d_->FListe) d_->FListe->MettreAJourLibelles();
@@ -109,7 +109,7 @@ void TVelmoListe::CorpsPeinture() {
   if (d_->FBitmapHorsEcran->GetWidth() == 0 || d_->FBitmapHorsEcran->GetHeight() == 0) return;
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->GetBrush()->SetColor(d_->FCouleurFond);
   canvas->FillRect(Rect(0, 0, d_->FBitmapHorsEcran->GetWidth(), d_->FBitmapHorsEcran->GetHeight()));
 
   bool defaut = true;
@@ -123,9 +123,9 @@ void TVelmoListe::CorpsPeinture() {
   d_->FEnPeinture = false;
   d_->FReentreesPeinture = 0;
   DessinerCadreEditeur();
-  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->GetBrush()->SetColor(d_->FCouleurFond);
   if (d_->FListe) d_->FListe->TerminerPeinture();
-  if (!GetEnabled() && FVoileDesactive)
+  if (!GetEnabled() && d_->FVoileDesactive)
     RemplirRectTransparent(*canvas, OpaciteVoile,
                            Rect(0, 0, infos.LargeurClient, infos.HauteurClient), clSilver, clNone);
 }
@@ -137,17 +137,18 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
   const bool h = d_->FOptions.Contains(goHorzLine), v = d_->FOptions.Contains(goVertLine);
   const int gauche = d_->FHautGauche.X, haut = d_->FHautGauche.Y;
   DessinerLignes(fixH, fixV, 0, 0, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY,
-                 FCouleurTraitsFixes, d_->FCouleurFixe);
+                 d_->FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(fixH, fixV, gauche, 0, AInfos.LimiteFixeX, 0, W, AInfos.LimiteFixeY,
-                 FCouleurTraitsFixes, d_->FCouleurFixe);
+                 d_->FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(fixH, fixV, 0, haut, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
-                 AInfos.LimiteGrilleY, FCouleurTraitsFixes, d_->FCouleurFixe);
+                 AInfos.LimiteGrilleY, d_->FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(h, v, gauche, haut, AInfos.LimiteFixeX, AInfos.LimiteFixeY, W,
-                 AInfos.LimiteGrilleY, FCouleurTraits, GetColor());
+                 AInfos.LimiteGrilleY, d_->FCouleurTraits, GetColor());
   DessinerLignes(fixH, fixV, d_->FColCount - 1, 0, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
-                 AInfos.DebutDonneesY, FCouleurTraitsFixes, d_->FCouleurFixe);
+                 AInfos.DebutDonneesY, d_->FCouleurTraitsFixes, d_->FCouleurFixe);
   DessinerLignes(fixH, fixV, d_->FColCount - 1, haut, AInfos.EtendueX, AInfos.DebutDonneesY,
-                 AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, FCouleurTraitsFixes, d_->FCouleurFixe);
+                 AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, d_->FCouleurTraitsFixes,
+                 d_->FCouleurFixe);
 
   const TListEdTDrawState fixe{gdFixed, gdNotEditable};
   DessinerCellules(0, fixe, d_->FCouleurFixe, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY, 0);
@@ -163,13 +164,13 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
                    AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, haut);
 
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->GetBrush()->SetColor(d_->FCouleurFond);
   if (W < AInfos.LargeurClient)
     canvas->FillRect(Rect(W, 0, AInfos.LargeurClient, AInfos.LimiteGrilleY));
   if (AInfos.LimiteGrilleY < AInfos.HauteurClient)
     canvas->FillRect(Rect(0, AInfos.LimiteGrilleY, AInfos.LargeurClient, AInfos.HauteurClient));
   const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
-  if (avecCreation && (FColonneLibelleCreation > 0 || Colonnes().GetAvecColonneNiveaux())) {
+  if (avecCreation && (d_->FColonneLibelleCreation > 0 || Colonnes().GetAvecColonneNiveaux())) {
     const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
     canvas->FillRect(
         Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
@@ -177,7 +178,7 @@ void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
   if (d_->FListe && d_->FListe->PositionSeparateur > 0) {
     const int x = d_->FListe->PositionSeparateur - (d_->FListe->SeparateurDecale ? 1 : 0);
     canvas->GetPen()->SetWidth(1);
-    canvas->GetPen()->SetColor(FCouleurTraits);
+    canvas->GetPen()->SetColor(d_->FCouleurTraits);
     canvas->MoveTo(x, 0);
     canvas->LineTo(x, AInfos.HauteurClient);
   }
@@ -245,8 +246,8 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
       canvas->LineTo(x, AY2);
       if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
           col && col->GetIsListBreaker()) {
-        canvas->MoveTo(x - 2 * FEcartRupture, AY1);
-        canvas->LineTo(x - 2 * FEcartRupture, AY2);
+        canvas->MoveTo(x - 2 * d_->FEcartRupture, AY1);
+        canvas->LineTo(x - 2 * d_->FEcartRupture, AY2);
       }
       ++c;
       x += LargeurColonne(c) + lv;
@@ -267,7 +268,7 @@ void TVelmoListe::DessinerLignes(bool AHoriz, bool AVert, int ACol, int ALigne, 
           if (!col || !col->DrawLines || (c == 0 && Colonnes().GetAvecColonneNiveaux())) return;
           const TRect &d = col->GetDisplayRect();
           if (d.Left + 1 < AX1 || d.Left + 1 > AX2) return;
-          const int droite = col->GetIsListBreaker() ? d.Right - 2 * FEcartRupture : d.Right;
+          const int droite = col->GetIsListBreaker() ? d.Right - 2 * d_->FEcartRupture : d.Right;
           canvas->MoveTo(d.Left, y);
           canvas->LineTo(droite, y);
         };
@@ -361,7 +362,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
       }
       TRect peinte = Rect(cellule.Left - gaucheExt, cellule.Top, cellule.Right + droiteExt,
                           cellule.Bottom + basExt);
-      if (col && col->GetIsListBreaker()) peinte.Right -= 2 * FEcartRupture;
+      if (col && col->GetIsListBreaker()) peinte.Right -= 2 * d_->FEcartRupture;
       if (peinte.Right > clip.Left && peinte.Left < clip.Right && peinte.Bottom > clip.Top &&
           peinte.Top < clip.Bottom) {
         TListEdTDrawState etat = AEtat;
@@ -381,10 +382,10 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
           TColor texte = CouleurTexteCellule(etat, clNone);
           if (r < d_->FFixedRows && r != ligneCreation) texte = d_->FCouleurs.TexteTitre;
           if (etat.Contains(gdSelected) && r >= d_->FFixedRows) {
-            fond = FCouleurSelection;
+            fond = d_->FCouleurSelection;
             texte = CouleurTexteSelection();
           } else if (r == ligneCreation) {
-            fond = peinte.Left < gaucheLibelle ? FCouleurFond : d_->FCouleurLigneCreation;
+            fond = peinte.Left < gaucheLibelle ? d_->FCouleurFond : d_->FCouleurLigneCreation;
           } else if (r < d_->FFixedRows) {
             fond = d_->FCouleurs.FondTitre;
           }
@@ -392,7 +393,7 @@ void TVelmoListe::DessinerCellules(int ACol, TListEdTDrawState AEtat, TColor ACo
           canvas->GetBrush()->SetColor(fond);
         } else {
           canvas->GetFont()->SetColor(CouleurTexteCellule(etat, clNone));
-          canvas->GetBrush()->SetColor(FCouleurFond);
+          canvas->GetBrush()->SetColor(d_->FCouleurFond);
         }
         canvas->FillRect(peinte);
         DrawCell(c, r, peinte, etat);
@@ -415,7 +416,7 @@ void TVelmoListe::DrawCell(int ACol, int ARow, TRect ARect, TListEdTDrawState AE
 }
 
 void TVelmoListe::DessinerLigneCreation() {
-  if (LibelleCreationCourt.isEmpty() && LibelleCreationLong.isEmpty()) return;
+  if (d_->FLibelleCreationCourt.isEmpty() && d_->FLibelleCreationLong.isEmpty()) return;
   if (d_->FFixedRows <= 0) return;
   const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
   if (ligne.Height() <= 0) return;
@@ -427,8 +428,8 @@ void TVelmoListe::DessinerLigneCreation() {
   canvas->GetBrush()->SetColor(d_->FCouleurLigneCreation);
   canvas->FillRect(r);
   const int premiere = Colonnes().GetAvecColonneNiveaux() ? 1 : 0;
-  if (FColonneLibelleCreation > premiere) {
-    canvas->GetPen()->SetColor(FCouleurTraits);
+  if (d_->FColonneLibelleCreation > premiere) {
+    canvas->GetPen()->SetColor(d_->FCouleurTraits);
     canvas->GetPen()->SetWidth(1);
     canvas->MoveTo(r.Left, r.Top);
     canvas->LineTo(r.Left, r.Bottom);
@@ -441,7 +442,8 @@ void TVelmoListe::DessinerLigneCreation() {
     couleurTexte = CouleurTexteContrastee(d_->FCouleurLigneCreation);
   InitialiserPolice(canvas->GetFont(), {}, 8, couleurTexte);
   PoliceNormale();
-  const QString mesure = LibelleCreationLong.isEmpty() ? LibelleCreationCourt : LibelleCreationLong;
+  const QString mesure =
+      d_->FLibelleCreationLong.isEmpty() ? d_->FLibelleCreationCourt : d_->FLibelleCreationLong;
   const int hauteur = canvas->TextHeight(mesure);
   const int haut = r.Top + (r.Height() - hauteur) / 2;
   r.Left += GetMargeTexte();
@@ -449,10 +451,10 @@ void TVelmoListe::DessinerLigneCreation() {
     DessinerCerclePlus(*graphiques, *canvas, d_->FCouleurs.CerclePlusCreation,
                        Rect(r.Left, haut, r.Left + hauteur, haut + hauteur));
   r.Left += static_cast<int>(hauteur * 1.4);
-  const QString texte =
-      !LibelleCreationLong.isEmpty() && canvas->TextWidth(LibelleCreationLong) <= r.Right - r.Left
-          ? LibelleCreationLong
-          : LibelleCreationCourt;
+  const QString texte = !d_->FLibelleCreationLong.isEmpty() &&
+                                canvas->TextWidth(d_->FLibelleCreationLong) <= r.Right - r.Left
+                            ? d_->FLibelleCreationLong
+                            : d_->FLibelleCreationCourt;
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->TextOut(r.Left, haut, texte);
   canvas->GetFont()->SetStyle({});

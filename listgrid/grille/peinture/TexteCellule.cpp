@@ -50,7 +50,7 @@ void TPeintreCellules::DessinerTexteCellule(const TRect &ARect, const QString &A
     ARectTexte = Rect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
     return;
   }
-  const bool surlignage = !FGrille.FMotsRecherche.isEmpty() && !FGrille.FCanevasPeinture;
+  const bool surlignage = !FGrille.d_->FMotsRecherche.isEmpty() && !FGrille.d_->FCanevasPeinture;
   const int ligne = canvas->TextHeight(QStringLiteral("0"));
   const int marge = FGrille.GetMargeTexte();
   TRect r = ARect;
@@ -96,7 +96,7 @@ void TPeintreCellules::DessinerTexteCellule(const TRect &ARect, const QString &A
                                               canvas->GetFont()->GetSize(), AStyle);
     FGrille.d_->FDocumentHtml->SetLineSpacing(lsMemo);
     FGrille.d_->FDocumentHtml->SetOverrideFontColor(canvas->GetFont()->GetColor());
-    FGrille.d_->FDocumentHtml->SearchWords(FGrille.FMotsRecherche, {});
+    FGrille.d_->FDocumentHtml->SearchWords(FGrille.d_->FMotsRecherche, {});
     const TBrushStyle brosse = canvas->GetBrush()->GetStyle();
     canvas->GetBrush()->SetStyle(bsClear);
     TypeDrawErrors erreurs;
@@ -106,7 +106,7 @@ void TPeintreCellules::DessinerTexteCellule(const TRect &ARect, const QString &A
     return;
   }
   if (surlignage) options = OptionTexteUneLigne | OptionTexteSansEllipse;
-  const auto plages = surlignage ? Occurrences(texte, FGrille.FMotsRecherche)
+  const auto plages = surlignage ? Occurrences(texte, FGrille.d_->FMotsRecherche)
                                  : std::vector<std::pair<qsizetype, qsizetype>>();
   if (plages.empty()) {
     DessinerTexteBorne(*canvas, r.Left, haut, ARectTexte, clNone, options, AStyle, genre, texte,

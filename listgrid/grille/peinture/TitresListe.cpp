@@ -43,7 +43,7 @@ void TPeintreCellules::DrawTitleExt(const TRect &ARect, const QString &AText, TR
     canvas->GetBrush()->SetColor(ACouleurCadre);
     canvas->FrameRect(zone);
     zone.Inflate(-1, -1);
-    canvas->GetBrush()->SetColor(FGrille.FCouleurTraitsFixes);
+    canvas->GetBrush()->SetColor(FGrille.d_->FCouleurTraitsFixes);
     canvas->FillRect(zone);
     zone.Inflate(-1, -1);
   }
@@ -253,7 +253,7 @@ int TVelmoListe::CalculerRectTitre(const QString &ANom, int APosition, bool ALim
         if (!col) break;
         ARect.Right += LargeurColonne(c) + lv;
         if (col->GetIsListBreaker()) {
-          ARect.Right -= 2 * FEcartRupture;
+          ARect.Right -= 2 * d_->FEcartRupture;
           break;
         }
       }
@@ -301,7 +301,7 @@ void TVelmoListe::CliquerTitre(const QString &ANom, int X, int Y) {
 
 int TPeintreCellules::TailleFlecheTri(const TRect &ARect, int &ATop) const {
   // Rounding a half up or to even gives the same size once it is made odd upwards.
-  const int taille = RendreImpair((FGrille.FTailleChiffre.cy * 3 + 2) / 4, true);
+  const int taille = RendreImpair((FGrille.d_->FTailleChiffre.cy * 3 + 2) / 4, true);
   ATop = ARect.Bottom - taille * 3 / 4 + 1;
   return taille;
 }

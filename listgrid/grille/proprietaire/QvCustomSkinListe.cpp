@@ -12,6 +12,7 @@
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/TaillePoliceListe.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -78,7 +79,7 @@ TQvCustomSkinListe::TQvCustomSkinListe(TComponent *AOwner, const TFabriqueListe 
 }
 
 TQvCustomSkinListe::~TQvCustomSkinListe() {
-  if (FGrille) FGrille->LibererLiaison();
+  if (FGrille) FGrille->Liaison().LibererLiaison();
 }
 
 void TQvCustomSkinListe::SetRechercheAffichee(bool AValeur) {
@@ -99,8 +100,8 @@ void TQvCustomSkinListe::SetTaille(TTailleListe AValeur) {
   // At the list's own resolution: one made at 96 DPI is scaled where it shows, whatever the
   // main form's monitor.
   const int dpi = GetCurrentPPI();
-  FGrille->FHauteurTitre = MettreALEchelleDPI(30, dpi);
-  FGrille->FHauteurTitreGroupe = MettreALEchelleDPI(16, dpi);
+  FGrille->SetHauteurTitre(MettreALEchelleDPI(30, dpi));
+  FGrille->SetHauteurTitreGroupe(MettreALEchelleDPI(16, dpi));
   FGrille->SetDefaultRowHeight(MettreALEchelleDPI(HauteursLignes[AValeur], dpi));
 }
 

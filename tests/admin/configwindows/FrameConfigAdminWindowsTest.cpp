@@ -215,7 +215,8 @@ class FrameConfigAdmin : public outils::TestFiches {
     };
     souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
     souris(QEvent::MouseMove, Point(depart.X + 12, depart.Y), Qt::LeftButton);
-    const QString titre = g->Dragging() && g->FObjetGlisser ? g->FObjetGlisser->Title : QString();
+    const QString titre =
+        g->Dragging() && g->GetObjetGlisser() ? g->GetObjetGlisser()->Title : QString();
     souris(QEvent::MouseButtonRelease, depart, Qt::NoButton);
     return titre;
   }
@@ -455,7 +456,7 @@ TEST_F(FrameConfigAdmin, LaLigneDeCreationMontreSonLibelle) {
   ASSERT_TRUE(bus.EstPret());
   ASSERT_TRUE(Ouvrir(Param(TousOnglets)));
   TVelmoListe *grille = frame_->ListeReservations->GetGrille();
-  ASSERT_EQ(grille->LibelleCreationLong, u"Réserver un nouveau préfixe d'URL"_s);
+  ASSERT_EQ(grille->GetLibelleCreationLong(), u"Réserver un nouveau préfixe d'URL"_s);
   const struct {
     const char *nom;
     TColor bande;

@@ -20,6 +20,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/BoutonsListe.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -126,7 +127,7 @@ class CellulesGrille : public TestGrille {
   // A cell painted alone in a state, on a painted grid.
   TRect PeindreSeule(TypeInfosCell ACell, TListEdTDrawState AEtat) {
     Grille()->Repaint();
-    Grille()->FCouleurSelection = selection_;
+    TCrochetsTestsListe::DefinirCouleurSelection(*Grille(), selection_);
     const TRect r = Grille()->CellRect(0, 1);
     Grille()->Peintre().DessinerInfosCellule(r, ACell, false, AEtat);
     return r;
@@ -135,11 +136,11 @@ class CellulesGrille : public TestGrille {
   template <class F>
   void Exporter(TCanvasExportCSV &ACanvas, const TRect &ARect, F AFaire) {
     ACanvas.PrepareNextCellExportCSV(ARect);
-    Grille()->FCanevasExport = &ACanvas;
-    Grille()->FCanevasPeinture = &ACanvas;
+    TCrochetsTestsListe::DefinirCanevasExport(*Grille(), &ACanvas);
+    Grille()->SetCanevasPeinture(&ACanvas);
     AFaire();
-    Grille()->FCanevasExport = nullptr;
-    Grille()->FCanevasPeinture = nullptr;
+    TCrochetsTestsListe::DefinirCanevasExport(*Grille(), nullptr);
+    Grille()->SetCanevasPeinture(nullptr);
   }
   TColonneDecrite *colonne_ = nullptr;
   TColor selection_ = 0x00AA5500;
@@ -272,12 +273,13 @@ TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA96Et192DPI) {
     const int hauteur = Canvas()->TextHeight(QStringLiteral("0")) + 2 * Grille()->GetMargeTexte();
     const TRect sans = Rect(0, 0, largeur, hauteur), avec = Rect(0, 100, largeur, 100 + hauteur);
     for (const TRect &r : {sans, avec}) {
-      Grille()->FMotsRecherche.clear();
-      if (r == avec) Grille()->FMotsRecherche = {QStringLiteral("mandataire")};
+      TCrochetsTestsListe::DefinirMotsRecherche(*Grille(), {});
+      if (r == avec)
+        TCrochetsTestsListe::DefinirMotsRecherche(*Grille(), {QStringLiteral("mandataire")});
       TypeInfosCell cellule = TypeInfosCell::CreateStd(texte, taLeftJustify, {});
       Grille()->Peintre().DessinerInfosCellule(r, cellule, false, {});
     }
-    Grille()->FMotsRecherche.clear();
+    TCrochetsTestsListe::DefinirMotsRecherche(*Grille(), {});
     // The ink's runs of columns, apart where more than two blanks part them.
     const TColor fond = Pixel(1, sans.Top + 1);
     const int ecart = 6 * dpi / 96;
@@ -310,7 +312,7 @@ TEST_F(CellulesGrille, UnMotChercheEstSurligneSurSesLettresA96Et192DPI) {
 TEST_F(CellulesGrille, LeFondEtLeTexteSuiventLEtat) {
   Grille()->SetJeuxCouleurs(JeuCouleursNeutre);
   const TCouleursListe &c = Grille()->GetCouleurs();
-  Grille()->FCouleurSelection = 0x00AA5500;
+  TCrochetsTestsListe::DefinirCouleurSelection(*Grille(), 0x00AA5500);
   struct Cas {
     TListEdTDrawState etat;
     TColor fond;
@@ -448,7 +450,7 @@ TEST_F(CellulesGrille, UnePartieSurligneeSeuleReçoitLeFondDeSelection) {
   for (const bool peinteAvant : {false, true}) {
     SCOPED_TRACE(peinteAvant ? "painted unselected before" : "first paint");
     Grille()->Repaint();
-    Grille()->FCouleurSelection = 0x00AA5500;
+    TCrochetsTestsListe::DefinirCouleurSelection(*Grille(), 0x00AA5500);
     const TRect r = Grille()->CellRect(0, 1);
     auto *d = new THtmlDocument;
     d->SetHTMLString(QStringLiteral("<span>premier</span> <span>second</span>"));
@@ -540,7 +542,7 @@ TEST_F(CellulesGrille, LeModeDebugMetUnBoutonSourceSurChaqueCelluleHtml) {
 TEST_F(CellulesGrille, UnHtmlVidePeintSonFondEtRendToutLaCellule) {
   Grille()->Repaint();
   const TRect r = Grille()->CellRect(0, 1);
-  Grille()->FCouleurSelection = 0x00AA5500;
+  TCrochetsTestsListe::DefinirCouleurSelection(*Grille(), 0x00AA5500);
   TRect sortie;
   Grille()->Peintre().DrawStdHTML(r, QString(), sortie, false, {gdSelected});
   EXPECT_EQ(sortie, r);

@@ -14,6 +14,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "listgrid/recherche/ClesRecherche.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -311,23 +312,23 @@ class RechercheClavier : public ClavierListe {
 TEST_F(RechercheClavier, DuTrouveLaPremiereLigneEtLaMinuterieTermineLaSequence) {
   PreparerMots();
   Taper(QStringLiteral("d"));
-  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1300u);
+  EXPECT_EQ(Grille()->RechercheClavier().Delai(), 1300u);
   Taper(QStringLiteral("u"));
-  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("du")) << "typed within the delay";
+  EXPECT_EQ(Grille()->RechercheClavier().Texte(), QStringLiteral("du")) << "typed within the delay";
   const int attendue = PremiereLigneCommencantPar(QStringLiteral("du"));
   ASSERT_GT(attendue, 0);
   EXPECT_EQ(Grille()->GetCourante().Y, attendue);
   ASSERT_EQ(Grille()->NbLignesSelectionnees(), 1);
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), attendue);
   EXPECT_GE(attendue, Grille()->GetTopRow()) << "scrolled into view";
-  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1600u);
+  EXPECT_EQ(Grille()->RechercheClavier().Delai(), 1600u);
   // The timer's message ends the sequence; the next character starts a new text.
   Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
-  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
-  EXPECT_EQ(Grille()->GetEtatRecherche(), 0);
-  EXPECT_EQ(Grille()->GetDelaiRecherche(), 0u);
+  EXPECT_TRUE(Grille()->RechercheClavier().Texte().isEmpty());
+  EXPECT_EQ(Grille()->RechercheClavier().Etat(), 0);
+  EXPECT_EQ(Grille()->RechercheClavier().Delai(), 0u);
   Taper(QStringLiteral("b"));
-  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("b"));
+  EXPECT_EQ(Grille()->RechercheClavier().Texte(), QStringLiteral("b"));
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), PremiereLigneCommencantPar(QStringLiteral("b")));
 }
 
@@ -343,7 +344,7 @@ TEST_F(RechercheClavier, LaSequenceSuitLesLignesEtLeTexte) {
   mots_ = col->textes;
   Grille()->SetRowCount(int(mots_.size()) + 1);
   Taper(QStringLiteral("u"));
-  EXPECT_EQ(Grille()->GetTexteRecherche(), QStringLiteral("du"));
+  EXPECT_EQ(Grille()->RechercheClavier().Texte(), QStringLiteral("du"));
   EXPECT_EQ(Grille()->GetCourante().Y, PremiereLigneCommencantPar(QStringLiteral("du")));
   // A shorter text may start rows before the longer one's.
   Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
@@ -353,14 +354,14 @@ TEST_F(RechercheClavier, LaSequenceSuitLesLignesEtLeTexte) {
 TEST_F(RechercheClavier, RetourArriereSurTexteVideChercheEncore) {
   PreparerMots();
   Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
-  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
-  EXPECT_EQ(Grille()->GetEtatRecherche(), 1);
-  EXPECT_EQ(Grille()->GetDelaiRecherche(), 1000u);
+  EXPECT_TRUE(Grille()->RechercheClavier().Texte().isEmpty());
+  EXPECT_EQ(Grille()->RechercheClavier().Etat(), 1);
+  EXPECT_EQ(Grille()->RechercheClavier().Delai(), 1000u);
   // Escape ends the sequence.
   Taper(QStringLiteral("c"));
   Appuyer(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-  EXPECT_TRUE(Grille()->GetTexteRecherche().isEmpty());
-  EXPECT_EQ(Grille()->GetEtatRecherche(), 0);
+  EXPECT_TRUE(Grille()->RechercheClavier().Texte().isEmpty());
+  EXPECT_EQ(Grille()->RechercheClavier().Etat(), 0);
 }
 
 TEST_F(RechercheClavier, SourcesDeLaRecherche) {
@@ -375,7 +376,7 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   OptionsLibrairies().AutoriserParseurListeAutomatique = false;
   Taper(QStringLiteral("m"));
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), avant);
-  EXPECT_LT(Grille()->GetResultatRecherche().Index, 0);
+  EXPECT_LT(Grille()->RechercheClavier().Resultat().Index, 0);
   Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
 
   // The owner's answer is a data-row number, never mirrored.
@@ -384,7 +385,7 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   };
   Taper(QStringLiteral("m"));
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), 7);
-  EXPECT_EQ(Grille()->GetEtatRecherche(), 2);
+  EXPECT_EQ(Grille()->RechercheClavier().Etat(), 2);
   Grille()->Perform(WM_TIMER, TVelmoListe::TimerRecherche, 0);
 
   // Forced grid search, descending: the cells are read bottom up and the row mirrored.
@@ -395,7 +396,7 @@ TEST_F(RechercheClavier, SourcesDeLaRecherche) {
   Taper(QStringLiteral("d"));
   Taper(QStringLiteral("u"));
   const int attendue = PremiereLigneCommencantPar(QStringLiteral("du"));
-  EXPECT_EQ(Grille()->GetEtatRecherche(), 1);
+  EXPECT_EQ(Grille()->RechercheClavier().Etat(), 1);
   EXPECT_EQ(col->textes[size_t(Grille()->LigneSelectionnee(1)) - 1], mots_[size_t(attendue) - 1]);
 }
 
@@ -419,7 +420,7 @@ TEST_F(RechercheClavier, UnGroupeEnDerniereLigneNeTrouveRienSousLui) {
   Grille()->Selection().SelectionnerLigne(TListCoord{0, derniere});
   ASSERT_EQ(int(Grille()->LigneSelectionnee(1)), derniere);
   Taper(QStringLiteral("d"));
-  EXPECT_LT(Grille()->GetResultatRecherche().Index, 0);
+  EXPECT_LT(Grille()->RechercheClavier().Resultat().Index, 0);
   EXPECT_EQ(int(Grille()->LigneSelectionnee(1)), derniere);
   Grille()->SetInterfaceurListe(nullptr);
 }
@@ -475,7 +476,7 @@ TEST_F(RechercheClavier, UneColonneQuiDitSonGenreDonneLaMemeReponseEnLisantMoins
           Appuyer(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
         else
           Appuyer(Qt::Key_A, Qt::NoModifier, QString(k));
-        const TMatchParse r = Grille()->GetResultatRecherche();
+        const TMatchParse r = Grille()->RechercheClavier().Resultat();
         const std::pair<TMatchParse, int> obtenu{r, int(Grille()->LigneSelectionnee(1))};
         if (!declare) {
           attendus.push_back(obtenu);
@@ -608,7 +609,7 @@ TEST_F(RechercheClavier, UneColonneQuiDonneSesClesRepondCommeSesCellulesSansLesD
       col->cles = 0;
       for (int i = 0; i < c.Frappes.size(); ++i) {
         Appuyer(Qt::Key_A, Qt::NoModifier, QString(c.Frappes[i]));
-        const std::pair<TMatchParse, int> obtenu{Grille()->GetResultatRecherche(),
+        const std::pair<TMatchParse, int> obtenu{Grille()->RechercheClavier().Resultat(),
                                                  int(Grille()->LigneSelectionnee(1))};
         if (!parCles) {
           attendus.push_back(obtenu);

@@ -10,6 +10,7 @@
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -312,7 +313,7 @@ TEST_F(ColonnesAcces, LAjustementDUneColonneTexteSuitSonTexteLePlusLarge) {
   g->Colonnes().AjouterColonne(std::make_unique<TColonneTexte>(QStringLiteral("T"), textes));
   g->SetRowCount(1 + static_cast<int>(textes.size()));
   const int encre = g->GetCanvasDessin()->TextWidth(textes[1]);
-  const int m = g->GetMargeTexte(), c0 = g->FTailleChiffre.cx;
+  const int m = g->GetMargeTexte(), c0 = TCrochetsTestsListe::TailleChiffre(*g).cx;
   TAbstractInfoColonne *c = g->Colonnes().GetColonneParNumero(1);
   struct Cas {
     int maxChar;
@@ -342,7 +343,8 @@ TEST_F(ColonnesAcces, LesBornesDUneColonneAEchantillonEtBoutons) {
       TypeInfosCell::CreateStd(QStringLiteral("0000000000"), taLeftJustify, QString());
   int v = 0;
   ASSERT_TRUE(c->LargeurTexteType(v));
-  const int m = g->GetMargeTexte(), b = g->GetEcartBouton(), c0 = g->FTailleChiffre.cx;
+  const int m = g->GetMargeTexte(), b = g->GetEcartBouton(),
+            c0 = TCrochetsTestsListe::TailleChiffre(*g).cx;
   ASSERT_GT(v, 2 * m);
   EXPECT_EQ(g->Colonnes().BornerLargeurColonne(0, 1), v + 2 * m);
   EXPECT_EQ(g->Colonnes().BornerLargeurColonne(0, 10000), 2 * v);
@@ -386,8 +388,8 @@ TEST_F(ColonnesAcces, LeGenreDominantDUneColonne) {
     g->Colonnes().AjouterColonne(std::make_unique<TColonneGenres>(c.cellules));
     g->SetRowCount(1 + static_cast<int>(c.cellules.size()));
     g->Colonnes().AnalyserTypesColonne(0, 0);
-    EXPECT_EQ(g->FTypeCelluleRecherche, c.attendu);
-    EXPECT_EQ(g->FCellulesRecherche.size(), c.cellules.size() + 1) << "the title row too";
+    EXPECT_EQ(g->GetTypeCelluleRecherche(), c.attendu);
+    EXPECT_EQ(g->GetCellulesRecherche().size(), c.cellules.size() + 1) << "the title row too";
   }
 }
 

@@ -104,7 +104,8 @@ TEST_F(ControlesListe, LesCrochetsLiesALInscriptionSuiventLEtatDeLaGrille) {
       {"owner suspends", [this](bool v) { liste_->ControlesSuspendus = v; }, true, false, true},
       {"export", [g](bool v) { v ? g->OuvrirExport(meCSV) : g->FermerExport(); }, false, false,
        true},
-      {"column read", [g](bool v) { g->FLectureInfosCellule = v; }, true, true, false},
+      {"column read", [g](bool v) { TCrochetsTestsListe::SimulerLectureInfosCellule(*g, v); }, true,
+       true, false},
   };
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Etat);

@@ -9,6 +9,7 @@
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "controls/boutons/QvStdCtrls.h"
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "platform/vcl/graphique/Polices.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
@@ -176,7 +177,7 @@ TEST_F(DefilementListe, UnZoomInterditOuBloqueLaisseLeNiveau) {
        {TCas{"grid forbids", false, false, true}, TCas{"owner blocks", true, true, true},
         TCas{"no vertical bar", true, false, false}}) {
     SCOPED_TRACE(c.Nom);
-    g->FZoomAutorise = c.Autorise;
+    TCrochetsTestsListe::AutoriserZoom(*g, c.Autorise);
     liste_->ZoomBloque = c.Bloque;
     liste_->GetBarreVerticale()->SetVisible(c.Barre);
     g->ChangerZoom(2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Ecran.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -23,7 +24,7 @@ class EditeurExportListe : public TestGrille {
 
 TEST_F(EditeurExportListe, UnEditeurAvecMargeTientUneLigneCentree) {
   Preparer();
-  const int ligne = Grille()->FTailleChiffre.cy;
+  const int ligne = TCrochetsTestsListe::TailleChiffre(*Grille()).cy;
   struct Cas {
     int hauteur;
     bool centre;  // too low for a line and two margins: centred

@@ -9,6 +9,7 @@
 
 #include "drawing/QvDPI.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "platform/vcl/graphique/Polices.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -379,8 +380,8 @@ TEST_F(GeometrieListe, UnChangementDeDpiRemetLesLongueursALEchelle) {
     EXPECT_EQ(g->GetCurrentPPI(), 144);
     EXPECT_EQ(g->HauteurLigneBrute(1), 30);
     EXPECT_EQ(g->GetDefaultRowHeight(), 27);
-    EXPECT_EQ(g->FHauteurTitre, 45);
-    EXPECT_EQ(g->FEcartRupture, MulDiv(5, 3, 2));
+    EXPECT_EQ(g->GetHauteurTitre(), 45);
+    EXPECT_EQ(TCrochetsTestsListe::EcartRupture(*g), MulDiv(5, 3, 2));
     if (tailleColonnes) {
       // Each column takes its default at the new DPI, but the one read from the saved layout.
       EXPECT_EQ(g->LargeurColonne(1), (*g->GetColonnesAffichees())[1]->GetLargeurDefaultAuDPI());
@@ -396,8 +397,8 @@ TEST_F(GeometrieListe, UnChangementDeDpiRemetLesLongueursALEchelle) {
     g->ChangeScale(96, 144);
     g->SetDefaultRowHeight(18);
     g->SetRowHeight(1, 20);
-    g->FHauteurTitre = 30;
-    g->FEcartRupture = 5;
+    g->SetHauteurTitre(30);
+    TCrochetsTestsListe::DefinirEcartRupture(*g, 5);
     g->SetColWidth(0, 40);
   }
 }
@@ -423,10 +424,10 @@ TEST_F(GeometrieListe, LaLargeurDessineeEtLeLibelleDeCreation) {
   EXPECT_EQ(g->LargeurDessinee(), attendue);
   EXPECT_EQ(g->NbColonnesCompletes(), i.DerniereColComplete - g->GetLeftCol() + 1);
   EXPECT_EQ(g->GaucheLibelleCreation(), 0);
-  g->FColonneLibelleCreation = 2;
+  TCrochetsTestsListe::DefinirColonneLibelleCreation(*g, 2);
   EXPECT_EQ(g->GaucheLibelleCreation(), 65 + 65 - 1);
   g->Colonnes().SetAvecColonneNiveaux(true);
-  g->FColonneLibelleCreation = 1;
+  TCrochetsTestsListe::DefinirColonneLibelleCreation(*g, 1);
   EXPECT_EQ(g->GaucheLibelleCreation(), 64 + 1);
 }
 

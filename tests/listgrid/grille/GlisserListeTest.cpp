@@ -113,7 +113,7 @@ TEST_F(GlisserListe, SansTitreNiTexteLeGlisserNeCommencePas) {
   Glisser(Point(depart.X + 12, depart.Y + 20));
   EXPECT_FALSE(g->Dragging());
   Relacher(Point(depart.X + 12, depart.Y + 20));
-  EXPECT_EQ(g->FObjetGlisser, nullptr);
+  EXPECT_EQ(g->GetObjetGlisser(), nullptr);
 
   source.colonne->texte = QStringLiteral("ligne");
   Tirer({source.Centre(6)});
@@ -140,7 +140,7 @@ TEST_F(GlisserListe, UneSuppressionLacheeHorsDeLaGrilleEstDemandeeDedansRien) {
     Tirer({c.fin});
     EXPECT_EQ(suppressions, c.suppressions);
     EXPECT_FALSE(g->Dragging());
-    EXPECT_EQ(g->FObjetGlisser, nullptr);
+    EXPECT_EQ(g->GetObjetGlisser(), nullptr);
     EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerDefilement), 0u) << "the drag's timer stopped";
   }
 }

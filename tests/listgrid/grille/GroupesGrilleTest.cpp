@@ -7,6 +7,7 @@
 #include <map>
 
 #include "drawing/PoliceGlyvon.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -85,7 +86,7 @@ class GroupesGrille : public TestGrille {
 
 TEST_F(GroupesGrille, LaFlecheAvanceDeDeuxChiffresParNiveau) {
   Grille()->Repaint();
-  const int chiffre = Grille()->FTailleChiffre.cx;
+  const int chiffre = TCrochetsTestsListe::TailleChiffre(*Grille()).cx;
   ASSERT_GT(chiffre, 0);
   int precedente = -1;
   for (int niveau = 1; niveau <= 3; ++niveau) {
@@ -196,7 +197,7 @@ TEST_F(GroupesGrille, LaFlecheOuLeBoutonSousLaSourisSAllument) {
   // Past the buttons: the row is plain again.
   g->SuivreSouris(TShiftState{}, g->CellRect(2, 1).Left + 5, milieu);
   EXPECT_TRUE(g->FZoneCumulChaude.IsEmpty());
-  EXPECT_EQ(g->GetCursor(), g->NormalCursor);
+  EXPECT_EQ(g->GetCursor(), g->GetNormalCursor());
   EXPECT_FALSE(allume(Rect(0, ligne.Top, g->Peintre().FinBoutons(groupe) + 1, ligne.Bottom)));
 }
 

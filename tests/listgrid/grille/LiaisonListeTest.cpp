@@ -12,6 +12,8 @@
 
 #include "controls/boutons/QvStdCtrls.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/xi/index/IndexXi.h"
 #include "listgrid/xi/liste/XiTableAffListe.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
@@ -72,7 +74,7 @@ class LiaisonListe : public TestGrille {
   LiaisonListe() {
     AjouterColonnes(3);
     Grille()->SetColCount(3);
-    Grille()->NombreNiveaux = 3;
+    Grille()->SetNombreNiveaux(3);
   }
   void Lier(bool AAvecCles) {
     table_ = NouvelleTable(AAvecCles);
@@ -102,7 +104,7 @@ class LiaisonListe : public TestGrille {
     TypeInfoCumul infos;
     const int ligne = LigneDe(ANom) + Grille()->GetFixedRows() - 1;
     EXPECT_TRUE(Grille()->InfosCumulLigne(ligne, infos)) << ANom.toStdString();
-    return Grille()->DeployerLigne(infos, ADeployer);
+    return Grille()->Liaison().DeployerLigne(infos, ADeployer);
   }
   std::unique_ptr<TTableArticles> table_;
 };
@@ -112,7 +114,7 @@ TEST_F(LiaisonListe, LierEnregistreLesQuatreServicesEtDelierLesEfface) {
   IInterfaceurListe *a = table_->GetInterfaceur();
   EXPECT_TRUE(a->GetSurModification());
   EXPECT_TRUE(a->GetSurDestruction());
-  EXPECT_EQ(a->GetSelectionManager().get(), Grille()->GetGestionSelection());
+  EXPECT_EQ(a->GetSelectionManager().get(), Grille()->Liaison().GetGestionSelection());
   EXPECT_TRUE(liste_->VueTableDisponible);
   EXPECT_EQ(Lignes(), 1000);
 
@@ -223,12 +225,12 @@ TEST_F(LiaisonListe, UnRechargementGardeLaSelectionParSesCles) {
   // Emptied: the keys are frozen; refilled in the other order: the reload's own size change
   // brings the selection back once, at the new rows.
   table_->Vider();
-  EXPECT_TRUE(Grille()->FIdentitesGelees);
+  EXPECT_TRUE(TCrochetsTestsListe::IdentitesGelees(*Grille()));
   table_->GetInterfaceur()->SetSensTri({-1, 1});
   Remplir(*table_);
   table_->SetArborescent(true);
   Grille()->SetNbLignes(table_->GetIndexAffichage()->GetNombre(), 2, 0);
-  EXPECT_FALSE(Grille()->FIdentitesGelees);
+  EXPECT_FALSE(TCrochetsTestsListe::IdentitesGelees(*Grille()));
   EXPECT_EQ(Lignes(), 1000);
   EXPECT_EQ(Selectionnes(), (std::vector<QString>{"G7", "G1.1.1"}));
 
@@ -291,7 +293,7 @@ TEST_F(LiaisonListe, ReplierUnGroupeCacheSesEnfantsEtGardeLeurIdentite) {
     // With the search panel shown, nothing expands or collapses.
     liste_->SetRechercheAffichee(true);
     EXPECT_FALSE(Deployer("G2.3", false));
-    EXPECT_FALSE(Grille()->ToutDeployer(false));
+    EXPECT_FALSE(Grille()->Liaison().ToutDeployer(false));
     liste_->SetRechercheAffichee(false);
     Grille()->SetInterfaceurListe(nullptr);
   }
@@ -307,7 +309,7 @@ TEST_F(LiaisonListe, DeployerNiveauMontreLesNiveauxDemandes) {
   Lier(false);
   Selectionner({"G3"});
   for (const TCas &c : cas) {
-    EXPECT_EQ(Grille()->DeployerNiveau(c.niveau), c.reponse) << c.niveau;
+    EXPECT_EQ(Grille()->Liaison().DeployerNiveau(c.niveau), c.reponse) << c.niveau;
     EXPECT_EQ(Lignes(), c.lignes) << c.niveau;
     EXPECT_EQ(Selectionnes(), (std::vector<QString>{"G3"})) << c.niveau;
   }
@@ -376,8 +378,8 @@ TEST_F(LiaisonListe, LaTableDetruiteSousLaGrilleNeLaisseAucuneLigne) {
   Grille()->SetNbLignes(5, 2, 1);
   TypeInfoCumul infos;
   EXPECT_FALSE(Grille()->InfosCumulLigne(1, infos));
-  Grille()->EnregistrerIdentites();
-  Grille()->RestaurerIdentites();
+  Grille()->Liaison().EnregistrerIdentites();
+  Grille()->Liaison().RestaurerIdentites();
 }
 
 TEST_F(LiaisonListe, LesNomsDeNiveauxViennentDesBoutonsDuProprietaire) {
@@ -389,7 +391,7 @@ TEST_F(LiaisonListe, LesNomsDeNiveauxViennentDesBoutonsDuProprietaire) {
   }
   const QStringList attendus = {"Bouton 2", "Bouton 1", "Bouton 0", "Niveau 4", "Niveau 5",
                                 "Niveau 6", "Niveau 7", "Niveau 8", "Niveau 9"};
-  EXPECT_EQ(Grille()->NomsNiveaux(), attendus);
+  EXPECT_EQ(Grille()->Liaison().NomsNiveaux(), attendus);
   EXPECT_EQ(liste_->BoutonsNiveaux[0]->GetCaption(), "Bouton 0") << "read, not overwritten";
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "listgrid/glisser/QvDragControlVelmo.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
+#include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
 #include "platform/vcl/graphique/Couleurs.h"
@@ -28,8 +30,8 @@ TEST_F(MinuteriesListe, LesTiretsVertsAvancentDUnPixelParTicEtSeRepetentToutesLe
   const TRect r = Rect(30, 60, 130, 90);
   g->SetRectsClignotants({r});
   EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerClignotement), 120u);
-  g->FPasClignotement = 6;
-  g->FPhaseClignotement = 0;
+  TCrochetsTestsListe::DefinirPasClignotement(*g, 6);
+  TCrochetsTestsListe::DefinirPhaseClignotement(*g, 0);
   // Green or not along the top edge, left to right.
   auto haut = [&] {
     const QImage fenetre = g->CopieSurface();
@@ -46,7 +48,7 @@ TEST_F(MinuteriesListe, LesTiretsVertsAvancentDUnPixelParTicEtSeRepetentToutesLe
   for (int tic = 1; tic <= 13; ++tic) {
     SCOPED_TRACE(tic);
     Tic(TVelmoListe::TimerClignotement);
-    EXPECT_EQ(g->FPhaseClignotement, tic % 12);
+    EXPECT_EQ(TCrochetsTestsListe::PhaseClignotement(*g), tic % 12);
     EXPECT_EQ(haut(), attendu(tic % 12));
   }
   const QImage fenetre = g->CopieSurface();
@@ -57,10 +59,10 @@ TEST_F(MinuteriesListe, LesTiretsVertsAvancentDUnPixelParTicEtSeRepetentToutesLe
   EXPECT_NE(CouleurDepuisQt(fenetre.pixelColor(r.Right - 1, r.Bottom - 1)), 0x008000);
 
   // While a row or column is sized the frame stands still.
-  g->FEtatSouris = 2;
+  g->SetEtatSouris(2);
   Tic(TVelmoListe::TimerClignotement);
-  EXPECT_EQ(g->FPhaseClignotement, 1);
-  g->FEtatSouris = 0;
+  EXPECT_EQ(TCrochetsTestsListe::PhaseClignotement(*g), 1);
+  g->SetEtatSouris(0);
   g->SetRectsClignotants({});
   EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerClignotement), 0u) << "no rectangle, no timer";
 }
@@ -70,7 +72,7 @@ TEST_F(MinuteriesListe, UnGlisserSousLaDerniereLigneDefileDUneLigneParTicJusquAL
   g->SetRowCount(60);
   TDragControlVelmo objet(g, dlaAucun);
   objet.SetLookDragAction(dlaChangerPosition);
-  g->FObjetGlisser = &objet;
+  TCrochetsTestsListe::DefinirObjetGlisser(*g, &objet);
   TInfosDessin infos;
   g->CalculerInfosDessin(infos);
   const int dernier = g->HautGaucheMax(TListCoord{2, 59}, infos).Y;
@@ -104,7 +106,7 @@ TEST_F(MinuteriesListe, UnGlisserSousLaDerniereLigneDefileDUneLigneParTicJusquAL
   SetCursorPos(p.X, p.Y);
   for (int tic = 0; tic < 100; ++tic) Tic(TVelmoListe::TimerDefilement);
   EXPECT_EQ(g->GetTopRow(), dernier) << "stops once the last row is reachable";
-  g->FObjetGlisser = nullptr;
+  TCrochetsTestsListe::DefinirObjetGlisser(*g, nullptr);
 }
 
 TEST_F(MinuteriesListe, LaFrappeDUnCaractereDure1300MsEtDeSixOuPlus2500Ms) {
@@ -124,7 +126,7 @@ TEST_F(MinuteriesListe, LaFrappeDUnCaractereDure1300MsEtDeSixOuPlus2500Ms) {
     EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerRecherche), c.periode);
     Tic(TVelmoListe::TimerRecherche);
     EXPECT_EQ(g->PeriodeTimer(TVelmoListe::TimerRecherche), 0u);
-    EXPECT_TRUE(g->GetTexteRecherche().isEmpty());
+    EXPECT_TRUE(g->RechercheClavier().Texte().isEmpty());
   }
 }
 

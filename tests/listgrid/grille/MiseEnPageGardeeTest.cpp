@@ -110,7 +110,7 @@ TEST_F(MiseEnPageGardee, ChaqueChangementEstVuParLaRequeteSuivante) {
       {"free title heights",
        {},
        [](TVelmoListe *, TQvCustomSkinListe *l) { l->HauteursTitresLibres = true; }},
-      {"title height", {}, [](TVelmoListe *g, TQvCustomSkinListe *) { g->FHauteurTitre = 40; }},
+      {"title height", {}, [](TVelmoListe *g, TQvCustomSkinListe *) { g->SetHauteurTitre(40); }},
       {"column groups", deuxTitres,
        [](TVelmoListe *g, TQvCustomSkinListe *) {
          g->Colonnes().GetGroupesColonnes().push_back(TGroupeColonne());
@@ -120,7 +120,7 @@ TEST_F(MiseEnPageGardee, ChaqueChangementEstVuParLaRequeteSuivante) {
          g->SetFixedRows(2);
          g->Colonnes().GetGroupesColonnes().push_back(TGroupeColonne());
        },
-       [](TVelmoListe *g, TQvCustomSkinListe *) { g->FHauteurTitreGroupe = 25; }},
+       [](TVelmoListe *g, TQvCustomSkinListe *) { g->SetHauteurTitreGroupe(25); }},
       {"a sort criterion", deuxTitres,
        [](TVelmoListe *, TQvCustomSkinListe *l) {
          l->CriteresTri().push_back(TCurseurTri{1, 1});

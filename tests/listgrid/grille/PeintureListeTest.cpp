@@ -81,43 +81,44 @@ class PeintureListe : public TestGrille {
 
 TEST_F(PeintureListe, LesTraitsSontAuxPositionsDeRectCellules) {
   TVelmoListe *g = Grille();
-  g->FCouleurTraits = 0x0000C0;
+  TCrochetsTestsListe::DefinirCouleurTraits(*g, 0x0000C0);
   g->SetTopRow(5);
   Peindre();
   for (const TListCoord c : {TListCoord{1, 5}, TListCoord{2, 9}, TListCoord{3, 12}}) {
     SCOPED_TRACE(testing::Message() << "cell " << c.X << ", " << c.Y);
     const TRect r = g->CellRect(c.X, c.Y);
     ASSERT_GT(r.Width(), 0);
-    EXPECT_EQ(Pixel(r.Left + 5, r.Bottom), g->FCouleurTraits) << "line under the cell";
-    EXPECT_EQ(Pixel(r.Right, r.Top + 5), g->FCouleurTraits) << "line right of the cell";
-    EXPECT_NE(Pixel(r.Left + 5, r.Bottom - 1), g->FCouleurTraits) << "the cell itself";
-    EXPECT_NE(Pixel(r.Right - 1, r.Top + 5), g->FCouleurTraits);
+    EXPECT_EQ(Pixel(r.Left + 5, r.Bottom), g->GetCouleurTraits()) << "line under the cell";
+    EXPECT_EQ(Pixel(r.Right, r.Top + 5), g->GetCouleurTraits()) << "line right of the cell";
+    EXPECT_NE(Pixel(r.Left + 5, r.Bottom - 1), g->GetCouleurTraits()) << "the cell itself";
+    EXPECT_NE(Pixel(r.Right - 1, r.Top + 5), g->GetCouleurTraits());
   }
 }
 
 TEST_F(PeintureListe, SansOptionsDeTraitAucunTraitEtLesCellulesSeTouchent) {
   TVelmoListe *g = Grille();
-  g->FCouleurTraits = 0x0000C0;
-  g->FCouleurTraitsFixes = 0x00C000;
+  TCrochetsTestsListe::DefinirCouleurTraits(*g, 0x0000C0);
+  TCrochetsTestsListe::DefinirCouleurTraitsFixes(*g, 0x00C000);
   g->SetOptions({});
   TBitmap *b = Peindre();
-  EXPECT_FALSE(Contient(Rect(0, 0, b->GetWidth(), b->GetHeight()), g->FCouleurTraits));
-  EXPECT_FALSE(Contient(Rect(0, 0, b->GetWidth(), b->GetHeight()), g->FCouleurTraitsFixes));
+  EXPECT_FALSE(Contient(Rect(0, 0, b->GetWidth(), b->GetHeight()), g->GetCouleurTraits()));
+  EXPECT_FALSE(Contient(Rect(0, 0, b->GetWidth(), b->GetHeight()),
+                        TCrochetsTestsListe::CouleurTraitsFixes(*g)));
   EXPECT_EQ(g->CellRect(2, 3).Left, g->CellRect(1, 3).Right) << "no line width between them";
 }
 
 TEST_F(PeintureListe, UneColonneSansTraitsNiBordureDroiteCouvreLEspaceDesTraits) {
   TVelmoListe *g = Grille();
-  g->FCouleurTraits = 0x0000C0;
+  TCrochetsTestsListe::DefinirCouleurTraits(*g, 0x0000C0);
   colonnes_[2]->DrawLines = false;
   colonnes_[1]->Borders = TCellBorders{cbLeft};
   Peindre();
   const TRect r1 = g->CellRect(1, 4), r2 = g->CellRect(2, 4), r3 = g->CellRect(3, 4);
-  EXPECT_NE(Pixel(r2.Left + 5, r2.Bottom), g->FCouleurTraits) << "no line under column 2";
-  EXPECT_EQ(Pixel(r3.Left + 5, r3.Bottom), g->FCouleurTraits) << "column 3 keeps its lines";
-  EXPECT_NE(Pixel(r1.Right, r1.Top + 5), g->FCouleurTraits)
+  EXPECT_NE(Pixel(r2.Left + 5, r2.Bottom), g->GetCouleurTraits()) << "no line under column 2";
+  EXPECT_EQ(Pixel(r3.Left + 5, r3.Bottom), g->GetCouleurTraits()) << "column 3 keeps its lines";
+  EXPECT_NE(Pixel(r1.Right, r1.Top + 5), g->GetCouleurTraits())
       << "a left-only border widens the cell over the line on its right";
-  EXPECT_EQ(Pixel(r3.Right, r3.Top + 5), g->FCouleurTraits);
+  EXPECT_EQ(Pixel(r3.Right, r3.Top + 5), g->GetCouleurTraits());
 }
 
 TEST_F(PeintureListe, UneGrilleDontLaSeuleLigneFixeEstLaCreationNaNiSeparateurNiSurbrillance) {
@@ -152,7 +153,7 @@ TEST_F(PeintureListe, LeVoileCouvreUneGrilleDesactiveeQuiLeDemande) {
         TCas{"disabled with veil", false, true, true}}) {
     SCOPED_TRACE(c.Nom);
     g->SetEnabled(c.Active);
-    g->FVoileDesactive = c.Voile;
+    TCrochetsTestsListe::DefinirVoileDesactive(*g, c.Voile);
     Peindre();
     EXPECT_EQ(Pixel(r.Left + 5, r.Top + 5) != normale, c.Voilee);
   }
@@ -160,7 +161,7 @@ TEST_F(PeintureListe, LeVoileCouvreUneGrilleDesactiveeQuiLeDemande) {
 
 TEST_F(PeintureListe, LeCrochetEnPhaseUnLaisseLeFondSeulEtLaPeintureSuivanteNEstPasImbriquee) {
   TVelmoListe *g = Grille();
-  g->FCouleurFond = 0x123456;
+  g->SetCouleurFond(0x123456);
   std::vector<int> reentrees;
   g->SurPeindre = [&](TComponent *, int APhase, bool &ADefaut) {
     if (APhase != 1) return;
@@ -180,7 +181,7 @@ TEST_F(PeintureListe, UneLigneSelectionneeEstDansLaCouleurDeSelection) {
   g->LignesSelectionnees().Add(3);  // data row 3: grid row 3
   Peindre();
   const TRect choisie = g->CellRect(2, 3), autre = g->CellRect(2, 4);
-  const auto selection = static_cast<TColor>(ColorToRGB(g->FCouleurSelection));
+  const auto selection = static_cast<TColor>(ColorToRGB(TCrochetsTestsListe::CouleurSelection(*g)));
   EXPECT_EQ(Pixel(choisie.Left + 5, choisie.Top + 5), selection);
   EXPECT_NE(Pixel(autre.Left + 5, autre.Top + 5), selection);
 }
@@ -205,7 +206,8 @@ TEST_F(PeintureListe, LesCellulesSelectionneesSontDansLaCouleurDeSelection) {
     g->SetTopRow(k.haut);
     Peindre();
     // The paint sets the colour from the colour set.
-    const auto selection = static_cast<TColor>(ColorToRGB(g->FCouleurSelection));
+    const auto selection =
+        static_cast<TColor>(ColorToRGB(TCrochetsTestsListe::CouleurSelection(*g)));
     struct Attendu {
       TListCoord cellule;
       bool choisie;
@@ -285,7 +287,7 @@ TEST_F(PeintureListe, UneColonneQuiLeveMontreLaCelluleErreurEtLeResteSePeint) {
   bool texte = false;
   for (int x = voisine.Left; x < voisine.Right && !texte; ++x)
     for (int y = voisine.Top; y < voisine.Bottom && !texte; ++y)
-      if ((encre = Pixel(x, y)) != 0xFFFFFF && encre != g->FCouleurTraits) texte = true;
+      if ((encre = Pixel(x, y)) != 0xFFFFFF && encre != g->GetCouleurTraits()) texte = true;
   EXPECT_TRUE(texte) << "the next column's text still painted";
 }
 
@@ -296,23 +298,23 @@ TEST_F(PeintureListe, LaMarqueDeDimensionSeDessineSurLaFenetreEtSEffaceParLeBitm
   auto fenetre = [&](int X, int Y) { return CouleurDepuisQt(g->CopieSurface().pixelColor(X, Y)); };
   const TColor avant = fenetre(10, 61);
   ASSERT_NE(avant, surbrillance);
-  g->FEtatSouris = 1;
-  g->FPosDimension = 60;
+  g->SetEtatSouris(1);
+  TCrochetsTestsListe::DefinirPosDimension(*g, 60);
   g->DessinerMarqueDimension();
-  EXPECT_TRUE(g->FMarqueDessinee);
+  EXPECT_TRUE(TCrochetsTestsListe::MarqueDessinee(*g));
   EXPECT_EQ(fenetre(10, 61), surbrillance) << "two pixels of line at the sized edge";
   EXPECT_EQ(Pixel(10, 61), avant) << "the bitmap keeps the table";
   g->EffacerMarque();
-  EXPECT_FALSE(g->FMarqueDessinee);
+  EXPECT_FALSE(TCrochetsTestsListe::MarqueDessinee(*g));
   EXPECT_EQ(fenetre(10, 61), avant);
 }
 
 // The basic painters, on a bitmap of the test's own.
 class CellulesBase : public TestGrille {
  protected:
-  CellulesBase() : bitmap_(40, 30) { Grille()->FCanevasPeinture = bitmap_.GetCanvas(); }
+  CellulesBase() : bitmap_(40, 30) { Grille()->SetCanevasPeinture(bitmap_.GetCanvas()); }
   ~CellulesBase() override {
-    Grille()->FCanevasPeinture = nullptr;
+    Grille()->SetCanevasPeinture(nullptr);
     OptionsLibrairies().GestionThemesVCL.ModeSombre = false;
   }
   TBitmap bitmap_;
@@ -320,7 +322,7 @@ class CellulesBase : public TestGrille {
 
 TEST_F(CellulesBase, LeTiretDUneCelluleDesactiveeSuitLaParite) {
   TVelmoListe *g = Grille();
-  g->FCouleurTraits = 0x0000C0;
+  TCrochetsTestsListe::DefinirCouleurTraits(*g, 0x0000C0);
   struct TCas {
     int Largeur;
     int Tiret;
@@ -348,7 +350,7 @@ TEST_F(CellulesBase, UnTexteDEspacesPeintLeFondSansTexte) {
 
 TEST_F(CellulesBase, LesCouleursSuiventLEtatEtLeTheme) {
   TVelmoListe *g = Grille();
-  g->FCouleurSelection = 0x00AA00;
+  TCrochetsTestsListe::DefinirCouleurSelection(*g, 0x00AA00);
   struct TCas {
     const char *Nom;
     TListEdTDrawState Etat;
@@ -381,12 +383,12 @@ TEST_F(CellulesBase, EnExportLeTexteEstEnregistreEtRienNEstPeint) {
   bitmap_.GetCanvas()->GetBrush()->SetColor(0x010203);
   bitmap_.GetCanvas()->FillRect(Rect(0, 0, 40, 30));
   TCanvasExportCSV export_(bitmap_.GetCanvas(), 0, 0, meCSV);
-  g->FCanevasExport = &export_;
+  TCrochetsTestsListe::DefinirCanevasExport(*g, &export_);
   TRect sortie;
   g->Peintre().DrawStdCell(Rect(0, 0, 40, 30), QStringLiteral("  abc "), sortie, -1, taAlignTop, bsSolid,
                  clNone, {}, taLeftJustify, {});
   g->Peintre().DessinerCelluleErreur(Rect(0, 0, 40, 30));
-  g->FCanevasExport = nullptr;
+  TCrochetsTestsListe::DefinirCanevasExport(*g, nullptr);
   EXPECT_TRUE(export_.GetTexte().contains(QStringLiteral("abc")));
   EXPECT_EQ(bitmap_.GetCanvas()->GetPixel(20, 15), 0x010203) << "nothing drawn";
 }

@@ -15,6 +15,7 @@
 #include "listgrid/grille/colonnes/DispositionColonnes.h"
 #include "listgrid/grille/colonnes/PersistanceColonnes.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "tests/listgrid/grille/OutilsGrille.h"
 
 namespace persistance_liste_test {
@@ -105,7 +106,7 @@ class TPersistanceJson : public TInterfacedObject, public IPersistanceColonnes {
     if (!LireDispositionColonnes(Json, AConnues, disposition_, AErreur)) return false;
     std::vector<std::pair<QString, bool>> liste;
     for (const TColonneDisposee &c : disposition_.Colonnes) liste.emplace_back(c.Nom, c.Visible);
-    AGrille->ChargerColonnes(liste);
+    AGrille->Liaison().ChargerColonnes(liste);
     return true;
   }
 
@@ -156,7 +157,7 @@ class PersistanceListe : public TestGrille {
     g->SetOptions(g->GetOptions() + TListOptions{goColSizing});
     for (int i = 0; i < 4; ++i) g->SetColWidth(i, 50 + 10 * i);
     persistance_ = ComPtr<TPersistanceJson>(Creer<TPersistanceJson>());
-    g->SetPersistanceColonnes(ComPtr<IPersistanceColonnes>(persistance_.get()));
+    g->Liaison().SetPersistanceColonnes(ComPtr<IPersistanceColonnes>(persistance_.get()));
   }
   QStringList Affichees() const {
     QStringList noms;
@@ -182,7 +183,7 @@ class PersistanceListe : public TestGrille {
 };
 
 TEST_F(PersistanceListe, SauverPuisChargerRendLaDispositionSauvee) {
-  Grille()->SauverColonnes(1 + 2 + 4 + 16);
+  Grille()->Liaison().SauverColonnes(1 + 2 + 4 + 16);
   const QStringList declarees = Affichees();
   const std::vector<int> largeurs = Largeurs();
   Deranger();
@@ -194,11 +195,11 @@ TEST_F(PersistanceListe, SauverPuisChargerRendLaDispositionSauvee) {
 
   // Saved with C3 hidden and C4 first: loaded back that way from the declared layout.
   Deranger();
-  Grille()->SauverColonnes(1 + 2 + 4);
+  Grille()->Liaison().SauverColonnes(1 + 2 + 4);
   const QStringList derangees = Affichees();
   const std::vector<int> largeursDerangees = Largeurs();
   ASSERT_TRUE(persistance_->Charger(Grille(), connues_, erreur));
-  Grille()->ChargerColonnes({{"C1", true}, {"C2", true}, {"C3", true}, {"C4", true}});
+  Grille()->Liaison().ChargerColonnes({{"C1", true}, {"C2", true}, {"C3", true}, {"C4", true}});
   EXPECT_EQ(Affichees(), declarees);
   ASSERT_TRUE(persistance_->Charger(Grille(), connues_, erreur));
   EXPECT_EQ(Affichees(), derangees);
@@ -252,7 +253,7 @@ TEST_F(PersistanceListe, UnNomSauveAbsentGardeSaPlaceEntreSesVoisins) {
   persistance_->Json =
       DispositionEnJson({96, {{"C1", 1}, {"X", 2}, {"C2", 3}, {"C3", 4}, {"C4", 5}}});
   Grille()->Colonnes().MasquerColonne(2);
-  Grille()->SauverColonnes(1 + 4);
+  Grille()->Liaison().SauverColonnes(1 + 4);
   EXPECT_EQ(persistance_->Dernier->Ordre, (QStringList{"C1", "X", "C2", "C3", "C4"}));
   EXPECT_TRUE(persistance_->Dernier->Journal.contains("visibilite C2")) << "hidden, still saved";
 }
@@ -285,11 +286,11 @@ TEST_F(PersistanceListe, ChargerUneColonneInconnueLaFaitParLInstanciateur) {
   for (const TCas &c : cas) {
     TVelmoListe *g = Grille();
     // Back to the declared four columns.
-    g->ChargerColonnes({{"C1", true}, {"C2", true}, {"C3", true}, {"C4", true}});
+    g->Liaison().ChargerColonnes({{"C1", true}, {"C2", true}, {"C3", true}, {"C4", true}});
     g->SetFixedCols(c.fixes);
-    g->SetInstanciateurColonnes(
+    g->Liaison().SetInstanciateurColonnes(
         c.instanciateur ? ComPtr<IInstanciateurInfoColonne>(Creer<TInstanciateur>()) : nullptr);
-    g->ChargerColonnes(c.liste);
+    g->Liaison().ChargerColonnes(c.liste);
     EXPECT_EQ(Affichees(), c.affichees) << c.nom;
     EXPECT_EQ(g->GetColCount(), Affichees().size()) << c.nom;
     g->SetFixedCols(0);
@@ -300,8 +301,8 @@ TEST_F(PersistanceListe, LeTriLesInfosDeListeEtLesNiveauxVontAuRedacteur) {
   liste_->CriteresTri().push_back({2, -1});
   liste_->CriteresTri().push_back({4, 1});
   liste_->NiveauCourant = 2;
-  Grille()->NombreNiveaux = 3;
-  Grille()->SauverColonnes(32 + 64 + 128);
+  Grille()->SetNombreNiveaux(3);
+  Grille()->Liaison().SauverColonnes(32 + 64 + 128);
   const TEcrivainJson &e = *persistance_->Dernier;
   EXPECT_EQ(e.Tris.at("C2"), (TEtatTriColonne{1, true, false, true}));
   EXPECT_EQ(e.Tris.at("C4"), (TEtatTriColonne{2, true, false, true}));
@@ -311,7 +312,7 @@ TEST_F(PersistanceListe, LeTriLesInfosDeListeEtLesNiveauxVontAuRedacteur) {
   EXPECT_FALSE(e.Journal.contains("autorisee C1"));
 
   // The adapter going saves order, widths, visibility, sort, list information and levels.
-  Grille()->SurDestructionInterfaceur();
+  Grille()->Liaison().SurDestructionInterfaceur();
   const QStringList &j = persistance_->Dernier->Journal;
   EXPECT_TRUE(j.contains("visibilite C1"));
   EXPECT_TRUE(j.contains("niveaux 3 2"));
@@ -324,7 +325,7 @@ TEST_F(PersistanceListe, UnePersistanceQuiEchoueNEmpechePasLAdaptateurDePartir) 
   // The release handler runs inside the store's destructor: nothing may leave it.
   persistance_->Echouer = true;
   Grille()->SetRowCount(6);
-  EXPECT_NO_THROW(Grille()->SurDestructionInterfaceur());
+  EXPECT_NO_THROW(Grille()->Liaison().SurDestructionInterfaceur());
   EXPECT_EQ(Grille()->GetRowCount(), Grille()->GetFixedRows());
 }
 

@@ -108,12 +108,12 @@ TEST_F(SourisListe, UnBordDeTitreTireDonneLaLargeurJusquAuRelachement) {
     const TPoint appui = Point(r.Right + c.appui, 10);
     const TPoint arrivee = c.arrivee < 0 ? appui : Point(r.Left + c.arrivee, 12);
     Presser(appui);
-    EXPECT_EQ(g->FEtatSouris, 2) << "a press on the edge sizes the column";
+    EXPECT_EQ(g->GetEtatSouris(), 2) << "a press on the edge sizes the column";
     Glisser(Point((appui.X + arrivee.X) / 2, 11));
     Glisser(arrivee);
     Relacher(arrivee);
     EXPECT_EQ(g->LargeurColonne(1), c.attendue ? c.attendue : 90);
-    EXPECT_EQ(g->FEtatSouris, 0);
+    EXPECT_EQ(g->GetEtatSouris(), 0);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(SourisListe, UnTitreDeplaceVaOuLeRelachementLeMetSaufDansLesColonnesFixes
   for (const Cas &c : cas) {
     SCOPED_TRACE(c.nom);
     Presser(Centre(1, 0));
-    ASSERT_EQ(g->FEtatSouris, 4);
+    ASSERT_EQ(g->GetEtatSouris(), 4);
     const TPoint fin = Centre(c.colonne, 0);
     Glisser(fin);
     Relacher(fin);
@@ -151,7 +151,7 @@ TEST_F(SourisListe, UneLigneSeDeplaceParSaColonneFixeSansQueLesColonnesPuissentB
     deplacements.emplace_back(ADe, AVers);
   };
   Presser(Centre(0, 3));
-  ASSERT_EQ(g->FEtatSouris, 3);
+  ASSERT_EQ(g->GetEtatSouris(), 3);
   Glisser(Centre(0, 6));
   Relacher(Centre(0, 6));
   EXPECT_EQ(deplacements, (std::vector<std::pair<int, int>>{{3, 6}}));

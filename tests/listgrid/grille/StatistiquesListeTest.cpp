@@ -133,12 +133,12 @@ TEST_F(StatistiquesListe, UneToucheRelacheeRecalculeLesStatistiquesSaufSelection
        {Cas{true, 0, 1, 0}, Cas{true, 5, 0, 0}, Cas{false, 0, 0, 0}, Cas{false, 5, 0, 5}}) {
     SCOPED_TRACE(testing::Message() << k.mode << " " << int(k.etat));
     liste_->ModeStatistiques = k.mode;
-    g->FEtatSouris = k.etat;
+    g->SetEtatSouris(k.etat);
     rafraichissements = 0;
     Word touche = VK_DOWN;
     g->KeyUp(touche, TShiftState{ssShift});
     EXPECT_EQ(rafraichissements, k.attendus);
-    EXPECT_EQ(g->FEtatSouris, k.etatApres);
+    EXPECT_EQ(g->GetEtatSouris(), k.etatApres);
   }
   liste_->ModeStatistiques = false;
   liste_->SourceStatistiques = nullptr;

@@ -11,6 +11,7 @@
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -102,7 +103,7 @@ TEST_F(SurvolControles, UnLienHtmlSousLaSourisEstVoileAvecLeCurseurDeClic) {
   // Off the link, into another row: the veil and the click cursor go.
   const TRect autre = g->CellRect(2, 8);
   g->SuivreSouris(TShiftState{}, autre.Left + 4, autre.Top + 3);
-  EXPECT_EQ(g->GetCursor(), g->NormalCursor);
+  EXPECT_EQ(g->GetCursor(), g->GetNormalCursor());
   EXPECT_TRUE(g->GetZoneLienSurvole().IsEmpty());
   EXPECT_EQ(Differents(zone), 0);
   EXPECT_EQ(g->GetCelluleChaude(), (TListCoord{2, 8})) << "the cell hover is back";
@@ -139,7 +140,7 @@ TEST_F(SurvolControles, LesBoutonsDeSurvolDUneColonneSuiventSaCelluleChaude) {
   // Onto the button, in the same cell: it takes the pointer and the click.
   const TPoint surBouton = Centre(bouton->GetRect());
   outils::Souris(g, QEvent::MouseMove, surBouton);
-  EXPECT_EQ(g->FControleSurvole, bouton);
+  EXPECT_EQ(TCrochetsTestsListe::ControleSurvole(*g), bouton);
   EXPECT_TRUE(bouton->GetVisible()) << "still shown while the pointer is over it";
   outils::Souris(g, QEvent::MouseButtonPress, surBouton);
   outils::Souris(g, QEvent::MouseButtonRelease, surBouton);

@@ -14,6 +14,7 @@
 #include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -188,12 +189,12 @@ TEST_F(SurvolListe, LesMessagesDeLaFenetre) {
                         g->ClientToScreen(TPoint{titre.Right - 1, titre.Top + 3}).Y));
   g->Perform(WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(g->GetCursor(), crHSplit);
-  EXPECT_EQ(g->FGenreCurseur, 2);
+  EXPECT_EQ(TCrochetsTestsListe::GenreCurseur(*g), 2);
   g->Perform(WM_NCHITTEST, 0,
              MakeLParam(g->ClientToScreen(TPoint{titre.Left + 5, titre.Bottom + 8}).X,
                         g->ClientToScreen(TPoint{titre.Left + 5, titre.Bottom + 8}).Y));
   g->Perform(WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-  EXPECT_EQ(g->FGenreCurseur, 0);
+  EXPECT_EQ(TCrochetsTestsListe::GenreCurseur(*g), 0);
   // The erase shows the bitmap again.
   g->GetCanvasControle()->GetBrush()->SetColor(clRed);
   g->GetCanvasControle()->FillRect(Rect(0, 0, 10, 10));
@@ -221,7 +222,7 @@ TEST_F(SurvolListe, LeDoubleClicSurLeBordAjusteLaColonneUneFoisLeClicTraite) {
   const TRect titre = g->CellRect(1, 0);
   g->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParam(titre.Right - 1, titre.Top + 3));
   EXPECT_EQ(doubles, 1);
-  EXPECT_TRUE(g->FSansSurMouseUp);
+  EXPECT_TRUE(TCrochetsTestsListe::SansSurMouseUp(*g));
   EXPECT_EQ(g->LargeurColonne(1), 300) << "not while the click is handled";
   // The fit is posted: the loop delivers it.
   ASSERT_TRUE(TournerJusqua([&] { return g->LargeurColonne(1) != 300; }));
@@ -319,7 +320,7 @@ TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLe
   g->SetCursor(25);
   g->FLienSurvole = QStringLiteral("https://127.0.0.1/");
   g->RestaurerEcran();
-  EXPECT_EQ(g->GetCursor(), g->NormalCursor);
+  EXPECT_EQ(g->GetCursor(), g->GetNormalCursor());
   EXPECT_TRUE(g->FLienSurvole.isEmpty());
   EXPECT_EQ(Differents(Rect(0, 0, g->GetClientWidth(), g->GetClientHeight())), 0);
 }

@@ -9,6 +9,7 @@
 
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -60,9 +61,9 @@ class TitresGrille : public TestGrille {
   template <typename TDessin>
   QString TexteCopie(TDessin ADessin) {
     TCanvasExportCSV copie(Grille()->GetCanvasDessin(), 0, 0, meCSV);
-    Grille()->FCanevasExport = &copie;
+    TCrochetsTestsListe::DefinirCanevasExport(*Grille(), &copie);
     ADessin();
-    Grille()->FCanevasExport = nullptr;
+    TCrochetsTestsListe::DefinirCanevasExport(*Grille(), nullptr);
     return copie.GetTexte();
   }
 };
@@ -114,7 +115,8 @@ TEST_F(TitresGrille, UnSeparateurDeListeTermineLeGroupeAvecSonEcart) {
   TRect r = Cellule(1, 0);
   EXPECT_EQ(g->CalculerRectTitre(QStringLiteral("C2"), 2, false, true, 0, r), 1);
   EXPECT_EQ(r.Left, Cellule(0, 0).Left);
-  EXPECT_EQ(r.Right, Cellule(2, 0).Right - 2 * g->FEcartRupture) << "C4 is past the breaker";
+  EXPECT_EQ(r.Right, Cellule(2, 0).Right - 2 * TCrochetsTestsListe::EcartRupture(*g))
+      << "C4 is past the breaker";
   // From the column after the breaker, the span starts after it.
   r = Cellule(3, 0);
   g->CalculerRectTitre(QStringLiteral("C4"), 4, false, true, 0, r);
@@ -199,7 +201,7 @@ TEST_F(TitresGrille, LaTailleDeLaFlecheEstTroisQuartsDUnChiffreRenduImpair) {
   };
   // 12 gives 9; 13 rounds 9.75 to 10, made 11; 14 gives 10.5, 11 either way; 16 gives 12, 13.
   for (const Cas c : {Cas{12, 9}, Cas{13, 11}, Cas{14, 11}, Cas{15, 11}, Cas{16, 13}}) {
-    g->FTailleChiffre.cy = c.chiffre;
+    TCrochetsTestsListe::DefinirHauteurChiffre(*g, c.chiffre);
     int haut = 0;
     EXPECT_EQ(g->Peintre().TailleFlecheTri(Rect(0, 10, 50, 40), haut), c.taille) << c.chiffre;
     EXPECT_EQ(haut, 40 - c.taille * 3 / 4 + 1) << c.chiffre;
@@ -211,7 +213,7 @@ TEST_F(TitresGrille, LaFlecheDeTriSuitLeCritereEtLeSens) {
   ComPtr<IInterfaceurListe> interface = CreerInterface<IInterfaceurListe, TAdaptateurTri>();
   auto *adaptateur = dynamic_cast<TAdaptateurTri *>(interface.get());
   g->SetInterfaceurListe(interface);
-  g->FTailleChiffre.cy = 16;  // an arrow of 13
+  TCrochetsTestsListe::DefinirHauteurChiffre(*g, 16);  // an arrow of 13
   TCanvas *canvas = g->GetBitmapHorsEcran()->GetCanvas();
   g->GetBitmapHorsEcran()->SetSize(60, 60);
   const TColor cadre = g->GetCouleurCadreEditeur();

@@ -28,19 +28,19 @@ TEST_F(VelmoListe, UneGrilleNeuveACinqSurCinqCellulesEtSesValeursParDefaut) {
   EXPECT_EQ(g->GetListLineWidth(), 1);
   // The owner's small size.
   EXPECT_EQ(g->GetDefaultRowHeight(), 18);
-  EXPECT_EQ(g->FHauteurTitre, 30);
-  EXPECT_EQ(g->FHauteurTitreGroupe, 16);
-  EXPECT_EQ(g->FEcartRupture, 5);
+  EXPECT_EQ(g->GetHauteurTitre(), 30);
+  EXPECT_EQ(g->GetHauteurTitreGroupe(), 16);
+  EXPECT_EQ(TCrochetsTestsListe::EcartRupture(*g), 5);
   EXPECT_EQ(g->GetZoom(), 1);
   EXPECT_EQ(g->GetRatioZoomY(), 1.0);
   EXPECT_EQ(g->GetCouleurLigneCreation(), 0);
-  EXPECT_EQ(g->FCouleurTraits, 0xD8D8D8);
-  EXPECT_EQ(g->FCouleurTraitsFixes, 0xD8D8D8);
-  EXPECT_TRUE(g->FSelectionClicDroit);
-  EXPECT_TRUE(g->Editable);
-  EXPECT_TRUE(g->FZoomAutorise);
-  EXPECT_EQ(g->HintCursor, 2);
-  EXPECT_EQ(g->FCelluleSource, (TListCoord{-1, -1}));
+  EXPECT_EQ(g->GetCouleurTraits(), 0xD8D8D8);
+  EXPECT_EQ(TCrochetsTestsListe::CouleurTraitsFixes(*g), 0xD8D8D8);
+  EXPECT_TRUE(TCrochetsTestsListe::SelectionClicDroit(*g));
+  EXPECT_TRUE(g->GetEditable());
+  EXPECT_TRUE(g->GetZoomAutorise());
+  EXPECT_EQ(g->GetHintCursor(), 2);
+  EXPECT_EQ(TCrochetsTestsListe::CelluleSource(*g), (TListCoord{-1, -1}));
   EXPECT_EQ(g->GetCelluleEditee(), (TListCoord{-1, -1}));
   EXPECT_TRUE(g->GetTabStop());
   // The origin, the current cell and its anchor, which spans the row outside cell selection.
@@ -227,12 +227,12 @@ TEST_F(VelmoListe, LeDessinVaAuCanvasDeLExportPuisDeLaPeintureSinonAuBitmap) {
   ASSERT_NE(bitmap, nullptr);
   EXPECT_NE(bitmap, g->GetCanvasControle());
   TCanvasExportCSV mesure(bitmap, 2, 0, meCalcSize);
-  g->FCanevasPeinture = g->GetCanvasControle();
+  g->SetCanevasPeinture(g->GetCanvasControle());
   EXPECT_EQ(g->GetCanvasDessin(), g->GetCanvasControle());
-  g->FCanevasExport = &mesure;
+  TCrochetsTestsListe::DefinirCanevasExport(*g, &mesure);
   EXPECT_EQ(g->GetCanvasDessin(), &mesure);
-  g->FCanevasExport = nullptr;
-  g->FCanevasPeinture = nullptr;
+  TCrochetsTestsListe::DefinirCanevasExport(*g, nullptr);
+  g->SetCanevasPeinture(nullptr);
   EXPECT_EQ(g->GetCanvasDessin(), bitmap);
 }
 

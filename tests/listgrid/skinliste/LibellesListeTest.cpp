@@ -97,7 +97,7 @@ TEST_F(SkinListe, LaZoneLibrePrendSaPlaceSousLaGrille) {
   liste_->Repaint();
   const QImage image = liste_->CopieSurface();
   const TRect g = Grille()->GetBoundsRect();
-  EXPECT_EQ(CouleurDepuisQt(image.pixelColor(g.Left + 5, g.Bottom)), Grille()->FCouleurTraits);
+  EXPECT_EQ(CouleurDepuisQt(image.pixelColor(g.Left + 5, g.Bottom)), Grille()->GetCouleurTraits());
   bool encre = false;
   for (int y = g.Bottom + 1; y < g.Bottom + hauteur && !encre; ++y)
     for (int x = 0; x < 80 && !encre; ++x)
@@ -110,7 +110,7 @@ TEST_F(SkinListe, LeCadreSuitLaPremiereColonneFixe) {
     liste_->Repaint();
     return CouleurDepuisQt(liste_->CopieSurface().pixelColor(x, y));
   };
-  const TColor traits = Grille()->FCouleurTraits;
+  const TColor traits = Grille()->GetCouleurTraits();
   EXPECT_EQ(pixel(0, 50), traits) << "left frame";
   EXPECT_EQ(pixel(50, 0), traits) << "top frame";
   // The kept first column stands outside the frame.

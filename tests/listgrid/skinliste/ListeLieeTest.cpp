@@ -14,6 +14,7 @@
 #include "core/systeme/OptionsDynamiques.h"
 #include "listgrid/fiches/EnregistrementsListes.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/SelectionGrille.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
 #include "listgrid/xi/index/IndexXi.h"
@@ -276,13 +277,13 @@ TEST_F(ListeLiee, LeMenuExportRemplitLesCellulesStatistiquesDeLaGrille) {
     *premiere->FStatInfosCell = {
         TypeInfosCell::CreateStd(QStringLiteral("G0"), taLeftJustify, {}),
         TypeInfosCell::CreateStd(QStringLiteral("G0.0"), taLeftJustify, {})};
-    Grille()->FCellulesRecherche = {
-        TypeInfosCell::CreateStd(QStringLiteral("autre"), taLeftJustify, {})};
+    TCrochetsTestsListe::DefinirCellulesRecherche(
+        *Grille(), {TypeInfosCell::CreateStd(QStringLiteral("autre"), taLeftJustify, {})});
     TQvFlatBoutonImage *b = liste_->GetBoutonInterne(bExport);
     liste_->PreparerMenuExport(b);
     b->Click();
     EXPECT_EQ(
-        textes(Grille()->FCellulesRecherche),
+        textes(Grille()->GetCellulesRecherche()),
         espion ? textes(*premiere->FStatInfosCell) : std::vector<QString>{QStringLiteral("autre")});
   }
 }

@@ -105,10 +105,10 @@ class ListeSelecDisposition : public outils::TestFiches {
   TVelmoListe *Grille() const { return cadre_->ListeChoix->GetGrille(); }
   // The user drags the border of column AId to ALargeur: the grid in its column-sizing state.
   void TirerBordure(int32_t AId, int ALargeur) {
-    Grille()->FEtatSouris = 2;
+    Grille()->SetEtatSouris(2);
     cadre_->ListeChoix->SetColWidth(cadre_->GetColonneGrille(AId), ALargeur);
     Grille()->Colonnes().SynchroniserLargeurs();
-    Grille()->FEtatSouris = 0;
+    Grille()->SetEtatSouris(0);
   }
   ContainerTemoin container_;
   TContenuTest contenu_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "listgrid/skinliste/QvSkinListeBoutons.h"
@@ -210,7 +211,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
   liste_->SetAvecBoutonDeploiement(true);
   liste_->SetNombreNiveaux(3);
   liste_->SetAvecBoutonSansCumul(true);
-  EXPECT_EQ(g->NombreNiveaux, 3) << "the grid counts the list's levels";
+  EXPECT_EQ(g->GetNombreNiveaux(), 3) << "the grid counts the list's levels";
   EXPECT_TRUE(liste_->GetAvecBoutonSansCumul());
 
   using TRangs = std::vector<int32_t>;
@@ -247,7 +248,7 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
 
   // The levels are named by the captions their buttons carry; a glyph alone names none.
   liste_->GetBoutonNiveau(1)->SetCaption(QStringLiteral("Sous-groupe"));
-  const QStringList noms = g->NomsNiveaux();
+  const QStringList noms = g->Liaison().NomsNiveaux();
   ASSERT_EQ(noms.size(), 9);
   EXPECT_EQ(noms[0], QStringLiteral("Niveau 1"));
   EXPECT_EQ(noms[1], QStringLiteral("Sous-groupe"));
@@ -255,9 +256,9 @@ TEST_F(BoutonsSkinListe, LesBoutonsDeNiveauxEtLaGrilleSuiventLeMemeNombreDeNivea
 
   // Fewer levels: the grid follows, and the no-grouping button is gone with the old buttons.
   liste_->SetNombreNiveaux(2);
-  EXPECT_EQ(g->NombreNiveaux, 2);
+  EXPECT_EQ(g->GetNombreNiveaux(), 2);
   EXPECT_FALSE(liste_->GetAvecBoutonSansCumul());
-  EXPECT_EQ(g->NomsNiveaux()[1], QStringLiteral("Niveau 2"));
+  EXPECT_EQ(g->Liaison().NomsNiveaux()[1], QStringLiteral("Niveau 2"));
   g->SetInterfaceurListe(nullptr);
 }
 

@@ -197,8 +197,8 @@ TEST_F(SkinListe, UneListeNaitA96DpiQuelQueSoitLEcranDeLaFichePrincipale) {
     app.SetMainForm(nullptr);
     const TVelmoListe *g = liste->GetGrille();
     return std::pair{principale.GetCurrentPPI(),
-                     Hauteurs{liste->GetCurrentPPI(), g->GetDefaultRowHeight(), g->FHauteurTitre,
-                              g->FHauteurTitreGroupe}};
+                     Hauteurs{liste->GetCurrentPPI(), g->GetDefaultRowHeight(),
+                              g->GetHauteurTitre(), g->GetHauteurTitreGroupe()}};
   };
   const auto [dpiBase, base] = creer(0);
   ASSERT_EQ(dpiBase, 96);

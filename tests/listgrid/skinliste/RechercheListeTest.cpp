@@ -8,6 +8,7 @@
 #include <set>
 
 #include "controls/boutons/QvFlatBoutonImage.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/skinliste/ListeSmartSearch.h"
 #include "platform/vcl/classes/Classes.h"
 #include "platform/vcl/classes/ListeChaines.h"
@@ -87,7 +88,7 @@ TEST_F(RechercheListe, ChaqueFermetureRendLaSelectionDuDebut) {
          e->OnButtonUp(e);
        }},
   };
-  ASSERT_TRUE(Grille()->ToutDeployer(true));
+  ASSERT_TRUE(Grille()->Liaison().ToutDeployer(true));
   const uint32_t pomme = uint32_t(LigneDe(20) - Grille()->GetFixedRows() + 1);
   const uint32_t carotte = uint32_t(LigneDe(50) - Grille()->GetFixedRows() + 1);
   for (const Cas &c : cas) {
@@ -111,7 +112,7 @@ TEST_F(RechercheListe, ChaqueFermetureRendLaSelectionDuDebut) {
 TEST_F(RechercheListe, UnFiltreQuiVideLaSelectionEstVuParLaMiseEnPageSuivante) {
   // Emptying the selection repaints the grid while the filter is applied: the layout and the
   // running sums made then must not outlive the rows the filter hides afterwards.
-  ASSERT_TRUE(Grille()->ToutDeployer(true));
+  ASSERT_TRUE(Grille()->Liaison().ToutDeployer(true));
   ASSERT_TRUE(liste_->LancerRecherche());
   ASSERT_TRUE(liste_->AjouterLigneSelection(uint32_t(LigneDe(50) - Grille()->GetFixedRows() + 1)));
   Chercher(QStringLiteral("navet"));

@@ -8,6 +8,7 @@
 
 #include "controls/boutons/QvFlatBoutonImage.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/LiaisonGrille.h"
 #include "listgrid/skinliste/ListeSmartSearch.h"
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/boucle/Forms.h"
@@ -74,7 +75,7 @@ TEST_F(SaisieListe, CtrlASelectionneToutEnModeStatistiquesSeulement) {
 
 TEST_F(SaisieListe, LesBullesDesCellulesEtDesTitres) {
   TVelmoListe *g = Grille();
-  ASSERT_TRUE(g->ToutDeployer(true));
+  ASSERT_TRUE(g->Liaison().ToutDeployer(true));
   const int lignePomme = LigneDe(20), ligneCarotte = LigneDe(50);
   TypeInfosCell lien =
       TypeInfosCell::CreateStd(QStringLiteral("www.exemple.fr"), taLeftJustify, QString());

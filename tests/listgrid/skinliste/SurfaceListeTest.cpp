@@ -69,9 +69,9 @@ TEST_F(SkinListe, LesColonnesParNomNumeroEtPosition) {
 
 TEST_F(SkinListe, LesReglagesVontALaGrille) {
   liste_->SetEditable(false);
-  EXPECT_FALSE(Grille()->Editable);
+  EXPECT_FALSE(Grille()->GetEditable());
   liste_->SetLibelleCreationCourt(QStringLiteral("Nouveau"));
-  EXPECT_EQ(Grille()->LibelleCreationCourt, QStringLiteral("Nouveau"));
+  EXPECT_EQ(Grille()->GetLibelleCreationCourt(), QStringLiteral("Nouveau"));
   liste_->SetDragMode(dmAutomatic);
   EXPECT_EQ(Grille()->GetDragMode(), dmAutomatic);
   liste_->SetDragCursor(-13);
@@ -105,7 +105,7 @@ TEST_F(SkinListe, LaLigneDeCreationEstPeinteSurLaCouleurDeBaseDeLaGrille) {
   const int y = g->GetTop() + (creation.Top + creation.Bottom) / 2;
   const TColor vue = CouleurDepuisQt(QColor(image.pixel(x, y)));
   EXPECT_NE(vue, TColor(clBlack));
-  EXPECT_EQ(vue, g->FCouleurFond);
+  EXPECT_EQ(vue, g->GetCouleurFond());
 }
 
 // A new list takes the skin's current colour set; while none was chosen (the current one empty,
@@ -164,7 +164,7 @@ TEST_F(SkinListe, UnJeuDeCouleursVaALaGrillePuisAuCrochet) {
   EXPECT_EQ(liste->GetGrille()->GetJeuxCouleurs().CouleurMoyen, jeu.CouleurMoyen);
   // A new list: the form's background, a white grid.
   EXPECT_EQ(liste->GetColor(), CouleurFondFiche());
-  EXPECT_EQ(liste->GetGrille()->FCouleurFond, TColor(0xFFFFFF));
+  EXPECT_EQ(liste->GetGrille()->GetCouleurFond(), TColor(0xFFFFFF));
 }
 
 TEST_F(SkinListe, LesInfosDeDebogageDisentLesTrisEtLesTitres) {
@@ -193,7 +193,7 @@ TEST_F(SkinListe, LaDensiteDonneLaHauteurDesLignes) {
   for (const auto &c : cas) {
     liste_->SetDensiteLignes(c.Densite);
     EXPECT_EQ(liste_->GetDefaultRowHeight(), MettreALEchelleDPI(c.Hauteur, dpi)) << c.Densite;
-    EXPECT_EQ(Grille()->FHauteurTitre, MettreALEchelleDPI(30, dpi));
+    EXPECT_EQ(Grille()->GetHauteurTitre(), MettreALEchelleDPI(30, dpi));
   }
 }
 

@@ -122,7 +122,7 @@ TEST_F(SurvolEntetesTableur, UnGlissementSurLesEntetesSelectionneSansVoileJusqua
   outils::Souris(liste_, QEvent::MouseButtonPress, EnteteColonne(0));
   GlisserVers(EnteteColonne(2));
   EXPECT_TRUE(liste_->GlissementEnteteEnCours());
-  EXPECT_EQ(Grille()->FEtatSouris, 5);
+  EXPECT_EQ(Grille()->GetEtatSouris(), 5);
   EXPECT_EQ(Differents(BandeColonne(3)), 0) << "no veil while dragging";
   for (int k = 0; k < 4; ++k)
     EXPECT_EQ((*Grille()->GetColonnesAffichees())[k]->Selected, k <= 2) << k;
@@ -131,7 +131,7 @@ TEST_F(SurvolEntetesTableur, UnGlissementSurLesEntetesSelectionneSansVoileJusqua
   EXPECT_EQ(liste_->GetEntetePresse(), (TListCoord{0, 0}));
   outils::Souris(liste_, QEvent::MouseButtonRelease, EnteteColonne(2));
   EXPECT_FALSE(liste_->GlissementEnteteEnCours());
-  EXPECT_EQ(Grille()->FEtatSouris, 0);
+  EXPECT_EQ(Grille()->GetEtatSouris(), 0);
   auto *fiche = dynamic_cast<TFicheStatistiques *>(liste_->GetFicheStatistiques()->GetFiche());
   ASSERT_NE(fiche, nullptr);
   EXPECT_EQ(fiche->Valeur(TFicheStatistiques::scCellules), QStringLiteral("18"))
