@@ -118,7 +118,12 @@ def murs_et_processeur(paires, cible_mur, cible_processeur):
 # programs register.
 LIGNES = (
     Ligne("TLS throughput", "bench_tls",
-          ratios([("BM_DebitMemoire", "BM_DebitBioOpenssl")], "≤ 1.0")),
+          ratios([("BM_DebitMemoire", "BM_DebitBioOpenssl"),
+                  ("BM_DebitMemoireParEnregistrement", "BM_DebitBioOpensslParEnregistrement")],
+                 "≤ 1.0"),
+          note="BM_DebitBioOpenssl's work differs: before, one 16 KiB record written then read at "
+          "a time; after, the whole megabyte written before any is read, as on our side (the "
+          "former work is BM_DebitBioOpensslParEnregistrement's)"),
     Ligne("HTTP under the message-pumping wait", "bench_http",
           murs_et_processeur([("CoucheRequetes/0/3", "LibcurlRequetes/0"),
                               ("CoucheRequetes/1/3", "LibcurlRequetes/1")], "≤ 1.15", "—")

@@ -1,7 +1,12 @@
 // TLS on memory buffers (the security context as the system uses it) against OpenSSL SSL
 // objects talking over a pair of memory BIOs (the same transport: bytes handed over in memory,
-// no system call): handshakes per second and bulk throughput. Each throughput round checks that
-// the server read back the megabyte the client wrote. Target: each at most OpenSSL's time.
+// no system call): handshakes per second and bulk throughput. The throughput is measured in two
+// ways, each side doing the same memory work in both: the whole megabyte enciphered before the
+// server reads any of it and its clear text handed over in one array, as the system uses the
+// context (the mail client hands it a message's bytes in one call and sends all the records at
+// once), and one record at a time, enciphered, carried and read before the next, the transport
+// staying in the near caches. Each throughput round checks that the server read back the
+// megabyte the client wrote. Target: each at most OpenSSL's time.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -78,7 +83,7 @@ struct TPaireMemoire {
 };
 
 // Room for a whole round of the throughput benchmark in each direction, as the memory buffers of
-// the security contexts hold it.
+// the security contexts hold it: the whole megabyte's records are written before any is read.
 constexpr int TamponBio = 2 << 20;
 
 struct TPaireOpenssl {
@@ -130,6 +135,8 @@ void BM_PoigneesBioOpenssl(benchmark::State &state) {
 BENCHMARK(BM_PoigneesBioOpenssl)->Unit(benchmark::kMillisecond);
 
 constexpr int kTaille = 1 << 20;
+// The largest clear text of one record.
+constexpr int kEnregistrement = 16384;
 
 void BM_DebitMemoire(benchmark::State &state) {
   TPaireMemoire p;
@@ -145,7 +152,48 @@ void BM_DebitMemoire(benchmark::State &state) {
 }
 BENCHMARK(BM_DebitMemoire)->Unit(benchmark::kMillisecond);
 
+// The same work as the context's: every record written before the first is read, the clear
+// text read into a new array of the megabyte, the previous round's held until then.
 void BM_DebitBioOpenssl(benchmark::State &state) {
+  TPaireOpenssl p;
+  const QByteArray donnees(kTaille, 'v');
+  QByteArray recu;
+  for (auto _ : state) {
+    size_t envoye = 0, n = 0;
+    while (envoye < kTaille &&
+           SSL_write_ex(p.client, donnees.constData() + envoye, kTaille - envoye, &n) == 1)
+      envoye += n;
+    QByteArray clair(kTaille, Qt::Uninitialized);
+    size_t lu = 0;
+    while (lu < kTaille && SSL_read_ex(p.serveur, clair.data() + lu, kTaille - lu, &n) == 1)
+      lu += n;
+    recu = std::move(clair);
+    if (envoye != kTaille || lu != kTaille) std::abort();
+    ERR_clear_error();
+  }
+  state.SetBytesProcessed(state.iterations() * kTaille);
+}
+BENCHMARK(BM_DebitBioOpenssl)->Unit(benchmark::kMillisecond);
+
+void BM_DebitMemoireParEnregistrement(benchmark::State &state) {
+  TPaireMemoire p;
+  const QByteArray donnees(kTaille, 'v');
+  TBytes morceau;
+  for (auto _ : state) {
+    qsizetype recu = 0;
+    for (qsizetype debut = 0; debut < kTaille; debut += kEnregistrement) {
+      p.client->Chiffrer(QByteArray::fromRawData(donnees.constData() + debut, kEnregistrement));
+      Pomper(*p.client, *p.serveur);
+      p.serveur->LireDonneesDechiffrees(morceau);
+      recu += morceau.size();
+    }
+    if (recu != kTaille) std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() * kTaille);
+}
+BENCHMARK(BM_DebitMemoireParEnregistrement)->Unit(benchmark::kMillisecond);
+
+void BM_DebitBioOpensslParEnregistrement(benchmark::State &state) {
   TPaireOpenssl p;
   const QByteArray donnees(kTaille, 'v');
   std::vector<char> tampon(1 << 16);
@@ -153,8 +201,8 @@ void BM_DebitBioOpenssl(benchmark::State &state) {
     int envoye = 0, recu = 0;
     while (recu < kTaille) {
       if (envoye < kTaille) {
-        const int n =
-            SSL_write(p.client, donnees.constData() + envoye, std::min(16384, kTaille - envoye));
+        const int n = SSL_write(p.client, donnees.constData() + envoye,
+                                std::min(kEnregistrement, kTaille - envoye));
         if (n > 0) envoye += n;
       }
       for (;;) {
@@ -168,7 +216,7 @@ void BM_DebitBioOpenssl(benchmark::State &state) {
   }
   state.SetBytesProcessed(state.iterations() * kTaille);
 }
-BENCHMARK(BM_DebitBioOpenssl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebitBioOpensslParEnregistrement)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -176,6 +224,7 @@ namespace {
 [[maybe_unused]] const int GCibles = [] {
   cibles::Ratio({"BM_PoigneesMemoire"}, {"BM_PoigneesBioOpenssl"}, 1.0);
   cibles::Ratio({"BM_DebitMemoire"}, {"BM_DebitBioOpenssl"}, 1.0);
+  cibles::Ratio({"BM_DebitMemoireParEnregistrement"}, {"BM_DebitBioOpensslParEnregistrement"}, 1.0);
   return 0;
 }();
 }  // namespace

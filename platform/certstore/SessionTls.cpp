@@ -528,7 +528,13 @@ SECURITY_STATUS TSessionTls::Dechiffrer(QByteArrayView entree, QByteArray &clair
     size_t lus = 0;
     const int r = SSL_read_ex(SslDe(ssl_), clair.data() + fin, TailleMaxClair, &lus);
     clair.resize(fin + (r == 1 ? static_cast<qsizetype>(lus) : 0));
-    if (r == 1) continue;
+    if (r == 1) {
+      // The record read whole, with nothing left in the transport nor in the connection: one
+      // more read would only end on "want read", and the error queue be looked at and cleared
+      // for it, at each record.
+      if (fenetre_.isEmpty() && reste_.isEmpty() && !SSL_has_pending(SslDe(ssl_))) return SEC_E_OK;
+      continue;
+    }
     const int err = SSL_get_error(SslDe(ssl_), r);
     if (err == SSL_ERROR_WANT_READ) break;
     clair.resize(avant);

@@ -226,6 +226,7 @@
   X(SSL_get_ex_data_X509_STORE_CTX_idx, 0) \
   X(SSL_get_shutdown, 1) \
   X(SSL_get_verify_result, 1) \
+  X(SSL_has_pending, 1) \
   X(SSL_is_init_finished, 1) \
   X(SSL_new, 1) \
   X(SSL_read, 3) \
