@@ -54,7 +54,7 @@ void TVelmoListe::PoserBoutonsDebugHtml() {
       EditerSourceHtml(bouton->GetSource(), rect, [](const QString &) {});
       d_->FRectEditeurSource = rect;
     };
-    InscrireControle(b.get());
+    Controles().InscrireControle(b.get());
     b->SetBounds(p.Rect.Right - taille, p.Rect.Top, taille, taille);
     b->SetVisible(true);
     d_->FBoutonsDebugHtml.push_back(ComPtr<TDrawControl>(b.get()));

@@ -1,5 +1,6 @@
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
 
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 
@@ -25,4 +26,8 @@ bool TCrochetsTestsListe::DansRappelListe(const TVelmoListe &AGrille) {
 
 void TCrochetsTestsListe::SimulerEditeurOuvert(TVelmoListe &AGrille, bool AOuvert) {
   AGrille.d_->FEditeurOuvert = AOuvert;
+}
+
+TAutoCloseListBoxAbstractLinker &TCrochetsTestsListe::ListeDeroulante(TVelmoListe &AGrille) {
+  return AGrille.Controles().ListeDeroulante();
 }

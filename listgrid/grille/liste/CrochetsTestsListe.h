@@ -4,6 +4,7 @@
 // state it meant goes. For tests only; main thread, like the grid.
 #pragma once
 
+class TAutoCloseListBoxAbstractLinker;
 class TVelmoListe;
 
 struct TCrochetsTestsListe {
@@ -18,4 +19,6 @@ struct TCrochetsTestsListe {
   static bool DansRappelListe(const TVelmoListe &AGrille);
   // An in-place editor open, without its window: scrolling and hover hold still.
   static void SimulerEditeurOuvert(TVelmoListe &AGrille, bool AOuvert);
+  // The hosted controls' drop-down list, made as the first combo makes it, without a combo.
+  static TAutoCloseListBoxAbstractLinker &ListeDeroulante(TVelmoListe &AGrille);
 };

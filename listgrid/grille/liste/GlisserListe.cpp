@@ -221,7 +221,7 @@ void TVelmoListe::DoEndDrag(TControl *ATarget, int X, int Y) {
   }
   ArreterTimer(TimerDefilement);
   ReinitialiserCellulesGlisser();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
+  for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->AnnulerAppui();
   FObjetGlisser = nullptr;
   d_->FModeEdition = 0;
   d_->FGlisserDemarre = false;

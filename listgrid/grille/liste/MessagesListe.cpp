@@ -75,9 +75,10 @@ void TVelmoListe::ControleChange(TMessage &Message) {
   auto *controle = reinterpret_cast<TControl *>(Message.WParam);
   // The drop-down list of the drawn controls is the grid's own and leaves the hover alone, when
   // it comes and as long as it stays.
-  const TControl *liste = FListeDeroulante ? FListeDeroulante->GetListBox() : nullptr;
+  TAutoCloseListBoxAbstractLinker *deroulante = Controles().GetListeDeroulante();
+  const TControl *liste = deroulante ? deroulante->GetListBox() : nullptr;
   if (Message.LParam != 0) {
-    if (FListeDeroulante && controle != liste) d_->FAvecFenetresEnfants = true;
+    if (deroulante && controle != liste) d_->FAvecFenetresEnfants = true;
     return;
   }
   // Told before the control leaves: it is still counted and is not a remaining child.

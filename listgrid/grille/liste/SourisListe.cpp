@@ -133,13 +133,13 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
 void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   // The owner first: the pressed cell may switch between row and cell selection.
   if (d_->FListe) d_->FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
-  d_->FControleCapture = nullptr;
+  Controles().OublierCapture();
   MasquerToastGrille();
   const bool statistiques = d_->FListe && d_->FListe->ModeStatistiques;
   if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
-    for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->SetPointSouris(origine);
-    if (SourisEnfonceeControle(AButton, AShift, X, Y)) {
+    for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->SetPointSouris(origine);
+    if (Controles().SourisEnfonceeControle(AButton, AShift, X, Y)) {
       // The release is measured against this press.
       d_->FSeuilDimensionFranchi = false;
       d_->FSeuilDeplacementFranchi = false;
@@ -275,8 +275,8 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
 void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   if (Dragging()) return;
   const bool gauche = AShift.Contains(ssLeft);
-  if (gauche && d_->FControleCapture) {
-    SourisDeplaceeControle(AShift, X, Y);
+  if (gauche && Controles().ControleCapture()) {
+    Controles().SourisDeplaceeControle(AShift, X, Y);
     DemarrerSuiviSortie();
     EffacerMarque();
   }
@@ -402,9 +402,9 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   CalculerInfosDessin(infos);
   // A release on a drawn control, or away from the one the press went to, belongs to the
   // controls: only the pressed control released over it is clicked.
-  const bool surControle = dansTolerance && ControleDessineEn(X, Y);
-  if (surControle || (!dansTolerance && d_->FControleCapture && gauche)) {
-    SourisRelacheeControle(AButton, AShift, X, Y);
+  const bool surControle = dansTolerance && Controles().ControleDessineEn(X, Y);
+  if (surControle || (!dansTolerance && Controles().ControleCapture() && gauche)) {
+    Controles().SourisRelacheeControle(AButton, AShift, X, Y);
     if (!dansTolerance) Invalidate();
   } else {
     switch (etat) {
@@ -458,8 +458,8 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   FSansSurMouseUp = false;
   FEtatSouris = 0;
   ReinitialiserEnfoncement();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
-  d_->FControleCapture = nullptr;
+  for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->AnnulerAppui();
+  Controles().OublierCapture();
   SuivreSouris(AShift, X, Y);
   if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
       d_->FListe && d_->FListe->NombreTris() > 0)

@@ -8,6 +8,7 @@
 #include "drawing/QvDrawFunctions.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -24,36 +25,36 @@ bool SurLaCellule(const TDrawControl &AControle) {
 }
 }  // namespace
 
-TDrawControl *TVelmoListe::ControleSousPoint(int X, int Y, uint8_t AMasque) {
+TDrawControl *TControlesGrille::ControleSousPoint(int X, int Y, uint8_t AMasque) {
   // The last registered is drawn last, over the others: it answers first.
-  for (size_t i = d_->FControlesDessines.size(); i-- > 0;) {
-    TDrawControl *c = d_->FControlesDessines[i].get();
+  for (size_t i = FControles.size(); i-- > 0;) {
+    TDrawControl *c = FControles[i].get();
     const uint8_t placement = c->GetPlacement();
     if (placement > dckInnerCellsOverlay || !(AMasque & (1u << placement))) continue;
-    if (c->GetListe() == this && c->PointDans(X, Y)) return c;
+    if (c->GetListe() == &FGrille && c->PointDans(X, Y)) return c;
   }
   return nullptr;
 }
 
-void TVelmoListe::DessinerControlesSurvol() {
-  const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
-    if (!SurLaCellule(*c) || c->GetListe() != this || !c->GetVisible()) continue;
+void TControlesGrille::DessinerControlesSurvol() {
+  const TRect client = FGrille.GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControles) {
+    if (!SurLaCellule(*c) || c->GetListe() != &FGrille || !c->GetVisible()) continue;
     TRect dedans;
     if (!IntersectRect(dedans, c->GetRect(), client)) continue;
-    c->Dessiner(c.get() == FControleSurvole || c->GetAppuye(), c->GetTailleRef());
+    c->Dessiner(c.get() == FGrille.FControleSurvole || c->GetAppuye(), c->GetTailleRef());
   }
 }
 
-void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
+void TControlesGrille::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
   TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCellsOverlay);
-  TDrawControl *avant = FControleSurvole;
+  TDrawControl *avant = FGrille.FControleSurvole;
   if (avant && !SurLaCellule(*avant)) avant = nullptr;
   if (sous != avant && avant) {
     ComPtr<TDrawControl> ancien(avant);
-    FControleSurvole = nullptr;
+    FGrille.FControleSurvole = nullptr;
     ancien->MouseLeave();
-    SetCursor(NormalCursor);
+    FGrille.SetCursor(FGrille.NormalCursor);
   }
   if (sous) {
     // Held: the control's handlers may drop it. It is the hovered one once they ran, since a
@@ -61,35 +62,36 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
     ComPtr<TDrawControl> garde(sous);
     if (sous != avant) sous->MouseEnter();
     sous->MouseMove(AShift, X, Y);
-    FControleSurvole = sous;
-    SetCursor(sous->GetCurseurPoint(X, Y));
+    FGrille.FControleSurvole = sous;
+    FGrille.SetCursor(sous->GetCurseurPoint(X, Y));
   }
   DessinerControlesSurvol();
 }
 
-void TVelmoListe::MasquerControlesSurvol() {
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
-    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible()) {
-      if (c.get() == FControleSurvole) FControleSurvole = nullptr;
+void TControlesGrille::MasquerControlesSurvol() {
+  for (const ComPtr<TDrawControl> &c : FControles)
+    if (SurLaCellule(*c) && c->GetListe() == &FGrille && c->GetVisible()) {
+      if (c.get() == FGrille.FControleSurvole) FGrille.FControleSurvole = nullptr;
       c->SetVisible(false);
     }
 }
 
-uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
+uint8_t TControlesGrille::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
   MasquerControlesSurvol();
   uint8_t bits = 0;
-  const bool creation = d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == d_->FFixedRows - 1;
-  if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
-      col && (ACellule.Y >= d_->FFixedRows || creation)) {
+  const bool creation =
+      FGrille.d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == FGrille.d_->FFixedRows - 1;
+  if (TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(ACellule.X);
+      col && (ACellule.Y >= FGrille.d_->FFixedRows || creation)) {
     uint32_t numero = 0;
-    if (!creation && !RecordLigne(ACellule.Y, numero, false))
-      numero = static_cast<uint32_t>(ACellule.Y - d_->FFixedRows + 1);
+    if (!creation && !FGrille.RecordLigne(ACellule.Y, numero, false))
+      numero = static_cast<uint32_t>(ACellule.Y - FGrille.d_->FFixedRows + 1);
     if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= DrapeauBoutonsColonne;
   }
-  const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
+  const TRect client = FGrille.GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControles) {
     TRect dedans;
-    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible() &&
+    if (SurLaCellule(*c) && c->GetListe() == &FGrille && c->GetVisible() &&
         IntersectRect(dedans, c->GetRect(), client))
       bits |= DrapeauControles;
   }

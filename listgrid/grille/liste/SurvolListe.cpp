@@ -71,7 +71,7 @@ void TVelmoListe::OublierSurvol() {
   FZoneCumulChaude = TRect{};
   d_->FCelluleChaude = TListCoord{-1, -1};
   d_->FRectCelluleChaude = TRect{};
-  MasquerControlesSurvol();
+  Controles().MasquerControlesSurvol();
   EffacerSurcouche();
 }
 
@@ -120,7 +120,8 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     return;
   }
   if (cellule == d_->FCelluleChaude) {
-    if (d_->FSurcouche & (BitControles | BitBoutonsColonne)) PlacerControlesSurvol(AShift, X, Y);
+    if (d_->FSurcouche & (BitControles | BitBoutonsColonne))
+      Controles().PlacerControlesSurvol(AShift, X, Y);
     return;
   }
 
@@ -158,9 +159,9 @@ bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
   TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
                             ? FControleSurvole
                             : nullptr;
-  TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
+  TDrawControl *sous = Controles().ControleSousPoint(X, Y, 1u << dckInnerCells);
   if (sous != avant) EffacerSurcouche();
-  if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
+  if (sous || avant) Controles().SourisDeplaceeControle(AShift, X, Y);
   if (!sous) return false;
   if (sous != avant) {
     d_->FSurcouche = 0;
@@ -220,7 +221,8 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
     genre = k;
   }
   const bool cadre = EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
-  const uint8_t controles = MontrerControlesSurvol(d_->FCelluleChaude, d_->FRectCelluleChaude);
+  const uint8_t controles =
+      Controles().MontrerControlesSurvol(d_->FCelluleChaude, d_->FRectCelluleChaude);
   // With only the previous frame on the window, its zone alone is shown again and the new
   // frame's zone alone is shown: a move repaints two bands, not the whole window.
   TCanvas *canvas = GetCanvasControle();
@@ -241,7 +243,7 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
     controle->FreeHandle(d_->FZoneSurvol);
   }
   if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
-  if (controles) PlacerControlesSurvol(AShift, X, Y);
+  if (controles) Controles().PlacerControlesSurvol(AShift, X, Y);
   FMarqueDessinee = !voile.IsEmpty() || controles != 0;
   d_->FSurcouche = bits | controles;
   TRect zone;
@@ -311,7 +313,7 @@ void TVelmoListe::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRe
 // Over the titles: the sort hover when the owner sorts, the move hover when columns move.
 void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
                                      const TInfosDessin &AInfos) {
-  MasquerControlesSurvol();
+  Controles().MasquerControlesSurvol();
   TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
   bool tri = d_->FListe && d_->FListe->NombreTris() > 0 && col &&
              !(Colonnes().GetAvecColonneNiveaux() && ACellule.X == 0) &&

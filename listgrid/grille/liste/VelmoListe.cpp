@@ -34,7 +34,8 @@ TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
     : FGrilleSelection(AGrille),
       FSelection(FGrilleSelection),
       FColonnes(AGrille),
-      FPeintre(AGrille) {}
+      FPeintre(AGrille),
+      FControles(AGrille) {}
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
     : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {
@@ -66,7 +67,7 @@ TVelmoListe::~TVelmoListe() {
   // The owner saved the columns while it was whole; here the adapter is only let go.
   d_->FPersistanceColonnes = nullptr;
   LibererLiaison();
-  d_->FControlesDessines.clear();
+  Controles().Vider();
   FBullesDessinees.clear();
   for (TGroupeColonne &g : Colonnes().GetGroupesColonnes())
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
@@ -310,10 +311,7 @@ void TVelmoListe::ViderSelectionCellules() {
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
-  if (FControleSurvole == AControle) FControleSurvole = nullptr;
-  if (d_->FControleCapture == AControle) d_->FControleCapture = nullptr;
-  std::erase_if(d_->FControlesDessines,
-                [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
+  Controles().SupprimerControleDessine(AControle);
 }
 
 // The state the header reads, behind the d-pointer.
@@ -405,6 +403,14 @@ const TPeintreCellules &TVelmoListe::Peintre() const {
   return d_->FPeintre;
 }
 
+TControlesGrille &TVelmoListe::Controles() {
+  return d_->FControles;
+}
+
+const TControlesGrille &TVelmoListe::Controles() const {
+  return d_->FControles;
+}
+
 TTableInfoColonneOrdreCreation *TVelmoListe::GetColonnesParCreation() const {
   return Colonnes().GetColonnesParCreation();
 }
@@ -418,7 +424,7 @@ TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesAffichees() const {
 }
 
 const std::vector<ComPtr<TDrawControl>> &TVelmoListe::GetControlesDessines() const {
-  return d_->FControlesDessines;
+  return Controles().Liste();
 }
 
 int TVelmoListe::GetZoom() const {

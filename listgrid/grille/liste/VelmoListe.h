@@ -700,70 +700,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // A table of column descriptors; ARang runs on from one table to the next.
   QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
                              int &ARang);
-  // Hosted drawn controls, the cell controls' factories and the copy notice
-  // (liste/ControlesListe.cpp, liste/FabriquesControles.cpp).
-  // Binds the control's may-paint, enabled, invalidate, scale and font hooks to the grid and
-  // takes it into the owned list; answers its position there.
-  int InscrireControle(TDrawControl *AControle);
-  // A control of the owner's bottom rows or right columns: APoint moved by that area's origin.
-  void PositionControle(TDrawControl *AControle, TPoint &APoint);
-  // The side of a cell control given no size, by margin kind 0 to 3 (1, 3, 4 or 5 pixels off
-  // each side of min(22, default row height) - 2), zoomed and at the DPI.
-  int TailleControleDefaut(int AMarge) const;
-  // Each answers nil, registering nothing, for a surface the grid does not have.
-  TDrawButton *CreerBoutonImage(const QString &AName, const QString &AImage,
-                                TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                const QString &AHint);
-  TDrawGroupButtons *CreerBoutonsGroupes(const QString &AName, TypeDrawCtrlKind ASurface,
-                                         TDrawClickEvent AOnClick);
-  TDrawZoneRects *CreerZonesRects(TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  // Every combo shares the grid's drop-down list, made on first use.
-  TDrawCombobox *CreerComboBox(const QString &AName, const QString &AHint,
-                               TypeDrawCtrlKind ASurface, TDrawComboChangeEvent AOnChange);
-  TDrawButton *CreerBoutonCodes(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
-                                int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
-                                const QString &AHint, TypeCodeChar ACodeBas);
-  TDrawButton *CreerBoutonCode(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
-                               int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
-                               const QString &AHint);
-  // A width or height of 0 is the default side of margin kind 1.
-  TDrawButton *CreerBouton(const QString &AName, const TypeInfoChar &ACaractere,
-                           TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                           TDrawClickEvent AOnClick, const QString &AHint,
-                           const TypeInfoChar &ACaractereBas);
-  TDrawButton *CreerBoutonCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                    TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                                    TDrawClickEvent AOnClick, const QString &AHint);
-  TDrawButton *CreerBoutonPoints(const QString &AName, const QString &AHint,
-                                 TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  TDrawCheckbox *CreerCaseACocher(const QString &AName, const QString &ALibelle,
-                                  TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                  const QString &AHint);
-  // The grid keeps each radio group exclusive.
-  TDrawRadioButton *CreerBoutonRadio(const QString &AName, const QString &ALibelle,
-                                     TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                     int AGroupe, const QString &AHint);
-  TDrawToggleSwitch *CreerInterrupteur(const QString &AName, const QString &ATexteActif,
-                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                       const QString &AHint, const QString &ATexteInactif);
-  TDrawImage *CreerImageRessource(const QString &AName, const QString &AImage,
-                                  TypeDrawCtrlKind ASurface, const QString &AHint);
-  TDrawImage *CreerImageCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                  TypeDrawCtrlKind ASurface, int AHauteur, const QString &AHint);
-  TTransparentZoneClick *CreerZoneClic(const QString &AName, const QString &AHint,
-                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  TypeDrawCtrlKind SurfaceDeControle(TDrawControl *AControle);
-  // Sizes and moves a control into a cell and shows it; AAlignVertical 1 bottom, 2 centre;
-  // AAlignHorizontal 1 right, 2 centre; otherwise top and left.
-  void PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule, TRect &ARect,
-                             int AAlignVertical, bool AAvecMarge, int AAlignHorizontal);
-  // The first registered control of that class or a descendant with that name.
-  TDrawControl *ChercherControleDessine(const QString &AName, TClass AClasse);
-  TDrawButton *ChercherBoutonDessine(const QString &AName);
-  void SupprimerControlesDeClasse(TClass AClasse);
-  void SupprimerControlesDessines();
-  bool ListeDeroulanteOuverte();
-  TAutoCloseListBoxAbstractLinker *GetListeDeroulante() const { return FListeDeroulante.get(); }
+  // Hosted drawn controls (liste/ControlesGrille.h): their registration, factories, placement,
+  // lookup and removal, the mouse they take and their hover.
+  class TControlesGrille &Controles();
+  const class TControlesGrille &Controles() const;
+  // The copy notice (liste/ControlesListe.cpp).
   // Nothing for an empty text; else the text on the clipboard and AMessage as a notice.
   void CopierDansPressePapiers(const QString &ATexte, const QString &AMessage);
   // The notice over the list: the grid's toast, hidden by timer 5 after 2.5 s, a button release
@@ -771,23 +712,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void AfficherNotice(const QString &AMessage);
   void MasquerNotice();
   bool NoticeAffichee();
-  // The cell painter's part for a control in a cell: placed, then drawn on the drawing canvas.
-  void DessinerControleCellule(TDrawControl *AControle, const TRect &ARect, int AAlignVertical,
-                               int AAlignHorizontal);
-  // The mouse handlers' part: the enabled visible control under the point takes a left press
-  // (answers whether a control was there, for any button), the move (hover and the active look;
-  // while pressed, only the pressed control over it) and the release, which clicks it
-  // (ClicControleDessine) when it was pressed and is still under the point. Only the grid's own
-  // controls count: the owner's bottom rows and right columns place theirs elsewhere.
-  bool SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
-  void SourisDeplaceeControle(TShiftState AShift, int X, int Y);
-  bool SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
-  TDrawControl *ControleDessineEn(int X, int Y);
-  // A control of class T on the surface's canvases, named, hinted, registered; nil for a
-  // surface the grid does not have.
-  template <class T>
-  T *NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName, const QString &AHint);
-  std::unique_ptr<TAutoCloseListBoxAbstractLinker> FListeDeroulante;
   // Copy of the list as text and the grid's toast (liste/CopieListe.cpp, liste/ToastListe.cpp).
   // The lines of the list, one per title row (the creation row left out) and per copied row,
   // fields joined by ASeparateur without quoting (a field holding the separator or a line
@@ -974,16 +898,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MontrerZoneBitmap(const TRect &AZone);
   // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
   void CompleterClesRecherche(int ARang, int AJusque);
-  // Hover of hosted controls, HTML links and column buttons (liste/SurvolControlesListe.cpp);
-  // the statistics cells refilled (liste/CellulesStatistiquesListe.cpp).
+  // Hover of HTML links (liste/SurvolControlesListe.cpp); the statistics cells refilled
+  // (liste/CellulesStatistiquesListe.cpp).
 
  public:
-  // The last registered hosted control of the grid whose placement has its bit in AMasque (1
-  // cells, 2 over the hot cell), visible and holding the point; none otherwise.
-  TDrawControl *ControleSousPoint(int X, int Y, uint8_t AMasque);
-  // Every visible control shown over the hot cell and inside the client area takes its hot
-  // state for the point: the one under it is hot, the others not, and all are drawn again.
-  void PlacerControlesSurvol(TShiftState AShift, int X, int Y);
   // The zone of the HTML link under the pointer, veiled on the window; empty when none.
   TRect GetZoneLienSurvole() const;
   // The grid's statistics cells (FCellulesRecherche) become those of the displayed column
@@ -996,13 +914,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool SuivreLienSurvole(int X, int Y);
   // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
   void OublierLienSurvole();
-  // The controls shown over the hot cell are hidden; the hot column may show its buttons in the
-  // cell. The overlay bits that follow: 2 when the column showed some, 1 when any control shown
-  // over the cells is visible.
-  uint8_t MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect);
-  void MasquerControlesSurvol();
-  // The visible controls shown over the hot cell drawn on the window, the hot one active.
-  void DessinerControlesSurvol();
 
   // Running sums of the data rows' heights (liste/CumulsLignesListe.cpp), for the scroll bars.
  public:
@@ -1036,6 +947,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   friend class TColonnesGrille;
   friend class TPeintreCellules;
   friend class TGrilleSelection;
+  friend class TControlesGrille;
   // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
   friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;

@@ -15,6 +15,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
@@ -122,7 +123,6 @@ struct TVelmoListePrive {
   bool FGlisserDemarre = false;
   bool FGlisserForce = false;
   bool FGlisserSurvolForce = false;
-  TDrawControl *FControleCapture = nullptr;
 
   // Data binding: the creation row's column order, the selection's identities, the services lent
   // to the adapter.
@@ -166,7 +166,7 @@ struct TVelmoListePrive {
   bool FAvecFenetresEnfants = false;
 
   // The owner, the dimensions, the widths and heights, zoom, origin and selection, the columns,
-  // the hosted controls, the off-screen bitmap, colours and the paint trace.
+  // the off-screen bitmap, colours and the paint trace.
   TQvCustomSkinListe *FListe = nullptr;
   int FColCount = 5;
   int FRowCount = 5;
@@ -197,7 +197,6 @@ struct TVelmoListePrive {
   TPeintreCellules FPeintre;
   ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
   ComPtr<IInterfaceurListe> FInterfaceurListe;
-  std::vector<ComPtr<TDrawControl>> FControlesDessines;
   std::unique_ptr<TBitmap> FBitmapHorsEcran;
   TJeuxCouleurs FJeuCouleurs = JeuCouleursNeutre;
   TCouleursListe FCouleurs;
@@ -230,4 +229,7 @@ struct TVelmoListePrive {
   uint64_t versionEtendues_ = 0;
   TCleMiseEnPage cleMiseEnPage_;
   TInfosDessin miseEnPage_;
+
+  // The hosted drawn controls (liste/ControlesGrille.h).
+  TControlesGrille FControles;
 };

@@ -78,7 +78,7 @@ void TVelmoListe::RestaurerEcran() {
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
   // The controls shown over the hot cell stay shown over the bitmap.
-  if (d_->FSurcouche & 3) DessinerControlesSurvol();
+  if (d_->FSurcouche & 3) Controles().DessinerControlesSurvol();
 }
 
 void TVelmoListe::CorpsPeinture() {

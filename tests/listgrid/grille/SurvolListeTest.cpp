@@ -14,6 +14,7 @@
 #include "controls/listes/QvListBox.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/RechercheClavier.h"
 #include "platform/vcl/boucle/Entrees.h"
 #include "platform/vcl/boucle/Messages.h"
@@ -278,9 +279,8 @@ TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
   EXPECT_TRUE(survole()) << "without drop-down list no window is the grid's concern";
   premier->SetParent(nullptr);
   // With the drawn controls' drop-down list, its own box does not count.
-  g->FListeDeroulante = std::make_unique<TAutoCloseListBoxAbstractLinker>();
-  g->FListeDeroulante->CreateControl(g);
-  g->FListeDeroulante->GetListBox()->SetParent(g);
+  TAutoCloseListBoxAbstractLinker &deroulante = TCrochetsTestsListe::ListeDeroulante(*g);
+  deroulante.GetListBox()->SetParent(g);
   EXPECT_TRUE(survole());
   premier->SetParent(g);
   auto *second = new TPanel(fiche_.get());
@@ -295,7 +295,7 @@ TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
   premier->SetParent(g);
   EXPECT_TRUE(survole());
   premier->SetParent(nullptr);
-  g->FListeDeroulante->GetListBox()->SetParent(nullptr);
+  deroulante.GetListBox()->SetParent(nullptr);
 }
 
 TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLeSurvol) {
