@@ -76,7 +76,7 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
   // The title rows end where the creation row starts, when there is one.
   int basTitres = AInfos.LimiteFixeY;
   if (d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0)
-    basTitres = PositionLigne(AInfos, d_->FFixedRows - 1, false);
+    basTitres = d_->PositionLigne(AInfos, d_->FFixedRows - 1, false);
   if (colonnes && X > 0 && X < AInfos.EtendueX && Y < basTitres) {
     const bool defilee = X > AInfos.LimiteFixeX;
     int c = defilee ? d_->FHautGauche.X : 0;
@@ -329,7 +329,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
         (cible != d_->FPosDeplacement || (!d_->FSeuilDeplacementFranchi && horsTolerance))) {
       if (!d_->FSelection.Cellules().empty()) {
         d_->FSelection.Cellules().clear();
-        NotifierSelection();
+        d_->NotifierSelection();
       }
       d_->FSeuilDeplacementFranchi = true;
       d_->FPosDeplacement = cible;
@@ -410,13 +410,13 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
     switch (etat) {
       case 2:
         if (d_->FSeuilDimensionFranchi) {
-          const int largeur = FPosDimension - PositionColonne(infos, d_->FNumDimension, false);
+          const int largeur = FPosDimension - d_->PositionColonne(infos, d_->FNumDimension, false);
           if (largeur > 1) SetColWidth(d_->FNumDimension, largeur);
         }
         break;
       case 1:
         if (d_->FSeuilDimensionFranchi) {
-          const int hauteur = FPosDimension - PositionLigne(infos, d_->FNumDimension, false);
+          const int hauteur = FPosDimension - d_->PositionLigne(infos, d_->FNumDimension, false);
           if (hauteur > 1) {
             SetRowHeight(d_->FNumDimension, hauteur);
             RowHeightsChanged();
@@ -425,7 +425,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         break;
       case 3:
       case 4:
-        AcheverDeplacement(etat == 4);
+        d_->AcheverDeplacement(etat == 4);
         EffacerMarque();
         break;
       default:
@@ -451,7 +451,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         }
         break;
     }
-    if (etat == 0 && dansTolerance) RelacherClicCellule(AButton, AShift, X, Y, infos);
+    if (etat == 0 && dansTolerance) d_->RelacherClicCellule(AButton, AShift, X, Y, infos);
     if (!FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
   }
 
@@ -466,9 +466,9 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
     if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);
 }
 
-void TVelmoListe::AcheverDeplacement(bool AColonnes) {
-  if (d_->FPosDeplacement == d_->FNumDeplacement) return;
-  const int de = d_->FNumDeplacement, vers = d_->FPosDeplacement;
+void TVelmoListePrive::AcheverDeplacement(bool AColonnes) {
+  if (FPosDeplacement == FNumDeplacement) return;
+  const int de = FNumDeplacement, vers = FPosDeplacement;
   // The current cell stays on what it showed.
   auto suivre = [de, vers](int AIndex) {
     if (AIndex == de) return vers;
@@ -477,51 +477,52 @@ void TVelmoListe::AcheverDeplacement(bool AColonnes) {
     return AIndex;
   };
   if (AColonnes) {
-    DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
-    Colonnes().DeplacerColonneAffichee(de, vers);
+    FGrille.DeplacerCourante(suivre(FCourante.X), FCourante.Y, true);
+    FGrille.Colonnes().DeplacerColonneAffichee(de, vers);
   } else {
-    if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
-      DeplacerEtendue(d_->FHauteursLignes, de, vers);
+    if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
+      DeplacerEtendue(FHauteursLignes, de, vers);
     OublierCumulsLignes();
     OublierMiseEnPage();
-    RowHeightsChanged();
-    DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
-    Colonnes().NotifierLigneDeplacee(de, vers);
+    FGrille.RowHeightsChanged();
+    FGrille.DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
+    FGrille.Colonnes().NotifierLigneDeplacee(de, vers);
   }
-  Repaint();
+  FGrille.Repaint();
 }
 
-void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
-                                      const TInfosDessin &AInfos) {
+void TVelmoListePrive::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                                           const TInfosDessin &AInfos) {
   const bool gauche = AButton == mbLeft;
-  const TListCoord c = MouseCoord(AInfos, X, Y);
+  const TListCoord c = FGrille.MouseCoord(AInfos, X, Y);
   TypeInfosCell cellule;
   TypeInfoCumul cumul;
-  if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+  if (gauche && c.X >= 0 && c.Y >= FFixedRows &&
+      FGrille.InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
     TypeBoutonCumul genre = bcPlus;
-    if (cumul.EstDeployable() && Peintre().SurFleche(cumul, X)) {
-      DeployerLigne(cumul, !cumul.FEstDeploye);
-    } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
-               Peintre().BoutonEnX(cumul, X, genre) >= 0) {
-      const TRect r = CellRect(c.X, c.Y, false);
-      const int cote = FTailleChiffre.cy;
-      const int gaucheBouton = Peintre().GaucheBouton(cumul, genre);
+    if (cumul.EstDeployable() && FGrille.Peintre().SurFleche(cumul, X)) {
+      FGrille.DeployerLigne(cumul, !cumul.FEstDeploye);
+    } else if (FListe && FListe->OnBoutonCumulClick &&
+               FGrille.Peintre().BoutonEnX(cumul, X, genre) >= 0) {
+      const TRect r = FGrille.CellRect(c.X, c.Y, false);
+      const int cote = FGrille.FTailleChiffre.cy;
+      const int gaucheBouton = FGrille.Peintre().GaucheBouton(cumul, genre);
       const int haut = r.Top + (r.Height() - cote) / 2;
-      d_->FListe->OnBoutonCumulClick(d_->FListe, cumul.NumeroArticle, genre,
-                                     Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
-      FermerZoneEditeur();
+      FListe->OnBoutonCumulClick(FListe, cumul.NumeroArticle, genre,
+                                 Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
+      FGrille.FermerZoneEditeur();
     }
   }
   // The HTML documents under the release, until one has nodes there.
   auto offrirHtml = [&] {
-    for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+    for (THtmlDocument *d : FDocumentsHtml.Documents()) {
       std::vector<THtmlBlock *> blocs;
       std::vector<THtmlInLine *> inlines;
       d->GetContentsAt(Point(X, Y), blocs, inlines);
       if (blocs.empty() && inlines.empty()) continue;
       bool pris = false;
-      if (d_->FListe && d_->FListe->OnHtmlNodeMouseUp)
-        d_->FListe->OnHtmlNodeMouseUp(d_->FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
+      if (FListe && FListe->OnHtmlNodeMouseUp)
+        FListe->OnHtmlNodeMouseUp(FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
       return pris;
     }
     return false;
@@ -529,16 +530,16 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
   const bool ctrl = AShift.Contains(ssCtrl);
   if (AButton == mbRight) {
     offrirHtml();
-  } else if (gauche && FLienSurvole.isEmpty()) {
-    if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= d_->FFixedRows) {
+  } else if (gauche && FGrille.FLienSurvole.isEmpty()) {
+    if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= FFixedRows) {
       TypeInfosCell lien;
-      if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
+      if (FGrille.InfosCellule(c.X, c.Y, lien, FGrille.CellRect(c.X, c.Y, false))) {
         const QString texte = lien.FTexte.trimmed();
         if (lien.FDrawCell == dwMail && !texte.isEmpty()) {
           OuvrirLienShell(QStringLiteral("mailto:") + texte);
         } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
           uint32_t numero = 0;
-          RecordLigne(c.Y, numero, false);
+          FGrille.RecordLigne(c.Y, numero, false);
           if (*lien.FLinkProc)
             (*lien.FLinkProc)(numero, texte);
           else
@@ -548,9 +549,9 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
     }
   } else if (gauche && ctrl) {
     bool accepte = true;
-    if (d_->FListe && d_->FListe->OnHtmlBeforeBrowse)
-      d_->FListe->OnHtmlBeforeBrowse(this, c.X, c.Y,
-                                     LienHtmlEn(d_->FDocumentsHtml.Documents(), X, Y), accepte);
-    if (accepte) OuvrirLienShell(FLienSurvole);
+    if (FListe && FListe->OnHtmlBeforeBrowse)
+      FListe->OnHtmlBeforeBrowse(&FGrille, c.X, c.Y, LienHtmlEn(FDocumentsHtml.Documents(), X, Y),
+                                 accepte);
+    if (accepte) OuvrirLienShell(FGrille.FLienSurvole);
   }
 }

@@ -98,17 +98,17 @@ uint8_t TControlesGrille::MontrerControlesSurvol(TListCoord ACellule, const TRec
   return bits;
 }
 
-void TVelmoListe::OublierLienSurvole() {
-  if (!d_->FNoeudLienSurvole) return;
-  d_->FNoeudLienSurvole = nullptr;
-  d_->FZoneLienSurvole = TRect{};
-  EffacerSurcouche();
-  SetCursor(NormalCursor);
+void TVelmoListePrive::OublierLienSurvole() {
+  if (!FNoeudLienSurvole) return;
+  FNoeudLienSurvole = nullptr;
+  FZoneLienSurvole = TRect{};
+  FGrille.EffacerSurcouche();
+  FGrille.SetCursor(FGrille.NormalCursor);
 }
 
-bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
+bool TVelmoListePrive::SuivreLienSurvole(int X, int Y) {
   THtmlContent *lien = nullptr;
-  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
     THtmlContent *noeud = nullptr;
     if (d->HitTest(X, Y, noeud) && noeud) {
       lien = THtmlDocument::GetAHrefParent(noeud);
@@ -119,18 +119,18 @@ bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
     OublierLienSurvole();
     return false;
   }
-  if (lien == d_->FNoeudLienSurvole) return true;
-  EffacerSurcouche();
+  if (lien == FNoeudLienSurvole) return true;
+  FGrille.EffacerSurcouche();
   const TRect zone = lien->ZoneRect();
-  d_->FNoeudLienSurvole = lien;
-  d_->FZoneLienSurvole = zone;
+  FNoeudLienSurvole = lien;
+  FZoneLienSurvole = zone;
   if (!zone.IsEmpty()) {
-    const TColor couleur = CouleurFocus();
-    RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
-    FMarqueDessinee = true;
+    const TColor couleur = FGrille.CouleurFocus();
+    RemplirRectTransparent(*FGrille.GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
+    FGrille.FMarqueDessinee = true;
   }
-  d_->FCelluleChaude = TListCoord{-1, -1};
-  d_->FRectCelluleChaude = TRect{};
-  SetCursor(CurseurClic);
+  FCelluleChaude = TListCoord{-1, -1};
+  FRectCelluleChaude = TRect{};
+  FGrille.SetCursor(CurseurClic);
   return true;
 }

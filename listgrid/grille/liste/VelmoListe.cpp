@@ -35,7 +35,8 @@ TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
       FSelection(FGrilleSelection),
       FColonnes(AGrille),
       FPeintre(AGrille),
-      FControles(AGrille) {}
+      FControles(AGrille),
+      FGrille(AGrille) {}
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
     : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {
@@ -184,7 +185,7 @@ void TVelmoListe::SetFixedCols(int N) {
   d_->FFixedCols = N;
   DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetFixedRows(int N) {
@@ -192,28 +193,28 @@ void TVelmoListe::SetFixedRows(int N) {
   d_->FFixedRows = N;
   DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetListLineWidth(int N) {
   if (N == d_->FListLineWidth) return;
   d_->FListLineWidth = N;
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetCouleurLigneCreation(TColor C) {
   if (C == d_->FCouleurLigneCreation) return;
   d_->FCouleurLigneCreation = C;
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetOptions(TListOptions S) {
   if (S == d_->FOptions) return;
   const bool avant = d_->FOptions.Contains(goCellSelect), apres = S.Contains(goCellSelect);
   d_->FOptions = S;
-  if (apres && !avant) ViderSelectionLignes();
-  if (avant && !apres) ViderSelectionCellules();
-  Redessiner();
+  if (apres && !avant) d_->ViderSelectionLignes();
+  if (avant && !apres) d_->ViderSelectionCellules();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetEdTOptions(TEdTOptions S) {
@@ -222,7 +223,7 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
   d_->FEdTOptions = S;
   // The creation row is the last fixed row: there must be one.
   if (S.Contains(AvecCreation) && d_->FFixedRows == 0) SetFixedRows(1);
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
@@ -239,7 +240,7 @@ void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
     PhotographierLignes();
   }
   if (d_->FListe) d_->FListe->InterfaceurChange(A != nullptr);
-  Redessiner();
+  d_->Redessiner();
 }
 
 IInterfaceurListe *TVelmoListe::GetInterfaceurListe() const {
@@ -267,10 +268,10 @@ TCanvas *TVelmoListe::GetCanvasControle() {
 void TVelmoListe::Invalidate() {
   if (d_->FMiseAJourBloquee) return;
   TCustomControl::Invalidate();
-  InvaliderEnfants(this);
+  d_->InvaliderEnfants(this);
 }
 
-void TVelmoListe::InvaliderEnfants(TWinControl *AControle) {
+void TVelmoListePrive::InvaliderEnfants(TWinControl *AControle) {
   for (int i = 0; i < AControle->GetControlCount(); ++i) {
     TControl *c = AControle->GetControls(i);
     c->Invalidate();
@@ -278,8 +279,8 @@ void TVelmoListe::InvaliderEnfants(TWinControl *AControle) {
   }
 }
 
-void TVelmoListe::Redessiner() {
-  Invalidate();
+void TVelmoListePrive::Redessiner() {
+  FGrille.Invalidate();
 }
 
 void TVelmoListe::DebutMiseAJour() {
@@ -302,12 +303,12 @@ void TVelmoListe::FinMiseAJour() {
   Invalidate();
 }
 
-void TVelmoListe::ViderSelectionLignes() {
-  d_->FSelection.ViderLignes();
+void TVelmoListePrive::ViderSelectionLignes() {
+  FSelection.ViderLignes();
 }
 
-void TVelmoListe::ViderSelectionCellules() {
-  d_->FSelection.Cellules().clear();
+void TVelmoListePrive::ViderSelectionCellules() {
+  FSelection.Cellules().clear();
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
@@ -555,10 +556,10 @@ TRect TVelmoListe::GetZoneLienSurvole() const {
   return d_->FZoneLienSurvole;
 }
 
-void TVelmoListe::OublierCumulsLignes() {
-  ++d_->FVersionHauteurs;
+void TVelmoListePrive::OublierCumulsLignes() {
+  ++FVersionHauteurs;
 }
 
-void TVelmoListe::OublierMiseEnPage() {
-  ++d_->versionEtendues_;
+void TVelmoListePrive::OublierMiseEnPage() {
+  ++versionEtendues_;
 }

@@ -644,7 +644,7 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   bool TraiterTimer(UINT_PTR AId);
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
-  bool GetTitresUniformes() const { return TitresUniformes(); }
+  bool GetTitresUniformes() const;
   // The Ctrl frame, the grid's hints, debug views and debug commands (liste/CadreCtrlListe.cpp,
   // liste/BullesListe.cpp, liste/DebugListe.cpp).
   // The shown Ctrl frame goes; then the owner hears of the key.
@@ -839,84 +839,13 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Whole notches go to DoMouseWheelDown / DoMouseWheelUp once OnMouseWheel left the wheel.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
- private:
-  // Position of a column's left edge, or of a row's top, by the rules of RectCellules.
-  int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const;
-  int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const;
-  bool TitresUniformes() const;
-  // The lengths of ChangeScale, inside its update batch.
-  void RemettreALEchelle(int M, int D);
-  // The step of a data row (height and line) when every data row has the default height, else
-  // 0.
-  int PasLignesUniformes(int ALargeurTrait) const;
-  void Redessiner();
-  void InvaliderEnfants(TWinControl *AControle);
-  void ViderSelectionLignes();
-  void ViderSelectionCellules();
-  // The owner's selection-changed handling.
-  void NotifierSelection();
-  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
-  // group row's arrow or button, the hover of the data rows, that of the titles.
-  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
-  bool SuivreBoutonCumul(TListCoord ACellule, int X);
-  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
-                          const TInfosDessin &AInfos);
-  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
-                    TRect &AVoile, TRect &AFixe, TRect &AContour);
-  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
-                     const TRect &AContour);
-  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
-  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
-  // with Ctrl, the view), then the move.
-  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
-                       TListCoord &AHaut);
-  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
-  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
-  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
-  bool SupprimerAuClavier();
-  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
-                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
-  // The steps of KeyPress's search on the sorted column: the rows it runs over when the row it
-  // starts from is in a tree (false when a group has no row after it), the column's keys made
-  // ready, then the search over them (false when the column's cells cannot be searched).
-  bool BornerRechercheAuGroupe(TListCoord ADepart);
-  void PreparerClesRecherche(int AColonne, bool ADescendant);
-  // The steps of MouseUp: a row or a column dragged to another place put there (the current
-  // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
-  // the HTML under the pointer, a mail address or link opened with Ctrl).
-  void AcheverDeplacement(bool AColonnes);
-  void RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
-                           const TInfosDessin &AInfos);
-
-  // The painting's steps.
-  void CorpsPeinture();
-  void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
-  void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
-  // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
-  bool SurvolSeulAffiche();
-  // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
-  void MontrerZoneBitmap(const TRect &AZone);
-  // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
-  void CompleterClesRecherche(int ARang, int AJusque);
-  // Hover of HTML links (liste/SurvolControlesListe.cpp); the statistics cells refilled
-  // (liste/CellulesStatistiquesListe.cpp).
-
  public:
   // The zone of the HTML link under the pointer, veiled on the window; empty when none.
   TRect GetZoneLienSurvole() const;
   // The grid's statistics cells (FCellulesRecherche) become those of the displayed column
-  // ARang; nothing for a column that has none.
+  // ARang; nothing for a column that has none (liste/CellulesStatistiquesListe.cpp).
   void RemplirCellulesStatistiques(int ARang);
-
- private:
-  // A link of a painted HTML cell under the point: veiled and framed, the hand cursor; true
-  // while the pointer is over one (the rest of the hover gives way).
-  bool SuivreLienSurvole(int X, int Y);
-  // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
-  void OublierLienSurvole();
-
   // Running sums of the data rows' heights (liste/CumulsLignesListe.cpp), for the scroll bars.
- public:
   // The heights of rows ADebut to AFin - 1 (clamped to the grid's rows), each row that shows
   // (HauteurLigne above 0) with ALargeurTrait under it; O(log n) for the data rows.
   int64_t HauteurCumulee(int ADebut, int AFin, int ALargeurTrait) const;
@@ -925,22 +854,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const;
 
  private:
-  // What the data-row heights depend on (liste/VelmoListePrive.h).
-  TCleCumulsLignes CleCumulsLignes() const;
-  // The sums, built again first when they no longer hold.
-  const TCumulsHauteurs &CumulsLignes() const;
-  // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
-  void OublierCumulsLignes();
-  // Keeps built sums true after one row's height changed.
-  void SuivreHauteurLigne(int ALigne);
-
-  // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
-  // Lays the grid out for a client area of W x H, placing the displayed columns.
-  void MettreEnPage(TInfosDessin &AInfos, int W, int H);
-  // A width or height block changed (values, count or order).
-  void OublierMiseEnPage();
-
-  // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
+  // The grid's state and its private steps (painting, hover, keyboard, mouse, row-height sums,
+  // the kept layout) in liste/VelmoListePrive.h, made with the grid and gone with it, before the
   // fields above.
   friend struct TVelmoListePrive;
   // The grid's parts, which read its state and call its helpers.

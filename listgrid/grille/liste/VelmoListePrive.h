@@ -232,4 +232,90 @@ struct TVelmoListePrive {
 
   // The hosted drawn controls (liste/ControlesGrille.h).
   TControlesGrille FControles;
+  // The grid whose steps follow.
+  TVelmoListe &FGrille;
+
+  // The grid's private steps, declared here rather than in its header so that a change to one
+  // rebuilds the grid's own sources alone. They read and call the grid through FGrille.
+
+  // The layout (liste/GeometrieListe.cpp). Position of a column's left edge, or of a row's top,
+  // by the rules of RectCellules.
+  int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement);
+  int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement);
+  bool TitresUniformes();
+  // The lengths of ChangeScale, inside its update batch.
+  void RemettreALEchelle(int M, int D);
+  // The step of a data row (height and line) when every data row has the default height, else
+  // 0.
+  int PasLignesUniformes(int ALargeurTrait);
+  void Redessiner();
+  void InvaliderEnfants(TWinControl *AControle);
+  void ViderSelectionLignes();
+  void ViderSelectionCellules();
+  // The owner's selection-changed handling.
+  void NotifierSelection();
+  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
+  // group row's arrow or button, the hover of the data rows, that of the titles.
+  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
+  bool SuivreBoutonCumul(TListCoord ACellule, int X);
+  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
+                          const TInfosDessin &AInfos);
+  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
+                    TRect &AVoile, TRect &AFixe, TRect &AContour);
+  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                     const TRect &AContour);
+  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
+  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
+  // with Ctrl, the view), then the move.
+  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                       TListCoord &AHaut);
+  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
+  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
+  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
+  bool SupprimerAuClavier();
+  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
+                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
+  // The steps of KeyPress's search on the sorted column: the rows it runs over when the row it
+  // starts from is in a tree (false when a group has no row after it), the column's keys made
+  // ready, then the search over them (false when the column's cells cannot be searched).
+  bool BornerRechercheAuGroupe(TListCoord ADepart);
+  void PreparerClesRecherche(int AColonne, bool ADescendant);
+  // The steps of MouseUp: a row or a column dragged to another place put there (the current
+  // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
+  // the HTML under the pointer, a mail address or link opened with Ctrl).
+  void AcheverDeplacement(bool AColonnes);
+  void RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                           const TInfosDessin &AInfos);
+
+  // The painting's steps.
+  void CorpsPeinture();
+  void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
+  void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
+  // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
+  bool SurvolSeulAffiche();
+  // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
+  void MontrerZoneBitmap(const TRect &AZone);
+  // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
+  void CompleterClesRecherche(int ARang, int AJusque);
+  // The hover of HTML links (liste/SurvolControlesListe.cpp). A link of a painted HTML cell
+  // under the point: veiled and framed, the hand cursor; true while the pointer is over one (the
+  // rest of the hover gives way).
+  bool SuivreLienSurvole(int X, int Y);
+  // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
+  void OublierLienSurvole();
+
+  // The row-height sums (liste/CumulsLignesListe.cpp). What the data-row heights depend on.
+  TCleCumulsLignes CleCumulsLignes();
+  // The sums, built again first when they no longer hold.
+  const TCumulsHauteurs &CumulsLignes();
+  // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
+  void OublierCumulsLignes();
+  // Keeps built sums true after one row's height changed.
+  void SuivreHauteurLigne(int ALigne);
+
+  // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
+  // Lays the grid out for a client area of W x H, placing the displayed columns.
+  void MettreEnPage(TInfosDessin &AInfos, int W, int H);
+  // A width or height block changed (values, count or order).
+  void OublierMiseEnPage();
 };

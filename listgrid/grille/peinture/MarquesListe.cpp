@@ -121,7 +121,7 @@ void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
   if (!d_->FRectsClignotants.empty()) {
     FPhaseClignotement = 0;
     FPasClignotement = 0;
-    Redessiner();
+    d_->Redessiner();
     d_->FRectsClignotants.clear();
   }
   d_->FRectsClignotants.insert(d_->FRectsClignotants.end(), ARects.begin(), ARects.end());
