@@ -64,7 +64,7 @@ void TVelmoListe::ReinitialiserRecherche() {
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
-  if (TraiterMessageGrille(Message)) return;
+  if (d_->TraiterMessageGrille(Message)) return;
   switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -77,7 +77,7 @@ void TVelmoListe::WndProc(TMessage &Message) {
       return;
     case CM_HINTSHOW:
       TCustomControl::WndProc(Message);
-      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) HintAuPoint(*info);
+      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) d_->HintAuPoint(*info);
       return;
     case WM_TIMER:
       if (Message.WParam == TimerRecherche) {
@@ -88,7 +88,7 @@ void TVelmoListe::WndProc(TMessage &Message) {
         RestaurerEcran();
         return;
       }
-      if (TraiterTimer(Message.WParam)) return;
+      if (d_->TraiterTimer(Message.WParam)) return;
       break;
     case MessageGlisserForce:
       if (TDragControlVelmo *objet = FObjetGlisser) {
@@ -431,7 +431,7 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   }
   // The window is made if need be: a grid nobody asked the window of would never end the
   // sequence.
-  DemarrerTimer(TimerRecherche, recherche.Armer());
+  d_->DemarrerTimer(TimerRecherche, recherche.Armer());
   RestaurerEcran();
 }
 

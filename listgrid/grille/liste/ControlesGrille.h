@@ -4,7 +4,7 @@
 // cell. Held by the grid's state and reached by TVelmoListe::Controles(); the sources:
 // liste/ControlesListe.cpp, liste/FabriquesControles.cpp and liste/SurvolControlesListe.cpp. The
 // grid keeps the hovered control (TVelmoListe::FControleSurvole) and the click relayed to the
-// owner (TVelmoListe::ClicControleDessine). Main thread only, like the grid.
+// owner (the private step ClicControleDessine). Main thread only, like the grid.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -104,7 +104,7 @@ class TControlesGrille {
   // The mouse handlers' part: the enabled visible control under the point takes a left press
   // (answers whether a control was there, for any button), the move (hover and the active look;
   // while pressed, only the pressed control over it) and the release, which clicks it
-  // (TVelmoListe::ClicControleDessine) when it was pressed and is still under the point. Only
+  // (the grid's ClicControleDessine) when it was pressed and is still under the point. Only
   // the grid's own controls count: the owner's bottom rows and right columns place theirs
   // elsewhere.
   bool SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);

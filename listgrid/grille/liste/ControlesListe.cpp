@@ -279,7 +279,7 @@ bool TControlesGrille::SourisRelacheeControle(TMouseButton AButton, TShiftState 
   if (!c) return false;
   ComPtr<TDrawControl> garde(c);
   if (c->GetAppuye() && c->PointDans(X, Y))
-    FGrille.ClicControleDessine(c, AShift, X, Y);
+    FGrille.d_->ClicControleDessine(c, AShift, X, Y);
   else
     c->MouseUp(AButton, AShift, X, Y);
   return true;
@@ -296,9 +296,9 @@ void TVelmoListe::AfficherNotice(const QString &AMessage) {
 }
 
 bool TVelmoListe::NoticeAffichee() {
-  return ToastGrilleVisible();
+  return d_->ToastGrilleVisible();
 }
 
 void TVelmoListe::MasquerNotice() {
-  MasquerToastGrille();
+  d_->MasquerToastGrille();
 }

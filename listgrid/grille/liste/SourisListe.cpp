@@ -42,19 +42,19 @@ THtmlInLine *LienHtmlEn(const std::vector<THtmlDocument *> &ADocuments, int X, i
 }
 }  // namespace
 
-bool TVelmoListe::DansToleranceClic(int X, int Y) const {
-  if (d_->FPointEnfoncement.X == -1 && d_->FPointEnfoncement.Y == -1) return false;
-  const int ppp = GetCurrentPPI();
-  return std::abs(X - d_->FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
-         std::abs(Y - d_->FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
+bool TVelmoListePrive::DansToleranceClic(int X, int Y) {
+  if (FPointEnfoncement.X == -1 && FPointEnfoncement.Y == -1) return false;
+  const int ppp = FGrille.GetCurrentPPI();
+  return std::abs(X - FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
+         std::abs(Y - FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
 }
 
-bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
+bool TVelmoListePrive::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
   const bool double_ = AShift.Contains(ssDouble);
-  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACoord.X);
+  TAbstractInfoColonne *colonne = FGrille.Colonnes().ColonneAffichee(ACoord.X);
   if (!colonne) return double_;
   uint32_t numero = 0;
-  RecordLigne(ACoord.Y, numero, false);
+  FGrille.RecordLigne(ACoord.Y, numero, false);
   switch (colonne->GetActionEdition(numero, ACoord.X)) {
     case aeDblClick:
       return double_;
@@ -65,25 +65,25 @@ bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
   }
 }
 
-void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos,
-                                int &ANum, uint8_t &AEtat) {
+void TVelmoListePrive::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage,
+                                     int &APos, int &ANum, uint8_t &AEtat) {
   AEtat = 0;
   ANum = -1;
   const bool colonnes =
-      d_->FOptions.Contains(goColSizing) || GetComponentState().Contains(csDesigning);
-  const bool lignes = d_->FOptions.Contains(goRowSizing);
+      FOptions.Contains(goColSizing) || FGrille.GetComponentState().Contains(csDesigning);
+  const bool lignes = FOptions.Contains(goRowSizing);
   if (!colonnes && !lignes) return;
   // The title rows end where the creation row starts, when there is one.
   int basTitres = AInfos.LimiteFixeY;
-  if (d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0)
-    basTitres = d_->PositionLigne(AInfos, d_->FFixedRows - 1, false);
+  if (FEdTOptions.Contains(AvecCreation) && FFixedRows > 0)
+    basTitres = PositionLigne(AInfos, FFixedRows - 1, false);
   if (colonnes && X > 0 && X < AInfos.EtendueX && Y < basTitres) {
     const bool defilee = X > AInfos.LimiteFixeX;
-    int c = defilee ? d_->FHautGauche.X : 0;
+    int c = defilee ? FHautGauche.X : 0;
     int x = defilee ? AInfos.LimiteFixeX : 0;
     const int largeurZone = std::max(AInfos.LargeurTraitV, ZoneColonne);
-    while (c < d_->FColCount) {
-      const int bord = x + LargeurColonne(c);
+    while (c < FColCount) {
+      const int bord = x + FGrille.LargeurColonne(c);
       bool dedans;
       bool fin = false;
       if (bord > AInfos.EtendueX) {
@@ -94,9 +94,8 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
         dedans = DansZone(X, bord, AInfos.LargeurTraitV, ZoneColonne);
       }
       if (dedans) {
-        bool permis = d_->FListe
-                          ? d_->FListe->RelaiAutoriserChangerTailleColonne(c, c >= d_->FFixedCols)
-                          : c >= d_->FFixedCols;
+        bool permis = FListe ? FListe->RelaiAutoriserChangerTailleColonne(c, c >= FFixedCols)
+                             : c >= FFixedCols;
         if (permis) {
           AEtat = 2;
           APos = bord;
@@ -109,14 +108,14 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
       x = bord + AInfos.LargeurTraitV;
       ++c;
       // After the fixed columns the scrolled ones follow on screen.
-      if (c == d_->FFixedCols && c < d_->FHautGauche.X) c = d_->FHautGauche.X;
+      if (c == FFixedCols && c < FHautGauche.X) c = FHautGauche.X;
     }
     return;
   }
   if (Y > AInfos.LimiteFixeY && lignes && X < AInfos.LimiteFixeX) {
     int y = AInfos.LimiteFixeY;
-    for (int r = d_->FHautGauche.Y; r < d_->FRowCount; ++r) {
-      const int bord = y + HauteurLigne(r);
+    for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+      const int bord = y + FGrille.HauteurLigne(r);
       if (bord > AInfos.HauteurClient) return;
       if (DansZone(Y, bord, AInfos.LargeurTraitH, ZoneLigne)) {
         AEtat = 1;
@@ -134,7 +133,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   // The owner first: the pressed cell may switch between row and cell selection.
   if (d_->FListe) d_->FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
   Controles().OublierCapture();
-  MasquerToastGrille();
+  d_->MasquerToastGrille();
   const bool statistiques = d_->FListe && d_->FListe->ModeStatistiques;
   if (!(FGenreCurseur >= 1 && FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
@@ -186,7 +185,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   if (AButton == mbLeft) {
     int decalage = 0, pos = 0, num = -1;
     uint8_t etat = 0;
-    EtatDimension(X, Y, infos, decalage, pos, num, etat);
+    d_->EtatDimension(X, Y, infos, decalage, pos, num, etat);
     if (etat != 0) {
       FEtatSouris = etat;
       d_->FNumDimension = num;
@@ -213,7 +212,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
         DeployerLigne(cumul, !cumul.FEstDeploye);
         return fin();
       }
-      if (ActionEditionClic(c, AShift) && !surFleche) {
+      if (d_->ActionEditionClic(c, AShift) && !surFleche) {
         const bool repetee = cumul.FCelluleCumul == ccRepetition && cumul.FLevel >= cumul.FLevelMax;
         if (!repetee || editable) SequenceEdition(c);
         return fin();
@@ -223,7 +222,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     const bool modificateur =
         AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || AShift.Contains(ssAlt);
     if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && Editable && !modificateur &&
-        ActionEditionClic(c, AShift)) {
+        d_->ActionEditionClic(c, AShift)) {
       if (d_->FOptions.Contains(goCellSelect))
         Selection().SelectionnerCellule(c);
       else if (!Selection().EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
@@ -282,7 +281,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   }
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  const bool horsTolerance = !DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
+  const bool horsTolerance = !d_->DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
   const bool plage = d_->FOptions.Contains(goRangeSelect) && !d_->FEditeurOuvert &&
                      d_->FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
   if (gauche && plage && (FEtatSouris == 0 || FEtatSouris == 5)) {
@@ -337,7 +336,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     }
   } else if (gauche && horsTolerance && !d_->FOptions.Contains(goRangeSelect) &&
              !d_->FGlisserDemarre) {
-    DemarrerGlisser();
+    d_->DemarrerGlisser();
   }
 
   // Only Ctrl shows the hand: without it no cell needs to be read.
@@ -383,18 +382,19 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   SuivreSouris(AShift, X, Y);
 }
 
-void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y) {
-  if (!GetEnabled() || !AControle) return;
+void TVelmoListePrive::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X,
+                                           int Y) {
+  if (!FGrille.GetEnabled() || !AControle) return;
   AControle->Click(AShift);
-  if (!d_->FListe || !d_->FListe->OnDrawControlClick) return;
-  const TListCoord c = MouseCoord(X, Y);
+  if (!FListe || !FListe->OnDrawControlClick) return;
+  const TListCoord c = FGrille.MouseCoord(X, Y);
   uint32_t numero = 0;
-  RecordLigne(c.Y, numero, false);
-  d_->FListe->OnDrawControlClick(d_->FListe, AControle, numero, 0, Colonnes().ColonneAffichee(c.X));
+  FGrille.RecordLigne(c.Y, numero, false);
+  FListe->OnDrawControlClick(FListe, AControle, numero, 0, FGrille.Colonnes().ColonneAffichee(c.X));
 }
 
 void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  const bool dansTolerance = DansToleranceClic(X, Y);
+  const bool dansTolerance = d_->DansToleranceClic(X, Y);
   const uint8_t etat = FEtatSouris;
   const bool franchi = d_->FSeuilDimensionFranchi || d_->FSeuilDeplacementFranchi;
   const bool gauche = AButton == mbLeft;
@@ -457,7 +457,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
 
   FSansSurMouseUp = false;
   FEtatSouris = 0;
-  ReinitialiserEnfoncement();
+  d_->ReinitialiserEnfoncement();
   for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->AnnulerAppui();
   Controles().OublierCapture();
   SuivreSouris(AShift, X, Y);

@@ -63,7 +63,7 @@ void TVelmoListe::EffacerSurcouche() {
   if (!d_->FBitmapHorsEcran) return;
   GetCanvasControle()->Draw(0, 0, d_->FBitmapHorsEcran.get());
   FMarqueDessinee = false;
-  DessinerSurcoucheRecherche();
+  d_->DessinerSurcoucheRecherche();
 }
 
 void TVelmoListe::OublierSurvol() {
@@ -75,12 +75,12 @@ void TVelmoListe::OublierSurvol() {
   EffacerSurcouche();
 }
 
-void TVelmoListe::CadrerCelluleSurvolee() {
-  if (d_->FCelluleChaude.X <= 0 || d_->FCelluleChaude.Y < d_->FFixedRows) return;
-  EffacerSurcouche();
-  EncadrerCellule(*GetCanvasControle(), d_->FRectCelluleChaude);
-  d_->FSurcouche |= BitCadreCtrl;
-  FMarqueDessinee = true;
+void TVelmoListePrive::CadrerCelluleSurvolee() {
+  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < FFixedRows) return;
+  FGrille.EffacerSurcouche();
+  FGrille.EncadrerCellule(*FGrille.GetCanvasControle(), FRectCelluleChaude);
+  FSurcouche |= BitCadreCtrl;
+  FGrille.FMarqueDessinee = true;
 }
 
 bool TVelmoListe::AfficherCadreCtrl() {
@@ -92,7 +92,7 @@ bool TVelmoListe::AfficherCadreCtrl() {
   const bool fusionnee = InfosFusion(c, fusion, true);
   d_->FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
   d_->FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
-  CadrerCelluleSurvolee();
+  d_->CadrerCelluleSurvolee();
   return true;
 }
 
@@ -102,7 +102,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     if (FEtatSouris < 1 || FEtatSouris > 4) EffacerSurcouche();
     return;
   }
-  const uint8_t zone = ZoneDimensionEn(X, Y);
+  const uint8_t zone = d_->ZoneDimensionEn(X, Y);
   if ((zone == 1 || zone == 2) && FEtatSouris != 1 && FEtatSouris != 2) {
     EffacerSurcouche();
     return;
@@ -132,7 +132,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
                            : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
                                             : TRect{};
   if (AShift.Contains(ssCtrl)) {
-    if (FEtatSouris == 0 || FEtatSouris > 4) CadrerCelluleSurvolee();
+    if (FEtatSouris == 0 || FEtatSouris > 4) d_->CadrerCelluleSurvolee();
     return;
   }
   if (FEtatSouris == 1 || FEtatSouris == 2 ||

@@ -548,8 +548,8 @@ std::vector<int> &TVelmoListe::OrdreCreation() {
   return d_->FOrdreCreation;
 }
 
-void TVelmoListe::ReinitialiserEnfoncement() {
-  d_->FPointEnfoncement = TPoint(-1, -1);
+void TVelmoListePrive::ReinitialiserEnfoncement() {
+  FPointEnfoncement = TPoint(-1, -1);
 }
 
 TRect TVelmoListe::GetZoneLienSurvole() const {

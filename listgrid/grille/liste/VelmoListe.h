@@ -585,27 +585,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
   void MouseMove(TShiftState AShift, int X, int Y) override;
   void MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
-  // The sizing zone under a left press: AEtat 2 on a column's right edge (in the title rows), 1
-  // on a row's bottom edge (in the fixed columns), else 0 with ANum -1.
-  void EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos, int &ANum,
-                     uint8_t &AEtat);
-  // Whether the point lies within the double-click rectangle of the last press (never without
-  // one).
-  bool DansToleranceClic(int X, int Y) const;
-  void ReinitialiserEnfoncement();
-  // Whether a press edits the cell: the column's edit action for the row (a double click, or a
-  // plain left press); without column descriptor only a double click does.
-  bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
-  // A release on a drawn control: its click, then the owner's OnDrawControlClick.
-  void ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y);
   // The link under the pointer while Ctrl is held (an HTML cell's), empty when none.
   QString FLienSurvole;
 
   // Row drag and drop. The image list the grid's drags show when they have nothing to show.
   TDragImageList *GetDragImages();
-  // From a move with the left button held out of the click tolerance: a deletion drag or a
-  // plain drag of the pressed cell, when the owner names it and agrees; true when it began.
-  bool DemarrerGlisser();
   void DoStartDrag(TDragObject *&ADragObject) override;
   // Over this grid: the target cell, the owner's OnDragInfos, the veil and drop line drawn.
   void DragOver(TControl *ASource, int X, int Y, TDragState AState, bool &AAccept) override;
@@ -614,7 +598,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DoEndDrag(TControl *ATarget, int X, int Y) override;
   // Another grid's rows dropped here (mode 1).
   void DragDrop(TControl *ASource, int X, int Y) override;
-  void ReinitialiserCellulesGlisser();
   // Posted to itself: the running drag is evaluated again as leaving.
   static constexpr uint32_t MessageGlisserForce = 0x2401;
   // How the drag the grid made, and owns until it ends, is released.
@@ -629,19 +612,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static constexpr UINT_PTR TimerClignotement = 2;
   static constexpr UINT_PTR TimerDefilement = 3;
   static constexpr UINT_PTR TimerToast = 5;
-  void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
-  void ArreterTimer(UINT_PTR AId);
   // The period of a running timer of the grid, 0 when it is stopped.
   uint32_t PeriodeTimer(UINT_PTR AId) const;
   // A mark is on the window: timer 1 watches for the pointer leaving.
   void DemarrerSuiviSortie();
-  // Timer 2 with the dash length (half the height of "0"); stopped with it.
-  void DemarrerClignotement();
-  void ArreterClignotement();
-  // The white frame and the green dashes at the current phase around each blinking rectangle.
-  void DessinerClignotement();
-  // The tick of one of the grid's timers; false for an identifier that is not the grid's.
-  bool TraiterTimer(UINT_PTR AId);
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
   bool GetTitresUniformes() const;
@@ -667,20 +641,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
                         QString &ASortie, TFontStyles AStyle);
   void FormaterHintHtmlBrut(const QString &AHtml, const std::array<TColor, 3> &ACouleurs,
                             QString &ASortie, int AMarqueur, TFontStyles AStyle);
-  // The hint for a client point, as CM_HINTSHOW asks for it (AInfo.CursorPos).
-  void HintAuPoint(THintInfo &AInfo);
-  // The painting procedures of one cell, painted again on the recording canvas with the trace
-  // on; false when none was recorded.
-  bool EnregistrerProceduresCellule(TListCoord ACellule);
   // The hint followed by the table describing the cell under (X, Y), marked as HTML.
   void TableDebugCellule(const QString &AHint, int X, int Y, QString &ASortie);
-  // The HTML source of a cell's document, edited in the source editor. Turns the main loop.
-  void OnShowSourceButtonClick(THtmlDocument *ADocument);
-  // The edited source applied to the document; the grid repaints.
-  void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
-  // Under the library's debug option, a button at the top right of each HTML document of the
-  // paint that ends, showing its source; the last paint's buttons go first.
-  void PoserBoutonsDebugHtml();
   // The HTML documents the paint in progress drew, with the rectangle each took and its source.
   struct TDocumentHtmlPeint {
     THtmlDocument *Document;
@@ -694,12 +656,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int32_t _Release() override { return -1; }
   std::unique_ptr<TDbgCommandList> GetCommandesDebug() override;
   std::unique_ptr<TypeDicoDebug> GetInfosDebug() override;
-  // The spy on, the worst cell forgotten, the owner's export run; the worst cell it painted is
-  // brought into view and its row selected alone.
-  void ClampInViewPireCellule();
-  // A table of column descriptors; ARang runs on from one table to the next.
-  QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
-                             int &ARang);
   // Hosted drawn controls (liste/ControlesGrille.h): their registration, factories, placement,
   // lookup and removal, the mouse they take and their hover.
   class TControlesGrille &Controles();
@@ -752,21 +708,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static ComPtr<IFournisseurTexteRemplacementImage> &ServiceTexteImage();
   // A toast over the owner (when a toast provider exists) hidden by timer 5 after 2500 ms.
   void AfficherToastGrille(int ACode, const QString &AMessage);
-  // Nothing when no toast shows; otherwise hidden, timer 5 stopped, the bitmap shown again and
-  // the focus back to the grid.
-  void MasquerToastGrille();
-  bool ToastGrilleVisible();
   static constexpr uint32_t DelaiToast = 2500;
   // The delay of the toast's timer while it runs, else 0.
   uint32_t GetDelaiToast() const { return PeriodeTimer(TimerToast); }
   ComPtr<IToast> FToastGrille;
-  // The grid's own messages before the toolkit's; true when handled.
-  bool TraiterMessageGrille(TMessage &Message);
-  // WM_CONTEXTMENU: the menu over the selection only; false leaves it to the toolkit. Turns the
-  // main loop.
-  bool MenuContextuelGrille(TMessage &Message);
-  // CM_CONTROLCHANGE: whether windows placed over the grid stop its hover feedback.
-  void ControleChange(TMessage &Message);
 
   // Cell descriptions for the statistics, the export and the owner
   // (liste/DescriptionsCellules.cpp).
@@ -779,22 +724,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // In the owner's statistics mode: the selected cells' descriptions, in list order, to its
   // statistics source, then its view refreshed.
   void RecalculerStatistiques();
-  // The text and kind the main cell of ACoord records, painted in a describing export pass
-  // with the owner's data cursor on its row (and put back).
-  void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
   // The width the picture elements of a cell take, gaps and text margin included; 0 without.
   int LargeurElements(const TypeInfosCell &ACell);
-  // The statistics read from the selected cells' values (liste/ValeursStatistiques.cpp).
-  // The object data row ARow shows, as the statistics and the copy read it: the adapter's
-  // article when it has a display index, else the row's own number (1 for the first data row);
-  // false for a title row or a row without article.
-  bool NumeroObjetStatistiques(int ARow, uint32_t &ANumero);
-  // One cell as the statistics count it (kind, value, place, group level): what its description
-  // by InfosCelluleExport gives, read from its column alone when the column answers.
-  TValeurStat ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord);
-  // The column's description of a data cell with the row's object (NumeroObjetStatistiques),
-  // placed in ARect; false when the column gives none.
-  bool InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
 
   // Window messages, hover feedback and the search overlay (liste/MessagesListe.cpp,
   // liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp). The feedback is drawn on the
@@ -805,8 +736,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void SuivreSouris(TShiftState AShift, int X, int Y);
   // The overlay flags cleared, the hot cell and group-row zone forgotten, the bitmap shown.
   void OublierSurvol();
-  // A hot data cell beyond column 0 framed (overlay bit 3).
-  void CadrerCelluleSurvolee();
   // Unless already framed (then false), the cell under the pointer becomes the hot cell,
   // framed; whether there was one.
   bool AfficherCadreCtrl();
@@ -819,12 +748,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MarquerLignesSelection();
   // The bitmap shown again without the feedback, the search overlay drawn again.
   void EffacerSurcouche();
-  // The search overlay: the searched column framed over the range, the marker and its label.
-  void DessinerSurcoucheRecherche();
   // The search display ended: result reset, text cleared, the screen shown again.
   void ArreterRecherche();
-  // The sizing zone under a client point: 1 row, 2 column, 0 none.
-  uint8_t ZoneDimensionEn(int X, int Y);
   TRect FZoneCumulChaude;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;

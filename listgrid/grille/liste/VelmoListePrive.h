@@ -318,4 +318,88 @@ struct TVelmoListePrive {
   void MettreEnPage(TInfosDessin &AInfos, int W, int H);
   // A width or height block changed (values, count or order).
   void OublierMiseEnPage();
+  // The mouse's steps (liste/SourisListe.cpp).
+  // The sizing zone under a left press: AEtat 2 on a column's right edge (in the title rows), 1
+  // on a row's bottom edge (in the fixed columns), else 0 with ANum -1.
+  void EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos, int &ANum,
+                     uint8_t &AEtat);
+  // Whether the point lies within the double-click rectangle of the last press (never without
+  // one).
+  bool DansToleranceClic(int X, int Y);
+  void ReinitialiserEnfoncement();
+  // Whether a press edits the cell: the column's edit action for the row (a double click, or a
+  // plain left press); without column descriptor only a double click does.
+  bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
+  // A release on a drawn control: its click, then the owner's OnDrawControlClick.
+  void ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y);
+  // Row drags (liste/GlisserListe.cpp).
+  // From a move with the left button held out of the click tolerance: a deletion drag or a
+  // plain drag of the pressed cell, when the owner names it and agrees; true when it began.
+  bool DemarrerGlisser();
+  void ReinitialiserCellulesGlisser();
+  // The grid's window timers (liste/MinuteriesListe.cpp, TVelmoListe::TimerSortie and its
+  // siblings). Starting stops first; stopping twice is fine.
+  void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
+  void ArreterTimer(UINT_PTR AId);
+  // Timer 2 with the dash length (half the height of "0"); stopped with it.
+  void DemarrerClignotement();
+  void ArreterClignotement();
+  // The white frame and the green dashes at the current phase around each blinking rectangle.
+  void DessinerClignotement();
+  // The tick of one of the grid's timers; false for an identifier that is not the grid's.
+  bool TraiterTimer(UINT_PTR AId);
+  // Hints and debug views (liste/BullesListe.cpp, liste/DebugListe.cpp, liste/BoutonsListe.cpp).
+  // The hint for a client point, as CM_HINTSHOW asks for it (AInfo.CursorPos).
+  void HintAuPoint(THintInfo &AInfo);
+  // The painting procedures of one cell, painted again on the recording canvas with the trace
+  // on; false when none was recorded.
+  bool EnregistrerProceduresCellule(TListCoord ACellule);
+  // The HTML source of a cell's document, edited in the source editor. Turns the main loop.
+  void OnShowSourceButtonClick(THtmlDocument *ADocument);
+  // The edited source applied to the document; the grid repaints.
+  void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
+  // Under the library's debug option, a button at the top right of each HTML document of the
+  // paint that ends, showing its source; the last paint's buttons go first.
+  void PoserBoutonsDebugHtml();
+  // The spy on, the worst cell forgotten, the owner's export run; the worst cell it painted is
+  // brought into view and its row selected alone.
+  void ClampInViewPireCellule();
+  // A table of column descriptors; ARang runs on from one table to the next.
+  QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
+                             int &ARang);
+  // The grid's toast (liste/ToastListe.cpp).
+  // Nothing when no toast shows; otherwise hidden, timer 5 stopped, the bitmap shown again and
+  // the focus back to the grid.
+  void MasquerToastGrille();
+  bool ToastGrilleVisible();
+  // Window messages (liste/MessagesListe.cpp).
+  // The grid's own messages before the toolkit's; true when handled.
+  bool TraiterMessageGrille(TMessage &Message);
+  // WM_CONTEXTMENU: the menu over the selection only; false leaves it to the toolkit. Turns the
+  // main loop.
+  bool MenuContextuelGrille(TMessage &Message);
+  // CM_CONTROLCHANGE: whether windows placed over the grid stop its hover feedback.
+  void ControleChange(TMessage &Message);
+  // Cell descriptions and the statistics' values (liste/DescriptionsCellules.cpp,
+  // liste/ValeursStatistiques.cpp).
+  // The text and kind the main cell of ACoord records, painted in a describing export pass
+  // with the owner's data cursor on its row (and put back).
+  void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
+  // The object data row ARow shows, as the statistics and the copy read it: the adapter's
+  // article when it has a display index, else the row's own number (1 for the first data row);
+  // false for a title row or a row without article.
+  bool NumeroObjetStatistiques(int ARow, uint32_t &ANumero);
+  // One cell as the statistics count it (kind, value, place, group level): what its description
+  // by InfosCelluleExport gives, read from its column alone when the column answers.
+  TValeurStat ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord);
+  // The column's description of a data cell with the row's object (NumeroObjetStatistiques),
+  // placed in ARect; false when the column gives none.
+  bool InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
+  // Hover (liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp).
+  // A hot data cell beyond column 0 framed (overlay bit 3).
+  void CadrerCelluleSurvolee();
+  // The search overlay: the searched column framed over the range, the marker and its label.
+  void DessinerSurcoucheRecherche();
+  // The sizing zone under a client point: 1 row, 2 column, 0 none.
+  uint8_t ZoneDimensionEn(int X, int Y);
 };

@@ -117,7 +117,7 @@ void TVelmoListe::DessinerMarqueDeplacement() {
 }
 
 void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
-  ArreterClignotement();
+  d_->ArreterClignotement();
   if (!d_->FRectsClignotants.empty()) {
     FPhaseClignotement = 0;
     FPasClignotement = 0;
@@ -125,5 +125,5 @@ void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
     d_->FRectsClignotants.clear();
   }
   d_->FRectsClignotants.insert(d_->FRectsClignotants.end(), ARects.begin(), ARects.end());
-  if (!d_->FRectsClignotants.empty()) DemarrerClignotement();
+  if (!d_->FRectsClignotants.empty()) d_->DemarrerClignotement();
 }

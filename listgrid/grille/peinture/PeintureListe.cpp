@@ -184,7 +184,7 @@ void TVelmoListePrive::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W
   }
   if (avecCreation && FModeEdition != 4) FGrille.DessinerLigneCreation();
   canvas->GetBrush()->SetStyle(bsClear);
-  FGrille.PoserBoutonsDebugHtml();
+  FGrille.d_->PoserBoutonsDebugHtml();
 }
 
 void TVelmoListePrive::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
