@@ -7,6 +7,7 @@
 #include "drawing/QvDPI.h"
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/listeselec/QvListeSelec.h"
@@ -68,11 +69,12 @@ TTransparentZoneClick *TListeSelec::ZoneClic(const QString &ANom, const QString 
   auto it = FZonesClic.find(ANom);
   const TClass classe = ClasseDe<TTransparentZoneClick>();
   if (it != FZonesClic.end() &&
-      (!classe || FGrille->ChercherControleDessine(ANom, classe) == it->second.get())) {
+      (!classe || FGrille->Controles().ChercherControleDessine(ANom, classe) == it->second.get())) {
     it->second->SetHint(AHint);
     return it->second.get();
   }
-  TTransparentZoneClick *zone = FGrille->CreerZoneClic(ANom, AHint, dckInnerCells, nullptr);
+  TTransparentZoneClick *zone =
+      FGrille->Controles().CreerZoneClic(ANom, AHint, dckInnerCells, nullptr);
   if (zone)
     FZonesClic[ANom] = ComPtr<TTransparentZoneClick>(zone);
   else
@@ -250,16 +252,16 @@ void TInfoColonneListeSelec::PlacerBoutons(const TypeListe<TypeBoutonCellule> &A
       DeclarerBtnTitrePopup(b.PopupMenu, b.Hint, ClicTitreDe(b.OnClick), nullptr);
       continue;
     }
-    TDrawButton *bouton = g->ChercherBoutonDessine(b.Nom);
+    TDrawButton *bouton = g->Controles().ChercherBoutonDessine(b.Nom);
     if (!bouton && !g->EnExport()) {
       if (b.Glyvon != 0)
-        bouton =
-            g->CreerBoutonCode(b.Nom, b.Glyvon, dckInnerCells, 0, 0, ClicDe(b.OnClick), b.Hint);
+        bouton = g->Controles().CreerBoutonCode(b.Nom, b.Glyvon, dckInnerCells, 0, 0,
+                                                ClicDe(b.OnClick), b.Hint);
       else if (b.Btn3Pts)
-        bouton = g->CreerBoutonPoints(b.Nom, b.Hint, dckInnerCells, ClicDe(b.OnClick));
+        bouton = g->Controles().CreerBoutonPoints(b.Nom, b.Hint, dckInnerCells, ClicDe(b.OnClick));
       else
-        bouton =
-            g->CreerBoutonImage(b.Nom, b.Image5Etats, dckInnerCells, ClicDe(b.OnClick), b.Hint);
+        bouton = g->Controles().CreerBoutonImage(b.Nom, b.Image5Etats, dckInnerCells,
+                                                 ClicDe(b.OnClick), b.Hint);
     }
     if (!bouton) continue;
     const int largeur = bouton->GetLargeur();

@@ -3,6 +3,7 @@
 // check column), the selection caption grey while no box is marked, and what a content leaves
 // behind when another one comes.
 #include "drawing/QvJeuxCouleurs.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/listeselec/QvListeSelec.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -55,5 +56,5 @@ void TListeSelec::OublierContenu() {
   FournisseurLibelleExtraction = nullptr;
   FournisseurLibelleSelection = nullptr;
   FZonesClic.clear();
-  FGrille->SupprimerControlesDessines();
+  FGrille->Controles().SupprimerControlesDessines();
 }

@@ -11,7 +11,7 @@
 #include "html/QvHTMLUtils.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
-#include "listgrid/grille/liste/LiaisonGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/base/ResourceString.h"
@@ -39,7 +39,7 @@ TDrawControl *TQvSkinListe::ControleFixeEn(TPoint APoint, bool AActifSeulement) 
   const TPoint droite = GetOrigineFixedRightCols(), bas = GetOrigineFixedBottomRows();
   for (const ComPtr<TDrawControl> &c : g->GetControlesDessines()) {
     if (!c || !c->GetVisible() || (AActifSeulement && !c->GetEnabled())) continue;
-    const TypeDrawCtrlKind s = g->SurfaceDeControle(c.get());
+    const TypeDrawCtrlKind s = g->Controles().SurfaceDeControle(c.get());
     if (s == dckFixedBottomCells && c->ContientPoint(APoint.X - bas.X, APoint.Y - bas.Y))
       return c.get();
     if (s == dckFixedRightCells && c->ContientPoint(APoint.X - droite.X, APoint.Y - droite.Y))
@@ -49,7 +49,7 @@ TDrawControl *TQvSkinListe::ControleFixeEn(TPoint APoint, bool AActifSeulement) 
 }
 
 TPoint TQvSkinListe::PointControleFixe(TDrawControl *AControle, TPoint APoint) {
-  const TPoint o = GetGrille()->SurfaceDeControle(AControle) == dckFixedBottomCells
+  const TPoint o = GetGrille()->Controles().SurfaceDeControle(AControle) == dckFixedBottomCells
                        ? GetOrigineFixedBottomRows()
                        : GetOrigineFixedRightCols();
   return TPoint{APoint.X - o.X, APoint.Y - o.Y};
@@ -142,7 +142,8 @@ void TQvSkinListe::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
             numero =
                 uint32_t(g->Liaison().ArticleAffiche(uint32_t(cellule.Y - g->GetFixedRows() + 1)));
           if (!col) col = GetFixedBottomCellEnPoint(p, cellule);
-          OnDrawControlClick(this, controle, numero, int(g->SurfaceDeControle(controle)), col);
+          OnDrawControlClick(this, controle, numero,
+                             int(g->Controles().SurfaceDeControle(controle)), col);
         }
       }
     }

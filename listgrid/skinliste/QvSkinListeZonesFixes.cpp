@@ -9,6 +9,7 @@
 #include "drawing/QvDrawControls.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/skinliste/QvSkinListe.h"
@@ -397,7 +398,7 @@ void TQvSkinListe::RedessinerZonesFixes() {
   TVelmoListe *g = GetGrille();
   std::vector<TDrawControl *> controles;
   for (const ComPtr<TDrawControl> &c : g->GetControlesDessines()) {
-    const TypeDrawCtrlKind surface = g->SurfaceDeControle(c.get());
+    const TypeDrawCtrlKind surface = g->Controles().SurfaceDeControle(c.get());
     if (surface == dckFixedBottomCells || surface == dckFixedRightCells)
       controles.push_back(c.get());
   }

@@ -7,6 +7,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 // Title buttons.
 #include "listgrid/grille/liste/ControlesCellule.h"
@@ -255,8 +256,8 @@ void TAbstractInfoColonne::DeclarerBtnTitreAction(const TypeInfoChar &AInfo, con
   if (FBtnTitleAction)
     FBtnTitleAction->SetHint(AHint);
   else
-    FBtnTitleAction = KaldaStringList->CreerBoutonCaractere(QString(), AInfo, dckInnerCells, 0, 0,
-                                                            std::move(AOnClick), AHint);
+    FBtnTitleAction = KaldaStringList->Controles().CreerBoutonCaractere(
+        QString(), AInfo, dckInnerCells, 0, 0, std::move(AOnClick), AHint);
   FBtnTitleAction->SetTexte(ATexte);
   FBtnTitleAction->SetVisible(false);
 }
@@ -269,8 +270,8 @@ void TAbstractInfoColonne::DeclarerBtnTitreParametre(const QString &AHint, TClic
     FBtnTitleParametre->SetHint(hint);
     return;
   }
-  FBtnTitleParametre = KaldaStringList->CreerBoutonCode(QString(), GlypheParametres, dckInnerCells,
-                                                        0, 0, std::move(AOnClick), hint);
+  FBtnTitleParametre = KaldaStringList->Controles().CreerBoutonCode(
+      QString(), GlypheParametres, dckInnerCells, 0, 0, std::move(AOnClick), hint);
   FBtnTitleParametre->SetVisible(false);
 }
 
@@ -282,8 +283,8 @@ void TAbstractInfoColonne::DeclarerBtnTitrePopup(TPopupMenu *APopupMenu, const Q
     FBtnTitlePopupMenu->SetHint(hint);
     return;
   }
-  FBtnTitlePopupMenu = KaldaStringList->CreerBoutonCode(QString(), GlypheOptions, dckInnerCells, 0,
-                                                        0, std::move(AOnClick), hint);
+  FBtnTitlePopupMenu = KaldaStringList->Controles().CreerBoutonCode(
+      QString(), GlypheOptions, dckInnerCells, 0, 0, std::move(AOnClick), hint);
   FBtnTitlePopupMenu->SetPopupMenu(APopupMenu);
   FBtnTitlePopupMenu->SetVisible(false);
 }

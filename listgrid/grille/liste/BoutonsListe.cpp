@@ -28,14 +28,15 @@ THtmlDebugButton::THtmlDebugButton(TVelmoListe *AListe, THtmlDocument *ADocument
       FDocument(ADocument),
       FSource(ASource) {}
 
-void TVelmoListe::PoserBoutonsDebugHtml() {
+void TVelmoListePrive::PoserBoutonsDebugHtml() {
   // The documents painted change from one paint to the next: the last paint's buttons go.
-  for (const ComPtr<TDrawControl> &b : std::exchange(d_->FBoutonsDebugHtml, {}))
-    SupprimerControleDessine(b.get());
+  for (const ComPtr<TDrawControl> &b : std::exchange(FBoutonsDebugHtml, {}))
+    FGrille.SupprimerControleDessine(b.get());
   if (!OptionsLibrairies().debug) return;
-  const int taille = std::min(MisALEchelle(22), d_->FDefaultRowHeight) - MisALEchelle(2);
-  for (const TDocumentHtmlPeint &p : d_->FHtmlPeints) {
-    ComPtr<THtmlDebugButton> b(Creer<THtmlDebugButton>(this, p.Document, p.Source));
+  const int taille =
+      std::min(FGrille.MisALEchelle(22), FDefaultRowHeight) - FGrille.MisALEchelle(2);
+  for (const TVelmoListe::TDocumentHtmlPeint &p : FHtmlPeints) {
+    ComPtr<THtmlDebugButton> b(Creer<THtmlDebugButton>(&FGrille, p.Document, p.Source));
     b->SetPlacement(dckInnerCells);
     b->SetNom(QStringLiteral("DebugHtml"));
     b->SetHint(QvSkinListe_RS_VoirSourceHtml);
@@ -46,18 +47,18 @@ void TVelmoListe::PoserBoutonsDebugHtml() {
     b->OnClick = [this, bouton](TDrawControl *, TShiftState) {
       THtmlDocument *d = bouton->GetDocument();
       // Only a cell's own document still painted takes the edit back.
-      if (d && d != d_->FDocumentHtml.get() && d_->FDocumentsHtml.Contient(d)) {
+      if (d && d != FDocumentHtml.get() && FDocumentsHtml.Contient(d)) {
         OnShowSourceButtonClick(d);
         return;
       }
-      TRect rect = d_->FRectEditeurSource;
+      TRect rect = FRectEditeurSource;
       EditerSourceHtml(bouton->GetSource(), rect, [](const QString &) {});
-      d_->FRectEditeurSource = rect;
+      FRectEditeurSource = rect;
     };
-    InscrireControle(b.get());
+    FGrille.Controles().InscrireControle(b.get());
     b->SetBounds(p.Rect.Right - taille, p.Rect.Top, taille, taille);
     b->SetVisible(true);
-    d_->FBoutonsDebugHtml.push_back(ComPtr<TDrawControl>(b.get()));
+    FBoutonsDebugHtml.push_back(ComPtr<TDrawControl>(b.get()));
     b->AppliquerCouleurFond();
     b->Dessiner(false, b->GetTailleRef());
   }

@@ -96,12 +96,12 @@ void TVelmoListe::FormaterHintHtml(const QString &ATexte, const std::array<TColo
   }
 }
 
-void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
-  if (d_->FGlisserDemarre) return;
+void TVelmoListePrive::HintAuPoint(THintInfo &AInfo) {
+  if (FGlisserDemarre) return;
   const TPoint p = AInfo.CursorPos;
   QString hint;
   // A link or a titled part of an HTML cell; only the first document under the point counts.
-  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
     THtmlContent *touche = nullptr;
     if (!d->HitTest(p.X, p.Y, touche) || !touche) continue;
     for (THtmlContent *c = touche; c; c = c->GetParent()) {
@@ -121,37 +121,37 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
     }
     break;
   }
-  if (hint.isEmpty()) HintZoneDessin(p, hint);
-  const TListCoord cellule = MouseCoord(p.X, p.Y);
-  if (hint.isEmpty() && d_->FListe && cellule.X >= 0 && cellule.Y >= d_->FFixedRows) {
+  if (hint.isEmpty()) FGrille.HintZoneDessin(p, hint);
+  const TListCoord cellule = FGrille.MouseCoord(p.X, p.Y);
+  if (hint.isEmpty() && FListe && cellule.X >= 0 && cellule.Y >= FFixedRows) {
     TypeInfoCumul cumul;
     uint32_t article = 0;
-    if (d_->FListe->OnBoutonCumulHint && InfosCumulLigne(cellule.Y, cumul) &&
+    if (FListe->OnBoutonCumulHint && FGrille.InfosCumulLigne(cellule.Y, cumul) &&
         cumul.FLevel != cumul.FLevelMax) {
       TypeBoutonCumul genre{};
-      if (Peintre().BoutonEnX(cumul, p.X, genre) >= 0 && RecordLigne(cellule.Y, article, false)) {
-        d_->FListe->OnBoutonCumulHint(d_->FListe, article, int(genre), hint);
+      if (FGrille.Peintre().BoutonEnX(cumul, p.X, genre) >= 0 &&
+          FGrille.RecordLigne(cellule.Y, article, false)) {
+        FListe->OnBoutonCumulHint(FListe, article, int(genre), hint);
         AInfo.HintStr = hint;
         return;
       }
     }
-    const bool donne = hint.isEmpty() && (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) &&
-                       d_->FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
-    if (!donne && hint.isEmpty() && (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) &&
-        d_->FListe->SurAccederHint) {
+    const bool donne = hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+                       FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
+    if (!donne && hint.isEmpty() && (FEtatSouris < 1 || FEtatSouris > 4) &&
+        FListe->SurAccederHint) {
       int largeur = 0;
-      TAbstractInfoColonne *col = Colonnes().ColonneAffichee(cellule.X);
-      hint = d_->FListe->SurAccederHint(d_->FListe, cellule.X, cellule.Y - d_->FFixedRows + 1,
-                                        col ? col->Nom : QString(), largeur);
+      TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(cellule.X);
+      hint = FListe->SurAccederHint(FListe, cellule.X, cellule.Y - FFixedRows + 1,
+                                    col ? col->Nom : QString(), largeur);
     }
   }
   // Titles: the owner's hint (its auto-size hint, its titles' hints).
-  if (hint.isEmpty() && d_->FListe && cellule.X >= 0 && cellule.Y >= 0 &&
-      cellule.Y < d_->FFixedRows)
-    d_->FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
-  if (TracePeinture && EnregistrerProceduresCellule(cellule)) {
+  if (hint.isEmpty() && FListe && cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < FFixedRows)
+    FListe->DonnerHintCellule(cellule.X, cellule.Y, hint);
+  if (FGrille.TracePeinture && EnregistrerProceduresCellule(cellule)) {
     QString html = QStringLiteral("<b><u>Liste des proc peinture</b></u><ol>");
-    for (const QString &nom : GetTraceProcedures())
+    for (const QString &nom : FGrille.GetTraceProcedures())
       html += QStringLiteral("<li>%1</li>").arg(EncoderTexteHtml(nom));
     html += QStringLiteral("</ol>");
     int n = 0;
@@ -160,28 +160,27 @@ void TVelmoListe::HintAuPoint(THintInfo &AInfo) {
                               : QStringLiteral("<p>%1</p>").arg(EncoderTexteHtml(hint));
     hint = AjouterMarqueurHtml(avant + html, 0);
   }
-  if (TracePeinture || (d_->FListe && d_->FListe->TableDebugHint))
-    TableDebugCellule(hint, p.X, p.Y, hint);
+  if (FGrille.TracePeinture || (FListe && FListe->TableDebugHint))
+    FGrille.TableDebugCellule(hint, p.X, p.Y, hint);
   AInfo.HintStr = hint;
   AInfo.ReshowTimeout = hint.isEmpty() ? 0 : 400;
 }
 
-bool TVelmoListe::EnregistrerProceduresCellule(TListCoord ACellule) {
-  d_->FTraceProcedures.clear();
-  if (ACellule.X < 0 || ACellule.X >= d_->FColCount || ACellule.Y < 0 ||
-      ACellule.Y >= d_->FRowCount || !Colonnes().ColonneAffichee(ACellule.X))
+bool TVelmoListePrive::EnregistrerProceduresCellule(TListCoord ACellule) {
+  FTraceProcedures.clear();
+  if (ACellule.X < 0 || ACellule.X >= FColCount || ACellule.Y < 0 || ACellule.Y >= FRowCount ||
+      !FGrille.Colonnes().ColonneAffichee(ACellule.X))
     return false;
   TInfosDessin infos;
-  CalculerInfosDessinXY(infos, 1 << 20, 1 << 20);
-  if (d_->FListe && d_->FListe->SurAccederAuPremier)
-    d_->FListe->SurAccederAuPremier(d_->FListe, ACellule);
-  const bool trace = TracePeinture;
-  TracePeinture = true;
-  OuvrirExport(meInfosCell);
-  const TFinEnregistrement fin(*this, trace);
-  const TRect r = CellRect(ACellule.X, ACellule.Y, false);
+  FGrille.CalculerInfosDessinXY(infos, 1 << 20, 1 << 20);
+  if (FListe && FListe->SurAccederAuPremier) FListe->SurAccederAuPremier(FListe, ACellule);
+  const bool trace = FGrille.TracePeinture;
+  FGrille.TracePeinture = true;
+  FGrille.OuvrirExport(meInfosCell);
+  const TFinEnregistrement fin(FGrille, trace);
+  const TRect r = FGrille.CellRect(ACellule.X, ACellule.Y, false);
   TypeInfosCell cellule;
-  d_->FTraceProfondeur = 0;
-  Peintre().PeindreCellule(infos, ACellule.X, cellule, {}, r, ACellule.Y);
-  return !d_->FTraceProcedures.isEmpty();
+  FTraceProfondeur = 0;
+  FGrille.Peintre().PeindreCellule(infos, ACellule.X, cellule, {}, r, ACellule.Y);
+  return !FTraceProcedures.isEmpty();
 }

@@ -64,7 +64,7 @@ void TVelmoListe::ReinitialiserRecherche() {
 }
 
 void TVelmoListe::WndProc(TMessage &Message) {
-  if (TraiterMessageGrille(Message)) return;
+  if (d_->TraiterMessageGrille(Message)) return;
   switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -77,7 +77,7 @@ void TVelmoListe::WndProc(TMessage &Message) {
       return;
     case CM_HINTSHOW:
       TCustomControl::WndProc(Message);
-      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) HintAuPoint(*info);
+      if (auto *info = reinterpret_cast<THintInfo *>(Message.LParam)) d_->HintAuPoint(*info);
       return;
     case WM_TIMER:
       if (Message.WParam == TimerRecherche) {
@@ -88,7 +88,7 @@ void TVelmoListe::WndProc(TMessage &Message) {
         RestaurerEcran();
         return;
       }
-      if (TraiterTimer(Message.WParam)) return;
+      if (d_->TraiterTimer(Message.WParam)) return;
       break;
     case MessageGlisserForce:
       if (TDragControlVelmo *objet = d_->FObjetGlisser) {
@@ -134,36 +134,36 @@ void TVelmoListe::KeyDown(Word &AKey, TShiftState AShift) {
   if (bloc && d_->FListe && d_->FListe->SurSelectionClavier)
     d_->FListe->SurSelectionClavier(d_->FListe);
   if (AShift.Contains(ssCtrl)) {
-    CibleToucheCtrl(AKey, infos, n, t);
-  } else if (CibleTouche(AKey, modeCellule, visibles, n)) {
+    d_->CibleToucheCtrl(AKey, infos, n, t);
+  } else if (d_->CibleTouche(AKey, modeCellule, visibles, n)) {
     AKey = 0;
     return;
   }
-  AllerACibleClavier(AKey, modeCellule, shift, n, t, visibles, infos);
+  d_->AllerACibleClavier(AKey, modeCellule, shift, n, t, visibles, infos);
 }
 
 // With Ctrl: the page keys move within the view, End and Home to the grid's corners, Up and
 // Down scroll the view by one selectable row.
-void TVelmoListe::CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
-                                  TListCoord &AHaut) {
+void TVelmoListePrive::CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                                       TListCoord &AHaut) {
   switch (AKey) {
     case VK_PRIOR:
-      ACible.Y = d_->FHautGauche.Y;
+      ACible.Y = FHautGauche.Y;
       break;
     case VK_NEXT:
       ACible.Y = AInfos.DerniereLigneComplete;
       break;
     case VK_END:
-      ACible = TListCoord{d_->FColCount - 1, d_->FRowCount - 1};
+      ACible = TListCoord{FColCount - 1, FRowCount - 1};
       break;
     case VK_HOME:
-      ACible = TListCoord{d_->FFixedCols, d_->FFixedRows};
+      ACible = TListCoord{FFixedCols, FFixedRows};
       break;
     case VK_UP:
-      LignePrecedente(AHaut);
+      FGrille.LignePrecedente(AHaut);
       break;
     case VK_DOWN:
-      LigneSuivante(AHaut);
+      FGrille.LigneSuivante(AHaut);
       break;
     default:
       break;
@@ -173,35 +173,35 @@ void TVelmoListe::CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCo
 // Without Ctrl: the page keys move by a view, End and Home to the row's or the column's ends,
 // the arrows to the next selectable cell or row (in a tree, to the parent or child); Escape and
 // Delete ask the owner. Whether the key was handled in full.
-bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles,
-                              TListCoord &ACible) {
+bool TVelmoListePrive::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles,
+                                   TListCoord &ACible) {
   switch (AKey) {
     case VK_ESCAPE:
-      if (PeutEditer() && d_->FModeEdition == 4) NotifierSelection();
+      if (FGrille.PeutEditer() && FModeEdition == 4) NotifierSelection();
       break;
     case VK_PRIOR:
-      if (ACible.Y > d_->FFixedRows + AVisibles.Y - 1)
+      if (ACible.Y > FFixedRows + AVisibles.Y - 1)
         ACible.Y -= AVisibles.Y;
       else
-        ACible.Y = d_->FFixedRows;
+        ACible.Y = FFixedRows;
       break;
     case VK_NEXT:
-      if (ACible.Y < d_->FRowCount - 1 - AVisibles.Y)
+      if (ACible.Y < FRowCount - 1 - AVisibles.Y)
         ACible.Y += AVisibles.Y;
       else
-        ACible.Y = d_->FRowCount - 1;
+        ACible.Y = FRowCount - 1;
       break;
     case VK_END:
       if (AModeCellule)
-        ACible.X = d_->FColCount - 1;
+        ACible.X = FColCount - 1;
       else
-        ACible.Y = d_->FRowCount - 1;
+        ACible.Y = FRowCount - 1;
       break;
     case VK_HOME:
       if (AModeCellule)
-        ACible.X = d_->FFixedCols;
+        ACible.X = FFixedCols;
       else
-        ACible.Y = d_->FFixedRows;
+        ACible.Y = FFixedRows;
       break;
     case VK_LEFT:
     case VK_RIGHT:
@@ -209,14 +209,14 @@ bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles
         CibleFlecheCellule(AKey == VK_RIGHT, ACible);
         break;
       }
-      if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetArborescent())
+      if (FInterfaceurListe && FInterfaceurListe->GetArborescent())
         return CibleFlecheArborescente(AKey == VK_RIGHT, ACible);
       break;
     case VK_UP:
-      if (ACible.Y > d_->FFixedRows) LignePrecedente(ACible);
+      if (ACible.Y > FFixedRows) FGrille.LignePrecedente(ACible);
       break;
     case VK_DOWN:
-      if (ACible.Y < d_->FRowCount - 1) LigneSuivante(ACible);
+      if (ACible.Y < FRowCount - 1) FGrille.LigneSuivante(ACible);
       break;
     case VK_DELETE:
       return SupprimerAuClavier();
@@ -226,125 +226,124 @@ bool TVelmoListe::CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles
   return false;
 }
 
-void TVelmoListe::CibleFlecheCellule(bool ADroite, TListCoord &ACible) {
+void TVelmoListePrive::CibleFlecheCellule(bool ADroite, TListCoord &ACible) {
   if (ADroite) {
     TInfosFusion fusion;
-    const int etendue = InfosFusion(ACible, fusion, true) ? std::max(1, fusion.Etendue) : 1;
+    const int etendue = FGrille.InfosFusion(ACible, fusion, true) ? std::max(1, fusion.Etendue) : 1;
     ACible.X += etendue;
   } else {
     // The cell on the left is reached at its merged origin: stepping back by this cell's own
     // span would skip a plain neighbour.
-    ACible = CelluleMaitre(TListCoord{std::max(d_->FFixedCols, ACible.X - 1), ACible.Y});
+    ACible = FGrille.CelluleMaitre(TListCoord{std::max(FFixedCols, ACible.X - 1), ACible.Y});
   }
-  ACible.X = std::clamp(ACible.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
+  ACible.X = std::clamp(ACible.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
 }
 
 // In a tree, Left collapses an expanded group row or goes to the parent, Right expands a
 // collapsible one (the key then handled) or goes to the first child.
-bool TVelmoListe::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
+bool TVelmoListePrive::CibleFlecheArborescente(bool ADroite, TListCoord &ACible) {
   uint32_t article = 0;
-  if (!RecordLigne(ACible.Y, article, true)) return false;
+  if (!FGrille.RecordLigne(ACible.Y, article, true)) return false;
   TypeInfoCumul cumul;
-  const bool groupe = InfosCumulLigne(ACible.Y, cumul);
-  IInterfaceurListe *xi = d_->FInterfaceurListe.get();
+  const bool groupe = FGrille.InfosCumulLigne(ACible.Y, cumul);
+  IInterfaceurListe *xi = FInterfaceurListe.get();
   TIndexXi *index = xi->GetIndexAffichage();
   if (!ADroite) {
     if (groupe && cumul.FEstDeploye) {
-      Liaison().DeployerLigne(cumul, false);
+      FGrille.Liaison().DeployerLigne(cumul, false);
     } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0 && index) {
       const int32_t rang = index->RangDuNumero(parent);
-      if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
+      if (rang > 0) ACible.Y = rang + FFixedRows - 1;
     }
     return false;
   }
   if (groupe && !cumul.FEstDeploye && cumul.EstDeployable()) {
-    Liaison().DeployerLigne(cumul, true);
+    FGrille.Liaison().DeployerLigne(cumul, true);
     return true;
   }
   TNumerosXi enfants;
   xi->GetEnfants(int32_t(article), false, enfants, true);
   if (!enfants.empty() && index) {
     const int32_t rang = index->RangDuNumero(enfants.front());
-    if (rang > 0) ACible.Y = rang + d_->FFixedRows - 1;
+    if (rang > 0) ACible.Y = rang + FFixedRows - 1;
   }
   return false;
 }
 
 // Delete asks to delete the first selected row when the grid allows it and the owner agrees;
 // whether it asked.
-bool TVelmoListe::SupprimerAuClavier() {
-  if (d_->FSelection.Lignes().IsEmpty() && d_->FSelection.Cellules().empty()) return false;
-  TListCoord premiere{d_->FFixedCols, -1};
-  if (!d_->FSelection.Lignes().IsEmpty())
-    premiere.Y = int(int64_t(d_->FSelection.Lignes()[0]) + d_->FFixedRows - 1);
+bool TVelmoListePrive::SupprimerAuClavier() {
+  if (FSelection.Lignes().IsEmpty() && FSelection.Cellules().empty()) return false;
+  TListCoord premiere{FFixedCols, -1};
+  if (!FSelection.Lignes().IsEmpty())
+    premiere.Y = int(int64_t(FSelection.Lignes()[0]) + FFixedRows - 1);
   else
-    premiere.Y = d_->FSelection.Cellules().front().Y;
-  const bool colonneOk =
-      premiere.X >= d_->FFixedCols || d_->FEdTOptions.Contains(AvecSelectionFixedCol);
-  if (!d_->FEdTOptions.Contains(AvecSuppression) || premiere.Y < d_->FFixedRows ||
-      premiere.Y >= d_->FRowCount || !colonneOk ||
-      (d_->FListe && !d_->FListe->RelaiRequeteSuppression(premiere)))
+    premiere.Y = FSelection.Cellules().front().Y;
+  const bool colonneOk = premiere.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
+  if (!FEdTOptions.Contains(AvecSuppression) || premiere.Y < FFixedRows ||
+      premiere.Y >= FRowCount || !colonneOk ||
+      (FListe && !FListe->RelaiRequeteSuppression(premiere)))
     return false;
-  DemanderSuppression(premiere.X, premiere.Y);
+  FGrille.DemanderSuppression(premiere.X, premiere.Y);
   return true;
 }
 
 // The current cell moved to ACible (within the grid), the selection following it (extended with
 // AEtendre), and the view scrolled to show it or to AHaut.
-void TVelmoListe::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre,
-                                     TListCoord ACible, TListCoord AHaut, TListCoord AVisibles,
-                                     const TInfosDessin &AInfos) {
+void TVelmoListePrive::AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre,
+                                          TListCoord ACible, TListCoord AHaut, TListCoord AVisibles,
+                                          const TInfosDessin &AInfos) {
   TListCoord &n = ACible;
   TListCoord &t = AHaut;
-  if (!(n == d_->FCourante)) {
-    n.X = std::clamp(n.X, d_->FFixedCols, std::max(d_->FFixedCols, d_->FColCount - 1));
-    n.Y = std::clamp(n.Y, d_->FFixedRows, std::max(d_->FFixedRows, d_->FRowCount - 1));
+  if (!(n == FCourante)) {
+    n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
+    n.Y = std::clamp(n.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
   }
   auto max = [&] {
-    return HautGaucheMax(TListCoord{d_->FColCount - 1, d_->FRowCount - 1}, AInfos);
+    return FGrille.HautGaucheMax(TListCoord{FColCount - 1, FRowCount - 1}, AInfos);
   };
-  if (n == d_->FCourante) {
+  if (n == FCourante) {
     // Ctrl+Up and Ctrl+Down move only the view: it must scroll even though the current cell
     // stays.
-    if (!(t == d_->FHautGauche)) {
+    if (!(t == FHautGauche)) {
       const TListCoord m = max();
-      DeplacerHautGauche(std::clamp(t.X, d_->FFixedCols, std::max(d_->FFixedCols, m.X)),
-                         std::clamp(t.Y, d_->FFixedRows, std::max(d_->FFixedRows, m.Y)));
+      FGrille.DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
+                                 std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
       AKey = 0;
     }
-    if (CanFocus()) SetFocus();
+    if (FGrille.CanFocus()) FGrille.SetFocus();
     return;
   }
-  if (!EstSelectionnable(n, true)) {
-    DeplacerHautGauche(d_->FFixedCols,
-                       std::clamp(n.Y, d_->FFixedRows, std::max(d_->FFixedRows, max().Y)));
-    DeplacerCourante(d_->FCourante.X, n.Y, true);
+  if (!FGrille.EstSelectionnable(n, true)) {
+    FGrille.DeplacerHautGauche(FFixedCols,
+                               std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max().Y)));
+    FGrille.DeplacerCourante(FCourante.X, n.Y, true);
     AKey = 0;
     return;
   }
-  ReinitialiserRecherche();
-  const bool multi = d_->FEdTOptions.Contains(AvecMultiSelec);
+  FGrille.ReinitialiserRecherche();
+  const bool multi = FEdTOptions.Contains(AvecMultiSelec);
   if (AModeCellule) {
-    if (multi && AEtendre && !d_->FSelection.Cellules().empty())
-      Selection().SelectionnerPlage(d_->FSelection.Cellules().front(), n);
+    if (multi && AEtendre && !FSelection.Cellules().empty())
+      FGrille.Selection().SelectionnerPlage(FSelection.Cellules().front(), n);
     else
-      Selection().SelectionnerCellule(n);
+      FGrille.Selection().SelectionnerCellule(n);
   } else {
-    if (multi && AEtendre && !d_->FSelection.Lignes().IsEmpty())
-      Selection().EtendreLignes(n);
+    if (multi && AEtendre && !FSelection.Lignes().IsEmpty())
+      FGrille.Selection().EtendreLignes(n);
     else
-      Selection().SelectionnerLigne(n);
+      FGrille.Selection().SelectionnerLigne(n);
   }
   if (n.Y < t.Y || n.Y > t.Y + AVisibles.Y - 1) t.Y = n.Y;
   if (n.X < t.X || n.X > t.X + AVisibles.X) t.X = n.X;
-  if (!(t == d_->FHautGauche)) {
+  if (!(t == FHautGauche)) {
     const TListCoord m = max();
-    DeplacerHautGauche(std::clamp(t.X, d_->FFixedCols, std::max(d_->FFixedCols, m.X)),
-                       std::clamp(t.Y, d_->FFixedRows, std::max(d_->FFixedRows, m.Y)));
+    FGrille.DeplacerHautGauche(std::clamp(t.X, FFixedCols, std::max(FFixedCols, m.X)),
+                               std::clamp(t.Y, FFixedRows, std::max(FFixedRows, m.Y)));
   }
-  DeplacerCourante(n.X, n.Y, false);
+  FGrille.DeplacerCourante(n.X, n.Y, false);
   AKey = 0;
-  if (CanFocus()) SetFocus();
+  if (FGrille.CanFocus()) FGrille.SetFocus();
 }
 
 void TVelmoListe::KeyPress(QChar &AChar) {
@@ -402,14 +401,14 @@ void TVelmoListe::KeyPress(QChar &AChar) {
     if (position > 0 && position <= d_->FColCount) colonne = position - 1;
   }
   if (colonne >= 0) {
-    const bool portee = BornerRechercheAuGroupe(depart);
+    const bool portee = d_->BornerRechercheAuGroupe(depart);
     if (portee &&
         (!recherche.Cles() || (recherche.Cles()->Taille() == 0 && !recherche.ClesPartielles())))
-      PreparerClesRecherche(colonne, descendant);
+      d_->PreparerClesRecherche(colonne, descendant);
     if (portee)
       rechercheGrille = recherche.Chercher(
           d_->FTypeCelluleRecherche, d_->FRowCount,
-          [this, colonne](int AJusque) { CompleterClesRecherche(colonne, AJusque); }, resultat);
+          [this, colonne](int AJusque) { d_->CompleterClesRecherche(colonne, AJusque); }, resultat);
   }
   int trouvee = resultat.Index;
   if (rechercheGrille && trouvee >= 0 && descendant)
@@ -432,37 +431,37 @@ void TVelmoListe::KeyPress(QChar &AChar) {
   }
   // The window is made if need be: a grid nobody asked the window of would never end the
   // sequence.
-  DemarrerTimer(TimerRecherche, recherche.Armer());
+  d_->DemarrerTimer(TimerRecherche, recherche.Armer());
   RestaurerEcran();
 }
 
-bool TVelmoListe::BornerRechercheAuGroupe(TListCoord ADepart) {
+bool TVelmoListePrive::BornerRechercheAuGroupe(TListCoord ADepart) {
   uint32_t article = 0;
-  if (!d_->FInterfaceurListe || !RecordLigne(ADepart.Y, article, false)) return true;
-  IInterfaceurListe *xi = d_->FInterfaceurListe.get();
+  if (!FInterfaceurListe || !FGrille.RecordLigne(ADepart.Y, article, false)) return true;
+  IInterfaceurListe *xi = FInterfaceurListe.get();
   TypeInfoCumul cumul;
-  if (InfosCumulLigne(ADepart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
+  if (FGrille.InfosCumulLigne(ADepart.Y, cumul) && cumul.FLevel < cumul.FLevelMax) {
     TNumerosXi enfants;
     xi->GetEnfants(int32_t(article), true, enfants, true);
     TListCoord suivante = ADepart;
-    if (!LigneSuivante(suivante)) return false;
-    d_->FRechercheClavier.Borner(suivante.Y, suivante.Y + int(enfants.size()) - 1);
+    if (!FGrille.LigneSuivante(suivante)) return false;
+    FRechercheClavier.Borner(suivante.Y, suivante.Y + int(enfants.size()) - 1);
   } else if (const int32_t parent = xi->GetParent(int32_t(article)); parent > 0) {
     TIndexXi *index = xi->GetIndexAffichage();
     const int32_t rang = index ? index->RangDuNumero(parent) : 0;
     if (rang > 0) {
       TNumerosXi enfants;
       xi->GetEnfants(parent, true, enfants, true);
-      const int ligneParent = rang + d_->FFixedRows - 1;
-      d_->FRechercheClavier.Borner(ligneParent + 1, ligneParent + int(enfants.size()));
+      const int ligneParent = rang + FFixedRows - 1;
+      FRechercheClavier.Borner(ligneParent + 1, ligneParent + int(enfants.size()));
     }
   }
   return true;
 }
 
-void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
+void TVelmoListePrive::PreparerClesRecherche(int AColonne, bool ADescendant) {
   TypeDrawCell declare = dwDefault;
-  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(AColonne);
+  TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(AColonne);
   // A column that says its cells hold text is searched from the top down to the first row
   // starting with the text: its keys are gathered only that far. Reversed keys need every
   // row first.
@@ -470,20 +469,20 @@ void TVelmoListe::PreparerClesRecherche(int AColonne, bool ADescendant) {
       !EstGenreParValeur(declare)) {
     auto cles = std::make_unique<TClesRecherche>();
     // Room for every row at once: the blocks then add keys without moving the ones made.
-    cles->Reserver(size_t(std::max(0, d_->FRowCount)));
-    d_->FTypeCelluleRecherche = declare;
-    d_->FRechercheClavier.PrendreCles(std::move(cles), true);
+    cles->Reserver(size_t(std::max(0, FRowCount)));
+    FTypeCelluleRecherche = declare;
+    FRechercheClavier.PrendreCles(std::move(cles), true);
   } else {
-    Colonnes().RassemblerClesRecherche(AColonne);
-    if (ADescendant) d_->FRechercheClavier.Cles()->Inverser(size_t(d_->FFixedRows));
+    FGrille.Colonnes().RassemblerClesRecherche(AColonne);
+    if (ADescendant) FRechercheClavier.Cles()->Inverser(size_t(FFixedRows));
   }
 }
 
-void TVelmoListe::CompleterClesRecherche(int ARang, int AJusque) {
-  TClesRecherche &cles = *d_->FRechercheClavier.Cles();
+void TVelmoListePrive::CompleterClesRecherche(int ARang, int AJusque) {
+  TClesRecherche &cles = *FRechercheClavier.Cles();
   const int debut = static_cast<int>(cles.Taille());
-  const int fin = std::min(AJusque, d_->FRowCount) - 1;
+  const int fin = std::min(AJusque, FRowCount) - 1;
   if (fin < debut) return;
   cles.Reserver(static_cast<size_t>(fin) + 1);
-  Colonnes().ParcourirClesColonne(ARang, debut, fin, cles);
+  FGrille.Colonnes().ParcourirClesColonne(ARang, debut, fin, cles);
 }

@@ -70,10 +70,10 @@ void TColonnesGrille::MasquerColonne(int ANumero) {
   if (index < NombreEtendues(FGrille.d_->FLargeursColonnes))
     DeplacerEtendue(FGrille.d_->FLargeursColonnes, index,
                     NombreEtendues(FGrille.d_->FLargeursColonnes) - 1);
-  FGrille.OublierMiseEnPage();
+  FGrille.d_->OublierMiseEnPage();
   FAffichees->Delete(index);
   if (FGrille.d_->FColCount > FAffichees->Count()) FGrille.SetColCount(FAffichees->Count());
-  FGrille.Redessiner();
+  FGrille.d_->Redessiner();
 }
 
 std::vector<TGroupeColonne> &TColonnesGrille::GetGroupesColonnes() {

@@ -212,7 +212,7 @@ void TColonnesGrille::DeplacerColonneAffichee(int ADe, int AVers) {
   // The grid column's width goes with its descriptor.
   if (std::max(ADe, AVers) < NombreEtendues(FGrille.d_->FLargeursColonnes))
     DeplacerEtendue(FGrille.d_->FLargeursColonnes, ADe, AVers);
-  FGrille.OublierMiseEnPage();
+  FGrille.d_->OublierMiseEnPage();
   FGrille.Invalidate();
   if (FGrille.d_->FListe) FGrille.d_->FListe->NotifierColonneDeplacee(ADe, AVers);
 }

@@ -7,6 +7,7 @@
 #include "controls/outils/OutilsControles.h"
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -62,80 +63,88 @@ bool EstDeClasse(TDrawControl *AControle, TClass AClasse) {
 
 }  // namespace
 
-int TVelmoListe::InscrireControle(TDrawControl *AControle) {
+TControlesGrille::TControlesGrille(TVelmoListe &AGrille) : FGrille(AGrille) {}
+
+TControlesGrille::~TControlesGrille() = default;
+
+int TControlesGrille::InscrireControle(TDrawControl *AControle) {
   AControle->OnPeutDessiner = [this](TDrawControl *c) {
-    if (d_->FCanevasExport) return false;
-    if (c->GetListe() != this) return false;
-    if (DeLaGrille(c)) return !d_->FDansRappelListe && !d_->FEnPeinture;
-    return d_->FListe && !d_->FListe->ControlesSuspendus;
+    if (FGrille.d_->FCanevasExport) return false;
+    if (c->GetListe() != &FGrille) return false;
+    if (DeLaGrille(c)) return !FGrille.d_->FDansRappelListe && !FGrille.d_->FEnPeinture;
+    return FGrille.d_->FListe && !FGrille.d_->FListe->ControlesSuspendus;
   };
   AControle->OnActif = [this](TDrawControl *c) {
-    return c->GetListe() == this && !d_->FLectureInfosCellule;
+    return c->GetListe() == &FGrille && !FGrille.d_->FLectureInfosCellule;
   };
   AControle->OnInvalider = [this](TDrawControl *c) {
     if (DeLaGrille(c)) {
-      if (HandleAllocated()) RestaurerEcran();
-    } else if (d_->FListe) {
-      d_->FListe->Invalidate();
+      if (FGrille.HandleAllocated()) FGrille.RestaurerEcran();
+    } else if (FGrille.d_->FListe) {
+      FGrille.d_->FListe->Invalidate();
     }
   };
-  AControle->OnRatioTaille = [this](TDrawControl *) { return d_->FRatioZoomY; };
+  AControle->OnRatioTaille = [this](TDrawControl *) { return FGrille.d_->FRatioZoomY; };
   AControle->OnPolice = [this](TDrawControl *c, TFont *APolice) {
     // Only the canvas the grid paints with carries its fonts; the control's own canvas gets a
     // copy.
-    TCanvas *grille = GetCanvasDessin();
-    const int basTitres = d_->FFixedRows > 0 ? CellRect(0, d_->FFixedRows - 1, false).Bottom : 0;
+    TCanvas *grille = FGrille.GetCanvasDessin();
+    const int basTitres = FGrille.d_->FFixedRows > 0
+                              ? FGrille.CellRect(0, FGrille.d_->FFixedRows - 1, false).Bottom
+                              : 0;
     const bool titre =
         DeLaGrille(c) && c->GetRect().Top < basTitres && !Supports<IControleSansPoliceTitre>(c);
     if (titre) {
-      PoliceGrasse();
+      FGrille.PoliceGrasse();
       if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
-      APolice->SetColor(d_->FCouleurs.TexteTitre);
+      APolice->SetColor(FGrille.d_->FCouleurs.TexteTitre);
     } else {
-      PoliceNormale();
+      FGrille.PoliceNormale();
       if (APolice != grille->GetFont()) APolice->Assign(*grille->GetFont());
       APolice->SetColor(CouleurTexte(true));
     }
   };
-  d_->FControlesDessines.push_back(ComPtr<TDrawControl>(AControle));
-  return static_cast<int>(d_->FControlesDessines.size()) - 1;
+  FControles.push_back(ComPtr<TDrawControl>(AControle));
+  return static_cast<int>(FControles.size()) - 1;
 }
 
-void TVelmoListe::PositionControle(TDrawControl *AControle, TPoint &APoint) {
-  if (!d_->FListe) return;
+void TControlesGrille::PositionControle(TDrawControl *AControle, TPoint &APoint) {
+  if (!FGrille.d_->FListe) return;
   if (AControle->GetPlacement() == dckFixedBottomCells) {
-    APoint.X += d_->FListe->OrigineLignesBas.X;
-    APoint.Y += d_->FListe->OrigineLignesBas.Y;
+    APoint.X += FGrille.d_->FListe->OrigineLignesBas.X;
+    APoint.Y += FGrille.d_->FListe->OrigineLignesBas.Y;
   } else if (AControle->GetPlacement() == dckFixedRightCells) {
-    APoint.X += d_->FListe->OrigineColonnesDroite.X;
-    APoint.Y += d_->FListe->OrigineColonnesDroite.Y;
+    APoint.X += FGrille.d_->FListe->OrigineColonnesDroite.X;
+    APoint.Y += FGrille.d_->FListe->OrigineColonnesDroite.Y;
   }
 }
 
-int TVelmoListe::TailleControleDefaut(int AMarge) const {
+int TControlesGrille::TailleControleDefaut(int AMarge) const {
   static constexpr int Marges[] = {1, 3, 4, 5};
   const int marge = Marges[std::clamp(AMarge, 0, 3)];
-  const int reference = std::min(MisALEchelle(22), Zoome(d_->FDefaultRowHeight)) - MisALEchelle(2);
-  return reference - 2 * MisALEchelle(marge);
+  const int reference =
+      std::min(FGrille.MisALEchelle(22), FGrille.Zoome(FGrille.d_->FDefaultRowHeight)) -
+      FGrille.MisALEchelle(2);
+  return reference - 2 * FGrille.MisALEchelle(marge);
 }
 
-TypeDrawCtrlKind TVelmoListe::SurfaceDeControle(TDrawControl *AControle) {
+TypeDrawCtrlKind TControlesGrille::SurfaceDeControle(TDrawControl *AControle) {
   if (!AControle) return dckInnerCells;
   if (DeLaGrille(AControle))
     return AControle->GetToujoursAlterne() ? dckInnerCellsOverlay : dckInnerCells;
-  if (d_->FListe && d_->FListe->FBitmapLignesBas &&
-      AControle->UtiliseCanvas(d_->FListe->FBitmapLignesBas->GetCanvas()))
+  if (FGrille.d_->FListe && FGrille.d_->FListe->FBitmapLignesBas &&
+      AControle->UtiliseCanvas(FGrille.d_->FListe->FBitmapLignesBas->GetCanvas()))
     return dckFixedBottomCells;
-  if (d_->FListe && d_->FListe->FBitmapColonnesDroite &&
-      AControle->UtiliseCanvas(d_->FListe->FBitmapColonnesDroite->GetCanvas()))
+  if (FGrille.d_->FListe && FGrille.d_->FListe->FBitmapColonnesDroite &&
+      AControle->UtiliseCanvas(FGrille.d_->FListe->FBitmapColonnesDroite->GetCanvas()))
     return dckFixedRightCells;
   return dckInnerCells;
 }
 
-void TVelmoListe::PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule,
-                                        TRect &ARect, int AAlignVertical, bool AAvecMarge,
-                                        int AAlignHorizontal) {
-  const int m4 = MisALEchelle(4);
+void TControlesGrille::PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule,
+                                             TRect &ARect, int AAlignVertical, bool AAvecMarge,
+                                             int AAlignHorizontal) {
+  const int m4 = FGrille.MisALEchelle(4);
   const int mh = AAvecMarge ? m4 : AControle->GetAvecMarge() ? m4 / 2 : 0;
   const int minimum = TailleControleDefaut(3);
   if (AControle->GetLargeur() < minimum) AControle->SetLargeur(minimum);
@@ -173,81 +182,88 @@ void TVelmoListe::PlacerControleDessine(TDrawControl *AControle, const TRect &AR
   AControle->SetPosition(ARect.TopLeft());
 }
 
-void TVelmoListe::DessinerControleCellule(TDrawControl *AControle, const TRect &ARect,
-                                          int AAlignVertical, int AAlignHorizontal) {
+void TControlesGrille::DessinerControleCellule(TDrawControl *AControle, const TRect &ARect,
+                                               int AAlignVertical, int AAlignHorizontal) {
   if (!AControle) return;
   TRect place;
   PlacerControleDessine(AControle, ARect, place, AAlignVertical, false, AAlignHorizontal);
   // While the grid paints, the control's own repaint is held back: it draws here, on the
   // canvas the paint fills, pressed when it is.
-  if (d_->FCanevasExport) return;
+  if (FGrille.d_->FCanevasExport) return;
   AControle->AppliquerCouleurFond();
   AControle->Dessiner(AControle->GetAppuye(), AControle->GetTailleRef());
 }
 
-TDrawControl *TVelmoListe::ChercherControleDessine(const QString &AName, TClass AClasse) {
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
+TDrawControl *TControlesGrille::ChercherControleDessine(const QString &AName, TClass AClasse) {
+  for (const ComPtr<TDrawControl> &c : FControles)
     if (c->GetNom() == AName && EstDeClasse(c.get(), AClasse)) return c.get();
   return nullptr;
 }
 
-TDrawButton *TVelmoListe::ChercherBoutonDessine(const QString &AName) {
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
+TDrawButton *TControlesGrille::ChercherBoutonDessine(const QString &AName) {
+  for (const ComPtr<TDrawControl> &c : FControles)
     if (auto *b = dynamic_cast<TDrawButton *>(c.get()); b && b->GetNom() == AName) return b;
   return nullptr;
 }
 
-void TVelmoListe::SupprimerControlesDeClasse(TClass AClasse) {
-  for (size_t i = d_->FControlesDessines.size(); i-- > 0;)
-    if (i < d_->FControlesDessines.size() && EstDeClasse(d_->FControlesDessines[i].get(), AClasse))
-      SupprimerControleDessine(d_->FControlesDessines[i].get());
+void TControlesGrille::SupprimerControleDessine(TDrawControl *AControle) {
+  if (FGrille.d_->FControleSurvole == AControle) FGrille.d_->FControleSurvole = nullptr;
+  if (FControleCapture == AControle) FControleCapture = nullptr;
+  std::erase_if(FControles,
+                [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
 }
 
-void TVelmoListe::SupprimerControlesDessines() {
-  while (!d_->FControlesDessines.empty())
-    SupprimerControleDessine(d_->FControlesDessines.back().get());
+void TControlesGrille::SupprimerControlesDeClasse(TClass AClasse) {
+  for (size_t i = FControles.size(); i-- > 0;)
+    if (i < FControles.size() && EstDeClasse(FControles[i].get(), AClasse))
+      SupprimerControleDessine(FControles[i].get());
 }
 
-bool TVelmoListe::ListeDeroulanteOuverte() {
+void TControlesGrille::SupprimerControlesDessines() {
+  while (!FControles.empty()) SupprimerControleDessine(FControles.back().get());
+}
+
+bool TControlesGrille::ListeDeroulanteOuverte() {
   return FListeDeroulante && FListeDeroulante->GetListBox() &&
          FListeDeroulante->GetListBox()->GetVisible();
 }
 
-TDrawControl *TVelmoListe::ControleDessineEn(int X, int Y) {
+TDrawControl *TControlesGrille::ControleDessineEn(int X, int Y) {
   // The last registered is drawn last, over the others: it answers first.
-  for (size_t i = d_->FControlesDessines.size(); i-- > 0;) {
-    TDrawControl *c = d_->FControlesDessines[i].get();
+  for (size_t i = FControles.size(); i-- > 0;) {
+    TDrawControl *c = FControles[i].get();
     // The owner's bottom rows and right columns place theirs in their own bitmaps' space.
-    if (c->GetListe() == this && DeLaGrille(c) && c->PointDans(X, Y)) return c;
+    if (c->GetListe() == &FGrille && DeLaGrille(c) && c->PointDans(X, Y)) return c;
   }
   return nullptr;
 }
 
-bool TVelmoListe::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+bool TControlesGrille::SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X,
+                                              int Y) {
   TDrawControl *c = ControleDessineEn(X, Y);
   if (!c || !c->GetEnabled()) return false;
   // Only the left button presses a control; another button on it is lost to the cells too.
   if (AButton != mbLeft) return true;
   // A held reference: the press may remove the control.
   ComPtr<TDrawControl> garde(c);
-  d_->FControleCapture = c;
+  FControleCapture = c;
   c->MouseDown(AButton, AShift, X, Y);
   return true;
 }
 
-void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
+void TControlesGrille::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
   TDrawControl *c = ControleDessineEn(X, Y);
   // While a press is held only the pressed control is hot, and only over it.
-  if (d_->FControleCapture && c != d_->FControleCapture) c = nullptr;
-  if (c != d_->FControleSurvole) {
-    if (d_->FControleSurvole) {
-      ComPtr<TDrawControl> ancien(d_->FControleSurvole);
-      d_->FControleSurvole = nullptr;
+  if (FControleCapture && c != FControleCapture) c = nullptr;
+  if (c != FGrille.d_->FControleSurvole) {
+    if (FGrille.d_->FControleSurvole) {
+      ComPtr<TDrawControl> ancien(FGrille.d_->FControleSurvole);
+      FGrille.d_->FControleSurvole = nullptr;
       ancien->MouseLeave();
       // Drawn again in its normal look.
       ancien->Redessiner();
     }
-    d_->FControleSurvole = c;
+    FGrille.d_->FControleSurvole = c;
     if (c) c->MouseEnter();
   }
   if (c) {
@@ -256,13 +272,14 @@ void TVelmoListe::SourisDeplaceeControle(TShiftState AShift, int X, int Y) {
   }
 }
 
-bool TVelmoListe::SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  TDrawControl *c = d_->FControleCapture;
-  d_->FControleCapture = nullptr;
+bool TControlesGrille::SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X,
+                                              int Y) {
+  TDrawControl *c = FControleCapture;
+  FControleCapture = nullptr;
   if (!c) return false;
   ComPtr<TDrawControl> garde(c);
   if (c->GetAppuye() && c->PointDans(X, Y))
-    ClicControleDessine(c, AShift, X, Y);
+    FGrille.d_->ClicControleDessine(c, AShift, X, Y);
   else
     c->MouseUp(AButton, AShift, X, Y);
   return true;
@@ -279,9 +296,9 @@ void TVelmoListe::AfficherNotice(const QString &AMessage) {
 }
 
 bool TVelmoListe::NoticeAffichee() {
-  return ToastGrilleVisible();
+  return d_->ToastGrilleVisible();
 }
 
 void TVelmoListe::MasquerNotice() {
-  MasquerToastGrille();
+  d_->MasquerToastGrille();
 }

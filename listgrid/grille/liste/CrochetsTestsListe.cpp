@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 
@@ -140,4 +141,8 @@ bool TCrochetsTestsListe::DansRappelListe(const TVelmoListe &AGrille) {
 
 void TCrochetsTestsListe::SimulerEditeurOuvert(TVelmoListe &AGrille, bool AOuvert) {
   AGrille.d_->FEditeurOuvert = AOuvert;
+}
+
+TAutoCloseListBoxAbstractLinker &TCrochetsTestsListe::ListeDeroulante(TVelmoListe &AGrille) {
+  return AGrille.Controles().ListeDeroulante();
 }

@@ -15,6 +15,7 @@
 class TCanvasExportCSV;
 class TDragControlVelmo;
 class TDrawControl;
+class TAutoCloseListBoxAbstractLinker;
 class TVelmoListe;
 struct TypeInfosCell;
 
@@ -69,4 +70,6 @@ struct TCrochetsTestsListe {
   static bool DansRappelListe(const TVelmoListe &AGrille);
   // An in-place editor open, without its window: scrolling and hover hold still.
   static void SimulerEditeurOuvert(TVelmoListe &AGrille, bool AOuvert);
+  // The hosted controls' drop-down list, made as the first combo makes it, without a combo.
+  static TAutoCloseListBoxAbstractLinker &ListeDeroulante(TVelmoListe &AGrille);
 };

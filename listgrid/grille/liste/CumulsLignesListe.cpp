@@ -8,37 +8,37 @@
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 
-TCleCumulsLignes TVelmoListe::CleCumulsLignes() const {
+TCleCumulsLignes TVelmoListePrive::CleCumulsLignes() {
   TCleCumulsLignes cle;
-  cle.Lignes = d_->FRowCount;
-  cle.Fixes = d_->FFixedRows;
-  cle.Zoom = d_->FZoom;
-  cle.ChiffreZoome = d_->hauteurChiffreZoome_;
-  cle.ChiffreBase = d_->hauteurChiffreBase_;
-  cle.Defaut = d_->FDefaultRowHeight;
-  cle.VersionHauteurs = d_->FVersionHauteurs;
-  cle.Liste = d_->FListe;
-  if (d_->FListe) {
-    cle.Recherche = d_->FListe->RechercheAffichee();
-    cle.VersionMasquees = d_->FListe->VersionLignesMasquees();
+  cle.Lignes = FRowCount;
+  cle.Fixes = FFixedRows;
+  cle.Zoom = FZoom;
+  cle.ChiffreZoome = hauteurChiffreZoome_;
+  cle.ChiffreBase = hauteurChiffreBase_;
+  cle.Defaut = FDefaultRowHeight;
+  cle.VersionHauteurs = FVersionHauteurs;
+  cle.Liste = FListe;
+  if (FListe) {
+    cle.Recherche = FListe->RechercheAffichee();
+    cle.VersionMasquees = FListe->VersionLignesMasquees();
   }
   return cle;
 }
 
-const TCumulsHauteurs &TVelmoListe::CumulsLignes() const {
-  if (const TCleCumulsLignes cle = CleCumulsLignes(); !(cle == d_->FCleCumuls)) {
-    const int fixes = std::clamp(d_->FFixedRows, 0, d_->FRowCount);
-    d_->FCumulsLignes.Construire(d_->FRowCount - fixes,
-                                 [&](int i) { return HauteurLigne(fixes + i); });
-    d_->FCleCumuls = cle;
+const TCumulsHauteurs &TVelmoListePrive::CumulsLignes() {
+  if (const TCleCumulsLignes cle = CleCumulsLignes(); !(cle == FCleCumuls)) {
+    const int fixes = std::clamp(FFixedRows, 0, FRowCount);
+    FCumulsLignes.Construire(FRowCount - fixes,
+                             [&](int i) { return FGrille.HauteurLigne(fixes + i); });
+    FCleCumuls = cle;
   }
-  return d_->FCumulsLignes;
+  return FCumulsLignes;
 }
 
-void TVelmoListe::SuivreHauteurLigne(int ALigne) {
+void TVelmoListePrive::SuivreHauteurLigne(int ALigne) {
   // Sums that no longer hold are built again at the next question anyway.
-  if (!(CleCumulsLignes() == d_->FCleCumuls) || ALigne < d_->FFixedRows) return;
-  d_->FCumulsLignes.Modifier(ALigne - d_->FFixedRows, HauteurLigne(ALigne));
+  if (!(CleCumulsLignes() == FCleCumuls) || ALigne < FFixedRows) return;
+  FCumulsLignes.Modifier(ALigne - FFixedRows, FGrille.HauteurLigne(ALigne));
 }
 
 int64_t TVelmoListe::HauteurCumulee(int ADebut, int AFin, int ALargeurTrait) const {
@@ -55,7 +55,7 @@ int64_t TVelmoListe::HauteurCumulee(int ADebut, int AFin, int ALargeurTrait) con
     const int h = Zoome(d_->FDefaultRowHeight);
     return total + (h > 0 ? int64_t(a - de) * (h + ALargeurTrait) : 0);
   }
-  const TCumulsHauteurs &c = CumulsLignes();
+  const TCumulsHauteurs &c = d_->CumulsLignes();
   return total + c.Somme(a, ALargeurTrait) - c.Somme(de, ALargeurTrait);
 }
 
@@ -67,5 +67,5 @@ int TVelmoListe::LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const {
     if (h <= 0) return d_->FRowCount;
     return int(std::min<int64_t>(fixes + decalage / (h + ALargeurTrait), d_->FRowCount));
   }
-  return fixes + CumulsLignes().IndexAuDecalage(decalage, ALargeurTrait);
+  return fixes + d_->CumulsLignes().IndexAuDecalage(decalage, ALargeurTrait);
 }

@@ -204,16 +204,16 @@ void TVelmoListe::TableDebugCellule(const QString &AHint, int X, int Y, QString 
   ASortie = AjouterMarqueurHtml(h + t + QStringLiteral("</table>"), 0);
 }
 
-void TVelmoListe::AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource) {
+void TVelmoListePrive::AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource) {
   if (!ADocument) return;
   ADocument->SetHTMLString(ASource);
-  Invalidate();
+  FGrille.Invalidate();
 }
 
-void TVelmoListe::OnShowSourceButtonClick(THtmlDocument *ADocument) {
+void TVelmoListePrive::OnShowSourceButtonClick(THtmlDocument *ADocument) {
   if (!ADocument) return;
   EditerSourceHtml(
-      ADocument->HTMLString(), d_->FRectEditeurSource,
+      ADocument->HTMLString(), FRectEditeurSource,
       [this, ADocument](const QString &AHtml) { AppliquerSourceHtml(ADocument, AHtml); });
 }
 
@@ -227,23 +227,23 @@ std::unique_ptr<TDbgCommandList> TVelmoListe::GetCommandesDebug() {
   liste->AddCommand(QStringLiteral("Désactiver espion structure peintures"), espion, 0, nullptr);
   liste->AddCommand(
       QStringLiteral("ClampInView pire cellule"),
-      [this](const TDbgCommand &) { ClampInViewPireCellule(); }, 0, nullptr);
+      [this](const TDbgCommand &) { d_->ClampInViewPireCellule(); }, 0, nullptr);
   return liste;
 }
 
-void TVelmoListe::ClampInViewPireCellule() {
-  TracePeinture = true;
-  d_->FTraceMax = 0;
-  d_->FTraceCelluleMax = TListCoord{-1, -1};
-  if (d_->FListe && d_->FListe->SurExportDebug) d_->FListe->SurExportDebug(d_->FListe);
-  const TListCoord pire = d_->FTraceCelluleMax;
-  if (pire.X < 0 || pire.Y < d_->FFixedRows || pire.Y >= d_->FRowCount) return;
-  MontrerCellule(pire);
-  Selection().SelectionnerLigne(pire);
+void TVelmoListePrive::ClampInViewPireCellule() {
+  FGrille.TracePeinture = true;
+  FTraceMax = 0;
+  FTraceCelluleMax = TListCoord{-1, -1};
+  if (FListe && FListe->SurExportDebug) FListe->SurExportDebug(FListe);
+  const TListCoord pire = FTraceCelluleMax;
+  if (pire.X < 0 || pire.Y < FFixedRows || pire.Y >= FRowCount) return;
+  FGrille.MontrerCellule(pire);
+  FGrille.Selection().SelectionnerLigne(pire);
 }
 
-QString TVelmoListe::TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes,
-                                        bool AAffichees, int &ARang) {
+QString TVelmoListePrive::TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes,
+                                             bool AAffichees, int &ARang) {
   if (AColonnes.empty()) return QString();
   QString t = QStringLiteral(
       "<table border=\"1\"><tr><th>Rang</th><th>Numero</th><th>Nom</th><th>Long</th>"
@@ -251,14 +251,16 @@ QString TVelmoListe::TableDebugColonnes(const std::vector<TAbstractInfoColonne *
       "<th>BtnPop</th><th>BtnAct</th><th>BtnPrm</th><th>Rect</th></tr>");
   for (TAbstractInfoColonne *col : AColonnes) {
     const int rang = ARang++;
-    const bool fixe = rang <= d_->FFixedCols;
+    const bool fixe = rang <= FFixedCols;
     QString style;
     if (col->ToujoursVisible)
       style = QStringLiteral("color: red;");
     else if (fixe)
       style = QStringLiteral("color: %1;")
-                  .arg(CouleurVersHtml(CouleurTexteCellule(TListEdTDrawState{gdFixed}, clNone)));
-    const TColor fond = CouleurFondCellule(fixe ? TListEdTDrawState{gdFixed} : TListEdTDrawState{});
+                  .arg(CouleurVersHtml(
+                      FGrille.CouleurTexteCellule(TListEdTDrawState{gdFixed}, clNone)));
+    const TColor fond =
+        FGrille.CouleurFondCellule(fixe ? TListEdTDrawState{gdFixed} : TListEdTDrawState{});
     QString classe = NomClasseDebug(*col);
     const int i = classe.indexOf(QStringLiteral("TInfoColonne"), 0, Qt::CaseInsensitive);
     if (i >= 0) classe.remove(i, 12);
@@ -298,9 +300,9 @@ std::unique_ptr<TypeDicoDebug> TVelmoListe::GetInfosDebug() {
       if (std::find(affichees.begin(), affichees.end(), col) == affichees.end())
         autres.push_back(col);
     dico->AppendOrSetValueDbg(dgInfosColonnes, QStringLiteral("Triées visibles<br>") +
-                                                   TableDebugColonnes(affichees, true, rang));
+                                                   d_->TableDebugColonnes(affichees, true, rang));
     dico->AppendOrSetValueDbg(dgInfosColonnes, QStringLiteral("Triées toutes<br>") +
-                                                   TableDebugColonnes(autres, false, rang));
+                                                   d_->TableDebugColonnes(autres, false, rang));
   } else {
     dico->AppendOrSetValueDbg(
         dgRecommande,

@@ -32,7 +32,7 @@ void TVelmoListe::DeplacerHautGauche(int ALeft, int ATop) {
   const TListCoord ancien = d_->FHautGauche;
   d_->FHautGauche = nouveau;
   TopLeftMoved(ancien, nouveau);
-  Redessiner();
+  d_->Redessiner();
   TopLeftChanged();
 }
 
@@ -177,7 +177,7 @@ void TVelmoListe::ChangerZoom(int ADelta) {
     d_->hauteurChiffreBase_ = base.cy > 0 ? base.cy : 1;
     d_->FRatioZoomY = double(d_->hauteurChiffreZoome_) / d_->hauteurChiffreBase_;
     d_->FRatioZoomX = base.cx > 0 ? zoome.cx * d_->FRatioZoomY / base.cx : 1.0;
-    Redessiner();
+    d_->Redessiner();
   }
   if (d_->FListe) d_->FListe->MasquerListeDeroulante();
 }
@@ -194,7 +194,7 @@ void TVelmoListe::ReinitialiserZoom(bool ARepeindre) {
   d_->hauteurChiffreZoome_ = d_->hauteurChiffreBase_ = 1;
   MesurerChiffre();
   d_->FLargeurBoutonNiveau = (GetMargeTexte() + d_->FTailleChiffre.cy) * 2;
-  if (ARepeindre) Redessiner();
+  if (ARepeindre) d_->Redessiner();
 }
 
 void TVelmoListe::PoliceNormale() {

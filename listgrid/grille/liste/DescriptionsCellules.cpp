@@ -27,7 +27,7 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   TInfosFusion fusion;
   const bool secondaire = InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X;
   if (!ACell.Initialized() || plusProfond) {
-    InfosCelluleStatistiques(ACoord.X, ACoord.Y, ACell, rect);
+    d_->InfosCelluleStatistiques(ACoord.X, ACoord.Y, ACell, rect);
     if (secondaire) ACell = TypeInfosCell{};
   }
   // Only the main cell of a merged cell reports; the others stay undescribed.
@@ -59,11 +59,12 @@ void TVelmoListe::InfosCelluleExport(const TInfosDessin &, TListCoord ACoord, Ty
   ACell.Level = niveau;
 }
 
-void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte) {
+void TVelmoListePrive::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte) {
   AType = dwDefault;
   ATexte.clear();
-  if (!Colonnes().ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= d_->FRowCount) return;
-  OuvrirExport(meCalcInfoCell);
+  if (!FGrille.Colonnes().ColonneAffichee(ACoord.X) || ACoord.Y < 0 || ACoord.Y >= FRowCount)
+    return;
+  FGrille.OuvrirExport(meCalcInfoCell);
   // The data cursor goes back where it was and the pass closes, whatever the painting does.
   struct TFin {
     TVelmoListe &g;
@@ -73,21 +74,22 @@ void TVelmoListe::TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QSt
         g.d_->FListe->SurRestaurerPointeurs(g.d_->FListe);
       g.FermerExport();
     }
-  } fin{*this, d_->FListe != nullptr};
-  if (d_->FListe) {
-    if (d_->FListe->SurSauverPointeurs) d_->FListe->SurSauverPointeurs(d_->FListe);
-    if (d_->FListe->SurAccederAuPremier) d_->FListe->SurAccederAuPremier(d_->FListe, ACoord);
+  } fin{FGrille, FListe != nullptr};
+  if (FListe) {
+    if (FListe->SurSauverPointeurs) FListe->SurSauverPointeurs(FListe);
+    if (FListe->SurAccederAuPremier) FListe->SurAccederAuPremier(FListe, ACoord);
   }
-  const TListCoord maitre = CelluleMaitre(ACoord);
+  const TListCoord maitre = FGrille.CelluleMaitre(ACoord);
   TInfosFusion fusion;
-  const int largeur =
-      InfosFusion(ACoord, fusion, true) ? fusion.Rect.Width() : LargeurColonne(maitre.X);
-  const int h = HauteurLigne(ACoord.Y) > 0 ? HauteurLigne(ACoord.Y) : d_->FDefaultRowHeight;
+  const int largeur = FGrille.InfosFusion(ACoord, fusion, true) ? fusion.Rect.Width()
+                                                                : FGrille.LargeurColonne(maitre.X);
+  const int h =
+      FGrille.HauteurLigne(ACoord.Y) > 0 ? FGrille.HauteurLigne(ACoord.Y) : FDefaultRowHeight;
   const TRect zone = Rect(0, 0, largeur, h);
-  PreparerCelluleExport(zone);
-  DrawCell(maitre.X, ACoord.Y, zone, TListEdTDrawState{});
-  ATexte = GetTexteExport();
-  AType = d_->FCanevasExport ? d_->FCanevasExport->InfoCell().FDrawCell : dwDefault;
+  FGrille.PreparerCelluleExport(zone);
+  FGrille.DrawCell(maitre.X, ACoord.Y, zone, TListEdTDrawState{});
+  ATexte = FGrille.GetTexteExport();
+  AType = FCanevasExport ? FCanevasExport->InfoCell().FDrawCell : dwDefault;
 }
 
 int TVelmoListe::LargeurElements(const TypeInfosCell &ACell) {

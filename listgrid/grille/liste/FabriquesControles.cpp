@@ -2,6 +2,7 @@
 // bottom rows and right columns.
 #include "controls/listes/QvListBox.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -21,29 +22,29 @@ TypeInfoChar CaractereSimple(TypeCodeChar ACode) {
 }  // namespace
 
 template <class T>
-T *TVelmoListe::NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName,
-                                const QString &AHint) {
+T *TControlesGrille::NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName,
+                                     const QString &AHint) {
   TCanvas *principal = nullptr;
   TCanvas *alterne = nullptr;
   switch (ASurface) {
     case dckInnerCells:
     case dckInnerCellsOverlay:
-      principal = d_->FBitmapHorsEcran->GetCanvas();
-      alterne = GetCanvas();
+      principal = FGrille.d_->FBitmapHorsEcran->GetCanvas();
+      alterne = FGrille.GetCanvas();
       break;
     case dckFixedBottomCells:
     case dckFixedRightCells:
-      if (!d_->FListe) return nullptr;
-      principal = (ASurface == dckFixedBottomCells ? d_->FListe->BitmapLignesBas()
-                                                   : d_->FListe->BitmapColonnesDroite())
+      if (!FGrille.d_->FListe) return nullptr;
+      principal = (ASurface == dckFixedBottomCells ? FGrille.d_->FListe->BitmapLignesBas()
+                                                   : FGrille.d_->FListe->BitmapColonnesDroite())
                       ->GetCanvas();
-      alterne = d_->FListe->GetCanvas();
+      alterne = FGrille.d_->FListe->GetCanvas();
       break;
     default:
       return nullptr;
   }
   ComPtr<T> c(
-      Creer<T>(this, CurseurControle, ASurface == dckInnerCellsOverlay, alterne, principal));
+      Creer<T>(&FGrille, CurseurControle, ASurface == dckInnerCellsOverlay, alterne, principal));
   c->SetPlacement(ASurface);
   c->SetNom(AName);
   c->SetHint(AHint);
@@ -51,9 +52,9 @@ T *TVelmoListe::NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName,
   return c.get();
 }
 
-TDrawButton *TVelmoListe::CreerBoutonImage(const QString &AName, const QString &AImage,
-                                           TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                           const QString &AHint) {
+TDrawButton *TControlesGrille::CreerBoutonImage(const QString &AName, const QString &AImage,
+                                                TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
+                                                const QString &AHint) {
   TCellButton *b = NouveauControle<TCellButton>(ASurface, AName, AHint);
   if (!b) return nullptr;
   b->ChargerImageRessource(AImage);
@@ -61,8 +62,9 @@ TDrawButton *TVelmoListe::CreerBoutonImage(const QString &AName, const QString &
   return b;
 }
 
-TDrawGroupButtons *TVelmoListe::CreerBoutonsGroupes(const QString &AName, TypeDrawCtrlKind ASurface,
-                                                    TDrawClickEvent AOnClick) {
+TDrawGroupButtons *TControlesGrille::CreerBoutonsGroupes(const QString &AName,
+                                                         TypeDrawCtrlKind ASurface,
+                                                         TDrawClickEvent AOnClick) {
   TCellGroupedButton *b = NouveauControle<TCellGroupedButton>(ASurface, AName, QString());
   if (!b) return nullptr;
   b->SetHauteur(TailleControleDefaut(0));
@@ -70,7 +72,8 @@ TDrawGroupButtons *TVelmoListe::CreerBoutonsGroupes(const QString &AName, TypeDr
   return b;
 }
 
-TDrawZoneRects *TVelmoListe::CreerZonesRects(TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick) {
+TDrawZoneRects *TControlesGrille::CreerZonesRects(TypeDrawCtrlKind ASurface,
+                                                  TDrawClickEvent AOnClick) {
   TDrawZoneRects *z = NouveauControle<TDrawZoneRects>(ASurface, QString(), QString());
   if (!z) return nullptr;
   z->SetHauteur(TailleControleDefaut(0));
@@ -78,16 +81,20 @@ TDrawZoneRects *TVelmoListe::CreerZonesRects(TypeDrawCtrlKind ASurface, TDrawCli
   return z;
 }
 
-TDrawCombobox *TVelmoListe::CreerComboBox(const QString &AName, const QString &AHint,
-                                          TypeDrawCtrlKind ASurface,
-                                          TDrawComboChangeEvent AOnChange) {
-  TCellComboBox *c = NouveauControle<TCellComboBox>(ASurface, AName, AHint);
-  if (!c) return nullptr;
+TAutoCloseListBoxAbstractLinker &TControlesGrille::ListeDeroulante() {
   if (!FListeDeroulante) {
     FListeDeroulante = std::make_unique<TAutoCloseListBoxAbstractLinker>();
-    FListeDeroulante->CreateControl(this);
+    FListeDeroulante->CreateControl(&FGrille);
   }
-  c->SetListeDeroulante(FListeDeroulante.get());
+  return *FListeDeroulante;
+}
+
+TDrawCombobox *TControlesGrille::CreerComboBox(const QString &AName, const QString &AHint,
+                                               TypeDrawCtrlKind ASurface,
+                                               TDrawComboChangeEvent AOnChange) {
+  TCellComboBox *c = NouveauControle<TCellComboBox>(ASurface, AName, AHint);
+  if (!c) return nullptr;
+  c->SetListeDeroulante(&ListeDeroulante());
   c->OnChange = std::move(AOnChange);
   // The list opens in the grid's coordinates: an area of the owner first adds its origin.
   if (ASurface == dckFixedBottomCells || ASurface == dckFixedRightCells)
@@ -97,25 +104,26 @@ TDrawCombobox *TVelmoListe::CreerComboBox(const QString &AName, const QString &A
   return c;
 }
 
-TDrawButton *TVelmoListe::CreerBoutonCodes(const QString &AName, TypeCodeChar ACode,
-                                           TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                                           TDrawClickEvent AOnClick, const QString &AHint,
-                                           TypeCodeChar ACodeBas) {
+TDrawButton *TControlesGrille::CreerBoutonCodes(const QString &AName, TypeCodeChar ACode,
+                                                TypeDrawCtrlKind ASurface, int ALargeur,
+                                                int AHauteur, TDrawClickEvent AOnClick,
+                                                const QString &AHint, TypeCodeChar ACodeBas) {
   return CreerBouton(AName, CaractereSimple(ACode), ASurface, ALargeur, AHauteur,
                      std::move(AOnClick), AHint, CaractereSimple(ACodeBas));
 }
 
-TDrawButton *TVelmoListe::CreerBoutonCode(const QString &AName, TypeCodeChar ACode,
-                                          TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                                          TDrawClickEvent AOnClick, const QString &AHint) {
+TDrawButton *TControlesGrille::CreerBoutonCode(const QString &AName, TypeCodeChar ACode,
+                                               TypeDrawCtrlKind ASurface, int ALargeur,
+                                               int AHauteur, TDrawClickEvent AOnClick,
+                                               const QString &AHint) {
   return CreerBoutonCodes(AName, ACode, ASurface, ALargeur, AHauteur, std::move(AOnClick), AHint,
                           0);
 }
 
-TDrawButton *TVelmoListe::CreerBouton(const QString &AName, const TypeInfoChar &ACaractere,
-                                      TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                                      TDrawClickEvent AOnClick, const QString &AHint,
-                                      const TypeInfoChar &ACaractereBas) {
+TDrawButton *TControlesGrille::CreerBouton(const QString &AName, const TypeInfoChar &ACaractere,
+                                           TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
+                                           TDrawClickEvent AOnClick, const QString &AHint,
+                                           const TypeInfoChar &ACaractereBas) {
   TCellButton *b = NouveauControle<TCellButton>(ASurface, AName, AHint);
   if (!b) return nullptr;
   const int defaut = TailleControleDefaut(1);
@@ -125,16 +133,18 @@ TDrawButton *TVelmoListe::CreerBouton(const QString &AName, const TypeInfoChar &
   return b;
 }
 
-TDrawButton *TVelmoListe::CreerBoutonCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                               TypeDrawCtrlKind ASurface, int ALargeur,
-                                               int AHauteur, TDrawClickEvent AOnClick,
-                                               const QString &AHint) {
+TDrawButton *TControlesGrille::CreerBoutonCaractere(const QString &AName,
+                                                    const TypeInfoChar &ACaractere,
+                                                    TypeDrawCtrlKind ASurface, int ALargeur,
+                                                    int AHauteur, TDrawClickEvent AOnClick,
+                                                    const QString &AHint) {
   return CreerBouton(AName, ACaractere, ASurface, ALargeur, AHauteur, std::move(AOnClick), AHint,
                      TypeInfoChar{});
 }
 
-TDrawButton *TVelmoListe::CreerBoutonPoints(const QString &AName, const QString &AHint,
-                                            TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick) {
+TDrawButton *TControlesGrille::CreerBoutonPoints(const QString &AName, const QString &AHint,
+                                                 TypeDrawCtrlKind ASurface,
+                                                 TDrawClickEvent AOnClick) {
   TDrawButton *b = CreerBoutonCode(AName, 0, ASurface, 0, 0, std::move(AOnClick), AHint);
   if (!b) return nullptr;
   b->SetEllipsis(true);
@@ -142,9 +152,9 @@ TDrawButton *TVelmoListe::CreerBoutonPoints(const QString &AName, const QString 
   return b;
 }
 
-TDrawCheckbox *TVelmoListe::CreerCaseACocher(const QString &AName, const QString &ALibelle,
-                                             TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                             const QString &AHint) {
+TDrawCheckbox *TControlesGrille::CreerCaseACocher(const QString &AName, const QString &ALibelle,
+                                                  TypeDrawCtrlKind ASurface,
+                                                  TDrawClickEvent AOnClick, const QString &AHint) {
   TDrawCheckbox *c = NouveauControle<TDrawCheckbox>(ASurface, AName, AHint);
   if (!c) return nullptr;
   c->SetTexte(ALibelle);
@@ -152,9 +162,10 @@ TDrawCheckbox *TVelmoListe::CreerCaseACocher(const QString &AName, const QString
   return c;
 }
 
-TDrawRadioButton *TVelmoListe::CreerBoutonRadio(const QString &AName, const QString &ALibelle,
-                                                TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                                int AGroupe, const QString &AHint) {
+TDrawRadioButton *TControlesGrille::CreerBoutonRadio(const QString &AName, const QString &ALibelle,
+                                                     TypeDrawCtrlKind ASurface,
+                                                     TDrawClickEvent AOnClick, int AGroupe,
+                                                     const QString &AHint) {
   TDrawRadioButton *r = NouveauControle<TDrawRadioButton>(ASurface, AName, AHint);
   if (!r) return nullptr;
   r->SetTexte(ALibelle);
@@ -165,7 +176,7 @@ TDrawRadioButton *TVelmoListe::CreerBoutonRadio(const QString &AName, const QStr
       coche->Redessiner();
       return;
     }
-    for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
+    for (const ComPtr<TDrawControl> &c : FControles) {
       auto *autre = dynamic_cast<TDrawRadioButton *>(c.get());
       if (autre && autre != coche && autre->GetGroupe() == coche->GetGroupe() &&
           autre->GetChecked()) {
@@ -176,16 +187,15 @@ TDrawRadioButton *TVelmoListe::CreerBoutonRadio(const QString &AName, const QStr
         autre->OnChecked = std::move(rappel);
       }
     }
-    Invalidate();
+    FGrille.Invalidate();
   };
   r->SetGroupe(AGroupe);
   return r;
 }
 
-TDrawToggleSwitch *TVelmoListe::CreerInterrupteur(const QString &AName, const QString &ATexteActif,
-                                                  TypeDrawCtrlKind ASurface,
-                                                  TDrawClickEvent AOnClick, const QString &AHint,
-                                                  const QString &ATexteInactif) {
+TDrawToggleSwitch *TControlesGrille::CreerInterrupteur(
+    const QString &AName, const QString &ATexteActif, TypeDrawCtrlKind ASurface,
+    TDrawClickEvent AOnClick, const QString &AHint, const QString &ATexteInactif) {
   TDrawToggleSwitch *t = NouveauControle<TDrawToggleSwitch>(ASurface, AName, AHint);
   if (!t) return nullptr;
   // The unchecked side is on the left, the checked one on the right.
@@ -194,26 +204,27 @@ TDrawToggleSwitch *TVelmoListe::CreerInterrupteur(const QString &AName, const QS
   return t;
 }
 
-TDrawImage *TVelmoListe::CreerImageRessource(const QString &AName, const QString &AImage,
-                                             TypeDrawCtrlKind ASurface, const QString &AHint) {
+TDrawImage *TControlesGrille::CreerImageRessource(const QString &AName, const QString &AImage,
+                                                  TypeDrawCtrlKind ASurface, const QString &AHint) {
   TDrawImage *i = NouveauControle<TDrawImage>(ASurface, AName, AHint);
   if (!i) return nullptr;
   i->ChargerImageRessource(AImage);
   return i;
 }
 
-TDrawImage *TVelmoListe::CreerImageCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                             TypeDrawCtrlKind ASurface, int AHauteur,
-                                             const QString &AHint) {
+TDrawImage *TControlesGrille::CreerImageCaractere(const QString &AName,
+                                                  const TypeInfoChar &ACaractere,
+                                                  TypeDrawCtrlKind ASurface, int AHauteur,
+                                                  const QString &AHint) {
   TDrawImage *i = NouveauControle<TDrawImage>(ASurface, AName, AHint);
   if (!i) return nullptr;
   i->SetCaractere(ACaractere, AHauteur == 0 ? TailleControleDefaut(1) : AHauteur);
   return i;
 }
 
-TTransparentZoneClick *TVelmoListe::CreerZoneClic(const QString &AName, const QString &AHint,
-                                                  TypeDrawCtrlKind ASurface,
-                                                  TDrawClickEvent AOnClick) {
+TTransparentZoneClick *TControlesGrille::CreerZoneClic(const QString &AName, const QString &AHint,
+                                                       TypeDrawCtrlKind ASurface,
+                                                       TDrawClickEvent AOnClick) {
   TCellZoneClick *z = NouveauControle<TCellZoneClick>(ASurface, AName, AHint);
   if (!z) return nullptr;
   z->OnClick = std::move(AOnClick);

@@ -75,20 +75,24 @@ int TVelmoListe::MisALEchelle(int N) const {
   return Zoome(MettreALEchelle(N));
 }
 
-bool TVelmoListe::TitresUniformes() const {
-  if (d_->FListe && d_->FListe->HauteursTitresLibres) return false;
-  if (d_->FHauteursLignes.empty()) return true;
-  const int creation = d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
-  const int reference = MettreALEchelle(std::min(22, d_->FDefaultRowHeight));
-  for (int i = 0; i < d_->FFixedRows - creation; ++i)
-    if (HauteurLigneBrute(i) != reference) return false;
+bool TVelmoListe::GetTitresUniformes() const {
+  return d_->TitresUniformes();
+}
+
+bool TVelmoListePrive::TitresUniformes() {
+  if (FListe && FListe->HauteursTitresLibres) return false;
+  if (FHauteursLignes.empty()) return true;
+  const int creation = FEdTOptions.Contains(AvecCreation) ? 1 : 0;
+  const int reference = MettreALEchelle(std::min(22, FDefaultRowHeight));
+  for (int i = 0; i < FFixedRows - creation; ++i)
+    if (FGrille.HauteurLigneBrute(i) != reference) return false;
   return true;
 }
 
 int TVelmoListe::HauteurLigne(int I) const {
   const int creation = d_->FEdTOptions.Contains(AvecCreation) ? 1 : 0;
   const int titres = d_->FFixedRows - creation;
-  if (I < titres && TitresUniformes()) {
+  if (I < titres && d_->TitresUniformes()) {
     if (titres == 1 && I == 0) return Zoome(d_->FHauteurTitre);
     if (titres == 2 && !Colonnes().GetGroupesColonnes().empty())
       return Zoome(I == 0 ? d_->FHauteurTitreGroupe : d_->FHauteurTitre);
@@ -99,11 +103,11 @@ int TVelmoListe::HauteurLigne(int I) const {
   return Zoome(HauteurLigneBrute(I));
 }
 
-int TVelmoListe::PasLignesUniformes(int ALargeurTrait) const {
+int TVelmoListePrive::PasLignesUniformes(int ALargeurTrait) {
   // No height of its own and no row hidden by the search: every data row has the default
   // height, so rows are counted rather than walked.
-  if (!d_->FHauteursLignes.empty() || (d_->FListe && d_->FListe->RechercheAffichee())) return 0;
-  const int h = Zoome(d_->FDefaultRowHeight);
+  if (!FHauteursLignes.empty() || (FListe && FListe->RechercheAffichee())) return 0;
+  const int h = FGrille.Zoome(FDefaultRowHeight);
   return h > 0 ? h + ALargeurTrait : 0;
 }
 
@@ -111,31 +115,32 @@ void TVelmoListe::CalculerInfosDessin(TInfosDessin &AInfos) {
   CalculerInfosDessinXY(AInfos, GetClientWidth(), GetClientHeight());
 }
 
-void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
+void TVelmoListePrive::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos = TInfosDessin();
-  const bool traitV = d_->FOptions.Contains(goFixedVertLine) || d_->FOptions.Contains(goVertLine);
-  const bool traitH = d_->FOptions.Contains(goFixedHorzLine) || d_->FOptions.Contains(goHorzLine);
-  AInfos.LargeurTraitV = traitV ? d_->FListLineWidth : 0;
-  AInfos.LargeurTraitH = traitH ? d_->FListLineWidth : 0;
+  const bool traitV = FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine);
+  const bool traitH = FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine);
+  AInfos.LargeurTraitV = traitV ? FListLineWidth : 0;
+  AInfos.LargeurTraitH = traitH ? FListLineWidth : 0;
   // Every change of the grid lays it out again: the widths and the displayed descriptors are
   // read straight from their arrays, bounds taken once.
-  const std::vector<TAbstractInfoColonne *> &colonnes = Colonnes().GetColonnesAffichees()->Items();
+  const std::vector<TAbstractInfoColonne *> &colonnes =
+      FGrille.Colonnes().GetColonnesAffichees()->Items();
   const int nbColonnes = static_cast<int>(colonnes.size());
-  const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
+  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
   auto placer = [&](int c, int x, int l) {
     if (unsigned(c) < unsigned(nbColonnes))
       colonnes[static_cast<size_t>(c)]->SetDisplayRect(Rect(x, 0, x + l, H));
   };
   int x = 0;
-  for (int c = 0; c < d_->FFixedCols; ++c) {
+  for (int c = 0; c < FFixedCols; ++c) {
     const int l = largeur(c);
     placer(c, x, l);
     x += l + AInfos.LargeurTraitV;
   }
   AInfos.LimiteFixeX = x;
   int y = 0;
-  for (int r = 0; r < d_->FFixedRows; ++r) {
-    const int h = HauteurLigne(r);
+  for (int r = 0; r < FFixedRows; ++r) {
+    const int h = FGrille.HauteurLigne(r);
     if (h > 0) y += h + AInfos.LargeurTraitH;
   }
   AInfos.LimiteFixeY = y;
@@ -144,11 +149,11 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   AInfos.HauteurClient = H;
   AInfos.LargeurClient = W;
 
-  AInfos.DerniereColComplete = d_->FHautGauche.X;
-  AInfos.DerniereColVisible = d_->FHautGauche.X;
+  AInfos.DerniereColComplete = FHautGauche.X;
+  AInfos.DerniereColVisible = FHautGauche.X;
   x = AInfos.LimiteFixeX;
   AInfos.LimiteGrilleX = x;
-  for (int c = d_->FHautGauche.X; c < d_->FColCount; ++c) {
+  for (int c = FHautGauche.X; c < FColCount; ++c) {
     const int l = largeur(c);
     placer(c, x, l);
     const int suivant = x + l + AInfos.LargeurTraitV;
@@ -164,23 +169,23 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
     x = suivant;
   }
 
-  AInfos.DerniereLigneComplete = d_->FHautGauche.Y;
+  AInfos.DerniereLigneComplete = FHautGauche.Y;
   y = AInfos.LimiteFixeY;
   AInfos.LimiteGrilleY = y;
   if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
-    const int64_t restantes = std::max(0, d_->FRowCount - d_->FHautGauche.Y);
+    const int64_t restantes = std::max(0, FRowCount - FHautGauche.Y);
     const int64_t place = int64_t(H) + AInfos.LargeurTraitH - y;
     const int64_t completes = place < 0 ? 0 : std::min<int64_t>(restantes, place / pas);
     if (completes > 0) {
-      AInfos.DerniereLigneComplete = d_->FHautGauche.Y + static_cast<int>(completes) - 1;
+      AInfos.DerniereLigneComplete = FHautGauche.Y + static_cast<int>(completes) - 1;
       AInfos.BordLigneComplete = y + static_cast<int>(completes * pas);
       AInfos.LimiteGrilleY = AInfos.BordLigneComplete;
     }
     if (completes < restantes) AInfos.LimiteGrilleY = H;
     return;
   }
-  for (int r = d_->FHautGauche.Y; r < d_->FRowCount; ++r) {
-    const int h = HauteurLigne(r);
+  for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+    const int h = FGrille.HauteurLigne(r);
     const int suivant = h > 0 ? y + h + AInfos.LargeurTraitH : y;
     if (suivant > H + AInfos.LargeurTraitH) {
       AInfos.LimiteGrilleY = H;
@@ -193,42 +198,42 @@ void TVelmoListe::MettreEnPage(TInfosDessin &AInfos, int W, int H) {
   }
 }
 
-int TVelmoListe::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const {
-  const TLargeursColonnes largeur(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
-  if (C < d_->FFixedCols) {
+int TVelmoListePrive::PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) {
+  const TLargeursColonnes largeur(FLargeursColonnes, FColCount, FDefaultColWidth);
+  if (C < FFixedCols) {
     int p = 0;
     for (int i = 0; i < C; ++i) p += largeur(i) + AInfos.LargeurTraitV;
     return p;
   }
-  if (C > d_->FColCount - 1) return AInfos.EtendueX;
-  if (C < d_->FHautGauche.X) return 0;
+  if (C > FColCount - 1) return AInfos.EtendueX;
+  if (C < FHautGauche.X) return 0;
   int p = AInfos.LimiteFixeX;
-  for (int i = d_->FHautGauche.X; i < C; ++i) {
+  for (int i = FHautGauche.X; i < C; ++i) {
     p += largeur(i) + AInfos.LargeurTraitV;
     if (AVisibleSeulement && p > AInfos.EtendueX) return 0;
   }
   return p;
 }
 
-int TVelmoListe::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const {
-  if (R < d_->FFixedRows) {
+int TVelmoListePrive::PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) {
+  if (R < FFixedRows) {
     int p = 0;
     for (int i = 0; i < R; ++i) {
-      const int h = HauteurLigne(i);
+      const int h = FGrille.HauteurLigne(i);
       if (h > 0) p += h + AInfos.LargeurTraitH;
     }
     return p;
   }
-  if (R > d_->FRowCount - 1) return AInfos.HauteurClient;
-  if (R < d_->FHautGauche.Y) return 0;
+  if (R > FRowCount - 1) return AInfos.HauteurClient;
+  if (R < FHautGauche.Y) return 0;
   if (const int pas = PasLignesUniformes(AInfos.LargeurTraitH); pas > 0) {
-    const int64_t p = AInfos.LimiteFixeY + int64_t(R - d_->FHautGauche.Y) * pas;
-    if (R > d_->FHautGauche.Y && p > AInfos.HauteurClient && AVisibleSeulement) return 0;
+    const int64_t p = AInfos.LimiteFixeY + int64_t(R - FHautGauche.Y) * pas;
+    if (R > FHautGauche.Y && p > AInfos.HauteurClient && AVisibleSeulement) return 0;
     return static_cast<int>(std::min<int64_t>(p, INT32_MAX));
   }
   int p = AInfos.LimiteFixeY;
-  for (int i = d_->FHautGauche.Y; i < R; ++i) {
-    const int h = HauteurLigne(i);
+  for (int i = FHautGauche.Y; i < R; ++i) {
+    const int h = FGrille.HauteurLigne(i);
     if (h > 0) p += h + AInfos.LargeurTraitH;
     if (AVisibleSeulement && p > AInfos.HauteurClient) return 0;
   }
@@ -256,7 +261,7 @@ TRect TVelmoListe::RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1
   if (ACol2 > AInfos.DerniereColComplete) {
     ACol2 = AInfos.DerniereColComplete == d_->FColCount - 1 ? AInfos.DerniereColComplete + 1
                                                             : AInfos.DerniereColComplete + 2;
-    if (PositionColonne(AInfos, ACol2, AVisibleSeulement) == 0) --ACol2;
+    if (d_->PositionColonne(AInfos, ACol2, AVisibleSeulement) == 0) --ACol2;
   }
   if (ARow1 >= d_->FFixedRows && ARow1 < d_->FHautGauche.Y) {
     if (ARow2 < d_->FHautGauche.Y) return r;
@@ -265,14 +270,14 @@ TRect TVelmoListe::RectCellules(const TInfosDessin &AInfos, int ACol1, int ARow1
   if (AVisibleSeulement && ARow2 > AInfos.DerniereLigneComplete) {
     ARow2 = AInfos.DerniereLigneComplete == d_->FRowCount - 1 ? AInfos.DerniereLigneComplete
                                                               : AInfos.DerniereLigneComplete + 1;
-    if (PositionLigne(AInfos, ARow2, AVisibleSeulement) == 0) --ARow2;
+    if (d_->PositionLigne(AInfos, ARow2, AVisibleSeulement) == 0) --ARow2;
   }
   // One cell (the usual query) walks its column and its row once.
-  r.Left = PositionColonne(AInfos, ACol1, AVisibleSeulement);
-  const int x2 = ACol2 == ACol1 ? r.Left : PositionColonne(AInfos, ACol2, AVisibleSeulement);
+  r.Left = d_->PositionColonne(AInfos, ACol1, AVisibleSeulement);
+  const int x2 = ACol2 == ACol1 ? r.Left : d_->PositionColonne(AInfos, ACol2, AVisibleSeulement);
   r.Right = x2 != 0 ? x2 + LargeurColonne(ACol2) : r.Left + LargeurColonne(ACol1);
-  r.Top = PositionLigne(AInfos, ARow1, AVisibleSeulement);
-  const int y2 = ARow2 == ARow1 ? r.Top : PositionLigne(AInfos, ARow2, AVisibleSeulement);
+  r.Top = d_->PositionLigne(AInfos, ARow1, AVisibleSeulement);
+  const int y2 = ARow2 == ARow1 ? r.Top : d_->PositionLigne(AInfos, ARow2, AVisibleSeulement);
   r.Bottom = y2 != 0 ? y2 + HauteurLigne(ARow2) : r.Top + HauteurLigne(ARow1);
   if (AAvecTrait) {
     r.Right += AInfos.LargeurTraitV;
@@ -321,7 +326,7 @@ TListCoord TVelmoListe::MouseCoord(const TInfosDessin &AInfos, int X, int Y) con
   else
     col = essayer(d_->FHautGauche.X, d_->FColCount - 1, AInfos.LimiteFixeX);
   int ligne = -1;
-  const int pas = PasLignesUniformes(AInfos.LargeurTraitH);
+  const int pas = d_->PasLignesUniformes(AInfos.LargeurTraitH);
   if (Y >= AInfos.LimiteFixeY && pas > 0) {
     // In 32 bits: the division is most of a hit test's cost.
     const int64_t r = d_->FHautGauche.Y + int64_t((Y - AInfos.LimiteFixeY) / pas);
@@ -464,7 +469,7 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
       d_->FFixedRows = ancienFixedRows;
       d_->FLargeursColonnes = anciennesLargeurs;
       d_->FHauteursLignes = anciennesHauteurs;
-      OublierMiseEnPage();
+      d_->OublierMiseEnPage();
     });
     d_->FColCount = ANbCols;
     d_->FRowCount = ANbLignes;
@@ -475,14 +480,14 @@ void TVelmoListe::ModifierTaille(int ANbCols, int ANbLignes, bool APreserverSele
       MettreAJourEtendues(d_->FLargeursColonnes, ANbCols, d_->FDefaultColWidth);
     if (!d_->FHauteursLignes.empty())
       MettreAJourEtendues(d_->FHauteursLignes, ANbLignes, d_->FDefaultRowHeight);
-    OublierMiseEnPage();
-    Redessiner();
+    d_->OublierMiseEnPage();
+    d_->Redessiner();
     if (ANbLignes != ancienLignes) RowCountChanged();
     annuler.release();
   }
   if (d_->FFixedCols < ancienFixedCols) DeplacerHautGauche(d_->FFixedCols, d_->FHautGauche.Y);
   Liaison().ApresChangementTaille(APreserverSelection);
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetColWidth(int I, int N) {
@@ -490,13 +495,13 @@ void TVelmoListe::SetColWidth(int I, int N) {
   if (d_->FLargeursColonnes.empty())
     MettreAJourEtendues(d_->FLargeursColonnes, d_->FColCount, d_->FDefaultColWidth);
   d_->FLargeursColonnes[static_cast<size_t>(I) + 1] = std::max(N, d_->FDefaultMinColWidth);
-  OublierMiseEnPage();
+  d_->OublierMiseEnPage();
   if (d_->FMiseAJourBloquee) {
     d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
   Colonnes().SynchroniserLargeurs();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetRowHeight(int I, int N) {
@@ -504,39 +509,39 @@ void TVelmoListe::SetRowHeight(int I, int N) {
   if (d_->FHauteursLignes.empty())
     MettreAJourEtendues(d_->FHauteursLignes, d_->FRowCount, d_->FDefaultRowHeight);
   d_->FHauteursLignes[static_cast<size_t>(I) + 1] = N;
-  OublierMiseEnPage();
-  SuivreHauteurLigne(I);
+  d_->OublierMiseEnPage();
+  d_->SuivreHauteurLigne(I);
   if (d_->FMiseAJourBloquee) {
     d_->FMisesAJourDifferees.Include(mddHauteurs);
     return;
   }
   RowHeightsChanged();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetDefaultColWidth(int N) {
   TEtendues().swap(d_->FLargeursColonnes);
-  OublierMiseEnPage();
+  d_->OublierMiseEnPage();
   d_->FDefaultColWidth = std::max(N, d_->FDefaultMinColWidth);
   if (d_->FMiseAJourBloquee) {
     d_->FMisesAJourDifferees.Include(mddLargeurs);
     return;
   }
   Colonnes().SynchroniserLargeurs();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetDefaultRowHeight(int N) {
   TEtendues().swap(d_->FHauteursLignes);
-  OublierMiseEnPage();
+  d_->OublierMiseEnPage();
   d_->FDefaultRowHeight = N;
-  OublierCumulsLignes();
+  d_->OublierCumulsLignes();
   if (d_->FMiseAJourBloquee) {
     d_->FMisesAJourDifferees.Include(mddHauteurs);
     return;
   }
   RowHeightsChanged();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetDefaultMinColWidth(int N) {
@@ -546,9 +551,9 @@ void TVelmoListe::SetDefaultMinColWidth(int N) {
   d_->FDefaultMinColWidth = N;
   for (size_t i = 1; i < d_->FLargeursColonnes.size(); ++i)
     d_->FLargeursColonnes[i] = std::max(d_->FLargeursColonnes[i], N);
-  OublierMiseEnPage();
+  d_->OublierMiseEnPage();
   Colonnes().SynchroniserLargeurs();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::ChangeScale(int M, int D) {
@@ -558,35 +563,35 @@ void TVelmoListe::ChangeScale(int M, int D) {
   // The batch is closed whatever happens; what its pending work raises after a clean change is
   // the caller's.
   const auto fin = ALaSortie([this] { FinMiseAJour(); });
-  RemettreALEchelle(M, D);
+  d_->RemettreALEchelle(M, D);
 }
 
-void TVelmoListe::RemettreALEchelle(int M, int D) {
-  if (!d_->FOptions.Contains(goRowSizing)) {
-    ReinitialiserZoom(false);
+void TVelmoListePrive::RemettreALEchelle(int M, int D) {
+  if (!FOptions.Contains(goRowSizing)) {
+    FGrille.ReinitialiserZoom(false);
     // At level 1 the zoom keeps its measures, but the digit and the level button follow the DPI.
-    MesurerChiffre();
-    d_->FLargeurBoutonNiveau = (GetMargeTexte() + d_->FTailleChiffre.cy) * 2;
-    for (size_t i = 1; i < d_->FHauteursLignes.size(); ++i)
-      d_->FHauteursLignes[i] = MulDiv(d_->FHauteursLignes[i], M, D);
+    FGrille.MesurerChiffre();
+    FLargeurBoutonNiveau = (FGrille.GetMargeTexte() + FTailleChiffre.cy) * 2;
+    for (size_t i = 1; i < FHauteursLignes.size(); ++i)
+      FHauteursLignes[i] = MulDiv(FHauteursLignes[i], M, D);
     OublierCumulsLignes();
     OublierMiseEnPage();
-    d_->FDefaultRowHeight = MulDiv(d_->FDefaultRowHeight, M, D);
-    d_->FHauteurTitre = MulDiv(d_->FHauteurTitre, M, D);
-    d_->FHauteurTitreGroupe = MulDiv(d_->FHauteurTitreGroupe, M, D);
-    d_->FEcartRupture = MulDiv(d_->FEcartRupture, M, D);
-    d_->FMisesAJourDifferees.Include(mddHauteurs);
+    FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
+    FHauteurTitre = MulDiv(FHauteurTitre, M, D);
+    FHauteurTitreGroupe = MulDiv(FHauteurTitreGroupe, M, D);
+    FEcartRupture = MulDiv(FEcartRupture, M, D);
+    FMisesAJourDifferees.Include(mddHauteurs);
   }
-  if (d_->FOptions.Contains(goColSizing)) {
-    for (int i = 0; i < Colonnes().GetColonnesAffichees()->Count() && i < d_->FColCount; ++i) {
-      TAbstractInfoColonne *c = (*Colonnes().GetColonnesAffichees())[i];
-      if (!c->GetLargeurLuePersistance()) SetColWidth(i, c->GetLargeurDefaultAuDPI());
+  if (FOptions.Contains(goColSizing)) {
+    for (int i = 0; i < FGrille.Colonnes().GetColonnesAffichees()->Count() && i < FColCount; ++i) {
+      TAbstractInfoColonne *c = (*FGrille.Colonnes().GetColonnesAffichees())[i];
+      if (!c->GetLargeurLuePersistance()) FGrille.SetColWidth(i, c->GetLargeurDefaultAuDPI());
     }
   } else {
-    for (size_t i = 1; i < d_->FLargeursColonnes.size(); ++i)
-      d_->FLargeursColonnes[i] = MulDiv(d_->FLargeursColonnes[i], M, D);
+    for (size_t i = 1; i < FLargeursColonnes.size(); ++i)
+      FLargeursColonnes[i] = MulDiv(FLargeursColonnes[i], M, D);
     OublierMiseEnPage();
-    d_->FDefaultColWidth = MulDiv(d_->FDefaultColWidth, M, D);
-    d_->FMisesAJourDifferees.Include(mddLargeurs);
+    FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
+    FMisesAJourDifferees.Include(mddLargeurs);
   }
 }

@@ -1,6 +1,7 @@
-// Each operation of the cell-control factory forwards to the grid's own.
+// Each operation of the cell-control factory forwards to the grid's hosted controls.
 #include "listgrid/grille/liste/GestionControlesListe.h"
 
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 
 TGestionControlesListe::TGestionControlesListe(TVelmoListe *AGrille)
@@ -10,40 +11,40 @@ TDrawButton *TGestionControlesListe::CreerBoutonImage(const QString &AName, cons
                                                       TypeDrawCtrlKind ASurface,
                                                       TDrawClickEvent AOnClick,
                                                       const QString &AHint) {
-  return FGrille->CreerBoutonImage(AName, AImage, ASurface, std::move(AOnClick), AHint);
+  return FGrille->Controles().CreerBoutonImage(AName, AImage, ASurface, std::move(AOnClick), AHint);
 }
 
 TDrawGroupButtons *TGestionControlesListe::CreerBoutonsGroupes(const QString &AName,
                                                                TypeDrawCtrlKind ASurface,
                                                                TDrawClickEvent AOnClick) {
-  return FGrille->CreerBoutonsGroupes(AName, ASurface, std::move(AOnClick));
+  return FGrille->Controles().CreerBoutonsGroupes(AName, ASurface, std::move(AOnClick));
 }
 
 TDrawZoneRects *TGestionControlesListe::CreerZonesRects(TypeDrawCtrlKind ASurface,
                                                         TDrawClickEvent AOnClick) {
-  return FGrille->CreerZonesRects(ASurface, std::move(AOnClick));
+  return FGrille->Controles().CreerZonesRects(ASurface, std::move(AOnClick));
 }
 
 TDrawCombobox *TGestionControlesListe::CreerComboBox(const QString &AName, const QString &AHint,
                                                      TypeDrawCtrlKind ASurface,
                                                      TDrawComboChangeEvent AOnChange) {
-  return FGrille->CreerComboBox(AName, AHint, ASurface, std::move(AOnChange));
+  return FGrille->Controles().CreerComboBox(AName, AHint, ASurface, std::move(AOnChange));
 }
 
 TDrawButton *TGestionControlesListe::CreerBoutonCodes(const QString &AName, TypeCodeChar ACode,
                                                       TypeDrawCtrlKind ASurface, int ALargeur,
                                                       int AHauteur, TDrawClickEvent AOnClick,
                                                       const QString &AHint, TypeCodeChar ACodeBas) {
-  return FGrille->CreerBoutonCodes(AName, ACode, ASurface, ALargeur, AHauteur, std::move(AOnClick),
-                                   AHint, ACodeBas);
+  return FGrille->Controles().CreerBoutonCodes(AName, ACode, ASurface, ALargeur, AHauteur,
+                                               std::move(AOnClick), AHint, ACodeBas);
 }
 
 TDrawButton *TGestionControlesListe::CreerBoutonCode(const QString &AName, TypeCodeChar ACode,
                                                      TypeDrawCtrlKind ASurface, int ALargeur,
                                                      int AHauteur, TDrawClickEvent AOnClick,
                                                      const QString &AHint) {
-  return FGrille->CreerBoutonCode(AName, ACode, ASurface, ALargeur, AHauteur, std::move(AOnClick),
-                                  AHint);
+  return FGrille->Controles().CreerBoutonCode(AName, ACode, ASurface, ALargeur, AHauteur,
+                                              std::move(AOnClick), AHint);
 }
 
 TDrawButton *TGestionControlesListe::CreerBouton(const QString &AName,
@@ -52,8 +53,8 @@ TDrawButton *TGestionControlesListe::CreerBouton(const QString &AName,
                                                  int AHauteur, TDrawClickEvent AOnClick,
                                                  const QString &AHint,
                                                  const TypeInfoChar &ACaractereBas) {
-  return FGrille->CreerBouton(AName, ACaractere, ASurface, ALargeur, AHauteur, std::move(AOnClick),
-                              AHint, ACaractereBas);
+  return FGrille->Controles().CreerBouton(AName, ACaractere, ASurface, ALargeur, AHauteur,
+                                          std::move(AOnClick), AHint, ACaractereBas);
 }
 
 TDrawButton *TGestionControlesListe::CreerBoutonCaractere(const QString &AName,
@@ -61,14 +62,14 @@ TDrawButton *TGestionControlesListe::CreerBoutonCaractere(const QString &AName,
                                                           TypeDrawCtrlKind ASurface, int ALargeur,
                                                           int AHauteur, TDrawClickEvent AOnClick,
                                                           const QString &AHint) {
-  return FGrille->CreerBoutonCaractere(AName, ACaractere, ASurface, ALargeur, AHauteur,
-                                       std::move(AOnClick), AHint);
+  return FGrille->Controles().CreerBoutonCaractere(AName, ACaractere, ASurface, ALargeur, AHauteur,
+                                                   std::move(AOnClick), AHint);
 }
 
 TDrawButton *TGestionControlesListe::CreerBoutonPoints(const QString &AName, const QString &AHint,
                                                        TypeDrawCtrlKind ASurface,
                                                        TDrawClickEvent AOnClick) {
-  return FGrille->CreerBoutonPoints(AName, AHint, ASurface, std::move(AOnClick));
+  return FGrille->Controles().CreerBoutonPoints(AName, AHint, ASurface, std::move(AOnClick));
 }
 
 TDrawCheckbox *TGestionControlesListe::CreerCaseACocher(const QString &AName,
@@ -76,7 +77,8 @@ TDrawCheckbox *TGestionControlesListe::CreerCaseACocher(const QString &AName,
                                                         TypeDrawCtrlKind ASurface,
                                                         TDrawClickEvent AOnClick,
                                                         const QString &AHint) {
-  return FGrille->CreerCaseACocher(AName, ALibelle, ASurface, std::move(AOnClick), AHint);
+  return FGrille->Controles().CreerCaseACocher(AName, ALibelle, ASurface, std::move(AOnClick),
+                                               AHint);
 }
 
 TDrawRadioButton *TGestionControlesListe::CreerBoutonRadio(const QString &AName,
@@ -84,38 +86,39 @@ TDrawRadioButton *TGestionControlesListe::CreerBoutonRadio(const QString &AName,
                                                            TypeDrawCtrlKind ASurface,
                                                            TDrawClickEvent AOnClick, int AGroupe,
                                                            const QString &AHint) {
-  return FGrille->CreerBoutonRadio(AName, ALibelle, ASurface, std::move(AOnClick), AGroupe, AHint);
+  return FGrille->Controles().CreerBoutonRadio(AName, ALibelle, ASurface, std::move(AOnClick),
+                                               AGroupe, AHint);
 }
 
 TDrawToggleSwitch *TGestionControlesListe::CreerInterrupteur(
     const QString &AName, const QString &ATexteActif, TypeDrawCtrlKind ASurface,
     TDrawClickEvent AOnClick, const QString &AHint, const QString &ATexteInactif) {
-  return FGrille->CreerInterrupteur(AName, ATexteActif, ASurface, std::move(AOnClick), AHint,
-                                    ATexteInactif);
+  return FGrille->Controles().CreerInterrupteur(AName, ATexteActif, ASurface, std::move(AOnClick),
+                                                AHint, ATexteInactif);
 }
 
 TDrawImage *TGestionControlesListe::CreerImageRessource(const QString &AName, const QString &AImage,
                                                         TypeDrawCtrlKind ASurface,
                                                         const QString &AHint) {
-  return FGrille->CreerImageRessource(AName, AImage, ASurface, AHint);
+  return FGrille->Controles().CreerImageRessource(AName, AImage, ASurface, AHint);
 }
 
 TDrawImage *TGestionControlesListe::CreerImageCaractere(const QString &AName,
                                                         const TypeInfoChar &ACaractere,
                                                         TypeDrawCtrlKind ASurface, int AHauteur,
                                                         const QString &AHint) {
-  return FGrille->CreerImageCaractere(AName, ACaractere, ASurface, AHauteur, AHint);
+  return FGrille->Controles().CreerImageCaractere(AName, ACaractere, ASurface, AHauteur, AHint);
 }
 
 TTransparentZoneClick *TGestionControlesListe::CreerZoneClic(const QString &AName,
                                                              const QString &AHint,
                                                              TypeDrawCtrlKind ASurface,
                                                              TDrawClickEvent AOnClick) {
-  return FGrille->CreerZoneClic(AName, AHint, ASurface, std::move(AOnClick));
+  return FGrille->Controles().CreerZoneClic(AName, AHint, ASurface, std::move(AOnClick));
 }
 
 void TGestionControlesListe::SupprimerControlesDeClasse(TClass AClasse) {
-  FGrille->SupprimerControlesDeClasse(AClasse);
+  FGrille->Controles().SupprimerControlesDeClasse(AClasse);
 }
 
 void TGestionControlesListe::SupprimerControleDessine(TDrawControl *AControle) {
@@ -123,5 +126,5 @@ void TGestionControlesListe::SupprimerControleDessine(TDrawControl *AControle) {
 }
 
 void TGestionControlesListe::SupprimerControlesDessines() {
-  FGrille->SupprimerControlesDessines();
+  FGrille->Controles().SupprimerControlesDessines();
 }

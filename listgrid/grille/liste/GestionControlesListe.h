@@ -1,5 +1,5 @@
 // The cell-control factory a list lends its list adapter: every operation forwards unchanged to
-// the grid's own. Main thread only.
+// the grid's hosted controls (TVelmoListe::Controles()). Main thread only.
 #pragma once
 #include "core/objets/ObjetInterfacable.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"

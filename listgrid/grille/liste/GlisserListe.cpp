@@ -43,40 +43,36 @@ TDragImageList *TVelmoListe::GetDragImages() {
   return d_->FImagesGlisser.get();
 }
 
-void TVelmoListe::ReinitialiserCellulesGlisser() {
-  d_->FCelluleCible = TListCoord{-1, -1};
-  d_->FCelluleSource = TListCoord{-1, -1};
+void TVelmoListePrive::ReinitialiserCellulesGlisser() {
+  FCelluleCible = TListCoord{-1, -1};
+  FCelluleSource = TListCoord{-1, -1};
 }
 
-bool TVelmoListe::DemarrerGlisser() {
-  const TListCoord p = MouseCoord(d_->FPointEnfoncement.X, d_->FPointEnfoncement.Y);
-  if (p.X < 0 || p.Y < d_->FFixedRows) return false;
+bool TVelmoListePrive::DemarrerGlisser() {
+  const TListCoord p = FGrille.MouseCoord(FPointEnfoncement.X, FPointEnfoncement.Y);
+  if (p.X < 0 || p.Y < FFixedRows) return false;
   TypeInfosCell cellule;
   TypeInfoCumul cumul;
-  const bool groupe = InfosCumulCellule(p.X, p.Y, cellule, cumul);
+  const bool groupe = FGrille.InfosCumulCellule(p.X, p.Y, cellule, cumul);
   const bool groupeHaut = groupe && cumul.FLevel < cumul.FLevelMax;
-  const bool colonneSuppression =
-      p.X >= d_->FFixedCols || d_->FEdTOptions.Contains(AvecSelectionFixedCol);
+  const bool colonneSuppression = p.X >= FFixedCols || FEdTOptions.Contains(AvecSelectionFixedCol);
   const bool suppression = !groupeHaut && colonneSuppression &&
-                           d_->FEdTOptions.Contains(AvecSuppression) &&
-                           (!d_->FListe || d_->FListe->RelaiRequeteSuppression(p));
-  const bool simple = !suppression && d_->FModeEdition == 64 &&
-                      d_->FEdTOptions.Contains(AvecDragDrop) && p.X >= d_->FFixedCols &&
-                      (!d_->FListe || d_->FListe->RelaiRequeteDeplacement(p));
+                           FEdTOptions.Contains(AvecSuppression) &&
+                           (!FListe || FListe->RelaiRequeteSuppression(p));
+  const bool simple = !suppression && FModeEdition == 64 && FEdTOptions.Contains(AvecDragDrop) &&
+                      p.X >= FFixedCols && (!FListe || FListe->RelaiRequeteDeplacement(p));
   if (!suppression && !simple) return false;
-  d_->FGlisserDemarre = true;
-  d_->FCelluleCible = TListCoord{-1, -1};
-  d_->FCelluleSource = p;
-  std::unique_ptr<TDragControlVelmo, TLibererGlisser> objet(
-      new TDragControlVelmo(this, suppression ? dlaSuppression : dlaAucun));
+  FGlisserDemarre = true;
+  FCelluleCible = TListCoord{-1, -1};
+  FCelluleSource = p;
+  std::unique_ptr<TDragControlVelmo, TVelmoListe::TLibererGlisser> objet(
+      new TDragControlVelmo(&FGrille, suppression ? dlaSuppression : dlaAucun));
 
-  QString titre = d_->FListe && d_->FListe->OnDragTitle
-                      ? d_->FListe->OnDragTitle(d_->FListe, p.X, p.Y)
-                      : QString();
+  QString titre = FListe && FListe->OnDragTitle ? FListe->OnDragTitle(FListe, p.X, p.Y) : QString();
   if (titre.isEmpty()) {
     if (!groupe || cumul.FLevel >= cumul.FLevelMax) {
       TypeInfosCell description;
-      if (InfosCellule(p.X, p.Y, description, CellRect(p.X, p.Y, false)))
+      if (FGrille.InfosCellule(p.X, p.Y, description, FGrille.CellRect(p.X, p.Y, false)))
         titre = description.ToString(iceDefault);
     } else if (cumul.OptionsCumul.Contains(ocDraggable)) {
       titre = cellule.Initialized() ? cellule.ToString(iceDefault) : QString();
@@ -85,15 +81,14 @@ bool TVelmoListe::DemarrerGlisser() {
   }
   objet->Title = titre;
   TDragControlVelmo *donne = objet.get();
-  const bool accepte = d_->FListe && d_->FListe->OnDragCreate
-                           ? d_->FListe->OnDragCreate(d_->FListe, p, donne)
-                           : true;
+  const bool accepte =
+      FListe && FListe->OnDragCreate ? FListe->OnDragCreate(FListe, p, donne) : true;
   // The owner may hand its own object over: the grid owns whichever the drag uses.
   if (donne && donne != objet.get()) objet.reset(donne);
   if (!accepte || !objet || objet->Title.isEmpty()) return false;
-  d_->FObjetGlisserPossede = std::move(objet);
-  BeginDrag(true);
-  return Dragging();
+  FObjetGlisserPossede = std::move(objet);
+  FGrille.BeginDrag(true);
+  return FGrille.Dragging();
 }
 
 void TVelmoListe::DoStartDrag(TDragObject *&ADragObject) {
@@ -104,7 +99,7 @@ void TVelmoListe::DoStartDrag(TDragObject *&ADragObject) {
   TCustomControl::DoStartDrag(ADragObject);
   ADragObject = d_->FObjetGlisserPossede.get();
   d_->FObjetGlisser = d_->FObjetGlisserPossede.get();
-  DemarrerTimer(TimerDefilement, 250);
+  d_->DemarrerTimer(TimerDefilement, 250);
   d_->FGlisserDemarre = false;
   if (!GetClientRect().Contains(ScreenToClient(GetCursorPos())))
     PostMessage(GetHandle(), MessageGlisserForce, 0, 0);
@@ -220,9 +215,9 @@ void TVelmoListe::DoEndDrag(TControl *ATarget, int X, int Y) {
       }
     }
   }
-  ArreterTimer(TimerDefilement);
-  ReinitialiserCellulesGlisser();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
+  d_->ArreterTimer(TimerDefilement);
+  d_->ReinitialiserCellulesGlisser();
+  for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->AnnulerAppui();
   d_->FObjetGlisser = nullptr;
   d_->FModeEdition = 0;
   d_->FGlisserDemarre = false;

@@ -30,15 +30,15 @@ void Tirets(int ALongueur, int APas, int APhase, F ADessiner) {
 }
 }  // namespace
 
-void TVelmoListe::DemarrerTimer(UINT_PTR AId, uint32_t APeriode) {
+void TVelmoListePrive::DemarrerTimer(UINT_PTR AId, uint32_t APeriode) {
   ArreterTimer(AId);
-  if (SetTimer(GetHandle(), AId, APeriode) == 0) return;
-  if (AId < std::size(d_->FPeriodesTimers)) d_->FPeriodesTimers[AId] = APeriode;
+  if (SetTimer(FGrille.GetHandle(), AId, APeriode) == 0) return;
+  if (AId < std::size(FPeriodesTimers)) FPeriodesTimers[AId] = APeriode;
 }
 
-void TVelmoListe::ArreterTimer(UINT_PTR AId) {
-  if (AId < std::size(d_->FPeriodesTimers)) d_->FPeriodesTimers[AId] = 0;
-  if (HandleAllocated()) KillTimer(GetHandle(), AId);
+void TVelmoListePrive::ArreterTimer(UINT_PTR AId) {
+  if (AId < std::size(FPeriodesTimers)) FPeriodesTimers[AId] = 0;
+  if (FGrille.HandleAllocated()) KillTimer(FGrille.GetHandle(), AId);
 }
 
 uint32_t TVelmoListe::PeriodeTimer(UINT_PTR AId) const {
@@ -48,26 +48,26 @@ uint32_t TVelmoListe::PeriodeTimer(UINT_PTR AId) const {
 
 void TVelmoListe::DemarrerSuiviSortie() {
   d_->FMarqueDessinee = true;
-  DemarrerTimer(TimerSortie, 150);
+  d_->DemarrerTimer(TimerSortie, 150);
 }
 
-void TVelmoListe::DemarrerClignotement() {
-  d_->FPasClignotement = std::max(1, static_cast<int>(d_->FTailleChiffre.cy / 2));
-  DemarrerTimer(TimerClignotement, 120);
+void TVelmoListePrive::DemarrerClignotement() {
+  FPasClignotement = std::max(1, static_cast<int>(FTailleChiffre.cy / 2));
+  DemarrerTimer(FGrille.TimerClignotement, 120);
 }
 
-void TVelmoListe::ArreterClignotement() {
-  ArreterTimer(TimerClignotement);
+void TVelmoListePrive::ArreterClignotement() {
+  ArreterTimer(FGrille.TimerClignotement);
 }
 
-void TVelmoListe::DessinerClignotement() {
-  const int pas = d_->FPasClignotement;
+void TVelmoListePrive::DessinerClignotement() {
+  const int pas = FPasClignotement;
   if (pas <= 0) return;
-  TCanvas *canvas = GetCanvasControle();
+  TCanvas *canvas = FGrille.GetCanvasControle();
   TBrush *brosse = canvas->GetBrush();
   brosse->SetStyle(bsSolid);
-  const int p = d_->FPhaseClignotement;
-  for (const TRect &r : d_->FRectsClignotants) {
+  const int p = FPhaseClignotement;
+  for (const TRect &r : FRectsClignotants) {
     brosse->SetColor(clWhite);
     canvas->FillRect(Rect(r.Left - 1, r.Top - 1, r.Right + 1, r.Top + 1));
     canvas->FillRect(Rect(r.Right - 1, r.Top - 1, r.Right + 1, r.Bottom + 1));
@@ -91,58 +91,57 @@ void TVelmoListe::DessinerClignotement() {
   }
 }
 
-bool TVelmoListe::TraiterTimer(UINT_PTR AId) {
+bool TVelmoListePrive::TraiterTimer(UINT_PTR AId) {
   switch (AId) {
-    case TimerSortie: {
+    case FGrille.TimerSortie: {
       const TPoint pos = GetCursorPos();
-      if (GetClientRect().Contains(ScreenToClient(pos))) return true;
-      ArreterTimer(TimerSortie);
-      d_->FControleSurvole = nullptr;
-      RestaurerEcran();
-      if (d_->FListe) d_->FListe->NotifierSortieGrille(d_->FListe->ScreenToClient(pos));
+      if (FGrille.GetClientRect().Contains(FGrille.ScreenToClient(pos))) return true;
+      ArreterTimer(FGrille.TimerSortie);
+      FControleSurvole = nullptr;
+      FGrille.RestaurerEcran();
+      if (FListe) FListe->NotifierSortieGrille(FListe->ScreenToClient(pos));
       return true;
     }
-    case TimerClignotement:
-      if (d_->FEnPeinture || d_->FDansRappelListe || EnExport() ||
-          (d_->FEtatSouris >= 1 && d_->FEtatSouris <= 5))
+    case FGrille.TimerClignotement:
+      if (FEnPeinture || FDansRappelListe || FGrille.EnExport() ||
+          (FEtatSouris >= 1 && FEtatSouris <= 5))
         return true;
-      if (d_->FPasClignotement <= 0) return true;
-      d_->FPhaseClignotement = (d_->FPhaseClignotement + 1) % (2 * d_->FPasClignotement);
+      if (FPasClignotement <= 0) return true;
+      FPhaseClignotement = (FPhaseClignotement + 1) % (2 * FPasClignotement);
       DessinerClignotement();
       return true;
-    case TimerDefilement: {
-      const TDragControlVelmo *objet = d_->FObjetGlisser;
+    case FGrille.TimerDefilement: {
+      const TDragControlVelmo *objet = FObjetGlisser;
       if (!objet || objet->GetLookDragAction() == dlaSuppression ||
           objet->GetLookDragAction() == dlaAucun)
         return true;
       TInfosDessin infos;
-      CalculerInfosDessin(infos);
-      const TPoint p = ScreenToClient(GetCursorPos());
+      FGrille.CalculerInfosDessin(infos);
+      const TPoint p = FGrille.ScreenToClient(GetCursorPos());
       const TRect interieur =
           Rect(infos.LimiteFixeX, infos.LimiteFixeY, infos.LimiteGrilleX, infos.LimiteGrilleY);
-      const int ppp = GetCurrentPPI();
+      const int ppp = FGrille.GetCurrentPPI();
       const TRect exterieur =
           Rect(0, 0, infos.LimiteGrilleX + GetSystemMetricsForDpi(SM_CXVSCROLL, ppp),
                infos.LimiteGrilleY + GetSystemMetricsForDpi(SM_CYHSCROLL, ppp));
       if (!exterieur.Contains(p) || interieur.Contains(p)) return true;
-      TListCoord origine = d_->FHautGauche;
-      if (infos.DerniereColVisible != infos.DerniereColComplete ||
-          d_->FHautGauche.X != d_->FFixedCols) {
+      TListCoord origine = FHautGauche;
+      if (infos.DerniereColVisible != infos.DerniereColComplete || FHautGauche.X != FFixedCols) {
         if (p.X < interieur.Left) --origine.X;
         if (p.X >= interieur.Right) ++origine.X;
       }
       if (p.Y < interieur.Top) --origine.Y;
       if (p.Y >= interieur.Bottom) ++origine.Y;
-      const TListCoord max = HautGaucheMax(
-          TListCoord{std::max(0, d_->FColCount - 1), std::max(0, d_->FRowCount - 1)}, infos);
-      origine.X = std::clamp(origine.X, d_->FFixedCols, std::max(d_->FFixedCols, max.X));
-      origine.Y = std::clamp(origine.Y, d_->FFixedRows, std::max(d_->FFixedRows, max.Y));
-      if (origine != d_->FHautGauche) DeplacerHautGauche(origine.X, origine.Y);
+      const TListCoord max = FGrille.HautGaucheMax(
+          TListCoord{std::max(0, FColCount - 1), std::max(0, FRowCount - 1)}, infos);
+      origine.X = std::clamp(origine.X, FFixedCols, std::max(FFixedCols, max.X));
+      origine.Y = std::clamp(origine.Y, FFixedRows, std::max(FFixedRows, max.Y));
+      if (origine != FHautGauche) FGrille.DeplacerHautGauche(origine.X, origine.Y);
       return true;
     }
-    case TimerToast:
+    case FGrille.TimerToast:
       // Stopped whatever the toast's state: a toast gone by itself leaves no timer behind.
-      ArreterTimer(TimerToast);
+      ArreterTimer(FGrille.TimerToast);
       MasquerToastGrille();
       return true;
     default:

@@ -46,7 +46,7 @@ void TVelmoListe::CalculerInfosDessinXY(TInfosDessin &AInfos, int W, int H) {
   // same: only the layout places them.
   if (!(cle == d_->cleMiseEnPage_)) {
     d_->cleMiseEnPage_.Drapeaux = 0;  // no key matches a layout left half done
-    MettreEnPage(d_->miseEnPage_, W, H);
+    d_->MettreEnPage(d_->miseEnPage_, W, H);
     d_->cleMiseEnPage_ = cle;
   }
   AInfos = d_->miseEnPage_;

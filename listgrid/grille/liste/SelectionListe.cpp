@@ -40,7 +40,7 @@ int TGrilleSelection::HauteurLigne(int ARow) const {
 }
 
 bool TGrilleSelection::LignesUniformes() const {
-  return FGrille.PasLignesUniformes(0) != 0;
+  return FGrille.d_->PasLignesUniformes(0) != 0;
 }
 
 TQvCustomSkinListe *TGrilleSelection::Proprietaire() const {
@@ -84,21 +84,21 @@ void TGrilleSelection::AnnulerModeEdition() {
 }
 
 void TGrilleSelection::SelectionChangee() {
-  FGrille.NotifierSelection();
+  FGrille.d_->NotifierSelection();
 }
 
 void TGrilleSelection::Repeindre() {
   FGrille.Invalidate();
 }
 
-void TVelmoListe::NotifierSelection() {
+void TVelmoListePrive::NotifierSelection() {
   // A selection the user changes forgets the rows a collapse hid.
-  d_->FIdentitesMasquees.clear();
-  d_->FClesMasquees.clear();
-  if (d_->FListe)
-    d_->FListe->SelectionChangee();
+  FIdentitesMasquees.clear();
+  FClesMasquees.clear();
+  if (FListe)
+    FListe->SelectionChangee();
   else
-    Invalidate();
+    FGrille.Invalidate();
 }
 
 bool TVelmoListe::EstSelectionnable(TListCoord ACoord, bool AVerifierColonneFixe) {

@@ -42,19 +42,19 @@ THtmlInLine *LienHtmlEn(const std::vector<THtmlDocument *> &ADocuments, int X, i
 }
 }  // namespace
 
-bool TVelmoListe::DansToleranceClic(int X, int Y) const {
-  if (d_->FPointEnfoncement.X == -1 && d_->FPointEnfoncement.Y == -1) return false;
-  const int ppp = GetCurrentPPI();
-  return std::abs(X - d_->FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
-         std::abs(Y - d_->FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
+bool TVelmoListePrive::DansToleranceClic(int X, int Y) {
+  if (FPointEnfoncement.X == -1 && FPointEnfoncement.Y == -1) return false;
+  const int ppp = FGrille.GetCurrentPPI();
+  return std::abs(X - FPointEnfoncement.X) < GetSystemMetricsForDpi(SM_CXDOUBLECLK, ppp) &&
+         std::abs(Y - FPointEnfoncement.Y) < GetSystemMetricsForDpi(SM_CYDOUBLECLK, ppp);
 }
 
-bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
+bool TVelmoListePrive::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
   const bool double_ = AShift.Contains(ssDouble);
-  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACoord.X);
+  TAbstractInfoColonne *colonne = FGrille.Colonnes().ColonneAffichee(ACoord.X);
   if (!colonne) return double_;
   uint32_t numero = 0;
-  RecordLigne(ACoord.Y, numero, false);
+  FGrille.RecordLigne(ACoord.Y, numero, false);
   switch (colonne->GetActionEdition(numero, ACoord.X)) {
     case aeDblClick:
       return double_;
@@ -65,25 +65,25 @@ bool TVelmoListe::ActionEditionClic(TListCoord ACoord, TShiftState AShift) {
   }
 }
 
-void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos,
-                                int &ANum, uint8_t &AEtat) {
+void TVelmoListePrive::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage,
+                                     int &APos, int &ANum, uint8_t &AEtat) {
   AEtat = 0;
   ANum = -1;
   const bool colonnes =
-      d_->FOptions.Contains(goColSizing) || GetComponentState().Contains(csDesigning);
-  const bool lignes = d_->FOptions.Contains(goRowSizing);
+      FOptions.Contains(goColSizing) || FGrille.GetComponentState().Contains(csDesigning);
+  const bool lignes = FOptions.Contains(goRowSizing);
   if (!colonnes && !lignes) return;
   // The title rows end where the creation row starts, when there is one.
   int basTitres = AInfos.LimiteFixeY;
-  if (d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0)
-    basTitres = PositionLigne(AInfos, d_->FFixedRows - 1, false);
+  if (FEdTOptions.Contains(AvecCreation) && FFixedRows > 0)
+    basTitres = PositionLigne(AInfos, FFixedRows - 1, false);
   if (colonnes && X > 0 && X < AInfos.EtendueX && Y < basTitres) {
     const bool defilee = X > AInfos.LimiteFixeX;
-    int c = defilee ? d_->FHautGauche.X : 0;
+    int c = defilee ? FHautGauche.X : 0;
     int x = defilee ? AInfos.LimiteFixeX : 0;
     const int largeurZone = std::max(AInfos.LargeurTraitV, ZoneColonne);
-    while (c < d_->FColCount) {
-      const int bord = x + LargeurColonne(c);
+    while (c < FColCount) {
+      const int bord = x + FGrille.LargeurColonne(c);
       bool dedans;
       bool fin = false;
       if (bord > AInfos.EtendueX) {
@@ -94,9 +94,8 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
         dedans = DansZone(X, bord, AInfos.LargeurTraitV, ZoneColonne);
       }
       if (dedans) {
-        bool permis = d_->FListe
-                          ? d_->FListe->RelaiAutoriserChangerTailleColonne(c, c >= d_->FFixedCols)
-                          : c >= d_->FFixedCols;
+        bool permis = FListe ? FListe->RelaiAutoriserChangerTailleColonne(c, c >= FFixedCols)
+                             : c >= FFixedCols;
         if (permis) {
           AEtat = 2;
           APos = bord;
@@ -109,14 +108,14 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
       x = bord + AInfos.LargeurTraitV;
       ++c;
       // After the fixed columns the scrolled ones follow on screen.
-      if (c == d_->FFixedCols && c < d_->FHautGauche.X) c = d_->FHautGauche.X;
+      if (c == FFixedCols && c < FHautGauche.X) c = FHautGauche.X;
     }
     return;
   }
   if (Y > AInfos.LimiteFixeY && lignes && X < AInfos.LimiteFixeX) {
     int y = AInfos.LimiteFixeY;
-    for (int r = d_->FHautGauche.Y; r < d_->FRowCount; ++r) {
-      const int bord = y + HauteurLigne(r);
+    for (int r = FHautGauche.Y; r < FRowCount; ++r) {
+      const int bord = y + FGrille.HauteurLigne(r);
       if (bord > AInfos.HauteurClient) return;
       if (DansZone(Y, bord, AInfos.LargeurTraitH, ZoneLigne)) {
         AEtat = 1;
@@ -133,13 +132,13 @@ void TVelmoListe::EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &A
 void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   // The owner first: the pressed cell may switch between row and cell selection.
   if (d_->FListe) d_->FListe->RelaiAvantMouseDown(AButton, AShift, X, Y);
-  d_->FControleCapture = nullptr;
-  MasquerToastGrille();
+  Controles().OublierCapture();
+  d_->MasquerToastGrille();
   const bool statistiques = d_->FListe && d_->FListe->ModeStatistiques;
   if (!(d_->FGenreCurseur >= 1 && d_->FGenreCurseur <= 4) && !statistiques) {
     const TPoint origine = ClientToScreen(Point(0, 0));
-    for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->SetPointSouris(origine);
-    if (SourisEnfonceeControle(AButton, AShift, X, Y)) {
+    for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->SetPointSouris(origine);
+    if (Controles().SourisEnfonceeControle(AButton, AShift, X, Y)) {
       // The release is measured against this press.
       d_->FSeuilDimensionFranchi = false;
       d_->FSeuilDeplacementFranchi = false;
@@ -186,7 +185,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
   if (AButton == mbLeft) {
     int decalage = 0, pos = 0, num = -1;
     uint8_t etat = 0;
-    EtatDimension(X, Y, infos, decalage, pos, num, etat);
+    d_->EtatDimension(X, Y, infos, decalage, pos, num, etat);
     if (etat != 0) {
       d_->FEtatSouris = etat;
       d_->FNumDimension = num;
@@ -213,7 +212,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
         Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
         return fin();
       }
-      if (ActionEditionClic(c, AShift) && !surFleche) {
+      if (d_->ActionEditionClic(c, AShift) && !surFleche) {
         const bool repetee = cumul.FCelluleCumul == ccRepetition && cumul.FLevel >= cumul.FLevelMax;
         if (!repetee || editable) SequenceEdition(c);
         return fin();
@@ -223,7 +222,7 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
     const bool modificateur =
         AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || AShift.Contains(ssAlt);
     if (ligneDonnees && d_->FEdTOptions.Contains(AvecModification) && d_->FEditable &&
-        !modificateur && ActionEditionClic(c, AShift)) {
+        !modificateur && d_->ActionEditionClic(c, AShift)) {
       if (d_->FOptions.Contains(goCellSelect))
         Selection().SelectionnerCellule(c);
       else if (!Selection().EstLigneSelectionnee(static_cast<uint32_t>(c.Y - d_->FFixedRows + 1)))
@@ -275,14 +274,14 @@ void TVelmoListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int
 void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   if (Dragging()) return;
   const bool gauche = AShift.Contains(ssLeft);
-  if (gauche && d_->FControleCapture) {
-    SourisDeplaceeControle(AShift, X, Y);
+  if (gauche && Controles().ControleCapture()) {
+    Controles().SourisDeplaceeControle(AShift, X, Y);
     DemarrerSuiviSortie();
     EffacerMarque();
   }
   TInfosDessin infos;
   CalculerInfosDessin(infos);
-  const bool horsTolerance = !DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
+  const bool horsTolerance = !d_->DansToleranceClic(X, Y) && d_->FPointEnfoncement.X != -1;
   const bool plage = d_->FOptions.Contains(goRangeSelect) && !d_->FEditeurOuvert &&
                      d_->FEdTOptions.Contains(AvecMultiSelec) && horsTolerance;
   if (gauche && plage && (d_->FEtatSouris == 0 || d_->FEtatSouris == 5)) {
@@ -329,7 +328,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
         (cible != d_->FPosDeplacement || (!d_->FSeuilDeplacementFranchi && horsTolerance))) {
       if (!d_->FSelection.Cellules().empty()) {
         d_->FSelection.Cellules().clear();
-        NotifierSelection();
+        d_->NotifierSelection();
       }
       d_->FSeuilDeplacementFranchi = true;
       d_->FPosDeplacement = cible;
@@ -337,7 +336,7 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
     }
   } else if (gauche && horsTolerance && !d_->FOptions.Contains(goRangeSelect) &&
              !d_->FGlisserDemarre) {
-    DemarrerGlisser();
+    d_->DemarrerGlisser();
   }
 
   // Only Ctrl shows the hand: without it no cell needs to be read.
@@ -383,18 +382,19 @@ void TVelmoListe::MouseMove(TShiftState AShift, int X, int Y) {
   SuivreSouris(AShift, X, Y);
 }
 
-void TVelmoListe::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y) {
-  if (!GetEnabled() || !AControle) return;
+void TVelmoListePrive::ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X,
+                                           int Y) {
+  if (!FGrille.GetEnabled() || !AControle) return;
   AControle->Click(AShift);
-  if (!d_->FListe || !d_->FListe->OnDrawControlClick) return;
-  const TListCoord c = MouseCoord(X, Y);
+  if (!FListe || !FListe->OnDrawControlClick) return;
+  const TListCoord c = FGrille.MouseCoord(X, Y);
   uint32_t numero = 0;
-  RecordLigne(c.Y, numero, false);
-  d_->FListe->OnDrawControlClick(d_->FListe, AControle, numero, 0, Colonnes().ColonneAffichee(c.X));
+  FGrille.RecordLigne(c.Y, numero, false);
+  FListe->OnDrawControlClick(FListe, AControle, numero, 0, FGrille.Colonnes().ColonneAffichee(c.X));
 }
 
 void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  const bool dansTolerance = DansToleranceClic(X, Y);
+  const bool dansTolerance = d_->DansToleranceClic(X, Y);
   const uint8_t etat = d_->FEtatSouris;
   const bool franchi = d_->FSeuilDimensionFranchi || d_->FSeuilDeplacementFranchi;
   const bool gauche = AButton == mbLeft;
@@ -402,21 +402,23 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
   CalculerInfosDessin(infos);
   // A release on a drawn control, or away from the one the press went to, belongs to the
   // controls: only the pressed control released over it is clicked.
-  const bool surControle = dansTolerance && ControleDessineEn(X, Y);
-  if (surControle || (!dansTolerance && d_->FControleCapture && gauche)) {
-    SourisRelacheeControle(AButton, AShift, X, Y);
+  const bool surControle = dansTolerance && Controles().ControleDessineEn(X, Y);
+  if (surControle || (!dansTolerance && Controles().ControleCapture() && gauche)) {
+    Controles().SourisRelacheeControle(AButton, AShift, X, Y);
     if (!dansTolerance) Invalidate();
   } else {
     switch (etat) {
       case 2:
         if (d_->FSeuilDimensionFranchi) {
-          const int largeur = d_->FPosDimension - PositionColonne(infos, d_->FNumDimension, false);
+          const int largeur =
+              d_->FPosDimension - d_->PositionColonne(infos, d_->FNumDimension, false);
           if (largeur > 1) SetColWidth(d_->FNumDimension, largeur);
         }
         break;
       case 1:
         if (d_->FSeuilDimensionFranchi) {
-          const int hauteur = d_->FPosDimension - PositionLigne(infos, d_->FNumDimension, false);
+          const int hauteur =
+              d_->FPosDimension - d_->PositionLigne(infos, d_->FNumDimension, false);
           if (hauteur > 1) {
             SetRowHeight(d_->FNumDimension, hauteur);
             RowHeightsChanged();
@@ -425,7 +427,7 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         break;
       case 3:
       case 4:
-        AcheverDeplacement(etat == 4);
+        d_->AcheverDeplacement(etat == 4);
         EffacerMarque();
         break;
       default:
@@ -451,24 +453,24 @@ void TVelmoListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y
         }
         break;
     }
-    if (etat == 0 && dansTolerance) RelacherClicCellule(AButton, AShift, X, Y, infos);
+    if (etat == 0 && dansTolerance) d_->RelacherClicCellule(AButton, AShift, X, Y, infos);
     if (!d_->FSansSurMouseUp && d_->FListe) d_->FListe->RelaiMouseUp(AButton, AShift, X, Y);
   }
 
   d_->FSansSurMouseUp = false;
   d_->FEtatSouris = 0;
-  ReinitialiserEnfoncement();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) c->AnnulerAppui();
-  d_->FControleCapture = nullptr;
+  d_->ReinitialiserEnfoncement();
+  for (const ComPtr<TDrawControl> &c : Controles().Liste()) c->AnnulerAppui();
+  Controles().OublierCapture();
   SuivreSouris(AShift, X, Y);
   if (etat != 1 && etat != 2 && !franchi && gauche && dansTolerance && Y < infos.LimiteFixeY &&
       d_->FListe && d_->FListe->NombreTris() > 0)
     if (TAbstractInfoColonne *colonne = ColonneEnX(X)) CliquerTitre(colonne->Nom, X, Y);
 }
 
-void TVelmoListe::AcheverDeplacement(bool AColonnes) {
-  if (d_->FPosDeplacement == d_->FNumDeplacement) return;
-  const int de = d_->FNumDeplacement, vers = d_->FPosDeplacement;
+void TVelmoListePrive::AcheverDeplacement(bool AColonnes) {
+  if (FPosDeplacement == FNumDeplacement) return;
+  const int de = FNumDeplacement, vers = FPosDeplacement;
   // The current cell stays on what it showed.
   auto suivre = [de, vers](int AIndex) {
     if (AIndex == de) return vers;
@@ -477,51 +479,52 @@ void TVelmoListe::AcheverDeplacement(bool AColonnes) {
     return AIndex;
   };
   if (AColonnes) {
-    DeplacerCourante(suivre(d_->FCourante.X), d_->FCourante.Y, true);
-    Colonnes().DeplacerColonneAffichee(de, vers);
+    FGrille.DeplacerCourante(suivre(FCourante.X), FCourante.Y, true);
+    FGrille.Colonnes().DeplacerColonneAffichee(de, vers);
   } else {
-    if (std::max(de, vers) < NombreEtendues(d_->FHauteursLignes))
-      DeplacerEtendue(d_->FHauteursLignes, de, vers);
+    if (std::max(de, vers) < NombreEtendues(FHauteursLignes))
+      DeplacerEtendue(FHauteursLignes, de, vers);
     OublierCumulsLignes();
     OublierMiseEnPage();
-    RowHeightsChanged();
-    DeplacerCourante(d_->FCourante.X, suivre(d_->FCourante.Y), true);
-    Colonnes().NotifierLigneDeplacee(de, vers);
+    FGrille.RowHeightsChanged();
+    FGrille.DeplacerCourante(FCourante.X, suivre(FCourante.Y), true);
+    FGrille.Colonnes().NotifierLigneDeplacee(de, vers);
   }
-  Repaint();
+  FGrille.Repaint();
 }
 
-void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
-                                      const TInfosDessin &AInfos) {
+void TVelmoListePrive::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                                           const TInfosDessin &AInfos) {
   const bool gauche = AButton == mbLeft;
-  const TListCoord c = MouseCoord(AInfos, X, Y);
+  const TListCoord c = FGrille.MouseCoord(AInfos, X, Y);
   TypeInfosCell cellule;
   TypeInfoCumul cumul;
-  if (gauche && c.X >= 0 && c.Y >= d_->FFixedRows && InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
+  if (gauche && c.X >= 0 && c.Y >= FFixedRows &&
+      FGrille.InfosCumulCellule(c.X, c.Y, cellule, cumul)) {
     TypeBoutonCumul genre = bcPlus;
-    if (cumul.EstDeployable() && Peintre().SurFleche(cumul, X)) {
-      Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
-    } else if (d_->FListe && d_->FListe->OnBoutonCumulClick &&
-               Peintre().BoutonEnX(cumul, X, genre) >= 0) {
-      const TRect r = CellRect(c.X, c.Y, false);
-      const int cote = d_->FTailleChiffre.cy;
-      const int gaucheBouton = Peintre().GaucheBouton(cumul, genre);
+    if (cumul.EstDeployable() && FGrille.Peintre().SurFleche(cumul, X)) {
+      FGrille.Liaison().DeployerLigne(cumul, !cumul.FEstDeploye);
+    } else if (FListe && FListe->OnBoutonCumulClick &&
+               FGrille.Peintre().BoutonEnX(cumul, X, genre) >= 0) {
+      const TRect r = FGrille.CellRect(c.X, c.Y, false);
+      const int cote = FTailleChiffre.cy;
+      const int gaucheBouton = FGrille.Peintre().GaucheBouton(cumul, genre);
       const int haut = r.Top + (r.Height() - cote) / 2;
-      d_->FListe->OnBoutonCumulClick(d_->FListe, cumul.NumeroArticle, genre,
-                                     Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
-      FermerZoneEditeur();
+      FListe->OnBoutonCumulClick(FListe, cumul.NumeroArticle, genre,
+                                 Rect(gaucheBouton, haut, gaucheBouton + cote, haut + cote));
+      FGrille.FermerZoneEditeur();
     }
   }
   // The HTML documents under the release, until one has nodes there.
   auto offrirHtml = [&] {
-    for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+    for (THtmlDocument *d : FDocumentsHtml.Documents()) {
       std::vector<THtmlBlock *> blocs;
       std::vector<THtmlInLine *> inlines;
       d->GetContentsAt(Point(X, Y), blocs, inlines);
       if (blocs.empty() && inlines.empty()) continue;
       bool pris = false;
-      if (d_->FListe && d_->FListe->OnHtmlNodeMouseUp)
-        d_->FListe->OnHtmlNodeMouseUp(d_->FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
+      if (FListe && FListe->OnHtmlNodeMouseUp)
+        FListe->OnHtmlNodeMouseUp(FListe, d, blocs, inlines, AButton, AShift, X, Y, pris);
       return pris;
     }
     return false;
@@ -529,16 +532,16 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
   const bool ctrl = AShift.Contains(ssCtrl);
   if (AButton == mbRight) {
     offrirHtml();
-  } else if (gauche && FLienSurvole.isEmpty()) {
-    if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= d_->FFixedRows) {
+  } else if (gauche && FGrille.FLienSurvole.isEmpty()) {
+    if (!offrirHtml() && ctrl && c.X >= 0 && c.Y >= FFixedRows) {
       TypeInfosCell lien;
-      if (InfosCellule(c.X, c.Y, lien, CellRect(c.X, c.Y, false))) {
+      if (FGrille.InfosCellule(c.X, c.Y, lien, FGrille.CellRect(c.X, c.Y, false))) {
         const QString texte = lien.FTexte.trimmed();
         if (lien.FDrawCell == dwMail && !texte.isEmpty()) {
           OuvrirLienShell(QStringLiteral("mailto:") + texte);
         } else if (lien.FDrawCell == dwLink && !texte.isEmpty()) {
           uint32_t numero = 0;
-          RecordLigne(c.Y, numero, false);
+          FGrille.RecordLigne(c.Y, numero, false);
           if (*lien.FLinkProc)
             (*lien.FLinkProc)(numero, texte);
           else
@@ -548,9 +551,9 @@ void TVelmoListe::RelacherClicCellule(TMouseButton AButton, TShiftState AShift, 
     }
   } else if (gauche && ctrl) {
     bool accepte = true;
-    if (d_->FListe && d_->FListe->OnHtmlBeforeBrowse)
-      d_->FListe->OnHtmlBeforeBrowse(this, c.X, c.Y,
-                                     LienHtmlEn(d_->FDocumentsHtml.Documents(), X, Y), accepte);
-    if (accepte) OuvrirLienShell(FLienSurvole);
+    if (FListe && FListe->OnHtmlBeforeBrowse)
+      FListe->OnHtmlBeforeBrowse(&FGrille, c.X, c.Y, LienHtmlEn(FDocumentsHtml.Documents(), X, Y),
+                                 accepte);
+    if (accepte) OuvrirLienShell(FGrille.FLienSurvole);
   }
 }

@@ -8,6 +8,7 @@
 #include "drawing/QvDrawFunctions.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/colonnes/InfoColonne.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -24,36 +25,36 @@ bool SurLaCellule(const TDrawControl &AControle) {
 }
 }  // namespace
 
-TDrawControl *TVelmoListe::ControleSousPoint(int X, int Y, uint8_t AMasque) {
+TDrawControl *TControlesGrille::ControleSousPoint(int X, int Y, uint8_t AMasque) {
   // The last registered is drawn last, over the others: it answers first.
-  for (size_t i = d_->FControlesDessines.size(); i-- > 0;) {
-    TDrawControl *c = d_->FControlesDessines[i].get();
+  for (size_t i = FControles.size(); i-- > 0;) {
+    TDrawControl *c = FControles[i].get();
     const uint8_t placement = c->GetPlacement();
     if (placement > dckInnerCellsOverlay || !(AMasque & (1u << placement))) continue;
-    if (c->GetListe() == this && c->PointDans(X, Y)) return c;
+    if (c->GetListe() == &FGrille && c->PointDans(X, Y)) return c;
   }
   return nullptr;
 }
 
-void TVelmoListe::DessinerControlesSurvol() {
-  const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
-    if (!SurLaCellule(*c) || c->GetListe() != this || !c->GetVisible()) continue;
+void TControlesGrille::DessinerControlesSurvol() {
+  const TRect client = FGrille.GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControles) {
+    if (!SurLaCellule(*c) || c->GetListe() != &FGrille || !c->GetVisible()) continue;
     TRect dedans;
     if (!IntersectRect(dedans, c->GetRect(), client)) continue;
-    c->Dessiner(c.get() == d_->FControleSurvole || c->GetAppuye(), c->GetTailleRef());
+    c->Dessiner(c.get() == FGrille.d_->FControleSurvole || c->GetAppuye(), c->GetTailleRef());
   }
 }
 
-void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
+void TControlesGrille::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
   TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCellsOverlay);
-  TDrawControl *avant = d_->FControleSurvole;
+  TDrawControl *avant = FGrille.d_->FControleSurvole;
   if (avant && !SurLaCellule(*avant)) avant = nullptr;
   if (sous != avant && avant) {
     ComPtr<TDrawControl> ancien(avant);
-    d_->FControleSurvole = nullptr;
+    FGrille.d_->FControleSurvole = nullptr;
     ancien->MouseLeave();
-    SetCursor(d_->FNormalCursor);
+    FGrille.SetCursor(FGrille.d_->FNormalCursor);
   }
   if (sous) {
     // Held: the control's handlers may drop it. It is the hovered one once they ran, since a
@@ -61,52 +62,53 @@ void TVelmoListe::PlacerControlesSurvol(TShiftState AShift, int X, int Y) {
     ComPtr<TDrawControl> garde(sous);
     if (sous != avant) sous->MouseEnter();
     sous->MouseMove(AShift, X, Y);
-    d_->FControleSurvole = sous;
-    SetCursor(sous->GetCurseurPoint(X, Y));
+    FGrille.d_->FControleSurvole = sous;
+    FGrille.SetCursor(sous->GetCurseurPoint(X, Y));
   }
   DessinerControlesSurvol();
 }
 
-void TVelmoListe::MasquerControlesSurvol() {
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines)
-    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible()) {
-      if (c.get() == d_->FControleSurvole) d_->FControleSurvole = nullptr;
+void TControlesGrille::MasquerControlesSurvol() {
+  for (const ComPtr<TDrawControl> &c : FControles)
+    if (SurLaCellule(*c) && c->GetListe() == &FGrille && c->GetVisible()) {
+      if (c.get() == FGrille.d_->FControleSurvole) FGrille.d_->FControleSurvole = nullptr;
       c->SetVisible(false);
     }
 }
 
-uint8_t TVelmoListe::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
+uint8_t TControlesGrille::MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect) {
   MasquerControlesSurvol();
   uint8_t bits = 0;
-  const bool creation = d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == d_->FFixedRows - 1;
-  if (TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
-      col && (ACellule.Y >= d_->FFixedRows || creation)) {
+  const bool creation =
+      FGrille.d_->FEdTOptions.Contains(AvecCreation) && ACellule.Y == FGrille.d_->FFixedRows - 1;
+  if (TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(ACellule.X);
+      col && (ACellule.Y >= FGrille.d_->FFixedRows || creation)) {
     uint32_t numero = 0;
-    if (!creation && !RecordLigne(ACellule.Y, numero, false))
-      numero = static_cast<uint32_t>(ACellule.Y - d_->FFixedRows + 1);
+    if (!creation && !FGrille.RecordLigne(ACellule.Y, numero, false))
+      numero = static_cast<uint32_t>(ACellule.Y - FGrille.d_->FFixedRows + 1);
     if (col->AfficherBoutonsSurvol(numero, ACellule.Y, ACelluleRect)) bits |= DrapeauBoutonsColonne;
   }
-  const TRect client = GetClientRect();
-  for (const ComPtr<TDrawControl> &c : d_->FControlesDessines) {
+  const TRect client = FGrille.GetClientRect();
+  for (const ComPtr<TDrawControl> &c : FControles) {
     TRect dedans;
-    if (SurLaCellule(*c) && c->GetListe() == this && c->GetVisible() &&
+    if (SurLaCellule(*c) && c->GetListe() == &FGrille && c->GetVisible() &&
         IntersectRect(dedans, c->GetRect(), client))
       bits |= DrapeauControles;
   }
   return bits;
 }
 
-void TVelmoListe::OublierLienSurvole() {
-  if (!d_->FNoeudLienSurvole) return;
-  d_->FNoeudLienSurvole = nullptr;
-  d_->FZoneLienSurvole = TRect{};
-  EffacerSurcouche();
-  SetCursor(d_->FNormalCursor);
+void TVelmoListePrive::OublierLienSurvole() {
+  if (!FNoeudLienSurvole) return;
+  FNoeudLienSurvole = nullptr;
+  FZoneLienSurvole = TRect{};
+  FGrille.EffacerSurcouche();
+  FGrille.SetCursor(FNormalCursor);
 }
 
-bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
+bool TVelmoListePrive::SuivreLienSurvole(int X, int Y) {
   THtmlContent *lien = nullptr;
-  for (THtmlDocument *d : d_->FDocumentsHtml.Documents()) {
+  for (THtmlDocument *d : FDocumentsHtml.Documents()) {
     THtmlContent *noeud = nullptr;
     if (d->HitTest(X, Y, noeud) && noeud) {
       lien = THtmlDocument::GetAHrefParent(noeud);
@@ -117,18 +119,18 @@ bool TVelmoListe::SuivreLienSurvole(int X, int Y) {
     OublierLienSurvole();
     return false;
   }
-  if (lien == d_->FNoeudLienSurvole) return true;
-  EffacerSurcouche();
+  if (lien == FNoeudLienSurvole) return true;
+  FGrille.EffacerSurcouche();
   const TRect zone = lien->ZoneRect();
-  d_->FNoeudLienSurvole = lien;
-  d_->FZoneLienSurvole = zone;
+  FNoeudLienSurvole = lien;
+  FZoneLienSurvole = zone;
   if (!zone.IsEmpty()) {
-    const TColor couleur = CouleurFocus();
-    RemplirRectTransparent(*GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
-    d_->FMarqueDessinee = true;
+    const TColor couleur = FGrille.CouleurFocus();
+    RemplirRectTransparent(*FGrille.GetCanvasControle(), OpaciteLien, zone, couleur, couleur);
+    FMarqueDessinee = true;
   }
-  d_->FCelluleChaude = TListCoord{-1, -1};
-  d_->FRectCelluleChaude = TRect{};
-  SetCursor(CurseurClic);
+  FCelluleChaude = TListCoord{-1, -1};
+  FRectCelluleChaude = TRect{};
+  FGrille.SetCursor(CurseurClic);
   return true;
 }

@@ -63,7 +63,7 @@ void TVelmoListe::EffacerSurcouche() {
   if (!d_->FBitmapHorsEcran) return;
   GetCanvasControle()->Draw(0, 0, d_->FBitmapHorsEcran.get());
   d_->FMarqueDessinee = false;
-  DessinerSurcoucheRecherche();
+  d_->DessinerSurcoucheRecherche();
 }
 
 void TVelmoListe::OublierSurvol() {
@@ -71,16 +71,16 @@ void TVelmoListe::OublierSurvol() {
   FZoneCumulChaude = TRect{};
   d_->FCelluleChaude = TListCoord{-1, -1};
   d_->FRectCelluleChaude = TRect{};
-  MasquerControlesSurvol();
+  Controles().MasquerControlesSurvol();
   EffacerSurcouche();
 }
 
-void TVelmoListe::CadrerCelluleSurvolee() {
-  if (d_->FCelluleChaude.X <= 0 || d_->FCelluleChaude.Y < d_->FFixedRows) return;
-  EffacerSurcouche();
-  EncadrerCellule(*GetCanvasControle(), d_->FRectCelluleChaude);
-  d_->FSurcouche |= BitCadreCtrl;
-  d_->FMarqueDessinee = true;
+void TVelmoListePrive::CadrerCelluleSurvolee() {
+  if (FCelluleChaude.X <= 0 || FCelluleChaude.Y < FFixedRows) return;
+  FGrille.EffacerSurcouche();
+  FGrille.EncadrerCellule(*FGrille.GetCanvasControle(), FRectCelluleChaude);
+  FSurcouche |= BitCadreCtrl;
+  FMarqueDessinee = true;
 }
 
 bool TVelmoListe::AfficherCadreCtrl() {
@@ -92,7 +92,7 @@ bool TVelmoListe::AfficherCadreCtrl() {
   const bool fusionnee = InfosFusion(c, fusion, true);
   d_->FCelluleChaude = fusionnee ? TListCoord{fusion.PremiereColonne, c.Y} : c;
   d_->FRectCelluleChaude = fusionnee ? fusion.Rect : CellRect(c.X, c.Y, true);
-  CadrerCelluleSurvolee();
+  d_->CadrerCelluleSurvolee();
   return true;
 }
 
@@ -102,17 +102,17 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     if (d_->FEtatSouris < 1 || d_->FEtatSouris > 4) EffacerSurcouche();
     return;
   }
-  const uint8_t zone = ZoneDimensionEn(X, Y);
+  const uint8_t zone = d_->ZoneDimensionEn(X, Y);
   if ((zone == 1 || zone == 2) && d_->FEtatSouris != 1 && d_->FEtatSouris != 2) {
     EffacerSurcouche();
     return;
   }
-  if (GetEnabled() && SuivreControleHeberge(AShift, X, Y)) return;
-  if (SuivreLienSurvole(X, Y)) return;
+  if (GetEnabled() && d_->SuivreControleHeberge(AShift, X, Y)) return;
+  if (d_->SuivreLienSurvole(X, Y)) return;
   TInfosDessin infos;
   CalculerInfosDessin(infos);
   const TListCoord cellule = MouseCoord(infos, X, Y);
-  if (SuivreBoutonCumul(cellule, X)) return;
+  if (d_->SuivreBoutonCumul(cellule, X)) return;
   if (!FZoneCumulChaude.IsEmpty()) {
     OublierSurvol();
     SetCursor(d_->FNormalCursor);
@@ -120,7 +120,8 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
     return;
   }
   if (cellule == d_->FCelluleChaude) {
-    if (d_->FSurcouche & (BitControles | BitBoutonsColonne)) PlacerControlesSurvol(AShift, X, Y);
+    if (d_->FSurcouche & (BitControles | BitBoutonsColonne))
+      Controles().PlacerControlesSurvol(AShift, X, Y);
     return;
   }
 
@@ -131,7 +132,7 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
                            : cellule.X >= 0 ? CellRect(cellule.X, cellule.Y, true)
                                             : TRect{};
   if (AShift.Contains(ssCtrl)) {
-    if (d_->FEtatSouris == 0 || d_->FEtatSouris > 4) CadrerCelluleSurvolee();
+    if (d_->FEtatSouris == 0 || d_->FEtatSouris > 4) d_->CadrerCelluleSurvolee();
     return;
   }
   if (d_->FEtatSouris == 1 || d_->FEtatSouris == 2 ||
@@ -146,105 +147,105 @@ void TVelmoListe::SuivreSouris(TShiftState AShift, int X, int Y) {
   // The creation row is the last fixed row but no title: it gets the hover of the data rows.
   const bool creation = d_->FEdTOptions.Contains(AvecCreation) && cellule.Y == d_->FFixedRows - 1;
   if (cellule.Y >= d_->FFixedRows || creation)
-    SuivreSurvolLignes(AShift, X, Y, cellule, creation, infos);
+    d_->SuivreSurvolLignes(AShift, X, Y, cellule, creation, infos);
   else
-    SuivreSurvolTitres(X, Y, cellule, infos);
+    d_->SuivreSurvolTitres(X, Y, cellule, infos);
 }
 
 // A hosted control under the pointer takes the move and the cursor; the cell feedback gives way
 // to it, and comes back once the pointer leaves it.
-bool TVelmoListe::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
+bool TVelmoListePrive::SuivreControleHeberge(TShiftState AShift, int X, int Y) {
   // The controls shown over the hot cell are followed with the hot cell, by the caller.
-  TDrawControl *avant =
-      d_->FControleSurvole && d_->FControleSurvole->GetPlacement() == dckInnerCells
-          ? d_->FControleSurvole
-          : nullptr;
-  TDrawControl *sous = ControleSousPoint(X, Y, 1u << dckInnerCells);
-  if (sous != avant) EffacerSurcouche();
-  if (sous || avant) SourisDeplaceeControle(AShift, X, Y);
+  TDrawControl *avant = FControleSurvole && FControleSurvole->GetPlacement() == dckInnerCells
+                            ? FControleSurvole
+                            : nullptr;
+  TDrawControl *sous = FGrille.Controles().ControleSousPoint(X, Y, 1u << dckInnerCells);
+  if (sous != avant) FGrille.EffacerSurcouche();
+  if (sous || avant) FGrille.Controles().SourisDeplaceeControle(AShift, X, Y);
   if (!sous) return false;
   if (sous != avant) {
-    d_->FSurcouche = 0;
-    d_->FCelluleChaude = TListCoord{-1, -1};
-    d_->FRectCelluleChaude = TRect{};
+    FSurcouche = 0;
+    FCelluleChaude = TListCoord{-1, -1};
+    FRectCelluleChaude = TRect{};
   }
   return true;
 }
 
 // The expand arrow or a button of a group row under the pointer, made hot.
-bool TVelmoListe::SuivreBoutonCumul(TListCoord ACellule, int X) {
+bool TVelmoListePrive::SuivreBoutonCumul(TListCoord ACellule, int X) {
   TypeInfoCumul cumul;
-  if (ACellule.Y < d_->FFixedRows || !InfosCumulLigne(ACellule.Y, cumul) ||
+  if (ACellule.Y < FFixedRows || !FGrille.InfosCumulLigne(ACellule.Y, cumul) ||
       cumul.FLevel >= cumul.FLevelMax)
     return false;
   uint32_t numero = 0;
-  RecordLigne(ACellule.Y, numero, false);
-  const TRect ligne = CellRect(0, ACellule.Y, true);
+  FGrille.RecordLigne(ACellule.Y, numero, false);
+  const TRect ligne = FGrille.CellRect(0, ACellule.Y, true);
   TypeBoutonCumul bouton{};
   TRect zone;
   bool fleche = false;
-  if (Peintre().SurFleche(cumul, X) && cumul.EstDeployable() &&
-      (AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
-    zone = Rect(Peintre().GaucheFleche(cumul, true), ligne.Top, Peintre().DroiteFleche(cumul),
-                ligne.Bottom);
+  if (FGrille.Peintre().SurFleche(cumul, X) && cumul.EstDeployable() &&
+      (FGrille.AEnfants(numero) || cumul.GestionFlecheSansFils == gfssACalculer)) {
+    zone = Rect(FGrille.Peintre().GaucheFleche(cumul, true), ligne.Top,
+                FGrille.Peintre().DroiteFleche(cumul), ligne.Bottom);
     fleche = true;
-  } else if (Peintre().BoutonEnX(cumul, X, bouton) >= 0) {
-    zone = Rect(Peintre().GaucheBouton(cumul, bouton), ligne.Top,
-                Peintre().DroiteBouton(cumul, bouton), ligne.Bottom);
+  } else if (FGrille.Peintre().BoutonEnX(cumul, X, bouton) >= 0) {
+    zone = Rect(FGrille.Peintre().GaucheBouton(cumul, bouton), ligne.Top,
+                FGrille.Peintre().DroiteBouton(cumul, bouton), ligne.Bottom);
   }
   if (zone.IsEmpty()) return false;
-  if (zone != FZoneCumulChaude) {
-    RestaurerEcran();
-    TCanvas *canvas = GetCanvasControle();
+  if (zone != FGrille.FZoneCumulChaude) {
+    FGrille.RestaurerEcran();
+    TCanvas *canvas = FGrille.GetCanvasControle();
     TRect sortie;
     if (fleche)
-      Peintre().DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
-                               CellRect(ACellule.X, ACellule.Y, true));
+      FGrille.Peintre().DessinerFleche(*canvas, numero, sortie, true, TListEdTDrawState{}, cumul,
+                                       FGrille.CellRect(ACellule.X, ACellule.Y, true));
     else
-      Peintre().DessinerGlyphe(*canvas, zone, true, Peintre().CodeBoutonCumul(bouton),
-                               TListEdTDrawState{});
-    FZoneCumulChaude = zone;
-    d_->FSurcouche |= BitCumul;
-    d_->FMarqueDessinee = true;
-    SetCursor(25);
+      FGrille.Peintre().DessinerGlyphe(
+          *canvas, zone, true, FGrille.Peintre().CodeBoutonCumul(bouton), TListEdTDrawState{});
+    FGrille.FZoneCumulChaude = zone;
+    FSurcouche |= BitCumul;
+    FMarqueDessinee = true;
+    FGrille.SetCursor(25);
   }
   return true;
 }
 
 // Below the titles: the frame of the hot row, column or cell.
-void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule,
-                                     bool ACreation, const TInfosDessin &AInfos) {
-  int genre = d_->FOptions.Contains(goCellSelect) ? 2 : 0;
-  if (d_->FListe && d_->FListe->OnSelectKind) {
+void TVelmoListePrive::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule,
+                                          bool ACreation, const TInfosDessin &AInfos) {
+  int genre = FOptions.Contains(goCellSelect) ? 2 : 0;
+  if (FListe && FListe->OnSelectKind) {
     TypeCellSelectKind k = static_cast<TypeCellSelectKind>(genre);
-    d_->FListe->OnSelectKind(d_->FListe, ACellule.X, k, ACellule.Y);
+    FListe->OnSelectKind(FListe, ACellule.X, k, ACellule.Y);
     genre = k;
   }
-  const bool cadre = EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
-  const uint8_t controles = MontrerControlesSurvol(d_->FCelluleChaude, d_->FRectCelluleChaude);
+  const bool cadre = FGrille.EstSelectionnable(ACellule, false) || genre != ctkNoSelection;
+  const uint8_t controles =
+      FGrille.Controles().MontrerControlesSurvol(FCelluleChaude, FRectCelluleChaude);
   // With only the previous frame on the window, its zone alone is shown again and the new
   // frame's zone alone is shown: a move repaints two bands, not the whole window.
-  TCanvas *canvas = GetCanvasControle();
+  TCanvas *canvas = FGrille.GetCanvasControle();
   auto *controle = dynamic_cast<TControlCanvas *>(canvas);
   // Controls drawn over the cell need the whole overlay drawn again under them.
   const bool partiel = controles == 0 && SurvolSeulAffiche();
   const bool seance = controle && !controle->HandleAllocated();
-  if (!partiel) EffacerSurcouche();
+  if (!partiel) FGrille.EffacerSurcouche();
   TRect voile, fixe, contour;
   const uint8_t bits =
       cadre && PiecesSurvol(ACellule, genre, ACreation, AInfos, voile, fixe, contour) ? BitCadre
                                                                                       : 0;
-  const bool inchange = partiel && voile == d_->FCadreSurvol && fixe == d_->FFixeSurvol &&
-                        contour == d_->FContourSurvol;
+  const bool inchange =
+      partiel && voile == FCadreSurvol && fixe == FFixeSurvol && contour == FContourSurvol;
   // The old zone is shown by itself, then the new one: two bands, not the rows between them.
   if (partiel && !inchange) {
-    MontrerZoneBitmap(d_->FZoneSurvol);
-    controle->FreeHandle(d_->FZoneSurvol);
+    MontrerZoneBitmap(FZoneSurvol);
+    controle->FreeHandle(FZoneSurvol);
   }
   if (!inchange && !voile.IsEmpty()) PeindreSurvol(*canvas, voile, fixe, contour);
-  if (controles) PlacerControlesSurvol(AShift, X, Y);
-  d_->FMarqueDessinee = !voile.IsEmpty() || controles != 0;
-  d_->FSurcouche = bits | controles;
+  if (controles) FGrille.Controles().PlacerControlesSurvol(AShift, X, Y);
+  FMarqueDessinee = !voile.IsEmpty() || controles != 0;
+  FSurcouche = bits | controles;
   TRect zone;
   UnionRect(zone, voile, fixe);
   UnionRect(zone, zone, contour);
@@ -255,99 +256,99 @@ void TVelmoListe::SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoor
   } else if (seance) {
     controle->FreeHandle();
   }
-  d_->FSurvolSeul = partiel || seance;
-  d_->FZoneSurvol = zone;
-  d_->FCadreSurvol = voile;
-  d_->FFixeSurvol = fixe;
-  d_->FContourSurvol = contour;
-  if (d_->FSurvolSeul) d_->FVersionSurvol = GetVersionSurface();
+  FSurvolSeul = partiel || seance;
+  FZoneSurvol = zone;
+  FCadreSurvol = voile;
+  FFixeSurvol = fixe;
+  FContourSurvol = contour;
+  if (FSurvolSeul) FVersionSurvol = FGrille.GetVersionSurface();
 }
 
 // The hover frame's pieces for the hot cell: the veiled band of the row, column or cell (the
 // owner may change it), the row's fixed part, the outline of an editable creation row; false
 // when the band is empty.
-bool TVelmoListe::PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation,
-                               const TInfosDessin &AInfos, TRect &AVoile, TRect &AFixe,
-                               TRect &AContour) {
+bool TVelmoListePrive::PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation,
+                                    const TInfosDessin &AInfos, TRect &AVoile, TRect &AFixe,
+                                    TRect &AContour) {
   TRect r;
   if (AGenre == ctkRow || ACreation)
-    r = Rect(0, d_->FRectCelluleChaude.Top, AInfos.LimiteGrilleX, d_->FRectCelluleChaude.Bottom);
+    r = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
   else if (AGenre == ctkCol)
-    r = Rect(d_->FRectCelluleChaude.Left, 0, d_->FRectCelluleChaude.Right, AInfos.LimiteGrilleY);
+    r = Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteGrilleY);
   else
-    r = d_->FRectCelluleChaude;
-  if (d_->FListe && d_->FListe->OnSelectCustomRect)
-    d_->FListe->OnSelectCustomRect(d_->FListe, ACellule.X, r, AGenre, ACellule.Y);
+    r = FRectCelluleChaude;
+  if (FListe && FListe->OnSelectCustomRect)
+    FListe->OnSelectCustomRect(FListe, ACellule.X, r, AGenre, ACellule.Y);
   TypeInfoCumul groupe;
-  if (!r.IsEmpty() && InfosCumulLigne(ACellule.Y, groupe) &&
+  if (!r.IsEmpty() && FGrille.InfosCumulLigne(ACellule.Y, groupe) &&
       (groupe.EstDeployable() || groupe.DessinCumul == dcCellule || groupe.DessinCumul == dcCustom))
-    r.Left = std::max(r.Left, Peintre().GaucheFleche(groupe, false));
+    r.Left = std::max(r.Left, FGrille.Peintre().GaucheFleche(groupe, false));
   if (r.IsEmpty()) return false;
   AVoile = r;
-  if (AGenre == ctkRow && d_->FFixedCols > 0) {
-    AFixe = RectPartieFixe(ACellule.Y);
-    if (d_->FListe && d_->FListe->OnSelectCustomRect)
-      d_->FListe->OnSelectCustomRect(d_->FListe, d_->FFixedCols - 1, AFixe, 2, ACellule.Y);
+  if (AGenre == ctkRow && FFixedCols > 0) {
+    AFixe = FGrille.RectPartieFixe(ACellule.Y);
+    if (FListe && FListe->OnSelectCustomRect)
+      FListe->OnSelectCustomRect(FListe, FFixedCols - 1, AFixe, 2, ACellule.Y);
   }
   // The creation row says it takes typing.
-  if (ACreation && d_->FEdTOptions.Contains(AvecModification))
-    AContour =
-        Rect(0, d_->FRectCelluleChaude.Top, AInfos.LimiteGrilleX, d_->FRectCelluleChaude.Bottom);
+  if (ACreation && FEdTOptions.Contains(AvecModification))
+    AContour = Rect(0, FRectCelluleChaude.Top, AInfos.LimiteGrilleX, FRectCelluleChaude.Bottom);
   return true;
 }
 
-void TVelmoListe::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
-                                const TRect &AContour) {
-  RemplirSurvol(ACanvas, AVoile);
-  if (!AFixe.IsEmpty()) RemplirSurvol(ACanvas, AFixe);
+void TVelmoListePrive::PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                                     const TRect &AContour) {
+  FGrille.RemplirSurvol(ACanvas, AVoile);
+  if (!AFixe.IsEmpty()) FGrille.RemplirSurvol(ACanvas, AFixe);
   if (AContour.IsEmpty()) return;
   ACanvas.GetBrush()->SetStyle(bsClear);
   ACanvas.GetPen()->SetStyle(psSolid);
   ACanvas.GetPen()->SetWidth(1);
-  ACanvas.GetPen()->SetColor(d_->FJeuCouleurs.CouleurFoncee);
+  ACanvas.GetPen()->SetColor(FJeuCouleurs.CouleurFoncee);
   ACanvas.Rectangle(AContour);
   ACanvas.GetBrush()->SetStyle(bsSolid);
 }
 
 // Over the titles: the sort hover when the owner sorts, the move hover when columns move.
-void TVelmoListe::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
-                                     const TInfosDessin &AInfos) {
-  MasquerControlesSurvol();
-  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACellule.X);
-  bool tri = d_->FListe && d_->FListe->NombreTris() > 0 && col &&
-             !(Colonnes().GetAvecColonneNiveaux() && ACellule.X == 0) &&
-             d_->FListe->RelaiAutoriserTri(X, Y, col->Nom);
+void TVelmoListePrive::SuivreSurvolTitres(int X, int Y, TListCoord ACellule,
+                                          const TInfosDessin &AInfos) {
+  FGrille.Controles().MasquerControlesSurvol();
+  TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(ACellule.X);
+  bool tri = FListe && FListe->NombreTris() > 0 && col &&
+             !(FGrille.Colonnes().GetAvecColonneNiveaux() && ACellule.X == 0) &&
+             FListe->RelaiAutoriserTri(X, Y, col->Nom);
   // With one criterion and no adapter, the sorted column cannot be sorted the other way.
-  if (tri && d_->FListe->NombreTris() == 1 && !d_->FInterfaceurListe &&
-      d_->FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
+  if (tri && FListe->NombreTris() == 1 && !FInterfaceurListe &&
+      FListe->CriteresTri()[0].FNumeroColonne == col->Numero)
     tri = false;
-  const bool deplacement = d_->FOptions.Contains(goColMoving) && d_->FListe &&
-                           d_->FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
+  const bool deplacement = FOptions.Contains(goColMoving) && FListe &&
+                           FListe->RelaiAutoriserDeplacementColonne(ACellule.X, ACellule.X);
   if (!tri && !deplacement) {
-    d_->FCelluleChaude = TListCoord{-1, -1};
-    if (d_->FSurcouche != 0) OublierSurvol();
+    FCelluleChaude = TListCoord{-1, -1};
+    if (FSurcouche != 0) FGrille.OublierSurvol();
     return;
   }
-  EffacerSurcouche();
-  TCanvas *canvas = GetCanvasControle();
+  FGrille.EffacerSurcouche();
+  TCanvas *canvas = FGrille.GetCanvasControle();
   const TRect bande =
-      Rect(d_->FRectCelluleChaude.Left, 0, d_->FRectCelluleChaude.Right, AInfos.LimiteFixeY);
+      Rect(FRectCelluleChaude.Left, 0, FRectCelluleChaude.Right, AInfos.LimiteFixeY);
   if (deplacement && !tri)
-    RemplirRectTransparent(*canvas, OpaciteSurvol, bande, CouleurFocus(), CouleurFocus());
+    RemplirRectTransparent(*canvas, OpaciteSurvol, bande, FGrille.CouleurFocus(),
+                           FGrille.CouleurFocus());
   else
-    RemplirSurvol(*canvas, bande);
+    FGrille.RemplirSurvol(*canvas, bande);
   if (tri) {
     int haut = 0;
-    const int taille = Peintre().TailleFlecheTri(bande, haut);
+    const int taille = FGrille.Peintre().TailleFlecheTri(bande, haut);
     bool descendant = false;
-    for (const TCurseurTri &c : d_->FListe->CriteresTri())
+    for (const TCurseurTri &c : FListe->CriteresTri())
       if (c.FNumeroColonne == col->Numero) descendant = c.FSensTri < 0;
     TRect sortie;
     DessinerTriangle(*canvas, bande.Left + (bande.Width() - taille) / 2, bande.Bottom - taille,
-                     sortie, CouleurFocus(), clWhite, descendant ? 3 : 2, taille);
+                     sortie, FGrille.CouleurFocus(), clWhite, descendant ? 3 : 2, taille);
   }
-  d_->FSurcouche = BitTitre;
-  d_->FMarqueDessinee = true;
+  FSurcouche = BitTitre;
+  FMarqueDessinee = true;
 }
 
 TListCoord TVelmoListe::GetCelluleChaude() const {

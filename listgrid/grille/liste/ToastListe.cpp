@@ -12,17 +12,17 @@ void TVelmoListe::AfficherToastGrille(int ACode, const QString &AMessage) {
     if (fournisseur && d_->FListe) FToastGrille = fournisseur->CreerToast(d_->FListe);
   }
   if (FToastGrille) FToastGrille->Afficher(ACode, AMessage, true);
-  DemarrerTimer(TimerToast, DelaiToast);
+  d_->DemarrerTimer(TimerToast, DelaiToast);
 }
 
-bool TVelmoListe::ToastGrilleVisible() {
-  return FToastGrille && FToastGrille->EstVisible();
+bool TVelmoListePrive::ToastGrilleVisible() {
+  return FGrille.FToastGrille && FGrille.FToastGrille->EstVisible();
 }
 
-void TVelmoListe::MasquerToastGrille() {
+void TVelmoListePrive::MasquerToastGrille() {
   if (!ToastGrilleVisible()) return;
-  FToastGrille->Masquer();
-  ArreterTimer(TimerToast);
-  RestaurerEcran();
-  if (!GetComponentState().Contains(csDestroying)) DonnerLeFocus(this);
+  FGrille.FToastGrille->Masquer();
+  ArreterTimer(FGrille.TimerToast);
+  FGrille.RestaurerEcran();
+  if (!FGrille.GetComponentState().Contains(csDestroying)) DonnerLeFocus(&FGrille);
 }

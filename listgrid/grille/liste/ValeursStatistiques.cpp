@@ -14,26 +14,26 @@
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "listgrid/xi/interfaceur/I_InterfaceurListe.h"
 
-bool TVelmoListe::NumeroObjetStatistiques(int ARow, uint32_t &ANumero) {
+bool TVelmoListePrive::NumeroObjetStatistiques(int ARow, uint32_t &ANumero) {
   ANumero = 0;
-  if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage())
-    return RecordLigne(ARow, ANumero, false);
-  if (ARow < d_->FFixedRows || ARow >= d_->FRowCount) return false;
-  ANumero = static_cast<uint32_t>(ARow - d_->FFixedRows + 1);
+  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage())
+    return FGrille.RecordLigne(ARow, ANumero, false);
+  if (ARow < FFixedRows || ARow >= FRowCount) return false;
+  ANumero = static_cast<uint32_t>(ARow - FFixedRows + 1);
   return true;
 }
 
-bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell,
-                                           const TRect &ARect) {
+bool TVelmoListePrive::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell,
+                                                const TRect &ARect) {
   ACell = TypeInfosCell{};
   uint32_t numero = 0;
-  TAbstractInfoColonne *colonne = Colonnes().ColonneAffichee(ACol);
+  TAbstractInfoColonne *colonne = FGrille.Colonnes().ColonneAffichee(ACol);
   if (!colonne || !NumeroObjetStatistiques(ARow, numero)) return false;
-  if (d_->FInterfaceurListe && d_->FInterfaceurListe->GetIndexAffichage())
-    return InfosCellule(ACol, ARow, ACell, ARect);
+  if (FInterfaceurListe && FInterfaceurListe->GetIndexAffichage())
+    return FGrille.InfosCellule(ACol, ARow, ACell, ARect);
   TListEdTDrawState etat;
   {
-    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
     if (!colonne->GetInfosCell(numero, etat, ACell)) return false;
   }
   ACell.DefaultsProps(ARect, TPoint{ACol, ARow});
@@ -41,27 +41,27 @@ bool TVelmoListe::InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &AC
   return true;
 }
 
-TValeurStat TVelmoListe::ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord) {
+TValeurStat TVelmoListePrive::ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord) {
   TValeurStat v;
   v.FColonne = ACoord.X;
   v.FLigne = ACoord.Y;
   // Group rows and merged cells come from an adapter: without one, neither is looked for.
-  if (d_->FInterfaceurListe) {
+  if (FInterfaceurListe) {
     TypeInfoCumul cumul;
-    v.FNiveau = InfosCumulLigne(ACoord.Y, cumul) ? cumul.FLevel : 0;
+    v.FNiveau = FGrille.InfosCumulLigne(ACoord.Y, cumul) ? cumul.FLevel : 0;
     // Only the main cell of a merged cell reports.
     TInfosFusion fusion;
-    if (InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X) return v;
+    if (FGrille.InfosFusion(ACoord, fusion, true) && fusion.PremiereColonne != ACoord.X) return v;
   }
   uint32_t numero = 0;
-  TAbstractInfoColonne *col = Colonnes().ColonneAffichee(ACoord.X);
+  TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(ACoord.X);
   if (col && NumeroObjetStatistiques(ACoord.Y, numero)) {
-    const QScopedValueRollback lecture(d_->FLectureInfosCellule, true);
+    const QScopedValueRollback lecture(FLectureInfosCellule, true);
     if (col->GetValeurStat(numero, v.FGenre, v.FValeur) && v.FGenre != dwDefault) return v;
   }
   // Undescribed by its column: what its painting records.
   TypeInfosCell cellule;
-  InfosCelluleExport(AInfos, ACoord, cellule, 1);
+  FGrille.InfosCelluleExport(AInfos, ACoord, cellule, 1);
   v.FGenre = cellule.FDrawCell;
   v.FValeur = cellule.FValue;
   return v;
@@ -89,7 +89,8 @@ void TVelmoListe::RecalculerStatistiques() {
         const int64_t finDonnees = col ? std::min<int64_t>(fin, d_->FRowCount) : fin;
         const auto uneAUne = [&](int64_t ADe, int64_t AA) {
           for (int64_t y = ADe; y < AA; ++y)
-            AValeurs.push_back(ValeurStatistique(infos, TListCoord{s.X, static_cast<int32_t>(y)}));
+            AValeurs.push_back(
+                d_->ValeurStatistique(infos, TListCoord{s.X, static_cast<int32_t>(y)}));
         };
         if (debutDonnees >= finDonnees) {
           uneAUne(s.Y, fin);

@@ -35,7 +35,9 @@ TVelmoListePrive::TVelmoListePrive(TVelmoListe &AGrille)
       FGrilleSelection(AGrille),
       FSelection(FGrilleSelection),
       FColonnes(AGrille),
-      FPeintre(AGrille) {}
+      FPeintre(AGrille),
+      FControles(AGrille),
+      FGrille(AGrille) {}
 
 TVelmoListe::TVelmoListe(TQvCustomSkinListe *AListe)
     : TCustomControl(AListe), d_(std::make_unique<TVelmoListePrive>(*this)) {
@@ -67,7 +69,7 @@ TVelmoListe::~TVelmoListe() {
   // The owner saved the columns while it was whole; here the adapter is only let go.
   d_->FPersistanceColonnes = nullptr;
   Liaison().LibererLiaison();
-  d_->FControlesDessines.clear();
+  Controles().Vider();
   FBullesDessinees.clear();
   for (TGroupeColonne &g : Colonnes().GetGroupesColonnes())
     for (TDrawButton *b : {g.BtnParametres, g.BtnAction, g.BtnPopup})
@@ -184,7 +186,7 @@ void TVelmoListe::SetFixedCols(int N) {
   d_->FFixedCols = N;
   DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetFixedRows(int N) {
@@ -192,28 +194,28 @@ void TVelmoListe::SetFixedRows(int N) {
   d_->FFixedRows = N;
   DeplacerHautGauche(d_->FFixedCols, d_->FFixedRows);
   ReinitialiserRecherche();
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetListLineWidth(int N) {
   if (N == d_->FListLineWidth) return;
   d_->FListLineWidth = N;
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetCouleurLigneCreation(TColor C) {
   if (C == d_->FCouleurLigneCreation) return;
   d_->FCouleurLigneCreation = C;
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetOptions(TListOptions S) {
   if (S == d_->FOptions) return;
   const bool avant = d_->FOptions.Contains(goCellSelect), apres = S.Contains(goCellSelect);
   d_->FOptions = S;
-  if (apres && !avant) ViderSelectionLignes();
-  if (avant && !apres) ViderSelectionCellules();
-  Redessiner();
+  if (apres && !avant) d_->ViderSelectionLignes();
+  if (avant && !apres) d_->ViderSelectionCellules();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetEdTOptions(TEdTOptions S) {
@@ -222,7 +224,7 @@ void TVelmoListe::SetEdTOptions(TEdTOptions S) {
   d_->FEdTOptions = S;
   // The creation row is the last fixed row: there must be one.
   if (S.Contains(AvecCreation) && d_->FFixedRows == 0) SetFixedRows(1);
-  Redessiner();
+  d_->Redessiner();
 }
 
 void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
@@ -239,7 +241,7 @@ void TVelmoListe::SetInterfaceurListe(const ComPtr<IInterfaceurListe> &A) {
     Liaison().PhotographierLignes();
   }
   if (d_->FListe) d_->FListe->InterfaceurChange(A != nullptr);
-  Redessiner();
+  d_->Redessiner();
 }
 
 IInterfaceurListe *TVelmoListe::GetInterfaceurListe() const {
@@ -267,10 +269,10 @@ TCanvas *TVelmoListe::GetCanvasControle() {
 void TVelmoListe::Invalidate() {
   if (d_->FMiseAJourBloquee) return;
   TCustomControl::Invalidate();
-  InvaliderEnfants(this);
+  d_->InvaliderEnfants(this);
 }
 
-void TVelmoListe::InvaliderEnfants(TWinControl *AControle) {
+void TVelmoListePrive::InvaliderEnfants(TWinControl *AControle) {
   for (int i = 0; i < AControle->GetControlCount(); ++i) {
     TControl *c = AControle->GetControls(i);
     c->Invalidate();
@@ -278,8 +280,8 @@ void TVelmoListe::InvaliderEnfants(TWinControl *AControle) {
   }
 }
 
-void TVelmoListe::Redessiner() {
-  Invalidate();
+void TVelmoListePrive::Redessiner() {
+  FGrille.Invalidate();
 }
 
 void TVelmoListe::DebutMiseAJour() {
@@ -302,19 +304,16 @@ void TVelmoListe::FinMiseAJour() {
   Invalidate();
 }
 
-void TVelmoListe::ViderSelectionLignes() {
-  d_->FSelection.ViderLignes();
+void TVelmoListePrive::ViderSelectionLignes() {
+  FSelection.ViderLignes();
 }
 
-void TVelmoListe::ViderSelectionCellules() {
-  d_->FSelection.Cellules().clear();
+void TVelmoListePrive::ViderSelectionCellules() {
+  FSelection.Cellules().clear();
 }
 
 void TVelmoListe::SupprimerControleDessine(TDrawControl *AControle) {
-  if (d_->FControleSurvole == AControle) d_->FControleSurvole = nullptr;
-  if (d_->FControleCapture == AControle) d_->FControleCapture = nullptr;
-  std::erase_if(d_->FControlesDessines,
-                [AControle](const ComPtr<TDrawControl> &c) { return c.get() == AControle; });
+  Controles().SupprimerControleDessine(AControle);
 }
 
 // The state the header reads, behind the d-pointer.
@@ -518,6 +517,14 @@ const TPeintreCellules &TVelmoListe::Peintre() const {
   return d_->FPeintre;
 }
 
+TControlesGrille &TVelmoListe::Controles() {
+  return d_->FControles;
+}
+
+const TControlesGrille &TVelmoListe::Controles() const {
+  return d_->FControles;
+}
+
 TTableInfoColonneOrdreCreation *TVelmoListe::GetColonnesParCreation() const {
   return Colonnes().GetColonnesParCreation();
 }
@@ -531,7 +538,7 @@ TTableInfoColonneOrdonnee *TVelmoListe::GetColonnesAffichees() const {
 }
 
 const std::vector<ComPtr<TDrawControl>> &TVelmoListe::GetControlesDessines() const {
-  return d_->FControlesDessines;
+  return Controles().Liste();
 }
 
 int TVelmoListe::GetZoom() const {
@@ -634,18 +641,18 @@ std::vector<int> &TVelmoListe::OrdreCreation() {
   return d_->FOrdreCreation;
 }
 
-void TVelmoListe::ReinitialiserEnfoncement() {
-  d_->FPointEnfoncement = TPoint(-1, -1);
+void TVelmoListePrive::ReinitialiserEnfoncement() {
+  FPointEnfoncement = TPoint(-1, -1);
 }
 
 TRect TVelmoListe::GetZoneLienSurvole() const {
   return d_->FZoneLienSurvole;
 }
 
-void TVelmoListe::OublierCumulsLignes() {
-  ++d_->FVersionHauteurs;
+void TVelmoListePrive::OublierCumulsLignes() {
+  ++FVersionHauteurs;
 }
 
-void TVelmoListe::OublierMiseEnPage() {
-  ++d_->versionEtendues_;
+void TVelmoListePrive::OublierMiseEnPage() {
+  ++versionEtendues_;
 }

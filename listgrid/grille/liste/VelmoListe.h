@@ -480,27 +480,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
   void MouseMove(TShiftState AShift, int X, int Y) override;
   void MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) override;
-  // The sizing zone under a left press: AEtat 2 on a column's right edge (in the title rows), 1
-  // on a row's bottom edge (in the fixed columns), else 0 with ANum -1.
-  void EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos, int &ANum,
-                     uint8_t &AEtat);
-  // Whether the point lies within the double-click rectangle of the last press (never without
-  // one).
-  bool DansToleranceClic(int X, int Y) const;
-  void ReinitialiserEnfoncement();
-  // Whether a press edits the cell: the column's edit action for the row (a double click, or a
-  // plain left press); without column descriptor only a double click does.
-  bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
-  // A release on a drawn control: its click, then the owner's OnDrawControlClick.
-  void ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y);
   // The link under the pointer while Ctrl is held (an HTML cell's), empty when none.
   QString FLienSurvole;
 
   // Row drag and drop. The image list the grid's drags show when they have nothing to show.
   TDragImageList *GetDragImages();
-  // From a move with the left button held out of the click tolerance: a deletion drag or a
-  // plain drag of the pressed cell, when the owner names it and agrees; true when it began.
-  bool DemarrerGlisser();
   void DoStartDrag(TDragObject *&ADragObject) override;
   // Over this grid: the target cell, the owner's OnDragInfos, the veil and drop line drawn.
   void DragOver(TControl *ASource, int X, int Y, TDragState AState, bool &AAccept) override;
@@ -509,7 +493,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void DoEndDrag(TControl *ATarget, int X, int Y) override;
   // Another grid's rows dropped here (mode 1).
   void DragDrop(TControl *ASource, int X, int Y) override;
-  void ReinitialiserCellulesGlisser();
   // Posted to itself: the running drag is evaluated again as leaving.
   static constexpr uint32_t MessageGlisserForce = 0x2401;
   // How the drag the grid made, and owns until it ends, is released.
@@ -524,22 +507,13 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static constexpr UINT_PTR TimerClignotement = 2;
   static constexpr UINT_PTR TimerDefilement = 3;
   static constexpr UINT_PTR TimerToast = 5;
-  void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
-  void ArreterTimer(UINT_PTR AId);
   // The period of a running timer of the grid, 0 when it is stopped.
   uint32_t PeriodeTimer(UINT_PTR AId) const;
   // A mark is on the window: timer 1 watches for the pointer leaving.
   void DemarrerSuiviSortie();
-  // Timer 2 with the dash length (half the height of "0"); stopped with it.
-  void DemarrerClignotement();
-  void ArreterClignotement();
-  // The white frame and the green dashes at the current phase around each blinking rectangle.
-  void DessinerClignotement();
-  // The tick of one of the grid's timers; false for an identifier that is not the grid's.
-  bool TraiterTimer(UINT_PTR AId);
   // What the skinned list's debug information reads.
   // Whether the title rows take the automatic title heights.
-  bool GetTitresUniformes() const { return TitresUniformes(); }
+  bool GetTitresUniformes() const;
   // The Ctrl frame, the grid's hints, debug views and debug commands (liste/CadreCtrlListe.cpp,
   // liste/BullesListe.cpp, liste/DebugListe.cpp).
   // The shown Ctrl frame goes; then the owner hears of the key.
@@ -562,20 +536,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
                         QString &ASortie, TFontStyles AStyle);
   void FormaterHintHtmlBrut(const QString &AHtml, const std::array<TColor, 3> &ACouleurs,
                             QString &ASortie, int AMarqueur, TFontStyles AStyle);
-  // The hint for a client point, as CM_HINTSHOW asks for it (AInfo.CursorPos).
-  void HintAuPoint(THintInfo &AInfo);
-  // The painting procedures of one cell, painted again on the recording canvas with the trace
-  // on; false when none was recorded.
-  bool EnregistrerProceduresCellule(TListCoord ACellule);
   // The hint followed by the table describing the cell under (X, Y), marked as HTML.
   void TableDebugCellule(const QString &AHint, int X, int Y, QString &ASortie);
-  // The HTML source of a cell's document, edited in the source editor. Turns the main loop.
-  void OnShowSourceButtonClick(THtmlDocument *ADocument);
-  // The edited source applied to the document; the grid repaints.
-  void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
-  // Under the library's debug option, a button at the top right of each HTML document of the
-  // paint that ends, showing its source; the last paint's buttons go first.
-  void PoserBoutonsDebugHtml();
   // The HTML documents the paint in progress drew, with the rectangle each took and its source.
   struct TDocumentHtmlPeint {
     THtmlDocument *Document;
@@ -589,76 +551,11 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int32_t _Release() override { return -1; }
   std::unique_ptr<TDbgCommandList> GetCommandesDebug() override;
   std::unique_ptr<TypeDicoDebug> GetInfosDebug() override;
-  // The spy on, the worst cell forgotten, the owner's export run; the worst cell it painted is
-  // brought into view and its row selected alone.
-  void ClampInViewPireCellule();
-  // A table of column descriptors; ARang runs on from one table to the next.
-  QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
-                             int &ARang);
-  // Hosted drawn controls, the cell controls' factories and the copy notice
-  // (liste/ControlesListe.cpp, liste/FabriquesControles.cpp).
-  // Binds the control's may-paint, enabled, invalidate, scale and font hooks to the grid and
-  // takes it into the owned list; answers its position there.
-  int InscrireControle(TDrawControl *AControle);
-  // A control of the owner's bottom rows or right columns: APoint moved by that area's origin.
-  void PositionControle(TDrawControl *AControle, TPoint &APoint);
-  // The side of a cell control given no size, by margin kind 0 to 3 (1, 3, 4 or 5 pixels off
-  // each side of min(22, default row height) - 2), zoomed and at the DPI.
-  int TailleControleDefaut(int AMarge) const;
-  // Each answers nil, registering nothing, for a surface the grid does not have.
-  TDrawButton *CreerBoutonImage(const QString &AName, const QString &AImage,
-                                TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                const QString &AHint);
-  TDrawGroupButtons *CreerBoutonsGroupes(const QString &AName, TypeDrawCtrlKind ASurface,
-                                         TDrawClickEvent AOnClick);
-  TDrawZoneRects *CreerZonesRects(TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  // Every combo shares the grid's drop-down list, made on first use.
-  TDrawCombobox *CreerComboBox(const QString &AName, const QString &AHint,
-                               TypeDrawCtrlKind ASurface, TDrawComboChangeEvent AOnChange);
-  TDrawButton *CreerBoutonCodes(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
-                                int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
-                                const QString &AHint, TypeCodeChar ACodeBas);
-  TDrawButton *CreerBoutonCode(const QString &AName, TypeCodeChar ACode, TypeDrawCtrlKind ASurface,
-                               int ALargeur, int AHauteur, TDrawClickEvent AOnClick,
-                               const QString &AHint);
-  // A width or height of 0 is the default side of margin kind 1.
-  TDrawButton *CreerBouton(const QString &AName, const TypeInfoChar &ACaractere,
-                           TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                           TDrawClickEvent AOnClick, const QString &AHint,
-                           const TypeInfoChar &ACaractereBas);
-  TDrawButton *CreerBoutonCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                    TypeDrawCtrlKind ASurface, int ALargeur, int AHauteur,
-                                    TDrawClickEvent AOnClick, const QString &AHint);
-  TDrawButton *CreerBoutonPoints(const QString &AName, const QString &AHint,
-                                 TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  TDrawCheckbox *CreerCaseACocher(const QString &AName, const QString &ALibelle,
-                                  TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                  const QString &AHint);
-  // The grid keeps each radio group exclusive.
-  TDrawRadioButton *CreerBoutonRadio(const QString &AName, const QString &ALibelle,
-                                     TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                     int AGroupe, const QString &AHint);
-  TDrawToggleSwitch *CreerInterrupteur(const QString &AName, const QString &ATexteActif,
-                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick,
-                                       const QString &AHint, const QString &ATexteInactif);
-  TDrawImage *CreerImageRessource(const QString &AName, const QString &AImage,
-                                  TypeDrawCtrlKind ASurface, const QString &AHint);
-  TDrawImage *CreerImageCaractere(const QString &AName, const TypeInfoChar &ACaractere,
-                                  TypeDrawCtrlKind ASurface, int AHauteur, const QString &AHint);
-  TTransparentZoneClick *CreerZoneClic(const QString &AName, const QString &AHint,
-                                       TypeDrawCtrlKind ASurface, TDrawClickEvent AOnClick);
-  TypeDrawCtrlKind SurfaceDeControle(TDrawControl *AControle);
-  // Sizes and moves a control into a cell and shows it; AAlignVertical 1 bottom, 2 centre;
-  // AAlignHorizontal 1 right, 2 centre; otherwise top and left.
-  void PlacerControleDessine(TDrawControl *AControle, const TRect &ARectCellule, TRect &ARect,
-                             int AAlignVertical, bool AAvecMarge, int AAlignHorizontal);
-  // The first registered control of that class or a descendant with that name.
-  TDrawControl *ChercherControleDessine(const QString &AName, TClass AClasse);
-  TDrawButton *ChercherBoutonDessine(const QString &AName);
-  void SupprimerControlesDeClasse(TClass AClasse);
-  void SupprimerControlesDessines();
-  bool ListeDeroulanteOuverte();
-  TAutoCloseListBoxAbstractLinker *GetListeDeroulante() const { return FListeDeroulante.get(); }
+  // Hosted drawn controls (liste/ControlesGrille.h): their registration, factories, placement,
+  // lookup and removal, the mouse they take and their hover.
+  class TControlesGrille &Controles();
+  const class TControlesGrille &Controles() const;
+  // The copy notice (liste/ControlesListe.cpp).
   // Nothing for an empty text; else the text on the clipboard and AMessage as a notice.
   void CopierDansPressePapiers(const QString &ATexte, const QString &AMessage);
   // The notice over the list: the grid's toast, hidden by timer 5 after 2.5 s, a button release
@@ -666,23 +563,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void AfficherNotice(const QString &AMessage);
   void MasquerNotice();
   bool NoticeAffichee();
-  // The cell painter's part for a control in a cell: placed, then drawn on the drawing canvas.
-  void DessinerControleCellule(TDrawControl *AControle, const TRect &ARect, int AAlignVertical,
-                               int AAlignHorizontal);
-  // The mouse handlers' part: the enabled visible control under the point takes a left press
-  // (answers whether a control was there, for any button), the move (hover and the active look;
-  // while pressed, only the pressed control over it) and the release, which clicks it
-  // (ClicControleDessine) when it was pressed and is still under the point. Only the grid's own
-  // controls count: the owner's bottom rows and right columns place theirs elsewhere.
-  bool SourisEnfonceeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
-  void SourisDeplaceeControle(TShiftState AShift, int X, int Y);
-  bool SourisRelacheeControle(TMouseButton AButton, TShiftState AShift, int X, int Y);
-  TDrawControl *ControleDessineEn(int X, int Y);
-  // A control of class T on the surface's canvases, named, hinted, registered; nil for a
-  // surface the grid does not have.
-  template <class T>
-  T *NouveauControle(TypeDrawCtrlKind ASurface, const QString &AName, const QString &AHint);
-  std::unique_ptr<TAutoCloseListBoxAbstractLinker> FListeDeroulante;
   // Copy of the list as text and the grid's toast (liste/CopieListe.cpp, liste/ToastListe.cpp).
   // The lines of the list, one per title row (the creation row left out) and per copied row,
   // fields joined by ASeparateur without quoting (a field holding the separator or a line
@@ -723,21 +603,10 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   static ComPtr<IFournisseurTexteRemplacementImage> &ServiceTexteImage();
   // A toast over the owner (when a toast provider exists) hidden by timer 5 after 2500 ms.
   void AfficherToastGrille(int ACode, const QString &AMessage);
-  // Nothing when no toast shows; otherwise hidden, timer 5 stopped, the bitmap shown again and
-  // the focus back to the grid.
-  void MasquerToastGrille();
-  bool ToastGrilleVisible();
   static constexpr uint32_t DelaiToast = 2500;
   // The delay of the toast's timer while it runs, else 0.
   uint32_t GetDelaiToast() const { return PeriodeTimer(TimerToast); }
   ComPtr<IToast> FToastGrille;
-  // The grid's own messages before the toolkit's; true when handled.
-  bool TraiterMessageGrille(TMessage &Message);
-  // WM_CONTEXTMENU: the menu over the selection only; false leaves it to the toolkit. Turns the
-  // main loop.
-  bool MenuContextuelGrille(TMessage &Message);
-  // CM_CONTROLCHANGE: whether windows placed over the grid stop its hover feedback.
-  void ControleChange(TMessage &Message);
 
   // Cell descriptions for the statistics, the export and the owner
   // (liste/DescriptionsCellules.cpp).
@@ -750,22 +619,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // In the owner's statistics mode: the selected cells' descriptions, in list order, to its
   // statistics source, then its view refreshed.
   void RecalculerStatistiques();
-  // The text and kind the main cell of ACoord records, painted in a describing export pass
-  // with the owner's data cursor on its row (and put back).
-  void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
   // The width the picture elements of a cell take, gaps and text margin included; 0 without.
   int LargeurElements(const TypeInfosCell &ACell);
-  // The statistics read from the selected cells' values (liste/ValeursStatistiques.cpp).
-  // The object data row ARow shows, as the statistics and the copy read it: the adapter's
-  // article when it has a display index, else the row's own number (1 for the first data row);
-  // false for a title row or a row without article.
-  bool NumeroObjetStatistiques(int ARow, uint32_t &ANumero);
-  // One cell as the statistics count it (kind, value, place, group level): what its description
-  // by InfosCelluleExport gives, read from its column alone when the column answers.
-  TValeurStat ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord);
-  // The column's description of a data cell with the row's object (NumeroObjetStatistiques),
-  // placed in ARect; false when the column gives none.
-  bool InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
 
   // Window messages, hover feedback and the search overlay (liste/MessagesListe.cpp,
   // liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp). The feedback is drawn on the
@@ -776,8 +631,6 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void SuivreSouris(TShiftState AShift, int X, int Y);
   // The overlay flags cleared, the hot cell and group-row zone forgotten, the bitmap shown.
   void OublierSurvol();
-  // A hot data cell beyond column 0 framed (overlay bit 3).
-  void CadrerCelluleSurvolee();
   // Unless already framed (then false), the cell under the pointer becomes the hot cell,
   // framed; whether there was one.
   bool AfficherCadreCtrl();
@@ -790,12 +643,8 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   void MarquerLignesSelection();
   // The bitmap shown again without the feedback, the search overlay drawn again.
   void EffacerSurcouche();
-  // The search overlay: the searched column framed over the range, the marker and its label.
-  void DessinerSurcoucheRecherche();
   // The search display ended: result reset, text cleared, the screen shown again.
   void ArreterRecherche();
-  // The sizing zone under a client point: 1 row, 2 column, 0 none.
-  uint8_t ZoneDimensionEn(int X, int Y);
   TRect FZoneCumulChaude;
   // The private message that fits a column to its content after a double click on its edge.
   static constexpr uint32_t MessageAjusterColonne = 0x2400;
@@ -810,97 +659,13 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   // Whole notches go to DoMouseWheelDown / DoMouseWheelUp once OnMouseWheel left the wheel.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
- private:
-  // Position of a column's left edge, or of a row's top, by the rules of RectCellules.
-  int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement) const;
-  int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement) const;
-  bool TitresUniformes() const;
-  // The lengths of ChangeScale, inside its update batch.
-  void RemettreALEchelle(int M, int D);
-  // The step of a data row (height and line) when every data row has the default height, else
-  // 0.
-  int PasLignesUniformes(int ALargeurTrait) const;
-  void Redessiner();
-  void InvaliderEnfants(TWinControl *AControle);
-  void ViderSelectionLignes();
-  void ViderSelectionCellules();
-  // The owner's selection-changed handling.
-  void NotifierSelection();
-  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
-  // group row's arrow or button, the hover of the data rows, that of the titles.
-  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
-  bool SuivreBoutonCumul(TListCoord ACellule, int X);
-  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
-                          const TInfosDessin &AInfos);
-  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
-                    TRect &AVoile, TRect &AFixe, TRect &AContour);
-  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
-                     const TRect &AContour);
-  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
-  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
-  // with Ctrl, the view), then the move.
-  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
-                       TListCoord &AHaut);
-  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
-  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
-  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
-  bool SupprimerAuClavier();
-  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
-                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
-  // The steps of KeyPress's search on the sorted column: the rows it runs over when the row it
-  // starts from is in a tree (false when a group has no row after it), the column's keys made
-  // ready, then the search over them (false when the column's cells cannot be searched).
-  bool BornerRechercheAuGroupe(TListCoord ADepart);
-  void PreparerClesRecherche(int AColonne, bool ADescendant);
-  // The steps of MouseUp: a row or a column dragged to another place put there (the current
-  // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
-  // the HTML under the pointer, a mail address or link opened with Ctrl).
-  void AcheverDeplacement(bool AColonnes);
-  void RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
-                           const TInfosDessin &AInfos);
-
-  // The painting's steps.
-  void CorpsPeinture();
-  void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
-  void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
-  // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
-  bool SurvolSeulAffiche();
-  // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
-  void MontrerZoneBitmap(const TRect &AZone);
-  // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
-  void CompleterClesRecherche(int ARang, int AJusque);
-  // Hover of hosted controls, HTML links and column buttons (liste/SurvolControlesListe.cpp);
-  // the statistics cells refilled (liste/CellulesStatistiquesListe.cpp).
-
  public:
-  // The last registered hosted control of the grid whose placement has its bit in AMasque (1
-  // cells, 2 over the hot cell), visible and holding the point; none otherwise.
-  TDrawControl *ControleSousPoint(int X, int Y, uint8_t AMasque);
-  // Every visible control shown over the hot cell and inside the client area takes its hot
-  // state for the point: the one under it is hot, the others not, and all are drawn again.
-  void PlacerControlesSurvol(TShiftState AShift, int X, int Y);
   // The zone of the HTML link under the pointer, veiled on the window; empty when none.
   TRect GetZoneLienSurvole() const;
   // The grid's statistics cells (FCellulesRecherche) become those of the displayed column
-  // ARang; nothing for a column that has none.
+  // ARang; nothing for a column that has none (liste/CellulesStatistiquesListe.cpp).
   void RemplirCellulesStatistiques(int ARang);
-
- private:
-  // A link of a painted HTML cell under the point: veiled and framed, the hand cursor; true
-  // while the pointer is over one (the rest of the hover gives way).
-  bool SuivreLienSurvole(int X, int Y);
-  // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
-  void OublierLienSurvole();
-  // The controls shown over the hot cell are hidden; the hot column may show its buttons in the
-  // cell. The overlay bits that follow: 2 when the column showed some, 1 when any control shown
-  // over the cells is visible.
-  uint8_t MontrerControlesSurvol(TListCoord ACellule, const TRect &ACelluleRect);
-  void MasquerControlesSurvol();
-  // The visible controls shown over the hot cell drawn on the window, the hot one active.
-  void DessinerControlesSurvol();
-
   // Running sums of the data rows' heights (liste/CumulsLignesListe.cpp), for the scroll bars.
- public:
   // The heights of rows ADebut to AFin - 1 (clamped to the grid's rows), each row that shows
   // (HauteurLigne above 0) with ALargeurTrait under it; O(log n) for the data rows.
   int64_t HauteurCumulee(int ADebut, int AFin, int ALargeurTrait) const;
@@ -909,28 +674,15 @@ class TVelmoListe : public TCustomControl, public ICommandesDebug, public IInfoD
   int LigneAuDecalage(int64_t ADecalage, int ALargeurTrait) const;
 
  private:
-  // What the data-row heights depend on (liste/VelmoListePrive.h).
-  TCleCumulsLignes CleCumulsLignes() const;
-  // The sums, built again first when they no longer hold.
-  const TCumulsHauteurs &CumulsLignes() const;
-  // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
-  void OublierCumulsLignes();
-  // Keeps built sums true after one row's height changed.
-  void SuivreHauteurLigne(int ALigne);
-
-  // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
-  // Lays the grid out for a client area of W x H, placing the displayed columns.
-  void MettreEnPage(TInfosDessin &AInfos, int W, int H);
-  // A width or height block changed (values, count or order).
-  void OublierMiseEnPage();
-
-  // The grid's state (liste/VelmoListePrive.h), made with the grid and gone with it, before the
+  // The grid's state and its private steps (painting, hover, keyboard, mouse, row-height sums,
+  // the kept layout) in liste/VelmoListePrive.h, made with the grid and gone with it, before the
   // fields above.
   friend struct TVelmoListePrive;
   // The grid's parts, which read its state and call its helpers.
   friend class TColonnesGrille;
   friend class TPeintreCellules;
   friend class TGrilleSelection;
+  friend class TControlesGrille;
   // The states tests put the grid in, and read, by name (liste/CrochetsTestsListe.h).
   friend struct TCrochetsTestsListe;
   std::unique_ptr<TVelmoListePrive> d_;

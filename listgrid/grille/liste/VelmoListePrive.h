@@ -15,6 +15,7 @@
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/CumulsHauteurs.h"
 #include "listgrid/grille/liste/Etendues.h"
 #include "listgrid/grille/liste/LiaisonGrille.h"
@@ -179,7 +180,6 @@ struct TVelmoListePrive {
   bool FGlisserDemarre = false;
   bool FGlisserForce = false;
   bool FGlisserSurvolForce = false;
-  TDrawControl *FControleCapture = nullptr;
 
   // Data binding: the creation row's column order, the selection's identities, the services lent
   // to the adapter.
@@ -223,7 +223,7 @@ struct TVelmoListePrive {
   bool FAvecFenetresEnfants = false;
 
   // The owner, the dimensions, the widths and heights, zoom, origin and selection, the columns,
-  // the hosted controls, the off-screen bitmap, colours and the paint trace.
+  // the off-screen bitmap, colours and the paint trace.
   TQvCustomSkinListe *FListe = nullptr;
   int FColCount = 5;
   int FRowCount = 5;
@@ -254,7 +254,6 @@ struct TVelmoListePrive {
   TPeintreCellules FPeintre;
   ComPtr<IInstanciateurInfoColonne> FInstanciateurColonnes;
   ComPtr<IInterfaceurListe> FInterfaceurListe;
-  std::vector<ComPtr<TDrawControl>> FControlesDessines;
   std::unique_ptr<TBitmap> FBitmapHorsEcran;
   TJeuxCouleurs FJeuCouleurs = JeuCouleursNeutre;
   TCouleursListe FCouleurs;
@@ -287,4 +286,177 @@ struct TVelmoListePrive {
   uint64_t versionEtendues_ = 0;
   TCleMiseEnPage cleMiseEnPage_;
   TInfosDessin miseEnPage_;
+
+  // The hosted drawn controls (liste/ControlesGrille.h).
+  TControlesGrille FControles;
+  // The grid whose steps follow.
+  TVelmoListe &FGrille;
+
+  // The grid's private steps, declared here rather than in its header so that a change to one
+  // rebuilds the grid's own sources alone. They read and call the grid through FGrille.
+
+  // The layout (liste/GeometrieListe.cpp). Position of a column's left edge, or of a row's top,
+  // by the rules of RectCellules.
+  int PositionColonne(const TInfosDessin &AInfos, int C, bool AVisibleSeulement);
+  int PositionLigne(const TInfosDessin &AInfos, int R, bool AVisibleSeulement);
+  bool TitresUniformes();
+  // The lengths of ChangeScale, inside its update batch.
+  void RemettreALEchelle(int M, int D);
+  // The step of a data row (height and line) when every data row has the default height, else
+  // 0.
+  int PasLignesUniformes(int ALargeurTrait);
+  void Redessiner();
+  void InvaliderEnfants(TWinControl *AControle);
+  void ViderSelectionLignes();
+  void ViderSelectionCellules();
+  // The owner's selection-changed handling.
+  void NotifierSelection();
+  // The steps of SuivreSouris (liste/SurvolListe.cpp): a hosted control under the pointer, a
+  // group row's arrow or button, the hover of the data rows, that of the titles.
+  bool SuivreControleHeberge(TShiftState AShift, int X, int Y);
+  bool SuivreBoutonCumul(TListCoord ACellule, int X);
+  void SuivreSurvolLignes(TShiftState AShift, int X, int Y, TListCoord ACellule, bool ACreation,
+                          const TInfosDessin &AInfos);
+  bool PiecesSurvol(TListCoord ACellule, int AGenre, bool ACreation, const TInfosDessin &AInfos,
+                    TRect &AVoile, TRect &AFixe, TRect &AContour);
+  void PeindreSurvol(TCanvas &ACanvas, const TRect &AVoile, const TRect &AFixe,
+                     const TRect &AContour);
+  void SuivreSurvolTitres(int X, int Y, TListCoord ACellule, const TInfosDessin &AInfos);
+  // The steps of KeyDown (liste/ClavierListe.cpp): where the key moves the current cell (and,
+  // with Ctrl, the view), then the move.
+  void CibleToucheCtrl(Word AKey, const TInfosDessin &AInfos, TListCoord &ACible,
+                       TListCoord &AHaut);
+  bool CibleTouche(Word AKey, bool AModeCellule, TListCoord AVisibles, TListCoord &ACible);
+  void CibleFlecheCellule(bool ADroite, TListCoord &ACible);
+  bool CibleFlecheArborescente(bool ADroite, TListCoord &ACible);
+  bool SupprimerAuClavier();
+  void AllerACibleClavier(Word &AKey, bool AModeCellule, bool AEtendre, TListCoord ACible,
+                          TListCoord AHaut, TListCoord AVisibles, const TInfosDessin &AInfos);
+  // The steps of KeyPress's search on the sorted column: the rows it runs over when the row it
+  // starts from is in a tree (false when a group has no row after it), the column's keys made
+  // ready, then the search over them (false when the column's cells cannot be searched).
+  bool BornerRechercheAuGroupe(TListCoord ADepart);
+  void PreparerClesRecherche(int AColonne, bool ADescendant);
+  // The steps of MouseUp: a row or a column dragged to another place put there (the current
+  // cell staying on what it showed), and a click released in a cell (a tree's arrow or button,
+  // the HTML under the pointer, a mail address or link opened with Ctrl).
+  void AcheverDeplacement(bool AColonnes);
+  void RelacherClicCellule(TMouseButton AButton, TShiftState AShift, int X, int Y,
+                           const TInfosDessin &AInfos);
+
+  // The painting's steps.
+  void CorpsPeinture();
+  void PeindreLignesEtCellules(const TInfosDessin &AInfos, int W);
+  void PeindreTitresEtMarques(const TInfosDessin &AInfos, int W);
+  // Whether the window shows the bitmap with nothing over it but the hover frame of FZoneSurvol.
+  bool SurvolSeulAffiche();
+  // Shows the zone of the bitmap again on the window, as showing the whole bitmap would there.
+  void MontrerZoneBitmap(const TRect &AZone);
+  // The keys of the column's rows gathered up to row AJusque (excluded), from where they stop.
+  void CompleterClesRecherche(int ARang, int AJusque);
+  // The hover of HTML links (liste/SurvolControlesListe.cpp). A link of a painted HTML cell
+  // under the point: veiled and framed, the hand cursor; true while the pointer is over one (the
+  // rest of the hover gives way).
+  bool SuivreLienSurvole(int X, int Y);
+  // The link hovered before is no longer: its veil goes with the overlay, the cursor is normal.
+  void OublierLienSurvole();
+
+  // The row-height sums (liste/CumulsLignesListe.cpp). What the data-row heights depend on.
+  TCleCumulsLignes CleCumulsLignes();
+  // The sums, built again first when they no longer hold.
+  const TCumulsHauteurs &CumulsLignes();
+  // A change of heights the key cannot see (a height block rescaled, reordered or dropped).
+  void OublierCumulsLignes();
+  // Keeps built sums true after one row's height changed.
+  void SuivreHauteurLigne(int ALigne);
+
+  // The drawing layout kept while nothing it depends on changes (liste/MiseEnPageGardee.cpp).
+  // Lays the grid out for a client area of W x H, placing the displayed columns.
+  void MettreEnPage(TInfosDessin &AInfos, int W, int H);
+  // A width or height block changed (values, count or order).
+  void OublierMiseEnPage();
+  // The mouse's steps (liste/SourisListe.cpp).
+  // The sizing zone under a left press: AEtat 2 on a column's right edge (in the title rows), 1
+  // on a row's bottom edge (in the fixed columns), else 0 with ANum -1.
+  void EtatDimension(int X, int Y, const TInfosDessin &AInfos, int &ADecalage, int &APos, int &ANum,
+                     uint8_t &AEtat);
+  // Whether the point lies within the double-click rectangle of the last press (never without
+  // one).
+  bool DansToleranceClic(int X, int Y);
+  void ReinitialiserEnfoncement();
+  // Whether a press edits the cell: the column's edit action for the row (a double click, or a
+  // plain left press); without column descriptor only a double click does.
+  bool ActionEditionClic(TListCoord ACoord, TShiftState AShift);
+  // A release on a drawn control: its click, then the owner's OnDrawControlClick.
+  void ClicControleDessine(TDrawControl *AControle, TShiftState AShift, int X, int Y);
+  // Row drags (liste/GlisserListe.cpp).
+  // From a move with the left button held out of the click tolerance: a deletion drag or a
+  // plain drag of the pressed cell, when the owner names it and agrees; true when it began.
+  bool DemarrerGlisser();
+  void ReinitialiserCellulesGlisser();
+  // The grid's window timers (liste/MinuteriesListe.cpp, TVelmoListe::TimerSortie and its
+  // siblings). Starting stops first; stopping twice is fine.
+  void DemarrerTimer(UINT_PTR AId, uint32_t APeriode);
+  void ArreterTimer(UINT_PTR AId);
+  // Timer 2 with the dash length (half the height of "0"); stopped with it.
+  void DemarrerClignotement();
+  void ArreterClignotement();
+  // The white frame and the green dashes at the current phase around each blinking rectangle.
+  void DessinerClignotement();
+  // The tick of one of the grid's timers; false for an identifier that is not the grid's.
+  bool TraiterTimer(UINT_PTR AId);
+  // Hints and debug views (liste/BullesListe.cpp, liste/DebugListe.cpp, liste/BoutonsListe.cpp).
+  // The hint for a client point, as CM_HINTSHOW asks for it (AInfo.CursorPos).
+  void HintAuPoint(THintInfo &AInfo);
+  // The painting procedures of one cell, painted again on the recording canvas with the trace
+  // on; false when none was recorded.
+  bool EnregistrerProceduresCellule(TListCoord ACellule);
+  // The HTML source of a cell's document, edited in the source editor. Turns the main loop.
+  void OnShowSourceButtonClick(THtmlDocument *ADocument);
+  // The edited source applied to the document; the grid repaints.
+  void AppliquerSourceHtml(THtmlDocument *ADocument, const QString &ASource);
+  // Under the library's debug option, a button at the top right of each HTML document of the
+  // paint that ends, showing its source; the last paint's buttons go first.
+  void PoserBoutonsDebugHtml();
+  // The spy on, the worst cell forgotten, the owner's export run; the worst cell it painted is
+  // brought into view and its row selected alone.
+  void ClampInViewPireCellule();
+  // A table of column descriptors; ARang runs on from one table to the next.
+  QString TableDebugColonnes(const std::vector<TAbstractInfoColonne *> &AColonnes, bool AAffichees,
+                             int &ARang);
+  // The grid's toast (liste/ToastListe.cpp).
+  // Nothing when no toast shows; otherwise hidden, timer 5 stopped, the bitmap shown again and
+  // the focus back to the grid.
+  void MasquerToastGrille();
+  bool ToastGrilleVisible();
+  // Window messages (liste/MessagesListe.cpp).
+  // The grid's own messages before the toolkit's; true when handled.
+  bool TraiterMessageGrille(TMessage &Message);
+  // WM_CONTEXTMENU: the menu over the selection only; false leaves it to the toolkit. Turns the
+  // main loop.
+  bool MenuContextuelGrille(TMessage &Message);
+  // CM_CONTROLCHANGE: whether windows placed over the grid stop its hover feedback.
+  void ControleChange(TMessage &Message);
+  // Cell descriptions and the statistics' values (liste/DescriptionsCellules.cpp,
+  // liste/ValeursStatistiques.cpp).
+  // The text and kind the main cell of ACoord records, painted in a describing export pass
+  // with the owner's data cursor on its row (and put back).
+  void TexteEtTypeCellule(TListCoord ACoord, TypeDrawCell &AType, QString &ATexte);
+  // The object data row ARow shows, as the statistics and the copy read it: the adapter's
+  // article when it has a display index, else the row's own number (1 for the first data row);
+  // false for a title row or a row without article.
+  bool NumeroObjetStatistiques(int ARow, uint32_t &ANumero);
+  // One cell as the statistics count it (kind, value, place, group level): what its description
+  // by InfosCelluleExport gives, read from its column alone when the column answers.
+  TValeurStat ValeurStatistique(const TInfosDessin &AInfos, TListCoord ACoord);
+  // The column's description of a data cell with the row's object (NumeroObjetStatistiques),
+  // placed in ARect; false when the column gives none.
+  bool InfosCelluleStatistiques(int ACol, int ARow, TypeInfosCell &ACell, const TRect &ARect);
+  // Hover (liste/SurvolListe.cpp, peinture/SurcoucheRecherche.cpp).
+  // A hot data cell beyond column 0 framed (overlay bit 3).
+  void CadrerCelluleSurvolee();
+  // The search overlay: the searched column framed over the range, the marker and its label.
+  void DessinerSurcoucheRecherche();
+  // The sizing zone under a client point: 1 row, 2 column, 0 none.
+  uint8_t ZoneDimensionEn(int X, int Y);
 };

@@ -7,25 +7,24 @@
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 
-bool TVelmoListe::SurvolSeulAffiche() {
-  if (!d_->FSurvolSeul || !d_->FBitmapHorsEcran) return false;
+bool TVelmoListePrive::SurvolSeulAffiche() {
+  if (!FSurvolSeul || !FBitmapHorsEcran) return false;
   // Another drawing of this turn is still open on the window: what it drew is unknown.
-  auto *controle = dynamic_cast<TControlCanvas *>(GetCanvasControle());
+  auto *controle = dynamic_cast<TControlCanvas *>(FGrille.GetCanvasControle());
   if (!controle || controle->HandleAllocated()) return false;
   // The search overlay lies over the bitmap too; showing it again needs the whole bitmap.
-  if (d_->FRechercheClavier.Affichee()) return false;
+  if (FRechercheClavier.Affichee()) return false;
   // A zone copied from the bitmap is what showing the whole bitmap puts there only for an
   // opaque bitmap of 24 bits, which the grid paints.
-  if (d_->FBitmapHorsEcran->GetPixelFormat() != pf24bit || d_->FBitmapHorsEcran->GetTransparent())
+  if (FBitmapHorsEcran->GetPixelFormat() != pf24bit || FBitmapHorsEcran->GetTransparent())
     return false;
-  return GetVersionSurface() == d_->FVersionSurvol;
+  return FGrille.GetVersionSurface() == FVersionSurvol;
 }
 
-void TVelmoListe::MontrerZoneBitmap(const TRect &AZone) {
+void TVelmoListePrive::MontrerZoneBitmap(const TRect &AZone) {
   TRect zone;
-  if (!IntersectRect(
-          zone, AZone,
-          Rect(0, 0, d_->FBitmapHorsEcran->GetWidth(), d_->FBitmapHorsEcran->GetHeight())))
+  if (!IntersectRect(zone, AZone,
+                     Rect(0, 0, FBitmapHorsEcran->GetWidth(), FBitmapHorsEcran->GetHeight())))
     return;
-  GetCanvasControle()->CopyRect(zone, d_->FBitmapHorsEcran->GetCanvas(), zone);
+  FGrille.GetCanvasControle()->CopyRect(zone, FBitmapHorsEcran->GetCanvas(), zone);
 }

@@ -17,7 +17,7 @@ uint8_t Octet(TListEdTDrawState AEtat) {
 void TVelmoListe::SetJeuxCouleurs(const TJeuxCouleurs &AJeu) {
   d_->FJeuCouleurs = AJeu;
   d_->FCouleurs = RemplirCouleursListe(AJeu, ModeSombre(), d_->FCouleurFond);
-  Redessiner();
+  d_->Redessiner();
 }
 
 TColor TVelmoListe::CouleurFondCellule(TListEdTDrawState AEtat) const {

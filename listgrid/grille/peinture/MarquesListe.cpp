@@ -117,13 +117,13 @@ void TVelmoListe::DessinerMarqueDeplacement() {
 }
 
 void TVelmoListe::SetRectsClignotants(const std::vector<TRect> &ARects) {
-  ArreterClignotement();
+  d_->ArreterClignotement();
   if (!d_->FRectsClignotants.empty()) {
     d_->FPhaseClignotement = 0;
     d_->FPasClignotement = 0;
-    Redessiner();
+    d_->Redessiner();
     d_->FRectsClignotants.clear();
   }
   d_->FRectsClignotants.insert(d_->FRectsClignotants.end(), ARects.begin(), ARects.end());
-  if (!d_->FRectsClignotants.empty()) DemarrerClignotement();
+  if (!d_->FRectsClignotants.empty()) d_->DemarrerClignotement();
 }

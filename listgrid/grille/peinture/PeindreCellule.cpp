@@ -11,6 +11,7 @@
 #include "listgrid/grille/colonnes/InfoColonne.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/liste/VelmoListePrive.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
@@ -372,7 +373,8 @@ void TPeintreCellules::DessinerInfosCellule(TRect ARect, TypeInfosCell &ACell, b
     case dwCustom:
       break;
     case dwDrawCtrl:
-      FGrille.DessinerControleCellule(seul.FDrawCtrl, ARect, ACell.FVAlign, ACell.FSinglePicHAlign);
+      FGrille.Controles().DessinerControleCellule(seul.FDrawCtrl, ARect, ACell.FVAlign,
+                                                  ACell.FSinglePicHAlign);
       break;
     case dwTotal: {
       // A total's text is left out of copies and statistics, but the cell shows its value.
@@ -473,7 +475,7 @@ void TPeintreCellules::DessinerElements(const TElementInfos &AElements, int APla
       }
       case pkDrawCtrl:
         if (e.FDrawCtrl) {
-          FGrille.DessinerControleCellule(e.FDrawCtrl, place, e.FVAlign, alignement);
+          FGrille.Controles().DessinerControleCellule(e.FDrawCtrl, place, e.FVAlign, alignement);
           sortie = e.FDrawCtrl->GetRect();
         }
         break;

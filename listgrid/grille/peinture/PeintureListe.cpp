@@ -57,7 +57,7 @@ void TVelmoListe::Paint() {
         bool defaut = true;
         if (SurPeindre) SurPeindre(this, 0, defaut);
         if (defaut) {
-          CorpsPeinture();
+          d_->CorpsPeinture();
           if (d_->FListe) d_->FListe->PeindreColonnesFixesDroite();
           bool fin = true;
           if (SurPeindre) SurPeindre(this, 2, fin);
@@ -78,151 +78,150 @@ void TVelmoListe::RestaurerEcran() {
   for (int i = 0; i < GetControlCount(); ++i)
     if (auto *enfant = dynamic_cast<TWinControl *>(GetControls(i))) enfant->Invalidate();
   // The controls shown over the hot cell stay shown over the bitmap.
-  if (d_->FSurcouche & 3) DessinerControlesSurvol();
+  if (d_->FSurcouche & 3) Controles().DessinerControlesSurvol();
 }
 
-void TVelmoListe::CorpsPeinture() {
-  if (d_->FDansRappelListe) return;
-  TPeintureEnCours enCours(d_->FEnPeinture, d_->FReentreesPeinture);
-  d_->FCouleurSelection = CouleurFocus();
-  d_->FMotsRecherche.clear();
-  if (d_->FListe && d_->FListe->RechercheAffichee()) {
-    const QString mots = SupprimerAccents(d_->FListe->TexteRechercheNormalise());
-    d_->FMotsRecherche = mots.split(QChar(' '), Qt::SkipEmptyParts);
+void TVelmoListePrive::CorpsPeinture() {
+  if (FDansRappelListe) return;
+  TPeintureEnCours enCours(FEnPeinture, FReentreesPeinture);
+  FCouleurSelection = FGrille.CouleurFocus();
+  FMotsRecherche.clear();
+  if (FListe && FListe->RechercheAffichee()) {
+    const QString mots = SupprimerAccents(FListe->TexteRechercheNormalise());
+    FMotsRecherche = mots.split(QChar(' '), Qt::SkipEmptyParts);
   }
-  d_->FCanevasPeinture = nullptr;
-  FBullesDessinees.clear();
-  d_->FHtmlPeints.clear();
-  if (d_->FListe) d_->FListe->MettreAJourLibelles();
+  FCanevasPeinture = nullptr;
+  FGrille.FBullesDessinees.clear();
+  FHtmlPeints.clear();
+  if (FListe) FListe->MettreAJourLibelles();
 
-  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
+  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
   // The font of this paint: the control's, at the zoomed size (kept while a paint runs).
-  canvas->GetFont()->Assign(*GetFont());
+  canvas->GetFont()->Assign(*FGrille.GetFont());
   TInfosDessin infos;
-  CalculerInfosDessin(infos);
-  d_->infosPeinture_ = infos;
-  MesurerChiffre();
-  const int W = LargeurDessinee();
-  d_->FBitmapHorsEcran->SetSize(std::clamp(std::max(infos.LargeurClient, W), 0, TailleMaxBitmap),
-                                std::clamp(infos.HauteurClient, 0, TailleMaxBitmap));
+  FGrille.CalculerInfosDessin(infos);
+  infosPeinture_ = infos;
+  FGrille.MesurerChiffre();
+  const int W = FGrille.LargeurDessinee();
+  FBitmapHorsEcran->SetSize(std::clamp(std::max(infos.LargeurClient, W), 0, TailleMaxBitmap),
+                            std::clamp(infos.HauteurClient, 0, TailleMaxBitmap));
   // A control without area has nothing to paint (and an empty image takes no painter).
-  if (d_->FBitmapHorsEcran->GetWidth() == 0 || d_->FBitmapHorsEcran->GetHeight() == 0) return;
+  if (FBitmapHorsEcran->GetWidth() == 0 || FBitmapHorsEcran->GetHeight() == 0) return;
   canvas->GetPen()->SetWidth(1);
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(d_->FCouleurFond);
-  canvas->FillRect(Rect(0, 0, d_->FBitmapHorsEcran->GetWidth(), d_->FBitmapHorsEcran->GetHeight()));
+  canvas->GetBrush()->SetColor(FCouleurFond);
+  canvas->FillRect(Rect(0, 0, FBitmapHorsEcran->GetWidth(), FBitmapHorsEcran->GetHeight()));
 
   bool defaut = true;
-  if (SurPeindre) SurPeindre(this, 1, defaut);
+  if (FGrille.SurPeindre) FGrille.SurPeindre(&FGrille, 1, defaut);
   if (!defaut) return;
   PeindreLignesEtCellules(infos, W);
   canvas->GetPen()->SetWidth(1);
-  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation);
-  if (!(d_->FFixedRows == 1 && avecCreation)) PeindreTitresEtMarques(infos, W);
+  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
+  if (!(FFixedRows == 1 && avecCreation)) PeindreTitresEtMarques(infos, W);
 
-  d_->FEnPeinture = false;
-  d_->FReentreesPeinture = 0;
-  DessinerCadreEditeur();
-  canvas->GetBrush()->SetColor(d_->FCouleurFond);
-  if (d_->FListe) d_->FListe->TerminerPeinture();
-  if (!GetEnabled() && d_->FVoileDesactive)
+  FEnPeinture = false;
+  FReentreesPeinture = 0;
+  FGrille.DessinerCadreEditeur();
+  canvas->GetBrush()->SetColor(FCouleurFond);
+  if (FListe) FListe->TerminerPeinture();
+  if (!FGrille.GetEnabled() && FVoileDesactive)
     RemplirRectTransparent(*canvas, OpaciteVoile,
                            Rect(0, 0, infos.LargeurClient, infos.HauteurClient), clSilver, clNone);
 }
 
-void TVelmoListe::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
-  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
-  const bool fixH = d_->FOptions.Contains(goFixedHorzLine),
-             fixV = d_->FOptions.Contains(goFixedVertLine);
-  const bool h = d_->FOptions.Contains(goHorzLine), v = d_->FOptions.Contains(goVertLine);
-  const int gauche = d_->FHautGauche.X, haut = d_->FHautGauche.Y;
-  DessinerLignes(fixH, fixV, 0, 0, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY,
-                 d_->FCouleurTraitsFixes, d_->FCouleurFixe);
-  DessinerLignes(fixH, fixV, gauche, 0, AInfos.LimiteFixeX, 0, W, AInfos.LimiteFixeY,
-                 d_->FCouleurTraitsFixes, d_->FCouleurFixe);
-  DessinerLignes(fixH, fixV, 0, haut, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
-                 AInfos.LimiteGrilleY, d_->FCouleurTraitsFixes, d_->FCouleurFixe);
-  DessinerLignes(h, v, gauche, haut, AInfos.LimiteFixeX, AInfos.LimiteFixeY, W,
-                 AInfos.LimiteGrilleY, d_->FCouleurTraits, GetColor());
-  DessinerLignes(fixH, fixV, d_->FColCount - 1, 0, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
-                 AInfos.DebutDonneesY, d_->FCouleurTraitsFixes, d_->FCouleurFixe);
-  DessinerLignes(fixH, fixV, d_->FColCount - 1, haut, AInfos.EtendueX, AInfos.DebutDonneesY,
-                 AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, d_->FCouleurTraitsFixes,
-                 d_->FCouleurFixe);
+void TVelmoListePrive::PeindreLignesEtCellules(const TInfosDessin &AInfos, int W) {
+  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  const bool fixH = FOptions.Contains(goFixedHorzLine), fixV = FOptions.Contains(goFixedVertLine);
+  const bool h = FOptions.Contains(goHorzLine), v = FOptions.Contains(goVertLine);
+  const int gauche = FHautGauche.X, haut = FHautGauche.Y;
+  FGrille.DessinerLignes(fixH, fixV, 0, 0, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY,
+                         FCouleurTraitsFixes, FCouleurFixe);
+  FGrille.DessinerLignes(fixH, fixV, gauche, 0, AInfos.LimiteFixeX, 0, W, AInfos.LimiteFixeY,
+                         FCouleurTraitsFixes, FCouleurFixe);
+  FGrille.DessinerLignes(fixH, fixV, 0, haut, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
+                         AInfos.LimiteGrilleY, FCouleurTraitsFixes, FCouleurFixe);
+  FGrille.DessinerLignes(h, v, gauche, haut, AInfos.LimiteFixeX, AInfos.LimiteFixeY, W,
+                         AInfos.LimiteGrilleY, FCouleurTraits, FGrille.GetColor());
+  FGrille.DessinerLignes(fixH, fixV, FColCount - 1, 0, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
+                         AInfos.DebutDonneesY, FCouleurTraitsFixes, FCouleurFixe);
+  FGrille.DessinerLignes(fixH, fixV, FColCount - 1, haut, AInfos.EtendueX, AInfos.DebutDonneesY,
+                         AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, FCouleurTraitsFixes,
+                         FCouleurFixe);
 
   const TListEdTDrawState fixe{gdFixed, gdNotEditable};
-  DessinerCellules(0, fixe, d_->FCouleurFixe, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY, 0);
-  DessinerCellules(gauche, fixe, d_->FCouleurFixe, AInfos.LimiteFixeX, 0, AInfos.EtendueX,
-                   AInfos.DebutDonneesY, 0);
-  DessinerCellules(0, fixe, d_->FCouleurFixe, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
-                   AInfos.LimiteGrilleY, haut);
-  DessinerCellules(gauche, {}, GetColor(), AInfos.LimiteFixeX, AInfos.LimiteFixeY, AInfos.EtendueX,
-                   AInfos.LimiteGrilleY, haut);
-  DessinerCellules(d_->FColCount, fixe, d_->FCouleurFixe, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
-                   AInfos.DebutDonneesY, 0);
-  DessinerCellules(d_->FColCount, fixe, d_->FCouleurFixe, AInfos.EtendueX, AInfos.DebutDonneesY,
-                   AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, haut);
+  FGrille.DessinerCellules(0, fixe, FCouleurFixe, 0, 0, AInfos.LimiteFixeX, AInfos.LimiteFixeY, 0);
+  FGrille.DessinerCellules(gauche, fixe, FCouleurFixe, AInfos.LimiteFixeX, 0, AInfos.EtendueX,
+                           AInfos.DebutDonneesY, 0);
+  FGrille.DessinerCellules(0, fixe, FCouleurFixe, 0, AInfos.LimiteFixeY, AInfos.LimiteFixeX,
+                           AInfos.LimiteGrilleY, haut);
+  FGrille.DessinerCellules(gauche, {}, FGrille.GetColor(), AInfos.LimiteFixeX, AInfos.LimiteFixeY,
+                           AInfos.EtendueX, AInfos.LimiteGrilleY, haut);
+  FGrille.DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, 0, AInfos.LimiteGrilleX,
+                           AInfos.DebutDonneesY, 0);
+  FGrille.DessinerCellules(FColCount, fixe, FCouleurFixe, AInfos.EtendueX, AInfos.DebutDonneesY,
+                           AInfos.LimiteGrilleX, AInfos.LimiteGrilleY, haut);
 
   canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(d_->FCouleurFond);
+  canvas->GetBrush()->SetColor(FCouleurFond);
   if (W < AInfos.LargeurClient)
     canvas->FillRect(Rect(W, 0, AInfos.LargeurClient, AInfos.LimiteGrilleY));
   if (AInfos.LimiteGrilleY < AInfos.HauteurClient)
     canvas->FillRect(Rect(0, AInfos.LimiteGrilleY, AInfos.LargeurClient, AInfos.HauteurClient));
-  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation) && d_->FFixedRows > 0;
-  if (avecCreation && (d_->FColonneLibelleCreation > 0 || Colonnes().GetAvecColonneNiveaux())) {
-    const TRect ligne = CellRect(0, d_->FFixedRows - 1, false);
+  const bool avecCreation = FEdTOptions.Contains(AvecCreation) && FFixedRows > 0;
+  if (avecCreation && (FColonneLibelleCreation > 0 || FGrille.Colonnes().GetAvecColonneNiveaux())) {
+    const TRect ligne = FGrille.CellRect(0, FFixedRows - 1, false);
     canvas->FillRect(
-        Rect(0, ligne.Top, GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
+        Rect(0, ligne.Top, FGrille.GaucheLibelleCreation() - AInfos.LargeurTraitV, ligne.Bottom));
   }
-  if (d_->FListe && d_->FListe->PositionSeparateur > 0) {
-    const int x = d_->FListe->PositionSeparateur - (d_->FListe->SeparateurDecale ? 1 : 0);
+  if (FListe && FListe->PositionSeparateur > 0) {
+    const int x = FListe->PositionSeparateur - (FListe->SeparateurDecale ? 1 : 0);
     canvas->GetPen()->SetWidth(1);
-    canvas->GetPen()->SetColor(d_->FCouleurTraits);
+    canvas->GetPen()->SetColor(FCouleurTraits);
     canvas->MoveTo(x, 0);
     canvas->LineTo(x, AInfos.HauteurClient);
   }
-  if (avecCreation && d_->FModeEdition != 4) DessinerLigneCreation();
+  if (avecCreation && FModeEdition != 4) FGrille.DessinerLigneCreation();
   canvas->GetBrush()->SetStyle(bsClear);
-  PoserBoutonsDebugHtml();
+  FGrille.d_->PoserBoutonsDebugHtml();
 }
 
-void TVelmoListe::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
-  TCanvas *canvas = d_->FBitmapHorsEcran->GetCanvas();
-  const bool avecCreation = d_->FEdTOptions.Contains(AvecCreation);
-  if (d_->FFixedRows > 0) {
+void TVelmoListePrive::PeindreTitresEtMarques(const TInfosDessin &AInfos, int W) {
+  TCanvas *canvas = FBitmapHorsEcran->GetCanvas();
+  const bool avecCreation = FEdTOptions.Contains(AvecCreation);
+  if (FFixedRows > 0) {
     int y = AInfos.LimiteFixeY - AInfos.LargeurTraitH;
-    if (avecCreation) y -= HauteurLigne(d_->FFixedRows - 1) + AInfos.LargeurTraitH;
+    if (avecCreation) y -= FGrille.HauteurLigne(FFixedRows - 1) + AInfos.LargeurTraitH;
     bool colonnes = false;
     auto separer = [&](int c) {
-      TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
+      TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(c);
       if (!col) return;
       colonnes = true;
       if (!col->DrawTitleLine) return;
       const TRect &r = col->GetDisplayRect();
-      Peintre().DessinerSeparateur(r.Left - AInfos.LargeurTraitV, y,
-                                   r.Right + AInfos.LargeurTraitV);
+      FGrille.Peintre().DessinerSeparateur(r.Left - AInfos.LargeurTraitV, y,
+                                           r.Right + AInfos.LargeurTraitV);
     };
-    for (int c = 0; c < d_->FFixedCols; ++c) separer(c);
-    for (int c = d_->FHautGauche.X; c <= AInfos.DerniereColVisible && c < d_->FColCount; ++c)
-      separer(c);
-    if (!colonnes) Peintre().DessinerSeparateur(0, y, W);
+    for (int c = 0; c < FFixedCols; ++c) separer(c);
+    for (int c = FHautGauche.X; c <= AInfos.DerniereColVisible && c < FColCount; ++c) separer(c);
+    if (!colonnes) FGrille.Peintre().DessinerSeparateur(0, y, W);
     // Each sort criterion's arrow in the last title cell of its column, when that is painted.
-    const int derniereLigneTitre = d_->FFixedRows - 1 - (avecCreation ? 1 : 0);
-    for (int k = 1; d_->FListe && k <= d_->FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
-      const int numero = d_->FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
-      const int c = Colonnes().GetColonnesAffichees()->IndexOf(
-          Colonnes().GetColonnesAffichees()->GetByNumero(numero));
-      if (c < 0 || c >= d_->FColCount) continue;
-      if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
-      Peintre().DessinerFlecheTri(
-          RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false, false), k);
+    const int derniereLigneTitre = FFixedRows - 1 - (avecCreation ? 1 : 0);
+    for (int k = 1; FListe && k <= FListe->NombreTris() && derniereLigneTitre >= 0; ++k) {
+      const int numero = FListe->CriteresTri()[static_cast<size_t>(k - 1)].FNumeroColonne;
+      const int c = FGrille.Colonnes().GetColonnesAffichees()->IndexOf(
+          FGrille.Colonnes().GetColonnesAffichees()->GetByNumero(numero));
+      if (c < 0 || c >= FColCount) continue;
+      if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
+      FGrille.Peintre().DessinerFlecheTri(
+          FGrille.RectCellules(AInfos, c, derniereLigneTitre, c, derniereLigneTitre, false, false),
+          k);
     }
   }
   // The selection marks in the rows' fixed part come with the selection painters.
-  for (int c = 0; c < d_->FColCount; ++c) {
-    if (c >= d_->FFixedCols && (c < d_->FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
-    TAbstractInfoColonne *col = Colonnes().ColonneAffichee(c);
+  for (int c = 0; c < FColCount; ++c) {
+    if (c >= FFixedCols && (c < FHautGauche.X || c > AInfos.DerniereColVisible)) continue;
+    TAbstractInfoColonne *col = FGrille.Colonnes().ColonneAffichee(c);
     if (!col || !col->Highlighted) continue;
     RemplirRectTransparent(*canvas, OpaciteSurbrillance, col->GetDisplayRect(), clHighlight,
                            clHighlight);

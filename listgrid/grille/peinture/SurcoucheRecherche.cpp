@@ -26,34 +26,34 @@ bool MethodeApprochee(TypeMethodeParseur AMethode) {
 }
 }  // namespace
 
-void TVelmoListe::DessinerSurcoucheRecherche() {
-  const TRechercheClavier &recherche = d_->FRechercheClavier;
-  if (!recherche.Affichee() || !d_->FListe || d_->FListe->NombreTris() == 0) return;
+void TVelmoListePrive::DessinerSurcoucheRecherche() {
+  const TRechercheClavier &recherche = FRechercheClavier;
+  if (!recherche.Affichee() || !FListe || FListe->NombreTris() == 0) return;
   const int position =
-      Colonnes().GetPositionAfficheeParNumero(d_->FListe->CriteresTri()[0].FNumeroColonne);
-  if (position <= 0 || position > d_->FColCount || d_->FRowCount <= d_->FFixedRows) return;
+      FGrille.Colonnes().GetPositionAfficheeParNumero(FListe->CriteresTri()[0].FNumeroColonne);
+  if (position <= 0 || position > FColCount || FRowCount <= FFixedRows) return;
   const int col = position - 1;
   TInfosDessin infos;
-  CalculerInfosDessin(infos);
-  TCanvas *canvas = GetCanvasControle();
-  canvas->GetFont()->Assign(*GetFont());
+  FGrille.CalculerInfosDessin(infos);
+  TCanvas *canvas = FGrille.GetCanvasControle();
+  canvas->GetFont()->Assign(*FGrille.GetFont());
   canvas->GetFont()->SetSize(canvas->GetFont()->GetSize() + 2);
   canvas->GetFont()->SetStyle(TFontStyles{fsBold});
 
-  const int debut = std::clamp(recherche.Debut(), d_->FFixedRows, d_->FRowCount - 1);
-  const int fin = std::clamp(recherche.Fin(), debut, d_->FRowCount - 1);
-  const int haut = GetTopRow();
-  const int derniereVisible = std::max(haut, haut + NbCellulesVisibles().Y - 1);
-  const TRect colonne = CellRect(col, haut, true);
+  const int debut = std::clamp(recherche.Debut(), FFixedRows, FRowCount - 1);
+  const int fin = std::clamp(recherche.Fin(), debut, FRowCount - 1);
+  const int haut = FGrille.GetTopRow();
+  const int derniereVisible = std::max(haut, haut + FGrille.NbCellulesVisibles().Y - 1);
+  const TRect colonne = FGrille.CellRect(col, haut, true);
   if (colonne.IsEmpty()) return;
   int y1;
-  if (debut <= d_->FFixedRows && fin >= d_->FRowCount - 1)
+  if (debut <= FFixedRows && fin >= FRowCount - 1)
     y1 = 0;
   else
-    y1 = CellRect(col, std::max(debut, haut), false).Top;
+    y1 = FGrille.CellRect(col, std::max(debut, haut), false).Top;
   const bool finVisible = fin <= derniereVisible;
-  const int y2 = CellRect(col, std::min(fin, derniereVisible), false).Bottom;
-  const TColor focus = CouleurFocus();
+  const int y2 = FGrille.CellRect(col, std::min(fin, derniereVisible), false).Bottom;
+  const TColor focus = FGrille.CouleurFocus();
   const TColor contraste = CouleurTexteContrastee(focus);
   const TRect cadre = Rect(colonne.Left, y1, colonne.Right, y2);
   canvas->GetBrush()->SetStyle(bsClear);
@@ -69,23 +69,22 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
   TRect ignore;
   if (debut <= 1 || debut > haut)
     DessinerTriangle(*canvas, milieu, cadre.Top, ignore, focus, contraste, 3, taille);
-  if (finVisible && fin != d_->FRowCount - 1)
+  if (finVisible && fin != FRowCount - 1)
     DessinerTriangle(*canvas, milieu, cadre.Bottom - taille, ignore, focus, contraste, 2, taille);
 
   // The marker: the first selected row, else the middle of the visible rows.
   int ligne = -1;
-  if (d_->FOptions.Contains(goCellSelect) && !d_->FSelection.Cellules().empty())
-    ligne = d_->FSelection.Cellules().front().Y;
-  else if (NbLignesSelectionnees() > 0)
-    ligne = static_cast<int>(LigneSelectionnee(1)) + d_->FFixedRows - 1;
+  if (FOptions.Contains(goCellSelect) && !FSelection.Cellules().empty())
+    ligne = FSelection.Cellules().front().Y;
+  else if (FGrille.NbLignesSelectionnees() > 0)
+    ligne = static_cast<int>(FGrille.LigneSelectionnee(1)) + FFixedRows - 1;
   if (ligne < haut || ligne > derniereVisible) ligne = (haut + derniereVisible) / 2;
-  const TRect r = CellRect(col, ligne, false);
+  const TRect r = FGrille.CellRect(col, ligne, false);
   TColor couleur;
   TPoint pointe;
   if (MethodeApprochee(recherche.Resultat().Methode)) {
     couleur = CouleurRouge(false);
-    const bool descendant =
-        d_->FInterfaceurListe && d_->FInterfaceurListe->GetSensTri().Sens1 == -1;
+    const bool descendant = FInterfaceurListe && FInterfaceurListe->GetSensTri().Sens1 == -1;
     const int y = recherche.Resultat().Avant == descendant ? r.Bottom - 3 : r.Top;
     RemplirRectTransparent(*canvas, 255, Rect(r.Left, y, r.Right, y + 3), couleur,
                            CouleurTexteContrastee(couleur));
@@ -103,7 +102,7 @@ void TVelmoListe::DessinerSurcoucheRecherche() {
             : QStringLiteral("Code externe produit");
   const bool aDroite =
       r.Right + canvas->TextWidth(texte + QLatin1Char(' ') + complement) + 2 * taille <=
-      GetClientWidth();
+      FGrille.GetClientWidth();
   if (!complement.isEmpty())
     texte = aDroite ? texte + QLatin1Char(' ') + complement : complement + QLatin1Char(' ') + texte;
   if (!aDroite) pointe.X = r.Left;

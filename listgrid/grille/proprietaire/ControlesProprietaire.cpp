@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controls/listes/QvListBox.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/proprietaire/QvCustomSkinListe.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -33,8 +34,8 @@ TBitmap *TQvCustomSkinListe::BitmapColonnesDroite() {
 namespace {
 // The in-cell combos' list when it is shown; null otherwise.
 TAutoCloseListBox *ListeAffichee(TVelmoListe *AGrille) {
-  if (!AGrille || !AGrille->ListeDeroulanteOuverte()) return nullptr;
-  return AGrille->GetListeDeroulante()->GetListBox();
+  if (!AGrille || !AGrille->Controles().ListeDeroulanteOuverte()) return nullptr;
+  return AGrille->Controles().GetListeDeroulante()->GetListBox();
 }
 }  // namespace
 

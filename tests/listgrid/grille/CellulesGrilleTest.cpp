@@ -20,6 +20,7 @@
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/BoutonsListe.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/controles/Ecran.h"
@@ -531,8 +532,8 @@ TEST_F(CellulesGrille, LeModeDebugMetUnBoutonSourceSurChaqueCelluleHtml) {
     vu = f->Memo->GetText();
     f->SetModalResult(mrCancel);
   });
-  g->SourisEnfonceeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  g->SourisRelacheeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  g->Controles().SourisEnfonceeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  g->Controles().SourisRelacheeControle(mbLeft, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   // The editor lays the source out on lines of its own.
   vu.remove(QRegularExpression(QStringLiteral("\\s")));
   EXPECT_EQ(vu, QStringLiteral("<b>gras</b>x"));

@@ -12,6 +12,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/export/CanvasExportCSV.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/liste/GestionControlesListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
@@ -81,16 +82,16 @@ class ControlesListe : public TestGrille {
 
 TEST_F(ControlesListe, LesCrochetsLiesALInscriptionSuiventLEtatDeLaGrille) {
   TVelmoListe *g = Grille();
-  TDrawControl *cellule =
-      g->CreerCaseACocher(QStringLiteral("c"), QString(), dckInnerCells, nullptr, QString());
-  TDrawControl *bas =
-      g->CreerCaseACocher(QStringLiteral("b"), QString(), dckFixedBottomCells, nullptr, QString());
+  TDrawControl *cellule = g->Controles().CreerCaseACocher(QStringLiteral("c"), QString(),
+                                                          dckInnerCells, nullptr, QString());
+  TDrawControl *bas = g->Controles().CreerCaseACocher(QStringLiteral("b"), QString(),
+                                                      dckFixedBottomCells, nullptr, QString());
   // A control made for another grid answers no to this one.
   auto *autre = new TQvCustomSkinListe(fiche_.get());
   autre->SetParent(fiche_.get());
-  TDrawControl *etranger =
-      autre->GetGrille()->CreerCaseACocher(QString(), QString(), dckInnerCells, nullptr, QString());
-  g->InscrireControle(etranger);
+  TDrawControl *etranger = autre->GetGrille()->Controles().CreerCaseACocher(
+      QString(), QString(), dckInnerCells, nullptr, QString());
+  g->Controles().InscrireControle(etranger);
   struct TCas {
     const char *Etat;
     std::function<void(bool)> Basculer;
@@ -124,24 +125,24 @@ TEST_F(ControlesListe, LesCrochetsLiesALInscriptionSuiventLEtatDeLaGrille) {
   // The owner's areas move a point by their origin; a control of the cells keeps it.
   liste_->OrigineLignesBas = Point(3, 200);
   TPoint p = Point(10, 10);
-  g->PositionControle(bas, p);
+  g->Controles().PositionControle(bas, p);
   EXPECT_EQ(p, Point(13, 210));
   p = Point(10, 10);
-  g->PositionControle(cellule, p);
+  g->Controles().PositionControle(cellule, p);
   EXPECT_EQ(p, Point(10, 10));
-  EXPECT_EQ(g->SurfaceDeControle(bas), dckFixedBottomCells);
-  EXPECT_EQ(g->SurfaceDeControle(cellule), dckInnerCells);
+  EXPECT_EQ(g->Controles().SurfaceDeControle(bas), dckFixedBottomCells);
+  EXPECT_EQ(g->Controles().SurfaceDeControle(cellule), dckInnerCells);
 }
 
 TEST_F(ControlesListe, UnControleDansLesTitresPrendLaPoliceGrasseDesTitres) {
   TVelmoListe *g = Grille();
   TypeInfoChar glyphe;
   glyphe.CreateBasic(0xF013, clNone, efsNormal, rNormal);
-  TDrawButton *bouton =
-      g->CreerBoutonCaractere(QStringLiteral("b"), glyphe, dckInnerCells, 0, 0, nullptr, QString());
+  TDrawButton *bouton = g->Controles().CreerBoutonCaractere(
+      QStringLiteral("b"), glyphe, dckInnerCells, 0, 0, nullptr, QString());
   ComPtr<TBoutonSansPoliceTitre> garde(Creer<TBoutonSansPoliceTitre>(
       g, 25, false, g->GetCanvas(), g->GetBitmapHorsEcran()->GetCanvas()));
-  g->InscrireControle(garde.get());
+  g->Controles().InscrireControle(garde.get());
   const TRect titre = g->CellRect(0, 0, false);
   const TRect donnees = g->CellRect(0, 3, false);
   struct TCas {
@@ -158,7 +159,7 @@ TEST_F(ControlesListe, UnControleDansLesTitresPrendLaPoliceGrasseDesTitres) {
   for (const TCas &k : cas) {
     SCOPED_TRACE(k.Cellule.Top);
     TRect place;
-    g->PlacerControleDessine(k.Controle, k.Cellule, place, 2, false, 2);
+    g->Controles().PlacerControleDessine(k.Controle, k.Cellule, place, 2, false, 2);
     TFont police;
     k.Controle->OnPolice(k.Controle, &police);
     EXPECT_EQ(police.GetStyle().Contains(fsBold), k.Gras);
@@ -171,10 +172,11 @@ TEST_F(ControlesListe, UnControleDansLesTitresPrendLaPoliceGrasseDesTitres) {
 
 TEST_F(ControlesListe, LesFabriquesRefusentUneSurfaceInconnueEtDonnentLeursTaillesParDefaut) {
   TVelmoListe *g = Grille();
-  EXPECT_EQ(g->CreerCaseACocher(QString(), QString(), static_cast<TypeDrawCtrlKind>(4), nullptr,
-                                QString()),
+  EXPECT_EQ(g->Controles().CreerCaseACocher(QString(), QString(), static_cast<TypeDrawCtrlKind>(4),
+                                            nullptr, QString()),
             nullptr);
-  EXPECT_EQ(g->CreerBoutonPoints(QString(), QString(), static_cast<TypeDrawCtrlKind>(7), nullptr),
+  EXPECT_EQ(g->Controles().CreerBoutonPoints(QString(), QString(), static_cast<TypeDrawCtrlKind>(7),
+                                             nullptr),
             nullptr);
   EXPECT_TRUE(g->GetControlesDessines().empty());
   // At 96 DPI with the default zoom: min(22, row height) - 2, less 1, 3, 4 or 5 on each side.
@@ -184,25 +186,28 @@ TEST_F(ControlesListe, LesFabriquesRefusentUneSurfaceInconnueEtDonnentLeursTaill
   for (const TCas &k : std::vector<TCas>{{18, 14, 10, 8, 6}, {30, 18, 14, 12, 10}}) {
     SCOPED_TRACE(k.HauteurLigne);
     g->SetDefaultRowHeight(k.HauteurLigne);
-    EXPECT_EQ(g->TailleControleDefaut(0), k.S0);
-    EXPECT_EQ(g->TailleControleDefaut(1), k.S1);
-    EXPECT_EQ(g->TailleControleDefaut(2), k.S2);
-    EXPECT_EQ(g->TailleControleDefaut(3), k.S3);
+    EXPECT_EQ(g->Controles().TailleControleDefaut(0), k.S0);
+    EXPECT_EQ(g->Controles().TailleControleDefaut(1), k.S1);
+    EXPECT_EQ(g->Controles().TailleControleDefaut(2), k.S2);
+    EXPECT_EQ(g->Controles().TailleControleDefaut(3), k.S3);
   }
-  TDrawButton *b = g->CreerBouton(QStringLiteral("b"), TypeInfoChar{}, dckInnerCells, 0, 10,
-                                  nullptr, QString(), TypeInfoChar{});
-  EXPECT_EQ(b->GetLargeur(), g->TailleControleDefaut(1));
+  TDrawButton *b = g->Controles().CreerBouton(QStringLiteral("b"), TypeInfoChar{}, dckInnerCells, 0,
+                                              10, nullptr, QString(), TypeInfoChar{});
+  EXPECT_EQ(b->GetLargeur(), g->Controles().TailleControleDefaut(1));
   EXPECT_EQ(b->GetHauteur(), 10);
-  TDrawControl *surCellules = g->CreerZoneClic(QString(), QString(), dckInnerCellsOverlay, nullptr);
-  EXPECT_EQ(g->SurfaceDeControle(surCellules), dckInnerCellsOverlay);
-  EXPECT_EQ(g->CreerBoutonsGroupes(QString(), dckInnerCells, nullptr)->GetHauteur(),
-            g->TailleControleDefaut(0));
-  EXPECT_TRUE(g->CreerBoutonPoints(QString(), QString(), dckInnerCells, nullptr)->GetEllipsis());
+  TDrawControl *surCellules =
+      g->Controles().CreerZoneClic(QString(), QString(), dckInnerCellsOverlay, nullptr);
+  EXPECT_EQ(g->Controles().SurfaceDeControle(surCellules), dckInnerCellsOverlay);
+  EXPECT_EQ(g->Controles().CreerBoutonsGroupes(QString(), dckInnerCells, nullptr)->GetHauteur(),
+            g->Controles().TailleControleDefaut(0));
+  EXPECT_TRUE(g->Controles()
+                  .CreerBoutonPoints(QString(), QString(), dckInnerCells, nullptr)
+                  ->GetEllipsis());
 }
 
 TEST_F(ControlesListe, LePlacementDansUneCelluleSuitLesAlignements) {
   TVelmoListe *g = Grille();
-  TDrawControl *c = g->CreerZoneClic(QString(), QString(), dckInnerCells, nullptr);
+  TDrawControl *c = g->Controles().CreerZoneClic(QString(), QString(), dckInnerCells, nullptr);
   const TRect cellule = Rect(10, 40, 110, 64);
   const int m4 = g->MisALEchelle(4);
   struct TCas {
@@ -227,7 +232,7 @@ TEST_F(ControlesListe, LePlacementDansUneCelluleSuitLesAlignements) {
     c->SetHauteur(12);
     c->SetVisible(false);
     TRect place;
-    g->PlacerControleDessine(c, cellule, place, k.AlignV, k.Marge, k.AlignH);
+    g->Controles().PlacerControleDessine(c, cellule, place, k.AlignV, k.Marge, k.AlignH);
     EXPECT_EQ(place, k.Attendu);
     EXPECT_EQ(c->GetRect(), k.Attendu);
     EXPECT_TRUE(c->GetVisible());
@@ -237,17 +242,21 @@ TEST_F(ControlesListe, LePlacementDansUneCelluleSuitLesAlignements) {
   c->SetHauteur(2);
   c->SetRemplirCellule(false);
   TRect place;
-  g->PlacerControleDessine(c, cellule, place, 0, false, 0);
-  EXPECT_EQ(place.Width(), g->TailleControleDefaut(3));
-  EXPECT_EQ(place.Height(), g->TailleControleDefaut(3));
+  g->Controles().PlacerControleDessine(c, cellule, place, 0, false, 0);
+  EXPECT_EQ(place.Width(), g->Controles().TailleControleDefaut(3));
+  EXPECT_EQ(place.Height(), g->Controles().TailleControleDefaut(3));
 }
 
 TEST_F(ControlesListe, RechercheSuppressionParClasseEtGroupesRadio) {
   TVelmoListe *g = Grille();
-  auto *a = g->CreerBoutonRadio(QStringLiteral("a"), QString(), dckInnerCells, nullptr, 2, {});
-  auto *b = g->CreerBoutonRadio(QStringLiteral("b"), QString(), dckInnerCells, nullptr, 2, {});
-  auto *c = g->CreerBoutonRadio(QStringLiteral("c"), QString(), dckInnerCells, nullptr, 2, {});
-  auto *d = g->CreerBoutonRadio(QStringLiteral("d"), QString(), dckInnerCells, nullptr, 3, {});
+  auto *a = g->Controles().CreerBoutonRadio(QStringLiteral("a"), QString(), dckInnerCells, nullptr,
+                                            2, {});
+  auto *b = g->Controles().CreerBoutonRadio(QStringLiteral("b"), QString(), dckInnerCells, nullptr,
+                                            2, {});
+  auto *c = g->Controles().CreerBoutonRadio(QStringLiteral("c"), QString(), dckInnerCells, nullptr,
+                                            2, {});
+  auto *d = g->Controles().CreerBoutonRadio(QStringLiteral("d"), QString(), dckInnerCells, nullptr,
+                                            3, {});
   d->SetChecked(true);
   a->SetChecked(true);
   b->SetChecked(true);
@@ -257,17 +266,24 @@ TEST_F(ControlesListe, RechercheSuppressionParClasseEtGroupesRadio) {
   EXPECT_TRUE(c->GetChecked());
   EXPECT_TRUE(d->GetChecked()) << "another group is left alone";
 
-  auto *coche = g->CreerCaseACocher(QStringLiteral("x"), QString(), dckInnerCells, nullptr, {});
-  g->CreerCaseACocher(QStringLiteral("y"), QString(), dckInnerCells, nullptr, {});
-  auto *bouton = g->CreerBoutonCode(QStringLiteral("x"), 0xF013, dckInnerCells, 0, 0, nullptr, {});
-  EXPECT_EQ(g->ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawCheckbox>()), coche);
-  EXPECT_EQ(g->ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawControl>()), coche)
+  auto *coche =
+      g->Controles().CreerCaseACocher(QStringLiteral("x"), QString(), dckInnerCells, nullptr, {});
+  g->Controles().CreerCaseACocher(QStringLiteral("y"), QString(), dckInnerCells, nullptr, {});
+  auto *bouton =
+      g->Controles().CreerBoutonCode(QStringLiteral("x"), 0xF013, dckInnerCells, 0, 0, nullptr, {});
+  EXPECT_EQ(g->Controles().ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawCheckbox>()),
+            coche);
+  EXPECT_EQ(g->Controles().ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawControl>()),
+            coche)
       << "a descendant answers for its ancestor";
-  EXPECT_EQ(g->ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawRadioButton>()), nullptr);
-  EXPECT_EQ(g->ChercherBoutonDessine(QStringLiteral("x")), bouton);
-  g->SupprimerControlesDeClasse(ClasseDe<TDrawCheckbox>());
+  EXPECT_EQ(
+      g->Controles().ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawRadioButton>()),
+      nullptr);
+  EXPECT_EQ(g->Controles().ChercherBoutonDessine(QStringLiteral("x")), bouton);
+  g->Controles().SupprimerControlesDeClasse(ClasseDe<TDrawCheckbox>());
   EXPECT_EQ(g->GetControlesDessines().size(), 5u) << "the four radios and the button stay";
-  EXPECT_EQ(g->ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawControl>()), bouton);
+  EXPECT_EQ(g->Controles().ChercherControleDessine(QStringLiteral("x"), ClasseDe<TDrawControl>()),
+            bouton);
   // Through the list's factory interface, the grid's own operations.
   ComPtr<IDrawControlManager> gestion(Creer<TGestionControlesListe>(g));
   gestion->SupprimerControlesDeClasse(ClasseDe<TDrawRadioButton>());
@@ -309,10 +325,12 @@ TEST_F(ControlesListe, DesControlesDansLesCellulesSePeignentLaEtSuiventLeDefilem
   TypeInfoChar glyphe;
   glyphe.CreateBasic(0xF013, clNone, efsNormal, rNormal);
   std::vector<TDrawControl *> controles = {
-      g->CreerBoutonCaractere(QStringLiteral("b"), glyphe, dckInnerCells, 0, 0, nullptr, {}),
-      g->CreerCaseACocher(QStringLiteral("c"), QString(), dckInnerCells, nullptr, {}),
-      g->CreerComboBox(QStringLiteral("l"), QString(), dckInnerCells, nullptr),
-      g->CreerInterrupteur(QStringLiteral("t"), QString(), dckInnerCells, nullptr, {}, {}),
+      g->Controles().CreerBoutonCaractere(QStringLiteral("b"), glyphe, dckInnerCells, 0, 0, nullptr,
+                                          {}),
+      g->Controles().CreerCaseACocher(QStringLiteral("c"), QString(), dckInnerCells, nullptr, {}),
+      g->Controles().CreerComboBox(QStringLiteral("l"), QString(), dckInnerCells, nullptr),
+      g->Controles().CreerInterrupteur(QStringLiteral("t"), QString(), dckInnerCells, nullptr, {},
+                                       {}),
   };
   static_cast<TDrawCheckbox *>(controles[1])->SetChecked(true);
   // Every other row, so that the row below each control shows the bare cell.
@@ -338,21 +356,23 @@ TEST_F(ControlesListe, DesControlesDansLesCellulesSePeignentLaEtSuiventLeDefilem
 TEST_F(ControlesListe, UnClicSurLeBoutonDUneCelluleLanceSaCommande) {
   TVelmoListe *g = Grille();
   int clics = 0;
-  TDrawButton *b = g->CreerBoutonCode(QStringLiteral("b"), 0xF013, dckInnerCells, 0, 0,
-                                      [&clics](TDrawControl *, TShiftState) { ++clics; }, {});
+  TDrawButton *b =
+      g->Controles().CreerBoutonCode(QStringLiteral("b"), 0xF013, dckInnerCells, 0, 0,
+                                     [&clics](TDrawControl *, TShiftState) { ++clics; }, {});
   colonne_->controles[g->GetFixedRows() + 1] = b;
   g->Repaint();
   const TRect r = b->GetRect();
   const TPoint centre = Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  EXPECT_FALSE(g->SourisEnfonceeControle(mbLeft, {}, centre.X, b->GetRect().Bottom + 20));
-  ASSERT_TRUE(g->SourisEnfonceeControle(mbLeft, {}, centre.X, centre.Y));
+  EXPECT_FALSE(
+      g->Controles().SourisEnfonceeControle(mbLeft, {}, centre.X, b->GetRect().Bottom + 20));
+  ASSERT_TRUE(g->Controles().SourisEnfonceeControle(mbLeft, {}, centre.X, centre.Y));
   EXPECT_TRUE(b->GetAppuye());
-  EXPECT_TRUE(g->SourisRelacheeControle(mbLeft, {}, centre.X, centre.Y));
+  EXPECT_TRUE(g->Controles().SourisRelacheeControle(mbLeft, {}, centre.X, centre.Y));
   EXPECT_EQ(clics, 1);
   EXPECT_FALSE(b->GetAppuye());
   // Released away from it: no click.
-  g->SourisEnfonceeControle(mbLeft, {}, centre.X, centre.Y);
-  g->SourisRelacheeControle(mbLeft, {}, centre.X, b->GetRect().Bottom + 20);
+  g->Controles().SourisEnfonceeControle(mbLeft, {}, centre.X, centre.Y);
+  g->Controles().SourisRelacheeControle(mbLeft, {}, centre.X, b->GetRect().Bottom + 20);
   EXPECT_EQ(clics, 1);
 }
 
@@ -361,8 +381,9 @@ TEST_F(ControlesListe, UnClicSurLeBoutonDUneCelluleLanceSaCommande) {
 TEST_F(ControlesListe, UnClicDeSourisSurLeBoutonDUneCelluleAtteintSonEvenement) {
   TVelmoListe *g = Grille();
   int clics = 0;
-  TDrawButton *b = g->CreerBoutonCode(QStringLiteral("b"), 0xF013, dckInnerCells, 0, 0,
-                                      [&clics](TDrawControl *, TShiftState) { ++clics; }, {});
+  TDrawButton *b =
+      g->Controles().CreerBoutonCode(QStringLiteral("b"), 0xF013, dckInnerCells, 0, 0,
+                                     [&clics](TDrawControl *, TShiftState) { ++clics; }, {});
   const int ligne = g->GetFixedRows() + 1;
   colonne_->controles[ligne] = b;
   std::vector<std::pair<TDrawControl *, TAbstractInfoColonne *>> avis;
@@ -406,18 +427,18 @@ TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {
   TVelmoListe *g = Grille();
   int choisi = -1;
   TDrawCombobox *combo =
-      g->CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"), dckInnerCells,
-                       [&choisi](TDrawControl *, int AIndex) { choisi = AIndex; });
+      g->Controles().CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"), dckInnerCells,
+                                   [&choisi](TDrawControl *, int AIndex) { choisi = AIndex; });
   for (const char *t : {"un", "deux", "trois"}) combo->GetItems()->Add(QString::fromUtf8(t));
   combo->SetItemIndex(0);
   colonne_->controles[g->GetFixedRows() + 1] = combo;
   g->Repaint();
-  EXPECT_FALSE(g->ListeDeroulanteOuverte());
+  EXPECT_FALSE(g->Controles().ListeDeroulanteOuverte());
   const TRect r = combo->GetRect();
-  g->SourisEnfonceeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
-  g->SourisRelacheeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
-  ASSERT_TRUE(g->ListeDeroulanteOuverte());
-  TAutoCloseListBox *liste = g->GetListeDeroulante()->GetListBox();
+  g->Controles().SourisEnfonceeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+  g->Controles().SourisRelacheeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+  ASSERT_TRUE(g->Controles().ListeDeroulanteOuverte());
+  TAutoCloseListBox *liste = g->Controles().GetListeDeroulante()->GetListBox();
   const TPoint cellule = g->ClientToScreen(r.TopLeft());
   EXPECT_EQ(liste->GetLeft(), cellule.X);
   EXPECT_EQ(liste->GetTop(), cellule.Y + r.Height() + 1) << "just under the control";
@@ -426,7 +447,7 @@ TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {
   EXPECT_EQ(choisi, 2);
   EXPECT_EQ(combo->GetItemIndex(), 2);
   EXPECT_EQ(combo->GetTexte(), QStringLiteral("trois"));
-  EXPECT_FALSE(g->ListeDeroulanteOuverte());
+  EXPECT_FALSE(g->Controles().ListeDeroulanteOuverte());
 }
 
 // With a combo's list dropped down the wheel is the list's: a notch moves its selection and
@@ -434,8 +455,8 @@ TEST_F(ControlesListe, LaListeDuComboSOuvreSousLaCelluleEtChangeSaValeur) {
 // its cell.
 TEST_F(ControlesListe, LaMoletteVaALaListeOuverteDuComboEtLeZoomLaFerme) {
   TVelmoListe *g = Grille();
-  TDrawCombobox *combo =
-      g->CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"), dckInnerCells, nullptr);
+  TDrawCombobox *combo = g->Controles().CreerComboBox(QStringLiteral("l"), QStringLiteral("choix"),
+                                                      dckInnerCells, nullptr);
   for (const char *t : {"un", "deux", "trois", "quatre"})
     combo->GetItems()->Add(QString::fromUtf8(t));
   combo->SetItemIndex(1);
@@ -444,9 +465,9 @@ TEST_F(ControlesListe, LaMoletteVaALaListeOuverteDuComboEtLeZoomLaFerme) {
   g->Repaint();
   const auto ouvrir = [&] {
     const TRect r = combo->GetRect();
-    g->SourisEnfonceeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
-    g->SourisRelacheeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
-    return g->ListeDeroulanteOuverte();
+    g->Controles().SourisEnfonceeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+    g->Controles().SourisRelacheeControle(mbLeft, {}, r.Left + 2, r.Top + 2);
+    return g->Controles().ListeDeroulanteOuverte();
   };
   struct TCas {
     const char *Nom;
@@ -459,20 +480,20 @@ TEST_F(ControlesListe, LaMoletteVaALaListeOuverteDuComboEtLeZoomLaFerme) {
     g->SetTopRow(g->GetFixedRows() + 1);
     ASSERT_TRUE(ouvrir());
     ASSERT_TRUE(liste_->ListeDeroulanteAffichee());
-    TAutoCloseListBox *liste = g->GetListeDeroulante()->GetListBox();
+    TAutoCloseListBox *liste = g->Controles().GetListeDeroulante()->GetListBox();
     ASSERT_EQ(liste->GetItemIndex(), 1);
     const int haut = g->GetTopRow();
     const bool traite = c.Bas ? g->DoMouseWheelDown({}, TPoint{}) : g->DoMouseWheelUp({}, TPoint{});
     EXPECT_FALSE(traite) << "the wheel is reported as not handled";
     EXPECT_EQ(liste->GetItemIndex(), c.Index);
     EXPECT_EQ(g->GetTopRow(), haut) << "the grid behind the list did not scroll";
-    EXPECT_TRUE(g->ListeDeroulanteOuverte());
+    EXPECT_TRUE(g->Controles().ListeDeroulanteOuverte());
     liste->Fermer();
   }
   // A zoom step (the zoom buttons, Ctrl and + or -) hides the open list.
   ASSERT_TRUE(ouvrir());
   g->ChangerZoom(1);
-  EXPECT_FALSE(g->ListeDeroulanteOuverte());
+  EXPECT_FALSE(g->Controles().ListeDeroulanteOuverte());
   EXPECT_FALSE(liste_->ListeDeroulanteAffichee());
   EXPECT_EQ(combo->GetItemIndex(), 1) << "hiding the list chose nothing";
 }

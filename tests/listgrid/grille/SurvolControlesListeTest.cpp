@@ -11,6 +11,7 @@
 #include "drawing/QvDrawControls.h"
 #include "html/QvDrawHTML.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/CrochetsTestsListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "platform/vcl/boucle/Entrees.h"
@@ -37,7 +38,7 @@ class TColonneBoutons : public TInfoColonne {
   bool AfficherBoutonsSurvol(uint32_t ANumero, int ARow, const TRect &ARect) override {
     if (!boutons) return false;
     if (!bouton)
-      bouton = KaldaStringList->CreerBoutonCaractere(
+      bouton = KaldaStringList->Controles().CreerBoutonCaractere(
           QStringLiteral("Survol"), TypeInfoChar{}, dckInnerCellsOverlay, 16, 16,
           [this](TDrawControl *, TShiftState) { ++clics; }, QStringLiteral("Agir"));
     demandes.push_back({ANumero, ARow});

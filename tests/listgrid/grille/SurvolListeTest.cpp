@@ -279,9 +279,8 @@ TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
   EXPECT_TRUE(survole()) << "without drop-down list no window is the grid's concern";
   premier->SetParent(nullptr);
   // With the drawn controls' drop-down list, its own box does not count.
-  g->FListeDeroulante = std::make_unique<TAutoCloseListBoxAbstractLinker>();
-  g->FListeDeroulante->CreateControl(g);
-  g->FListeDeroulante->GetListBox()->SetParent(g);
+  TAutoCloseListBoxAbstractLinker &deroulante = TCrochetsTestsListe::ListeDeroulante(*g);
+  deroulante.GetListBox()->SetParent(g);
   EXPECT_TRUE(survole());
   premier->SetParent(g);
   auto *second = new TPanel(fiche_.get());
@@ -296,7 +295,7 @@ TEST_F(SurvolListe, UneFenetrePoseeSurLaGrilleSuspendLeSurvol) {
   premier->SetParent(g);
   EXPECT_TRUE(survole());
   premier->SetParent(nullptr);
-  g->FListeDeroulante->GetListBox()->SetParent(nullptr);
+  deroulante.GetListBox()->SetParent(nullptr);
 }
 
 TEST_F(SurvolListe, LaLigneDeCreationModifiableEstCerneeEtLEcranRestaureOublieLeSurvol) {

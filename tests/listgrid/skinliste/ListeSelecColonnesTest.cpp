@@ -17,6 +17,7 @@
 #include "drawing/QvDPI.h"
 #include "listgrid/fiches/EnregistrementsListes.h"
 #include "listgrid/grille/colonnes/TableInfoColonne.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/grille/peinture/PeintreCellules.h"
 #include "listgrid/listeselec/QvListeSelec.h"
@@ -218,7 +219,7 @@ TEST_F(ListeSelecColonnes, LIndiceDUneImagePasseParUneZoneDeClicSurElle) {
       for (int x = r.Left; x < r.Right; ++x)
         if (Pixel(x, y) == clRed) sx += x, sy += y, ++n;
     ASSERT_GT(n, 0);
-    TDrawControl *zone = Grille()->ControleDessineEn(sx / n, sy / n);
+    TDrawControl *zone = Grille()->Controles().ControleDessineEn(sx / n, sy / n);
     if (hint.isEmpty()) {
       // A zone made for an earlier hint may stay, but none is made for an empty one.
       if (zone) {

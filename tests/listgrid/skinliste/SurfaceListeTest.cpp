@@ -17,6 +17,7 @@
 #include "drawing/QvJeuxCouleurs.h"
 #include "listgrid/grille/liste/ColonnesGrille.h"
 #include "listgrid/grille/liste/ControlesCellule.h"
+#include "listgrid/grille/liste/ControlesGrille.h"
 #include "listgrid/grille/liste/VelmoListe.h"
 #include "listgrid/skinliste/QvSkinListe.h"
 #include "platform/vcl/graphique/Couleurs.h"
@@ -229,11 +230,13 @@ TEST_F(SkinListe, LesFabriquesDeControlesDeLaListeSontCellesDeLaGrillePreteesASo
   TDrawCheckbox *coche = adaptateur->gestion->CreerCaseACocher(
       QStringLiteral("coche"), QStringLiteral("Oui"), dckInnerCells, nullptr, QString());
   ASSERT_NE(coche, nullptr);
-  EXPECT_EQ(Grille()->ChercherControleDessine(QStringLiteral("coche"), ClasseDe<TDrawCheckbox>()),
+  EXPECT_EQ(Grille()->Controles().ChercherControleDessine(QStringLiteral("coche"),
+                                                          ClasseDe<TDrawCheckbox>()),
             coche)
       << "made in the grid";
   gestion->SupprimerControleDessine(coche);
-  EXPECT_EQ(Grille()->ChercherControleDessine(QStringLiteral("coche"), ClasseDe<TDrawControl>()),
+  EXPECT_EQ(Grille()->Controles().ChercherControleDessine(QStringLiteral("coche"),
+                                                          ClasseDe<TDrawControl>()),
             nullptr);
   Grille()->SetInterfaceurListe(nullptr);
   EXPECT_EQ(adaptateur->gestion, nullptr) << "taken back when the adapter goes";
