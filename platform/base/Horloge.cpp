@@ -50,6 +50,10 @@ int64_t THorlogeSysteme::HeureSystemeMs() {
   return MsDe(CLOCK_REALTIME) + Ms1601A1970;
 }
 
+uint64_t THorlogeSysteme::TempsProcesseurFil() {
+  return static_cast<uint64_t>(MsDe(CLOCK_THREAD_CPUTIME_ID));
+}
+
 void THorlogeSysteme::AttendreJusqua(std::unique_lock<std::mutex> &verrou,
                                      std::condition_variable &cv, uint64_t echeance) {
   if (echeance == EcheanceInfinie) {

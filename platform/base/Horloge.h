@@ -21,6 +21,11 @@ class THorloge {
   virtual uint64_t TickCount() = 0;
   // Milliseconds since 1601-01-01 00:00:00 UTC.
   virtual int64_t HeureSystemeMs() = 0;
+  // Processor milliseconds the calling thread has used so far; never goes back. What bounds a
+  // piece of work (not a wait) counts: a loaded machine stretches the tick count between two
+  // steps of the work, not this. A clock of tests answers its tick count, so that moving it
+  // moves this too.
+  virtual uint64_t TempsProcesseurFil() { return TickCount(); }
   // With `verrou` held by the caller: blocks (releasing it) until `cv` is notified or the tick
   // count reaches `echeance`, then returns with `verrou` held again. It may also return early:
   // the caller re-checks its own state and the deadline in a loop.
@@ -37,11 +42,12 @@ class THorloge {
   uint64_t Echeance(uint64_t delaiMs);
 };
 
-// The real clock (CLOCK_BOOTTIME and CLOCK_REALTIME).
+// The real clock (CLOCK_BOOTTIME, CLOCK_REALTIME and CLOCK_THREAD_CPUTIME_ID).
 class THorlogeSysteme final : public THorloge {
  public:
   uint64_t TickCount() override;
   int64_t HeureSystemeMs() override;
+  uint64_t TempsProcesseurFil() override;
   void AttendreJusqua(std::unique_lock<std::mutex> &verrou, std::condition_variable &cv,
                       uint64_t echeance) override;
 };

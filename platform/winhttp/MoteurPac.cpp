@@ -33,7 +33,11 @@ struct TScriptPac::TEtat {
   std::size_t MemoireMax = 0;
   std::size_t BlocMax = 0;
   UInt64 DelaiMs = 0;
+  // On the scale of TempsScript, never the tick count.
   UInt64 Echeance = std::numeric_limits<UInt64>::max();
+  // Real milliseconds the current call waited for name resolutions, beyond the processor time
+  // it used meanwhile.
+  UInt64 AttenteResolutions = 0;
   bool DelaiDepasse = false;
   // Bytes allocated since the clock was last read by the allocator.
   std::size_t AllouesDepuisLecture = 0;
@@ -57,6 +61,15 @@ struct TScriptPac::TEtat {
   }
 };
 
+namespace {
+// The time a script has spent: the calling thread's processor time, which a loaded machine does
+// not stretch (a script that does little is never refused for the time others took), and the
+// real time its name resolutions waited, so that a script that keeps resolving names still ends.
+UInt64 TempsScript(const TScriptPac::TEtat *etat) {
+  return Horloge().TempsProcesseurFil() + etat->AttenteResolutions;
+}
+}  // namespace
+
 // Called by the interpreter every 256 K instructions, by the regular expression executor every
 // 64 K steps and by the collector before each of its runs (the patches of third_party/duktape):
 // once the deadline has passed it keeps answering so, and the interpreter unwinds every catch
@@ -66,7 +79,7 @@ extern "C" int velmo_duk_delai_depasse(void *udata) {
   if (!etat || etat->DelaiDepasse) return etat ? 1 : 0;
   AppelSansException(
       [&] {
-        if (Horloge().TickCount() >= etat->Echeance) etat->DelaiDepasse = true;
+        if (TempsScript(etat) >= etat->Echeance) etat->DelaiDepasse = true;
       },
       [&] { etat->DelaiDepasse = true; });
   return etat->DelaiDepasse ? 1 : 0;
@@ -183,7 +196,12 @@ void RemplirTampon(TEtatScript *etat, Corps &&corps) noexcept {
 QStringList ResoudreDansScript(TEtatScript *etat, const char *nom) {
   QStringList adresses;
   if (!etat->Services || !etat->Services->Resoudre) return adresses;
-  if (!etat->Services->Resoudre(QString::fromUtf8(nom), adresses)) adresses.clear();
+  THorloge &h = Horloge();
+  const UInt64 tick = h.TickCount(), travail = h.TempsProcesseurFil();
+  const bool resolu = etat->Services->Resoudre(QString::fromUtf8(nom), adresses);
+  const UInt64 reel = h.TickCount() - tick, utilise = h.TempsProcesseurFil() - travail;
+  if (reel > utilise) etat->AttenteResolutions += reel - utilise;
+  if (!resolu) adresses.clear();
   return adresses;
 }
 
@@ -382,7 +400,11 @@ constexpr TFonctionHote FonctionsHote[] = {
 void OuvrirDelai(TEtatScript *etat) {
   etat->DelaiDepasse = false;
   etat->AllouesDepuisLecture = 0;
-  etat->Echeance = Horloge().Echeance(etat->DelaiMs);
+  etat->AttenteResolutions = 0;
+  const UInt64 maintenant = TempsScript(etat);
+  etat->Echeance = etat->DelaiMs >= std::numeric_limits<UInt64>::max() - maintenant
+                       ? std::numeric_limits<UInt64>::max()
+                       : maintenant + etat->DelaiMs;
 }
 
 // Closes it, true when the call ended in time. The collector asks the check outside calls too

@@ -23,7 +23,8 @@ struct TLimitesScriptPac {
   // Bytes of one block of that heap (the longest string, array or code): an instruction that
   // fills or copies one runs between two readings of the clock.
   std::size_t BlocMax = 2 * 1024 * 1024;
-  // Process-clock milliseconds for the compilation and for each call.
+  // Milliseconds for the compilation and for each call, of the calling thread's processor time
+  // (THorloge::TempsProcesseurFil) and of the real time the script's name resolutions wait.
   UInt64 DelaiMs = 2000;
 };
 

@@ -1,12 +1,13 @@
 // A fresh machine has no HTTP settings file: the configuration thread starts on the defaults
 // without bringing the XML library into the process, and still writes a correct file at the first
-// change. Its own suite, so that its process has made no document before it (the test program
-// does not link libxml2).
+// change. Run in a process of its own, the test program started again on it, since any test of
+// the program before it may have made a document (the test program does not link libxml2).
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/network/confighttp/BancConfigHttp.h"
+#include "tests/support/ProcessusFils.h"
 
 using namespace bancconfig;
 
@@ -20,7 +21,8 @@ bool Libxml2Chargee() {
 
 }  // namespace
 
-TEST(ChargementLibxml2ConfigHttp, UnDossierNeufDemarreSansLibxml2EtEcritAuPremierChangement) {
+// The program the test below runs, from its start.
+TEST(ChargementLibxml2ConfigHttp, DISABLED_ProgrammeDossierNeuf) {
   ASSERT_FALSE(Libxml2Chargee()) << "libxml2 is loaded with the program";
   TBanc banc;
   banc.Demarrer();
@@ -48,4 +50,9 @@ TEST(ChargementLibxml2ConfigHttp, UnDossierNeufDemarreSansLibxml2EtEcritAuPremie
   EXPECT_EQ(relue.FTabExceptionsProxiesConnues, copie.FTabExceptionsProxiesConnues);
   EXPECT_EQ(relue.FTabUrlTest, copie.FTabUrlTest);
   EXPECT_EQ(relue.FGenreConfigProxy, copie.FGenreConfigProxy);
+}
+
+TEST(ChargementLibxml2ConfigHttp, UnDossierNeufDemarreSansLibxml2EtEcritAuPremierChangement) {
+  test2p::ExecuterTestDesactiveSansFuite(
+      QStringLiteral("ChargementLibxml2ConfigHttp.DISABLED_ProgrammeDossierNeuf"));
 }

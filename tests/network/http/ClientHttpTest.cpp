@@ -16,6 +16,7 @@
 #include "core/objets/AttenteBloquante.h"
 #include "network/http/ClientHttp.h"
 #include "platform/base/ErreursSysteme.h"
+#include "platform/base/Horloge.h"
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/vcl/boucle/Forms.h"
 #include "security/certificats/Certificat.h"
@@ -46,6 +47,68 @@ std::unique_ptr<TServeurTest> ServeurTls(
     const testpki::TCertificat &cert, TModeCertificatClient mode = TModeCertificatClient::Aucun) {
   return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
+
+// An HTTPS server whose "/retenu" answers only once the test lets it go (or the object ends): a
+// request to it waits for its answer as long as the test wants, however fast the machine is.
+class TServeurRetenu {
+ public:
+  TServeurRetenu() {
+    testhttp::TOptionsServeur o;
+    o.CertificatServeur = &Pki().Serveur;
+    serveur_ = std::make_unique<TServeurTest>(o);
+    serveur_->Http().Get("/retenu", [this](const httplib::Request &, httplib::Response &res) {
+      {
+        std::unique_lock<std::mutex> l(m_);
+        arrivee_ = true;
+        cv_.notify_all();
+        // The bound only guards against a hang.
+        cv_.wait_for(l, std::chrono::minutes(1), [&] { return libere_; });
+      }
+      res.set_content("fin", "text/plain");
+    });
+    serveur_->Demarrer();
+  }
+  ~TServeurRetenu() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      libere_ = true;
+    }
+    cv_.notify_all();
+  }
+  int Port() const { return serveur_->Port(); }
+  // False when no request came within the bound (a guard against a hang).
+  bool AttendreArrivee() {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, std::chrono::minutes(1), [&] { return arrivee_; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool arrivee_ = false, libere_ = false;
+  std::unique_ptr<TServeurTest> serveur_;
+};
+
+// For its life, the test's manual clock is moved past ADelaiMs once the server holds the request,
+// and again until the object ends: the time-out of a request that waits for its answer is reached
+// however long the machine takes to get there, and never before the request was sent.
+class TDepassementDelai {
+ public:
+  TDepassementDelai(THorlogeManuelle &AHorloge, TServeurRetenu &AServeur, uint64_t ADelaiMs)
+      : fil_([&AHorloge, &AServeur, ADelaiMs, fin = fin_.get_future()] {
+          if (!AServeur.AttendreArrivee()) return;
+          do AHorloge.Avancer(ADelaiMs + 1);
+          while (fin.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+        }) {}
+  ~TDepassementDelai() {
+    fin_.set_value();
+    fil_.join();
+  }
+
+ private:
+  std::promise<void> fin_;
+  std::thread fil_;
+};
 
 // Whether the sessions the tests open are synchronous (their requests run on the caller's
 // thread, WinHTTP's calls driving the transfers) rather than asynchronous.
@@ -199,8 +262,9 @@ void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
 void LesEchecsLeventEExceptionWinhttpNommantLAppel();
 SUR_TOUTES_LES_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
 void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
-  auto lent = ServeurTls(Pki().Serveur);
+  TServeurRetenu retenu;
   auto etranger = ServeurTls(Pki().ServeurEtranger);
+  const testhttp::TPortRefuse refuse;
   struct TCas {
     const char *Nom;
     QString Serveur;
@@ -211,22 +275,30 @@ void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
     const char *Appel;
   };
   const TCas cas[] = {
-      {"receive time-out", QStringLiteral("127.0.0.1"), lent->Port(),
-       QStringLiteral("/lent?ms=3000"), 300, ERROR_WINHTTP_TIMEOUT,
-       "API_RECEIVE_RESPONSE - 0x00002EE2"},
+      {"receive time-out", QStringLiteral("127.0.0.1"), retenu.Port(), QStringLiteral("/retenu"),
+       300, ERROR_WINHTTP_TIMEOUT, "API_RECEIVE_RESPONSE - 0x00002EE2"},
       {"name not resolved", QString(70, u'n') + QStringLiteral(".invalid"), 443,
        QStringLiteral("/"), 0, ERROR_WINHTTP_NAME_NOT_RESOLVED, "API_SEND_REQUEST - 0x00002EE7"},
-      {"refused port", QStringLiteral("127.0.0.1"), testhttp::PortLibre(), QStringLiteral("/"), 0,
+      {"refused port", QStringLiteral("127.0.0.1"), refuse.Port(), QStringLiteral("/"), 0,
        ERROR_WINHTTP_CANNOT_CONNECT, "API_SEND_REQUEST - 0x00002EFD"},
       {"untrusted certificate", QStringLiteral("127.0.0.1"), etranger->Port(),
        QStringLiteral("/texte"), 0, ERROR_WINHTTP_SECURE_FAILURE, "API_SEND_REQUEST - 0x00002F8F"},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
+    // A receive time-out runs on the test's clock: the server never answers in time, and the
+    // clock passes the time-out only once the request waits for its answer.
+    THorlogeManuelle horloge;
+    std::optional<TRemplacementHorloge> remplacement;
+    if (c.Reception) remplacement.emplace(horloge);
     TSessionClientsHttp session(InfoSession());
     TClientHttp client(&session, c.Serveur, Word(c.Port));
     TRequeteHttp requete(&client, AttenteDesTests(), QStringLiteral("GET"), c.Chemin, true, false);
-    if (c.Reception) requete.AffecterTimeOuts(0, 60000, 30000, c.Reception);
+    std::optional<TDepassementDelai> depassement;
+    if (c.Reception) {
+      requete.AffecterTimeOuts(0, 60000, 30000, c.Reception);
+      depassement.emplace(horloge, retenu, static_cast<uint64_t>(c.Reception));
+    }
     try {
       requete.Executer();
       ADD_FAILURE() << "no exception";

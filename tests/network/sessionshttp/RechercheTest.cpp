@@ -61,9 +61,11 @@ TEST(RechercheConfig, SansCandidatsSeulsLeDirectEtWpadSontTestes) {
 TEST(RechercheConfig, LesProxiesSontProposesSelonLesSchemasQuIlsServent) {
   testhttp::TServeurTest http;
   http.Demarrer();
-  // A port where nothing listens: its address is reached only through the proxies that send
-  // it on to the HTTP server.
-  const int mort = testhttp::PortLibre();
+  // A port that refuses every connection, held so that no other program listens on it during the
+  // test: its address is reached only through the proxies that send it on to the HTTP server.
+  const testhttp::TPortRefuse refuse;
+  ASSERT_NE(refuse.Port(), 0);
+  const int mort = refuse.Port();
   const QString redirection = u"%1=%2"_s.arg(mort).arg(http.Port());
   TAdressesTest adresses;
   adresses.ParDefaut({u"http://127.0.0.1:%1/texte"_s.arg(mort),

@@ -358,6 +358,73 @@ TEST(ScriptPac, LesScriptsHostilesFinissentDansLeDelaiPlusUnDixieme) {
   }
 }
 
+// A clock whose tick count and processor time part ways, as on a loaded machine: every reading
+// of the tick count moves it by a fixed step (the time other programs take between two steps of
+// the script), the processor time stands still, and a wait moves the tick count alone.
+class THorlogeMachineChargee final : public THorloge {
+ public:
+  explicit THorlogeMachineChargee(uint64_t APasMs) : pas_(APasMs) {}
+  uint64_t TickCount() override { return tick_.fetch_add(pas_) + pas_; }
+  uint64_t TempsProcesseurFil() override { return 86400000; }
+  int64_t HeureSystemeMs() override { return Mercredi15Janvier2025_1030; }
+  void AttendreJusqua(std::unique_lock<std::mutex> &AVerrou, std::condition_variable &ACv,
+                      uint64_t) override {
+    ACv.wait_for(AVerrou, std::chrono::milliseconds(1));
+  }
+  void Attendre(uint64_t AMs) { tick_.fetch_add(AMs); }
+
+ private:
+  const uint64_t pas_;
+  std::atomic<uint64_t> tick_{86400000};
+};
+
+TEST(ScriptPac, LeDelaiCompteLeTravailDuScriptEtSesResolutionsPasLaChargeDeLaMachine) {
+  const TLimitesScriptPac &limites = LimitesScriptPac();
+  // Work enough for the engine to read the clock many times, at the top level and in the call.
+  const QByteArray boucle = "for (var i = 0; i < 2000000; i++) {}\n";
+  {
+    SCOPED_TRACE("the whole limit passes between two readings, the script does little");
+    THorlogeMachineChargee horloge(limites.DelaiMs);
+    TRemplacementHorloge remplacement(horloge);
+    DWORD erreur = 0;
+    auto script =
+        Compiler(boucle + "function FindProxyForURL(u, h) {\n" + boucle + "return 'PROXY p:1'; }",
+                 erreur, limites);
+    ASSERT_TRUE(script) << erreur;
+    EXPECT_EQ(Evaluer(*script, QStringLiteral("http://x/"), QStringLiteral("x")), u"PROXY p:1");
+  }
+  {
+    SCOPED_TRACE("the name resolutions wait");
+    THorlogeMachineChargee horloge(0);
+    TRemplacementHorloge remplacement(horloge);
+    int resolutions = 0;
+    TServicesScriptPac services;
+    services.Resoudre = [&](const QString &, QStringList &) {
+      ++resolutions;
+      horloge.Attendre(limites.DelaiMs / 2 + 1);
+      return false;
+    };
+    DWORD erreur = 0;
+    auto script = Compiler(
+        "function FindProxyForURL(u, h) {\n"
+        "  if (h === 'une') return isResolvable(h) ? 'PROXY p:1' : 'DIRECT';\n"
+        "  for (;;) dnsResolve(h);\n"
+        "}",
+        erreur, limites);
+    ASSERT_TRUE(script) << erreur;
+    // One wait within the limit: the script answers.
+    EXPECT_EQ(Evaluer(*script, QStringLiteral("http://une/"), QStringLiteral("une"), services),
+              u"DIRECT");
+    // Waits that add up past it stop the script, which does nothing else.
+    QString r;
+    resolutions = 0;
+    EXPECT_FALSE(
+        script->Evaluer(QStringLiteral("http://x/"), QStringLiteral("x"), services, r, erreur));
+    EXPECT_EQ(erreur, ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT);
+    EXPECT_GE(resolutions, 2);
+  }
+}
+
 TEST(ScriptPac, LeScriptNAtteintNiLesFinaliseursNiLesCoroutinesDuMoteur) {
   DWORD erreur = 0;
   auto script = Compiler(

@@ -259,6 +259,20 @@ int PortLibre(bool udp) {
   return ntohs(a.sin_port);
 }
 
+TPortRefuse::TPortRefuse() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lg = sizeof a;
+  if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      ::getsockname(socket_, reinterpret_cast<sockaddr *>(&a), &lg) == 0)
+    port_ = ntohs(a.sin_port);
+}
+
+TPortRefuse::~TPortRefuse() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
 TServeurTest::TServeurTest(const TOptionsServeur &options)
     : compteur_(std::make_shared<std::atomic<int>>(0)),
       connexions_(std::make_shared<TConnexionsServeur>()) {

@@ -92,6 +92,22 @@ inline char OctetGros(qint64 i) {
 // `udp`).
 int PortLibre(bool udp = false);
 
+// A TCP port of 127.0.0.1 that refuses every connection for the object's life: bound, never
+// listening, and not shared, so that no other program (another copy of the tests) can listen on
+// it meanwhile, as one may on a port PortLibre gave.
+class TPortRefuse {
+ public:
+  TPortRefuse();
+  ~TPortRefuse();
+  TPortRefuse(const TPortRefuse &) = delete;
+  TPortRefuse &operator=(const TPortRefuse &) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
 // Stops a peer process started with QProcess: asked first, killed when it does not stop.
 void ArreterProcessus(QProcess &processus);
 
