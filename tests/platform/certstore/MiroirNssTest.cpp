@@ -13,6 +13,7 @@
 #include "platform/certstore/CertStoreOpenSsl.h"
 #include "platform/certstore/FichiersMiroirNss.h"
 #include "platform/certstore/MiroirNss.h"
+#include "tests/support/ProcessusFils.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/VariableEnvironnement.h"
 #include "tests/support/http/ServeursTest.h"
@@ -139,8 +140,9 @@ class MiroirNss : public ::testing::Test {
 };
 
 // NSS comes into the process with the first database the mirror opens: neither with the library
-// linked into the program nor with a run that has nothing to write. Its own suite, so that its
-// process has run no other mirror before it.
+// linked into the program nor with a run that has nothing to write. Run in a process of its own,
+// the test program started again on it, since any mirror test before it in the same process
+// brought NSS in.
 class MiroirNssChargement : public MiroirNss {
  protected:
   static bool NssCharge() {
@@ -150,7 +152,8 @@ class MiroirNssChargement : public MiroirNss {
   }
 };
 
-TEST_F(MiroirNssChargement, NssNEntreQuAvecLaPremiereBaseOuverte) {
+// The program the test below runs, from its start.
+TEST_F(MiroirNssChargement, DISABLED_ProgrammePremiereBase) {
   ASSERT_FALSE(NssCharge()) << "NSS is loaded with the program";
   Installer(PkiMiroir().client, false);  // no key: nothing to write
   EXPECT_EQ(MettreAJourMiroirNss().BasesOuvertes, 0);
@@ -162,6 +165,11 @@ TEST_F(MiroirNssChargement, NssNEntreQuAvecLaPremiereBaseOuverte) {
   EXPECT_EQ(bilan.Ajouts, 1);
   EXPECT_TRUE(NssCharge());
   EXPECT_TRUE(ListeCertificats(Chromium()).contains(SurnomClient));
+}
+
+TEST(MiroirNssChargementSeul, NssNEntreQuAvecLaPremiereBaseOuverte) {
+  test2p::ExecuterTestDesactiveSansFuite(
+      QStringLiteral("MiroirNssChargement.DISABLED_ProgrammePremiereBase"));
 }
 
 TEST_F(MiroirNss, LeCertificatEtSaCleEntrentDansChromiumEtFirefoxPuisUnSecondPassageNOuvreRien) {

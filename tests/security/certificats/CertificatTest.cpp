@@ -58,11 +58,20 @@ TEST_F(Certificats, NomsDatesEmpreinteEtProprietes) {
   EXPECT_EQ(c->GetNomSujet(CERT_X500_NAME_STR),
             QStringLiteral("CN=Client 12345, O=Velmo Tests, E=12345@clients.velmo.test"));
   EXPECT_EQ(c->GetNomEmetteur(CERT_SIMPLE_NAME_STR), QStringLiteral("Racine Essais, Velmo Tests"));
-  // Validity made as [now - 1 h, now + 365 d], in milliseconds since 1601.
+  // Validity made as [made - 1 h, made + 365 d], in milliseconds since 1601. The process's PKI
+  // was made when the process started, which a long repeated run leaves far behind: the dates are
+  // read from a certificate made here, between two readings of the clock (whole seconds).
   EXPECT_EQ(c->GetFinValidite() - c->GetDebutValidite(), (365LL * 86400 + 3600) * 1000);
-  const Int64 maintenant = QDateTime::currentMSecsSinceEpoch() + 11644473600000LL;
-  EXPECT_NEAR(static_cast<double>(c->GetDebutValidite()), static_cast<double>(maintenant - 3600000),
-              120000.0);
+  const auto depuis1601 = [] { return QDateTime::currentMSecsSinceEpoch() + 11644473600000LL; };
+  testpki::TOptionsCertificat o;
+  o.Sujet = QStringLiteral("CN=Dates");
+  o.TypeCle = testpki::TTypeCle::EcP256;
+  const Int64 avant = depuis1601();
+  ComPtr<ICertificat> neuf = Certificat(Pki().ca.Emettre(o));
+  const Int64 apres = depuis1601();
+  EXPECT_GE(neuf->GetDebutValidite(), avant - 3600000 - 1000);
+  EXPECT_LE(neuf->GetDebutValidite(), apres - 3600000);
+  EXPECT_EQ(neuf->GetFinValidite() - neuf->GetDebutValidite(), (365LL * 86400 + 3600) * 1000);
 
   TypeEmpreinteSha1 h;
   c->GetEmpreinteSha1(h);
