@@ -610,9 +610,11 @@ class TAttenteComptee : public TAttenteBloquante {
 // Freeing a request waits for nothing (on the main thread it would turn the loop inside a
 // destructor): the closing goes on in the layer, which keeps what its callback reaches.
 TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnCours) {
-  auto serveur = ServeurTls(Pki().Serveur);
+  // The awaited answer is held until the test ends: however slow the machine, the request is
+  // freed before it comes, never after a whole exchange.
+  TServeurRetenu serveur(Pki().Serveur);
   TSessionTest session({});
-  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
   struct TCas {
     const char *Nom;
     const char *Chemin;
@@ -622,7 +624,7 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
   const TCas cas[] = {
       {"never sent", "/texte", false, false},
       {"after a whole exchange", "/texte", true, false},
-      {"while the answer is still awaited", "/lent?ms=3000", true, true},
+      {"while the answer is still awaited", "/retenu", true, true},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);
