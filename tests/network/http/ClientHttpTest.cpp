@@ -24,6 +24,7 @@
 #include "tests/support/pki/TestPki.h"
 
 using testhttp::TModeCertificatClient;
+using testhttp::TServeurRetenu;
 using testhttp::TServeurTest;
 
 namespace {
@@ -47,47 +48,6 @@ std::unique_ptr<TServeurTest> ServeurTls(
     const testpki::TCertificat &cert, TModeCertificatClient mode = TModeCertificatClient::Aucun) {
   return testhttp::DemarrerServeurTls(cert, Pki().Autorite.Certificat(), mode);
 }
-
-// An HTTPS server whose "/retenu" answers only once the test lets it go (or the object ends): a
-// request to it waits for its answer as long as the test wants, however fast the machine is.
-class TServeurRetenu {
- public:
-  TServeurRetenu() {
-    testhttp::TOptionsServeur o;
-    o.CertificatServeur = &Pki().Serveur;
-    serveur_ = std::make_unique<TServeurTest>(o);
-    serveur_->Http().Get("/retenu", [this](const httplib::Request &, httplib::Response &res) {
-      {
-        std::unique_lock<std::mutex> l(m_);
-        arrivee_ = true;
-        cv_.notify_all();
-        // The bound only guards against a hang.
-        cv_.wait_for(l, std::chrono::minutes(1), [&] { return libere_; });
-      }
-      res.set_content("fin", "text/plain");
-    });
-    serveur_->Demarrer();
-  }
-  ~TServeurRetenu() {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      libere_ = true;
-    }
-    cv_.notify_all();
-  }
-  int Port() const { return serveur_->Port(); }
-  // False when no request came within the bound (a guard against a hang).
-  bool AttendreArrivee() {
-    std::unique_lock<std::mutex> l(m_);
-    return cv_.wait_for(l, std::chrono::minutes(1), [&] { return arrivee_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool arrivee_ = false, libere_ = false;
-  std::unique_ptr<TServeurTest> serveur_;
-};
 
 // For its life, the test's manual clock is moved past ADelaiMs once the server holds the request,
 // and again until the object ends: the time-out of a request that waits for its answer is reached
@@ -262,7 +222,7 @@ void GetEtPostSurTlsAvecLongsEnTetesLusEnEntier() {
 void LesEchecsLeventEExceptionWinhttpNommantLAppel();
 SUR_TOUTES_LES_ROUTES(LesEchecsLeventEExceptionWinhttpNommantLAppel)
 void LesEchecsLeventEExceptionWinhttpNommantLAppel() {
-  TServeurRetenu retenu;
+  TServeurRetenu retenu(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
   const testhttp::TPortRefuse refuse;
   struct TCas {
@@ -650,9 +610,11 @@ class TAttenteComptee : public TAttenteBloquante {
 // Freeing a request waits for nothing (on the main thread it would turn the loop inside a
 // destructor): the closing goes on in the layer, which keeps what its callback reaches.
 TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnCours) {
-  auto serveur = ServeurTls(Pki().Serveur);
+  // The awaited answer is held until the test ends: however slow the machine, the request is
+  // freed before it comes, never after a whole exchange.
+  TServeurRetenu serveur(Pki().Serveur);
   TSessionTest session({});
-  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur->Port()));
+  TClientHttp client(&session, QStringLiteral("127.0.0.1"), Word(serveur.Port()));
   struct TCas {
     const char *Nom;
     const char *Chemin;
@@ -662,7 +624,7 @@ TEST(ClientHttp, LibererUneRequeteNAttendRienQuellesQueSoientSesNotificationsEnC
   const TCas cas[] = {
       {"never sent", "/texte", false, false},
       {"after a whole exchange", "/texte", true, false},
-      {"while the answer is still awaited", "/lent?ms=3000", true, true},
+      {"while the answer is still awaited", "/retenu", true, true},
   };
   for (const TCas &c : cas) {
     SCOPED_TRACE(c.Nom);

@@ -199,8 +199,12 @@ TEST(WinHttpSynchrone, LesAppelsRendentLeurIssueEtNotifientSurLeThreadAppelant) 
 }
 
 TEST(WinHttpSynchrone, UnEchecEstLaReponseDeLAppelQuiLeRencontre) {
-  auto serveur = testhttp::DemarrerServeurTls(Pki().Serveur, Pki().Autorite.Certificat());
+  // Its answer held until the test ends: only the time-out ends the wait, however slow the
+  // machine (an answer on the real clock could come before a loaded caller read the deadline).
+  testhttp::TServeurRetenu retenu(Pki().Serveur);
   auto etranger = testhttp::DemarrerServeurTls(Pki().ServeurEtranger, Pki().Autorite.Certificat());
+  const testhttp::TPortRefuse refuse;
+  ASSERT_NE(refuse.Port(), 0);
   struct TCas {
     const char *Nom;
     int Port;
@@ -210,10 +214,8 @@ TEST(WinHttpSynchrone, UnEchecEstLaReponseDeLAppelQuiLeRencontre) {
     DWORD Raisons;
   };
   const TCas cas[] = {
-      {"receive time-out", serveur->Port(), QStringLiteral("/lent?ms=3000"), 300,
-       ERROR_WINHTTP_TIMEOUT, 0},
-      {"refused port", testhttp::PortLibre(), QStringLiteral("/texte"), 0,
-       ERROR_WINHTTP_CANNOT_CONNECT, 0},
+      {"receive time-out", retenu.Port(), QStringLiteral("/retenu"), 300, ERROR_WINHTTP_TIMEOUT, 0},
+      {"refused port", refuse.Port(), QStringLiteral("/texte"), 0, ERROR_WINHTTP_CANNOT_CONNECT, 0},
       {"untrusted server certificate", etranger->Port(), QStringLiteral("/texte"), 0,
        ERROR_WINHTTP_SECURE_FAILURE, WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA},
   };

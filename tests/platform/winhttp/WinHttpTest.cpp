@@ -118,7 +118,9 @@ TEST(WinHttp, GetEtPostSurTlsNotifientDansLOrdreDeWinHttpEtReutilisentLaConnexio
 }
 
 TEST(WinHttp, LesEchecsDonnentLesNumerosDeWinHttp) {
-  auto serveur = ServeurTls(Pki().Serveur);
+  // Its answer held until the test ends: only the time-out ends the wait, however slow the
+  // machine (an answer on the real clock could come before a loaded worker read the deadline).
+  testhttp::TServeurRetenu retenu(Pki().Serveur);
   auto etranger = ServeurTls(Pki().ServeurEtranger);
   auto autreNom = ServeurTls(Pki().ServeurAutreNom);
   auto exigeant = ServeurTls(Pki().Serveur, TModeCertificatClient::Exige);
@@ -134,12 +136,14 @@ TEST(WinHttp, LesEchecsDonnentLesNumerosDeWinHttp) {
   const QString local = QStringLiteral("127.0.0.1");
   // A label of 70 characters is refused by the resolver itself: no query leaves the machine.
   const QString introuvable = QString(70, u'x') + QStringLiteral(".invalid");
+  const testhttp::TPortRefuse refuse;
+  ASSERT_NE(refuse.Port(), 0);
   const TCas cas[] = {
-      {"receive time-out", local, serveur->Port(), QStringLiteral("/lent?ms=3000"), 300,
+      {"receive time-out", local, retenu.Port(), QStringLiteral("/retenu"), 300,
        ERROR_WINHTTP_TIMEOUT, API_RECEIVE_RESPONSE},
       {"name not resolved", introuvable, 443, QStringLiteral("/texte"), 0,
        ERROR_WINHTTP_NAME_NOT_RESOLVED, API_SEND_REQUEST},
-      {"refused port", local, testhttp::PortLibre(), QStringLiteral("/texte"), 0,
+      {"refused port", local, refuse.Port(), QStringLiteral("/texte"), 0,
        ERROR_WINHTTP_CANNOT_CONNECT, API_SEND_REQUEST},
       {"untrusted server certificate", local, etranger->Port(), QStringLiteral("/texte"), 0,
        ERROR_WINHTTP_SECURE_FAILURE, API_SEND_REQUEST},

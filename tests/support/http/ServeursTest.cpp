@@ -273,6 +273,44 @@ TPortRefuse::~TPortRefuse() {
   if (socket_ >= 0) ::close(socket_);
 }
 
+TServeurRetenu::TServeurRetenu(const testpki::TCertificat &certificat) {
+  TOptionsServeur o;
+  o.CertificatServeur = &certificat;
+  serveur_ = std::make_unique<TServeurTest>(o);
+  serveur_->Http().Get("/retenu", [this](const httplib::Request &, httplib::Response &res) {
+    {
+      TVerrouUnique l(m_);
+      arrivee_ = true;
+      cv_.notify_all();
+      // The bound only guards against a hang.
+      cv_.wait_for(l.Natif(), std::chrono::minutes(1), [&] {
+        m_.AffirmerTenu();
+        return libere_;
+      });
+    }
+    res.set_content("fin", "text/plain");
+  });
+  serveur_->Demarrer();
+}
+
+TServeurRetenu::~TServeurRetenu() {
+  {
+    TVerrou l(m_);
+    libere_ = true;
+  }
+  cv_.notify_all();
+  // The held requests answer and the server stops before the lock and its condition go.
+  serveur_.reset();
+}
+
+bool TServeurRetenu::AttendreArrivee() {
+  TVerrouUnique l(m_);
+  return cv_.wait_for(l.Natif(), std::chrono::minutes(1), [&] {
+    m_.AffirmerTenu();
+    return arrivee_;
+  });
+}
+
 TServeurTest::TServeurTest(const TOptionsServeur &options)
     : compteur_(std::make_shared<std::atomic<int>>(0)),
       connexions_(std::make_shared<TConnexionsServeur>()) {

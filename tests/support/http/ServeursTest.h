@@ -4,6 +4,7 @@
 // authentication, and the small Python proxies of tests/peers.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "platform/base/AnalyseThreads.h"
 
 namespace httplib {
 class Server;
@@ -106,6 +109,29 @@ class TPortRefuse {
  private:
   int socket_ = -1;
   int port_ = 0;
+};
+
+// An HTTPS server presenting `certificat` whose "/retenu" answers "fin" only once the object
+// ends (its other routes are those of TServeurTest): a request to it waits for its answer as long
+// as the test wants, however fast or slow the machine is, where "/lent" answers after a time of
+// the real clock that a loaded machine may spend before the client even waits.
+class TServeurRetenu {
+ public:
+  explicit TServeurRetenu(const testpki::TCertificat &certificat);
+  ~TServeurRetenu();
+  TServeurRetenu(const TServeurRetenu &) = delete;
+  TServeurRetenu &operator=(const TServeurRetenu &) = delete;
+  int Port() const { return serveur_->Port(); }
+  // Waits until a request to "/retenu" is held; false when none came within a bound that only
+  // guards against a hang.
+  bool AttendreArrivee();
+
+ private:
+  TMutex m_;
+  std::condition_variable cv_;
+  bool arrivee_ VELMO_GUARDED_BY(m_) = false;
+  bool libere_ VELMO_GUARDED_BY(m_) = false;
+  std::unique_ptr<TServeurTest> serveur_;
 };
 
 // Stops a peer process started with QProcess: asked first, killed when it does not stop.
