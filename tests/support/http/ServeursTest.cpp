@@ -247,27 +247,29 @@ class TFileConnexions : public httplib::TaskQueue {
 };
 }  // namespace
 
-int PortLibre(bool udp) {
-  const int s = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+namespace {
+// Binds the socket AS to a port of 127.0.0.1 the system chooses: the port, 0 when it cannot.
+int LierAuLoopback(int AS) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
   socklen_t lg = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &lg);
-  ::close(s);
+  if (AS < 0 || ::bind(AS, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+      ::getsockname(AS, reinterpret_cast<sockaddr *>(&a), &lg) != 0)
+    return 0;
   return ntohs(a.sin_port);
 }
+}  // namespace
 
-TPortRefuse::TPortRefuse() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t lg = sizeof a;
-  if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-      ::getsockname(socket_, reinterpret_cast<sockaddr *>(&a), &lg) == 0)
-    port_ = ntohs(a.sin_port);
+int PortLibre(bool udp) {
+  const int s = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+  const int port = LierAuLoopback(s);
+  if (s >= 0) ::close(s);
+  return port;
 }
+
+TPortRefuse::TPortRefuse()
+    : socket_(::socket(AF_INET, SOCK_STREAM, 0)), port_(LierAuLoopback(socket_)) {}
 
 TPortRefuse::~TPortRefuse() {
   if (socket_ >= 0) ::close(socket_);
